@@ -1,0 +1,19 @@
+# The win32 tests run under Wine in a private 32-bit prefix under the build folder. A setup
+# fixture prepares the prefix and starts the persistent server once; a clean-up fixture stops it.
+if(WIN32 AND CMAKE_CROSSCOMPILING)
+  set(GS_WINEPREFIX ${PROJECT_BINARY_DIR}/wineprefix)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/wine-run ${GS_WINEPREFIX})
+  add_test(NAME wine_prefix_start COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-prefix start ${GS_WINEPREFIX})
+  add_test(NAME wine_prefix_stop COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-prefix stop ${GS_WINEPREFIX})
+  set_tests_properties(wine_prefix_start PROPERTIES FIXTURES_SETUP wine)
+  set_tests_properties(wine_prefix_stop PROPERTIES FIXTURES_CLEANUP wine)
+endif()
+
+function(gs_test_properties test)
+  if(WIN32 AND CMAKE_CROSSCOMPILING)
+    set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 600)
+  else()
+    set_tests_properties(${test} PROPERTIES TIMEOUT 600
+      ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  endif()
+endfunction()
