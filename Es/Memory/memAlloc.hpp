@@ -71,3 +71,19 @@ private:
   size_t _size;  ///< bytes in the buffer
   bool _busy;    ///< true while the buffer is handed out
 };
+
+/// MemAllocEmbedded over a buffer of `Bytes` bytes that the policy carries itself, so an array
+/// declared as a local object (`AutoArray<T, MemAllocLocal<1024>> list;`) owns its first
+/// storage. Such an array must not be moved by byte copies (it points into itself).
+template <size_t Bytes>
+class MemAllocLocal : public MemAllocEmbedded
+{
+public:
+  MemAllocLocal() : MemAllocEmbedded(_local, Bytes) {}
+  /// A copy gets its own buffer.
+  MemAllocLocal(const MemAllocLocal &) : MemAllocLocal() {}
+  MemAllocLocal &operator=(const MemAllocLocal &) { return *this; }
+
+private:
+  alignas(std::max_align_t) unsigned char _local[Bytes]; ///< the embedded buffer
+};
