@@ -9,27 +9,10 @@
 
 #include "Es/Strings/rString.hpp"
 #include "recordingFrame.hpp"
+#include "testAllocator.hpp"
 
 namespace
 {
-// An allocator object that counts its allocations and can be told to fail them.
-class TestAllocator : public MemFunctions
-{
-public:
-  TestAllocator() : _previous(MemFunctionsCurrent) { MemFunctionsCurrent = this; }
-  ~TestAllocator() { MemFunctionsCurrent = _previous; }
-  void *Allocate(size_t size) override
-  {
-    sizes.push_back(size);
-    return fail ? nullptr : MemFunctions::Allocate(size);
-  }
-  std::vector<size_t> sizes; ///< bytes asked, in order
-  bool fail = false;         ///< answer null
-
-private:
-  MemFunctions *_previous;
-};
-
 const char NegativeSize[] = "Es/Containers/array(784) : Error: can't resize AutoArray to negative size!";
 const char OutOfRange[] = "Es/Containers/array(871) : Array index out of range";
 
