@@ -1,10 +1,17 @@
-# The win32 tests run under Wine in a private 32-bit prefix under the build folder. A setup
+# The Windows tests run under Wine in a private prefix under the build folder. A setup
 # fixture prepares the prefix and starts the persistent server once; a clean-up fixture stops it.
 if(WIN32 AND CMAKE_CROSSCOMPILING)
   set(GS_WINEPREFIX ${PROJECT_BINARY_DIR}/wineprefix)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/wine-run ${GS_WINEPREFIX})
-  add_test(NAME wine_prefix_start COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-prefix start ${GS_WINEPREFIX})
-  add_test(NAME wine_prefix_stop COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-prefix stop ${GS_WINEPREFIX})
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(GS_WINEARCH win64)
+  else()
+    set(GS_WINEARCH win32)
+  endif()
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/wine-run ${GS_WINEPREFIX} ${GS_WINEARCH})
+  add_test(NAME wine_prefix_start
+    COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-prefix start ${GS_WINEPREFIX} ${GS_WINEARCH})
+  add_test(NAME wine_prefix_stop
+    COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-prefix stop ${GS_WINEPREFIX} ${GS_WINEARCH})
   set_tests_properties(wine_prefix_start PROPERTIES FIXTURES_SETUP wine)
   set_tests_properties(wine_prefix_stop PROPERTIES FIXTURES_CLEANUP wine)
 endif()
