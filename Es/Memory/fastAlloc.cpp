@@ -47,20 +47,23 @@ FastAlloc::FastAlloc(int size, const char *name, int headerExtra, int pageSize)
   if (align < ItemOverhead) align = ItemOverhead;
   _itemSize = (itemSize + align - 1) / align * align;
 
+  // Items start behind the header and the reserved bytes, at a word boundary.
+  _itemsOffset = (ChunkHeaderSize + _headerExtra + ItemOverhead - 1) / ItemOverhead * ItemOverhead;
   _chunkSize = pageSize > 0 ? pageSize : DefaultChunkSize;
-  _itemsPerChunk = (_chunkSize - _headerExtra - ChunkHeaderSize) / _itemSize;
+  _itemsPerChunk = (_chunkSize - _itemsOffset) / _itemSize;
   if (pageSize <= 0)
   {
     while ((_chunkSize - _itemsPerChunk * _itemSize) * UnusedDivisor > _chunkSize)
     {
       _chunkSize *= 2;
-      _itemsPerChunk = (_chunkSize - _headerExtra - ChunkHeaderSize) / _itemSize;
+      _itemsPerChunk = (_chunkSize - _itemsOffset) / _itemSize;
     }
   }
 }
 
 FastAlloc::FastAlloc(FastAlloc &owner, OrphanTag)
-  : _name(owner._name), _headerExtra(owner._headerExtra), _itemSize(owner._itemSize), _chunkSize(owner._chunkSize),
+  : _name(owner._name), _headerExtra(owner._headerExtra), _itemsOffset(owner._itemsOffset), _itemSize(owner._itemSize),
+    _chunkSize(owner._chunkSize),
     _itemsPerChunk(owner._itemsPerChunk), _refCount(owner._refCount), _keepFreeChunks(owner._keepFreeChunks), _orphan(true)
 {
   ChunkList *from[] = {&owner._free, &owner._partial, &owner._full};
@@ -87,7 +90,7 @@ FastAlloc::~FastAlloc()
 
 char *FastAlloc::FirstItem(const FastAllocChunk *chunk) const
 {
-  return const_cast<char *>(reinterpret_cast<const char *>(chunk)) + ChunkHeaderSize + _headerExtra;
+  return const_cast<char *>(reinterpret_cast<const char *>(chunk)) + _itemsOffset;
 }
 
 FastAllocChunk *FastAlloc::NewChunk()

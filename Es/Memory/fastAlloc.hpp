@@ -120,6 +120,7 @@ private:
   ChunkList _full;       ///< chunks with no free item
   const char *_name;     ///< names the allocator in reports
   int _headerExtra;      ///< bytes reserved behind each chunk header
+  int _itemsOffset;      ///< offset of the first item in a chunk
   int _itemSize;         ///< bytes per item, back pointer included
   int _chunkSize;        ///< bytes per chunk
   int _itemsPerChunk;    ///< items in one chunk
