@@ -1,0 +1,81 @@
+// GunzipStreamToFile and GunzipMemoryToFile: gzip data decoded into a file.
+#include "El/QStream/qGzStream.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "El/QStream/gzReader.hpp"
+
+namespace
+{
+constexpr int Step = 4096;
+
+class StreamInput : public GzInput
+{
+public:
+  explicit StreamInput(QIStream &source) : _source(source) {}
+  int ReadInput(void *dst, int count) override { return _source.Read(dst, count); }
+  LSError InputError() const override { return _source.GetError(); }
+
+private:
+  QIStream &_source;
+};
+
+/// A memory block as input: each read copies what is asked (or what is left).
+class MemoryInput : public GzInput
+{
+public:
+  MemoryInput(const void *data, int size) : _data(static_cast<const char *>(data)), _size(size), _position(0) {}
+  int ReadInput(void *dst, int count) override
+  {
+    int n = std::max(std::min(count, _size - _position), 0);
+    std::memcpy(dst, _data + _position, static_cast<size_t>(n));
+    _position += n;
+    return n;
+  }
+
+private:
+  const char *_data;
+  int _size;
+  int _position;
+};
+
+int GunzipToFile(GzInput &input, const char *fileName)
+{
+  GzReader reader(input);
+  if (reader.Error() == LSUnknownError) return 0; // inflate or its buffer could not be set up
+  FILE *file = std::fopen(fileName, "wb");
+  if (!file) return 0;
+  char buffer[Step];
+  int written = 0;
+  bool failed = false;
+  for (;;)
+  {
+    int n = reader.Decode(buffer, Step);
+    if (n <= 0) break;
+    size_t done = std::fwrite(buffer, 1, static_cast<size_t>(n), file);
+    written += static_cast<int>(done);
+    if (done < static_cast<size_t>(n))
+    {
+      failed = true;
+      break;
+    }
+  }
+  if (std::fclose(file) != 0) failed = true;
+  return failed || reader.Error() != LSOK ? -1 : written;
+}
+}
+
+int GunzipStreamToFile(QIStream &source, const char *fileName)
+{
+  StreamInput input(source);
+  return GunzipToFile(input, fileName);
+}
+
+int GunzipMemoryToFile(const void *data, int size, const char *fileName)
+{
+  if (!data) return 0;
+  MemoryInput input(data, size);
+  return GunzipToFile(input, fileName);
+}

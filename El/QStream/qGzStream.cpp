@@ -1,0 +1,57 @@
+// QIGzStream: gzip decoding in windows of up to 64 KB.
+#include "El/QStream/qGzStream.hpp"
+
+#include <cstring>
+
+#include "El/QStream/gzReader.hpp"
+#include "Es/Framework/appFrame.hpp"
+
+namespace
+{
+/// Largest window one ReadData decodes.
+constexpr int MaxWindow = 65536;
+}
+
+/// The owned source as the reader's input.
+class QIGzStream::SourceInput : public GzInput
+{
+public:
+  explicit SourceInput(QIStream &source) : _source(source) {}
+  int ReadInput(void *dst, int count) override { return _source.Read(dst, count); }
+  LSError InputError() const override { return _source.GetError(); }
+
+private:
+  QIStream &_source;
+};
+
+QIGzStream::QIGzStream(QIStream *source) : _source(source)
+{
+  _input.reset(new SourceInput(*_source));
+  _reader.reset(new GzReader(*_input));
+}
+
+QIGzStream::~QIGzStream() = default;
+
+void QIGzStream::ReadData(QIStreamBufferPos &out, const QIStreamBufferPos &current, int position)
+{
+  if (!_scratch) _scratch.reset(new char[MaxWindow]);
+  int n = _reader->Decode(_scratch.get(), MaxWindow);
+  out.start = static_cast<uint32_t>(position);
+  out.size = n;
+  if (n <= 0)
+  {
+    out.buffer.Reset();
+    out.size = 0;
+    // The good bytes have all been handed out: now the failure shows.
+    if (_reader->Error() != LSOK) SetFailure(_reader->Error());
+    return;
+  }
+  out.buffer = new QIStreamBuffer(n);
+  std::memcpy(out.buffer->GetData(), _scratch.get(), static_cast<size_t>(n));
+}
+
+QIStream *QIGzStream::Clone() const
+{
+  FrameError("Not tested!");
+  return new QIGzStream(_source->Clone());
+}
