@@ -1,0 +1,132 @@
+// ParamFile: the outermost class of a configuration file, its evaluator and loaded-class list.
+#pragma once
+
+#include "El/ParamFile/evaluator.hpp"
+#include "El/ParamFile/memFreeOnDemand.hpp"
+#include "El/ParamFile/paramClass.hpp"
+
+class QFBank;
+class ParamFileContext;
+
+/// A configuration file: the root class of its tree (named after the file's path), the
+/// evaluator of its expressions, and the list of loaded class bodies that may be dropped
+/// (oldest unlocked first). A file whose class source can unload takes part in the
+/// free-on-demand list. Result codes of the int parse and load operations: 0 success, 1 not
+/// binarized, 2 read error, 3 syntax error or bad version, 4 structure error, 5 missing file,
+/// 6 unreadable bank entry, 12 failed update.
+class ParamFile : public ParamClass, public MemoryFreeOnDemandHelper
+{
+public:
+  /// An unnamed, empty file without evaluator.
+  ParamFile();
+  /// Clear, then the rest of the loaded-class list, the evaluator and the free-on-demand link.
+  ~ParamFile() override;
+
+  /// @name Tree
+  /// @{
+  /// Empties the file: links released, members destroyed, index emptied, name, evaluator and
+  /// class source dropped.
+  void Clear() override;
+  /// The file itself.
+  ParamFile *GetParamFile() const override { return const_cast<ParamFile *>(this); }
+  /// The name after its last backslash (or after a leading drive letter and colon).
+  RString GetDebugName() const override;
+  /// Registers for free-on-demand when `source` can unload, then gives the whole tree the
+  /// source.
+  void SetSource(IParamClassSource *source);
+  using ParamClass::SetSource;
+  /// @}
+
+  /// @name Loaded-class list
+  /// @{
+  /// Links `cls` at the end of the list and counts it.
+  void AddLoadedClass(ParamClass *cls);
+  /// Unlinks `cls` and counts it down.
+  void RemoveLoadedClass(ParamClass *cls);
+  /// Number of listed classes.
+  int GetLoadedClassCount() const { return _loadedClasses.Size(); }
+  /// The class unlocked longest ago, null when none.
+  ParamClass *GetFirstLoadedClass() const { return _loadedClasses.First(); }
+  /// Moves a listed class to the end of its file's list ("No file - no cache" when its source
+  /// has no owner file).
+  static void MarkClassUsed(ParamClass *cls);
+  /// The context path of `entry`, a backslash and `name`.
+  static RString JoinContextPath(const ParamEntry &entry, const char *name);
+  /// @}
+
+  /// @name Evaluator
+  /// @{
+  Evaluator *GetEvaluator() const { return _evaluator; }
+  /// Takes ownership of `evaluator`; the old one is deleted unless it is the same object.
+  void SetEvaluator(Evaluator *evaluator);
+  /// The evaluator's EvaluateString; empty without evaluator.
+  RString EvaluateString(const char *text) const;
+  void BeginEvaluation() const;
+  void EndEvaluation() const;
+  /// 0 without evaluator.
+  float EvaluateFloat(const char *text) const;
+  float EvaluateNumber(const char *text) const;
+  void Execute(const char *text) const;
+  void DefineVariable(const char *name, float value, bool a, bool b) const;
+  /// @}
+
+  /// @name Free-on-demand side
+  /// @{
+  /// 0.2.
+  float GetWeight() const override { return 0.2f; }
+  /// 200 per listed class.
+  unsigned GetMemoryHeld() const override;
+  /// Unloads the class unlocked longest ago (free-on-demand memory).
+  unsigned FreeOneItem() override;
+  /// Leaves the free-on-demand list and joins it again when `source` can unload
+  /// (free-on-demand memory).
+  void RegisterIfUnloadable(IParamClassSource *source);
+  /// @}
+
+  /// @name Text parsing (text parser). `a` and `b` go unchanged to
+  /// EvaluatorFunctions::CreateEvaluator.
+  /// @{
+  /// ParseBin; when the file is not binarized, ParseText. True on success.
+  bool Parse(const char *name, IParamClassSource *source = nullptr, void *a = nullptr, void *b = nullptr);
+  bool ParseFromBank(QFBank &bank, const char *name, void *a = nullptr, void *b = nullptr);
+  int ParseText(const char *name, IParamClassSource *source = nullptr, void *a = nullptr, void *b = nullptr);
+  int ParseTextFromBank(QFBank &bank, const char *name, void *a = nullptr, void *b = nullptr);
+  /// Parses preprocessed text from `in` into this (cleared) file.
+  int ParseStream(QIStream &in, IParamClassSource *source = nullptr, void *a = nullptr, void *b = nullptr);
+  /// Parses the file's own name again and merges the result into the tree.
+  int ReparseAndUpdate(void *a = nullptr, void *b = nullptr);
+  /// Plain line lists: members Line1, Line2, ...
+  int ParseLineListFile(const char *name, void *a = nullptr, void *b = nullptr);
+  int ParseLineList(QIStream &in, void *a = nullptr, void *b = nullptr);
+  /// @}
+
+  /// @name Text writing (text writer)
+  /// @{
+  /// The members one after the other, without a class frame.
+  void SaveText(QOStream &out, int indent, const char *lineEnd) override;
+  /// Writes the file with CR LF line ends; answers the stream's error code.
+  int SaveTextFile(const char *name);
+  /// @}
+
+  /// @name Binarized form (binarized format)
+  /// @{
+  int ParseBin(const char *name, IParamClassSource *source = nullptr, void *a = nullptr, void *b = nullptr);
+  /// ParseBin == 0.
+  bool ParseBinOk(const char *name, IParamClassSource *source = nullptr, void *a = nullptr, void *b = nullptr);
+  int ParseBinFile(const char *name, IParamClassSource *source, ParamFileContext &context, void *a = nullptr, void *b = nullptr);
+  int ParseBinFromBank(QFBank &bank, const char *name, void *a = nullptr, void *b = nullptr);
+  /// ParseBinFromBank == 0.
+  bool ParseBinFromBankOk(QFBank &bank, const char *name, void *a = nullptr, void *b = nullptr);
+  int ParseBinStream(QIStream &in, IParamClassSource *source, ParamFileContext &context, void *a = nullptr, void *b = nullptr);
+  /// ParseBinStream == 0.
+  bool ParseBinStreamOk(QIStream &in, IParamClassSource *source, ParamFileContext &context, void *a = nullptr, void *b = nullptr);
+  /// Header and root body in the serializer's direction; the result is its error.
+  void SerializeBinFile(SerializeBinStream &f, IParamClassSource *source, ParamFileContext &context);
+  bool SaveBin(const char *name);
+  bool SaveBinStream(QOStream &out);
+  /// @}
+
+private:
+  Evaluator *_evaluator;                                         ///< owned, null when none
+  TListBidirCounted<ParamClass, ParamClassListTag> _loadedClasses; ///< unloadable loaded bodies, oldest first
+};
