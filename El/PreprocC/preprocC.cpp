@@ -1,0 +1,291 @@
+// The preprocessor's run over a file: the main loop and the include, define, undef and ifdef directives.
+#include "El/PreprocC/preprocC.hpp"
+
+#include <cstring>
+#include <string>
+
+#include "Es/Framework/appFrame.hpp"
+
+Preproc::Preproc()
+  : _output(nullptr), _activeArgs(nullptr), _token(PTStartOfFile), _line(0), _error(PreprocOK), _failing(false),
+    _input(nullptr),
+    _includeDepth(0)
+{
+  _tokenText[0] = 0;
+}
+
+Preproc::~Preproc()
+{
+  while (_activeArgs)
+  {
+    MacTableList *next = _activeArgs->next;
+    delete _activeArgs;
+    _activeArgs = next;
+  }
+}
+
+void Preproc::DefineMacro(const char *name, const char *body)
+{
+  DefineSymb macro(name);
+  macro.SetValue(body ? body : "");
+  _macros.Insert(macro);
+}
+
+bool Preproc::Process(QOStream *output, const char *path)
+{
+  _output = output;
+  _line = 0;
+  _error = PreprocOK;
+  _currentFile = path;
+  if (_includeDepth >= MaxIncludeDepth)
+  {
+    FrameLogError("Cannot include file %s: more than %d files nested", path, MaxIncludeDepth);
+    _error = PreprocCannotOpen;
+    return false;
+  }
+  QIStream *stream = OpenInclude(path);
+  if (!stream)
+  {
+    FrameLogError("Cannot include file %s", path);
+    _error = PreprocCannotOpen;
+    return false;
+  }
+  _token = PTStartOfFile;
+  OnNewLine(output);
+  PreprocInput input(stream);
+  PreprocInput *outer = _input;
+  _input = &input;
+  ++_includeDepth;
+  bool ok = ProcessBlock(output);
+  --_includeDepth;
+  _input = outer;
+  _failing = !ok;
+  CloseInclude(stream);
+  _failing = false;
+  return ok;
+}
+
+void Preproc::NextToken()
+{
+  _token = _input->ReadToken(_tokenText);
+  if (!std::strchr(_tokenText, '\n')) return;
+  ++_line;
+  OnNewLine(_output);
+}
+
+void Preproc::Write(QOStream *output, const char *text)
+{
+  if (output) output->Write(text, static_cast<int>(std::strlen(text)));
+}
+
+bool Preproc::ProcessBlock(QOStream *output)
+{
+  bool inString = false;
+  while (_token != PTEndOfData)
+  {
+    if (_token == PTQuote) inString = !inString;
+    if (inString)
+    {
+      Write(output, _tokenText);
+      NextToken();
+      continue;
+    }
+    switch (_token)
+    {
+    case PTStartOfFile:
+    case PTLineEnd:
+    {
+      bool lineEnd = _token == PTLineEnd;
+      if (output)
+      {
+        // Lines joined by a backslash come back as empty lines, so later lines keep their numbers.
+        for (int n = _input->TakeJoinedLines(); n > 0; --n)
+        {
+          ++_line;
+          output->Put('\n');
+        }
+      }
+      _input->SkipBlanks();
+      NextToken();
+      if (lineEnd && output) output->Put('\n');
+      if (_token == PTHash && !HandleDirective(output)) return false;
+      break;
+    }
+    case PTLineComment:
+      _input->SkipToLineEnd();
+      NextToken();
+      break;
+    case PTBlockComment:
+      _line += _input->SkipBlockComment(output);
+      NextToken();
+      break;
+    case PTIdentifier:
+      if (!output)
+        NextToken();
+      else if (!ExpandIdentifier(output))
+        return false;
+      break;
+    default:
+      Write(output, _tokenText);
+      NextToken();
+      break;
+    }
+  }
+  return true;
+}
+
+bool Preproc::HandleDirective(QOStream *output)
+{
+  NextToken();
+  _input->SkipBlanks();
+  switch (_token)
+  {
+  case PTInclude:
+  case PTDefine:
+  case PTUndef:
+  case PTIfdef:
+  case PTIfndef:
+  {
+    // A skipped block handles no directive: the keyword is ordinary text there.
+    if (!output) return true;
+    int directive = _token;
+    NextToken();
+    switch (directive)
+    {
+    case PTInclude: return HandleInclude(output);
+    case PTDefine: return HandleDefine(output);
+    case PTUndef: return HandleUndef();
+    default: return HandleIfdef(output, directive == PTIfdef);
+    }
+  }
+  case PTElse:
+  case PTEndif:
+    _error = PreprocBlockEnd;
+    return false;
+  default:
+    _error = PreprocUnknownDirective;
+    return false;
+  }
+}
+
+bool Preproc::HandleInclude(QOStream *output)
+{
+  if (_token != PTQuote && _token != PTLess)
+  {
+    _error = PreprocIncludeName;
+    return false;
+  }
+  char name[PreprocInput::TokenBufferSize];
+  _input->ReadUntil(name, _token == PTQuote ? '"' : '>');
+  int line = _line;
+  RString file = _currentFile;
+  if (!Process(output, name)) return false;
+  NextToken(); // the closing character
+  _line = line;
+  _currentFile = file;
+  NextToken();
+  return true;
+}
+
+bool Preproc::HandleDefine(QOStream *output)
+{
+  // Until its definition is complete the macro counts as being expanded.
+  DefineSymb fresh(_tokenText);
+  fresh._expanding = 1;
+  _macros.Insert(fresh);
+  DefineSymb *macro = _macros.Find(fresh.GetKey());
+  NextToken();
+  if (_token == PTLeftParen)
+  {
+    macro->_hasParams = true;
+    if (!ReadParameterList(*macro)) return false;
+  }
+  unsigned char first = static_cast<unsigned char>(_tokenText[0]);
+  if (first != 0 && first <= ' ' && first != '\n')
+  {
+    _input->SkipBlanks();
+    NextToken();
+  }
+  ReadDefineBody(*macro, output);
+  --macro->_expanding;
+  return true;
+}
+
+bool Preproc::ReadParameterList(DefineSymb &macro)
+{
+  _input->SkipBlanks();
+  NextToken();
+  for (int index = 0; _token == PTIdentifier; ++index)
+  {
+    macro.AddParameter(index, _tokenText);
+    _input->SkipBlanks();
+    NextToken();
+    if (_token != PTComma) continue;
+    _input->SkipBlanks();
+    NextToken();
+  }
+  if (_token != PTRightParen)
+  {
+    _error = PreprocParameterList;
+    return false;
+  }
+  _input->SkipBlanks();
+  NextToken();
+  return true;
+}
+
+void Preproc::ReadDefineBody(DefineSymb &macro, QOStream *output)
+{
+  std::string body;
+  while (_token != PTLineEnd && _token != PTEndOfData)
+  {
+    switch (_token)
+    {
+    case PTLineComment: _input->SkipToLineEnd(); break;
+    case PTBlockComment: _line += _input->SkipBlockComment(output); break;
+    case PTLineJoin: break;
+    default: body += _tokenText; break;
+    }
+    NextToken();
+  }
+  macro.SetValue(body.c_str());
+}
+
+bool Preproc::HandleUndef()
+{
+  if (_token != PTIdentifier)
+  {
+    _error = PreprocIdentifierExpected;
+    return false;
+  }
+  _macros.Erase(_tokenText);
+  NextToken();
+  return true;
+}
+
+bool Preproc::HandleIfdef(QOStream *output, bool defined)
+{
+  if (_token != PTIdentifier)
+  {
+    _error = PreprocIdentifierExpected;
+    return false;
+  }
+  bool taken = IsDefined(_tokenText) == defined;
+  NextToken();
+  // Each part runs until an else or endif directive ends it with error 6.
+  if (ProcessBlock(taken ? output : nullptr) || _error != PreprocBlockEnd) return false;
+  _error = PreprocOK;
+  if (_token == PTElse)
+  {
+    NextToken();
+    if (ProcessBlock(taken ? nullptr : output) || _error != PreprocBlockEnd) return false;
+    _error = PreprocOK;
+  }
+  if (_token != PTEndif)
+  {
+    _error = PreprocSecondElse;
+    return false;
+  }
+  NextToken();
+  return true;
+}

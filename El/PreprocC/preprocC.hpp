@@ -1,0 +1,202 @@
+// Preproc: the C-like text preprocessor (includes, macros, ifdef blocks, comments, line joining).
+#pragma once
+
+#include "El/PreprocC/preprocInput.hpp"
+#include "El/QStream/qOStream.hpp"
+#include "El/QStream/qStream.hpp"
+#include "Es/Containers/hashMap.hpp"
+#include "Es/Strings/rString.hpp"
+
+/// Error codes of a preprocessor run (Preproc::GetError). Codes 3 and 5 are not used.
+enum PreprocError
+{
+  PreprocOK = 0,                  ///< no error; also a failed run that ended inside an ifdef block
+  PreprocCannotOpen = 1,          ///< a file cannot be opened (or includes nest too deep)
+  PreprocIncludeName = 2,         ///< include not followed by a double quote or '<'
+  PreprocParameterList = 4,       ///< a parameter list that does not end with ')'
+  PreprocBlockEnd = 6,            ///< else or endif outside a conditional block
+  PreprocUnknownDirective = 7,    ///< '#' at a line start not followed by one of the directives
+  PreprocEndInArguments = 8,      ///< end of data inside macro arguments
+  PreprocTooManyArguments = 9,    ///< more arguments than the macro has parameters
+  PreprocTooFewArguments = 10,    ///< fewer arguments than parameters, or no '(' after the name
+  PreprocIdentifierExpected = 11, ///< ifdef, ifndef or undef without an identifier
+  PreprocSecondElse = 12,         ///< a second else in one conditional block
+};
+
+/// One preprocessor run over a text file: its includes, macros with parameters, stringizing
+/// ('#') and pasting ('##'), ifdef/ifndef/else/endif blocks on whether a macro is defined,
+/// comments and backslash line joining. It differs from the C preprocessor on purpose: comments
+/// leave nothing behind but their line ends, every line loses its leading blanks, directives
+/// start only at a line start with no blank after '#', there is no if/elif/error/pragma/line,
+/// a macro name with parameters must be followed directly by '(', arguments are expanded as
+/// they are read and the arguments of outer calls are visible inside the macros they call,
+/// and `__LINE__` counts the line ends read before it (0 on a file's first line).
+///
+/// Where included files come from, and what is written when a file starts and ends, are given
+/// by the subclass (OpenInclude, CloseInclude, OnNewLine).
+///
+/// The main loop (ProcessBlock) in brief:
+///
+///     start of file / LF --skip blanks--> next token --'#'--> directive --> handler
+///            ^                                  |                             |
+///            |                                  v                             |
+///            +---- '"' toggles a string (copied as is) / '//' '/*' dropped /  |
+///                  identifier expanded / other token copied  <----------------+
+///
+/// An ifdef handler runs the main loop again (with no output for a skipped part); the block
+/// ends when that loop meets an else or endif directive (error 6, which the handler clears).
+class Preproc
+{
+public:
+  /// A named symbol: a heap copy of its name. The default symbol is named "00NULL00".
+  class Symbol
+  {
+  public:
+    Symbol();
+    explicit Symbol(const char *name);
+    Symbol(const Symbol &src);
+    Symbol &operator=(const Symbol &src);
+    virtual ~Symbol();
+    /// The name (the key in a symbol map).
+    const char *GetKey() const { return _name; }
+
+  protected:
+    char *_name; ///< malloc'ed copy of the name
+  };
+
+  /// A symbol with a value (a heap text or null): a macro parameter or a bound argument.
+  class MacroParam : public Symbol
+  {
+  public:
+    MacroParam() : _value(nullptr) {}
+    /// `name` with a copy of `value` (null stays null).
+    MacroParam(const char *name, const char *value);
+    MacroParam(const MacroParam &src);
+    MacroParam &operator=(const MacroParam &src);
+    ~MacroParam() override;
+    /// The value, null when none.
+    const char *GetValue() const { return _value; }
+    /// Replaces the value by a copy of `value` (null allowed).
+    void SetValue(const char *value);
+
+  protected:
+    char *_value; ///< malloc'ed text, or null
+  };
+
+  /// Symbol map of parameters or arguments (case-sensitive names).
+  typedef MapStringToClass<MacroParam> ParamMap;
+
+  /// A macro: its body is the value ("" when empty).
+  class DefineSymb : public MacroParam
+  {
+  public:
+    DefineSymb() : _expanding(0), _hasParams(false) {}
+    /// A macro named `name` with an empty body, no parameters, expansion count 0.
+    explicit DefineSymb(const char *name);
+    DefineSymb(const DefineSymb &src);
+    DefineSymb &operator=(const DefineSymb &src);
+
+    /// Adds parameter number `index` named `name`: the entry "<index>" -> name and the entry
+    /// name -> null.
+    void AddParameter(int index, const char *name);
+    /// Binds argument number `index` to its parameter in `args`; false when the macro has no
+    /// parameter `index`.
+    bool BindArgument(int index, const char *text, ParamMap &args) const;
+    /// True when the macro has a parameter number `index`.
+    bool HasParameter(int index) const;
+
+    int _expanding;  ///< expansions of this macro in progress (1 while it is being defined)
+    bool _hasParams; ///< defined with a parameter list (possibly empty)
+
+  private:
+    void CopyParams(const DefineSymb &src);
+
+    ParamMap _params; ///< "<i>" -> name of parameter i, and name -> null
+  };
+
+  /// Symbol map of macros (case-sensitive names).
+  typedef MapStringToClass<DefineSymb> MacroMap;
+
+  /// The argument table of one macro call being expanded, and the next (outer) call's table.
+  struct MacTableList
+  {
+    ParamMap args;     ///< parameter name -> argument text
+    MacTableList *next = nullptr; ///< outer call, null for the outermost
+  };
+
+  /// Most files open at once (the top-level file counts): deeper includes fail with error 1,
+  /// so a file that includes itself ends the run instead of the stack.
+  static constexpr int MaxIncludeDepth = 32;
+
+  /// No macros, no output, line 0, error 0, empty current file.
+  Preproc();
+  virtual ~Preproc();
+  Preproc(const Preproc &) = delete;
+  Preproc &operator=(const Preproc &) = delete;
+
+  /// Processes the file `path` (opened through OpenInclude) into `output`. True on success;
+  /// false with the error code in GetError otherwise. May be called once per object (macros
+  /// defined by the run stay defined).
+  bool Process(QOStream *output, const char *path);
+  /// The error code of the last run (PreprocError).
+  int GetError() const { return _error; }
+  /// True when a macro named `name` is defined.
+  bool IsDefined(const char *name) const { return MacroMap::NotNull(_macros.Find(name)); }
+
+protected:
+  /// Called when a file starts and after every token that holds a LF. Default: nothing.
+  virtual void OnNewLine(QOStream *output) {}
+  /// Opens a file of the run (the top-level one too): a new stream, or null when it cannot be
+  /// opened.
+  virtual QIStream *OpenInclude(const char *path) = 0;
+  /// Closes and releases a stream that OpenInclude returned.
+  virtual void CloseInclude(QIStream *stream) = 0;
+
+  /// Defines a macro without parameters whose body is `body` (null for empty), replacing an
+  /// earlier macro of the name.
+  void DefineMacro(const char *name, const char *body);
+
+  QOStream *_output;        ///< where the processed text goes
+  MacroMap _macros;         ///< the defined macros
+  MacTableList *_activeArgs;///< argument tables of the calls being expanded, innermost first
+  int _token;               ///< kind of the current token (PreprocTokenKind)
+  char _tokenText[PreprocInput::TokenBufferSize]; ///< text of the current token
+  int _line;                ///< line ends read in the current file (the value of __LINE__)
+  RString _currentFile;     ///< the current file as named (the value of __FILE__)
+  int _error;               ///< error code (PreprocError)
+  bool _failing;            ///< set while CloseInclude closes a file whose processing failed
+
+private:
+  /// Reads the next token from the current input; counts a token holding a LF as a new line.
+  void NextToken();
+  /// Writes `text` when `output` is given.
+  static void Write(QOStream *output, const char *text);
+
+  /// The main loop over tokens up to the end of data (true) or an error or block end (false).
+  bool ProcessBlock(QOStream *output);
+  /// A '#' at a line start: dispatches on the directive.
+  bool HandleDirective(QOStream *output);
+  bool HandleInclude(QOStream *output);
+  bool HandleDefine(QOStream *output);
+  bool ReadParameterList(DefineSymb &macro);
+  void ReadDefineBody(DefineSymb &macro, QOStream *output);
+  bool HandleUndef();
+  bool HandleIfdef(QOStream *output, bool defined);
+
+  /// Expands the identifier that is the current token into `output` (see the class comment);
+  /// leaves the token after it (or after the call) current. False on an error.
+  bool ExpandIdentifier(QOStream *output);
+  /// The text bound to `name` in the innermost argument table that has it, or null.
+  const char *FindMacroArgument(const char *name) const;
+  /// Reads the arguments of a call of `macro` (the token after its name is current). True for
+  /// a call, with `args` the new argument table (null without parameters); false when there is
+  /// no call (the error is set when it failed).
+  bool ReadMacroArgs(const DefineSymb &macro, MacTableList *&args);
+  /// Reads one argument into `text`; true when more arguments follow. Sets the error on failure.
+  bool ReadMacroArg(RString &text);
+  /// Expands the body of `macro` into `output` with `args` active (null when none).
+  bool ExpandMacroBody(DefineSymb &macro, MacTableList *args, QOStream *output);
+
+  PreprocInput *_input; ///< characters of the current file or macro body
+  int _includeDepth;    ///< files open now
+};

@@ -1,0 +1,102 @@
+// The preprocessor's symbols: names, parameters and arguments, and macros with their parameter maps.
+#include "El/PreprocC/preprocC.hpp"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "Es/Strings/formatText.hpp"
+
+namespace
+{
+const char NullSymbolName[] = "00NULL00";
+
+/// A malloc'ed copy of `text`, null for null.
+char *DuplicateText(const char *text)
+{
+  if (!text) return nullptr;
+  size_t size = std::strlen(text) + 1;
+  char *copy = static_cast<char *>(std::malloc(size));
+  if (copy) std::memcpy(copy, text, size);
+  return copy;
+}
+
+/// Replaces the malloc'ed text in `slot` by a copy of `text`.
+void ReplaceText(char *&slot, const char *text)
+{
+  char *copy = DuplicateText(text);
+  std::free(slot);
+  slot = copy;
+}
+} // namespace
+
+Preproc::Symbol::Symbol() : _name(DuplicateText(NullSymbolName)) {}
+
+Preproc::Symbol::Symbol(const char *name) : _name(DuplicateText(name ? name : "")) {}
+
+Preproc::Symbol::Symbol(const Symbol &src) : _name(DuplicateText(src._name)) {}
+
+Preproc::Symbol &Preproc::Symbol::operator=(const Symbol &src)
+{
+  if (this != &src) ReplaceText(_name, src._name);
+  return *this;
+}
+
+Preproc::Symbol::~Symbol() { std::free(_name); }
+
+Preproc::MacroParam::MacroParam(const char *name, const char *value) : Symbol(name), _value(DuplicateText(value)) {}
+
+Preproc::MacroParam::MacroParam(const MacroParam &src) : Symbol(src), _value(DuplicateText(src._value)) {}
+
+Preproc::MacroParam &Preproc::MacroParam::operator=(const MacroParam &src)
+{
+  if (this == &src) return *this;
+  Symbol::operator=(src);
+  ReplaceText(_value, src._value);
+  return *this;
+}
+
+Preproc::MacroParam::~MacroParam() { std::free(_value); }
+
+void Preproc::MacroParam::SetValue(const char *value) { ReplaceText(_value, value); }
+
+Preproc::DefineSymb::DefineSymb(const char *name) : MacroParam(name, ""), _expanding(0), _hasParams(false) {}
+
+Preproc::DefineSymb::DefineSymb(const DefineSymb &src)
+  : MacroParam(src), _expanding(src._expanding), _hasParams(src._hasParams)
+{
+  CopyParams(src);
+}
+
+Preproc::DefineSymb &Preproc::DefineSymb::operator=(const DefineSymb &src)
+{
+  if (this == &src) return *this;
+  MacroParam::operator=(src);
+  _expanding = src._expanding;
+  _hasParams = src._hasParams;
+  _params.Clear(true);
+  CopyParams(src);
+  return *this;
+}
+
+void Preproc::DefineSymb::CopyParams(const DefineSymb &src)
+{
+  if (!src._params.HasBuckets()) return;
+  for (int b = 0; b < src._params.NTables(); ++b)
+    for (const MacroParam &param : src._params.GetTable(b)) _params.Insert(param);
+}
+
+void Preproc::DefineSymb::AddParameter(int index, const char *name)
+{
+  _params.Insert(MacroParam(FormatInt(index), name));
+  _params.Insert(MacroParam(name, nullptr));
+}
+
+bool Preproc::DefineSymb::BindArgument(int index, const char *text, ParamMap &args) const
+{
+  const MacroParam *param = _params.Find(FormatInt(index));
+  if (ParamMap::IsNull(param)) return false;
+  args.Insert(MacroParam(param->GetValue(), text));
+  return true;
+}
+
+bool Preproc::DefineSymb::HasParameter(int index) const { return ParamMap::NotNull(_params.Find(FormatInt(index))); }
