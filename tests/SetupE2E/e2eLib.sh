@@ -1,0 +1,78 @@
+# Helpers of the end-to-end tests: sourced by runE2E.sh. Each case runs in a scratch folder of
+# its own, starts a Windows program under Wine through uidriver and checks the transcript, the
+# files and the registry.
+
+# Windows form of a Unix path (Wine's drive Z: is the Unix root).
+winpath() { printf 'Z:%s' "${1//\//\\}"; }
+
+# new_case NAME: makes an empty scratch folder for the case and enters it.
+new_case() {
+  CASE=$1
+  CASE_DIR=$SCRATCH/$1
+  rm -rf "$CASE_DIR" && mkdir -p "$CASE_DIR" && cd "$CASE_DIR"
+  echo "--- $CASE"
+}
+
+# drive [UIDRIVER OPTIONS...] -- PROGRAM [ARGS...]: runs PROGRAM (a Unix path, converted)
+# through uidriver in the case folder; the transcript goes to transcript.txt, Wine's and the
+# driver's own output to driver.log. Sets EXIT to the exit code.
+drive() {
+  local args=() seen=0
+  while [ $# -gt 0 ]; do
+    if [ $seen = 0 ] && [ "$1" = -- ]; then
+      seen=1; args+=(--); shift
+      args+=("$(winpath "$1")"); shift
+      continue
+    fi
+    args+=("$1"); shift
+  done
+  set +e
+  "$WINELOADER" "$(winpath "$UIDRIVER")" --transcript transcript.txt --timeout "${DRIVE_TIMEOUT:-60}" \
+    "${args[@]}" >driver.log 2>&1 </dev/null
+  EXIT=$?
+  set -e
+}
+
+# fail MESSAGE: records a failed check of the current case (the run goes on).
+fail() {
+  echo "FAIL [$CASE]: $*"
+  FAILURES=$((FAILURES + 1))
+  if [ -f "$CASE_DIR/transcript.txt" ]; then sed 's/^/    | /' "$CASE_DIR/transcript.txt"; fi
+}
+
+# expect_line PATTERN: some transcript line matches the extended regular expression.
+expect_line() { grep -Eq -- "$1" transcript.txt || fail "no transcript line matches: $1"; }
+# expect_no_line PATTERN: no transcript line matches.
+expect_no_line() { ! grep -Eq -- "$1" transcript.txt || fail "a transcript line matches: $1"; }
+# expect_count N PATTERN: exactly N transcript lines match.
+expect_count() {
+  local n
+  n=$(grep -Ec -- "$2" transcript.txt || true)
+  [ "$n" = "$1" ] || fail "$n transcript lines match $2, expected $1"
+}
+# expect_exit N: the driven program ended with code N.
+expect_exit() { [ "$EXIT" = "$1" ] || fail "exit code $EXIT, expected $1"; }
+# expect_file PATH / expect_no_file PATH: a file exists / does not exist (Unix path).
+expect_file() { [ -e "$1" ] || fail "missing file $1"; }
+expect_no_file() { [ ! -e "$1" ] || fail "unexpected file $1"; }
+
+# reg_query KEY FILE: `reg query KEY` into FILE (reg can hang writing to a pipe); returns reg's
+# exit code (1 when the key does not exist).
+reg_query() {
+  local rc=0
+  "$WINELOADER" reg query "$1" >"$2" 2>&1 </dev/null || rc=$?
+  return $rc
+}
+
+# signscript PRIVATE_KEY FILE: writes FILE.vxsign with the build's signing tool (a native
+# program; built on first use into the build folder when the host tools are missing).
+signscript() {
+  if [ ! -x "$HOST_TOOLS/signscript" ]; then
+    echo "building the native signscript in $HOST_BUILD"
+    cmake -S "$SOURCE_DIR" -B "$HOST_BUILD" -DCMAKE_BUILD_TYPE=Release -DGS_SANITIZE=OFF >"$SCRATCH/host-build.log" 2>&1 &&
+      cmake --build "$HOST_BUILD" --target signscript -j4 >>"$SCRATCH/host-build.log" 2>&1 ||
+      { echo "cannot build signscript (see $SCRATCH/host-build.log)"; return 1; }
+    HOST_TOOLS=$HOST_BUILD/tools
+  fi
+  "$HOST_TOOLS/signscript" "$1" "$2"
+}

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# End-to-end tests of the Windows programs under Wine.
+#
+# runE2E.sh NAME=VALUE...: SOURCE_DIR, BUILD_DIR, WINEPREFIX_DIR, WINEARCH_NAME, UIDRIVER,
+# DEMO, SETUP, SCRIPT_KEY (private key matching the built-in public key, may be empty),
+# HOST_TOOLS (folder of native tools such as signscript); optional CASES (names of the cases to
+# run, all by default). Each case is a shell function named case_NAME in a cases*.sh file
+# beside this script. Runs under a virtual X display; starts one when DISPLAY is not set.
+set -euo pipefail
+for arg in "$@"; do export "${arg?}"; done
+if [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+fi
+here=$(cd "$(dirname "$0")" && pwd)
+. "$SOURCE_DIR/scripts/wine-env" "$WINEPREFIX_DIR" "$WINEARCH_NAME"
+SCRATCH=$BUILD_DIR/tests/SetupE2E/work
+HOST_BUILD=$BUILD_DIR/host-tools
+mkdir -p "$SCRATCH"
+FAILURES=0
+. "$here/e2eLib.sh"
+for f in "$here"/cases*.sh; do . "$f"; done
+cases=${CASES:-$(declare -F | awk '{print $3}' | grep '^case_' | sed 's/^case_//')}
+for c in $cases; do
+  "case_$c"
+done
+echo "$FAILURES failed checks"
+[ "$FAILURES" = 0 ]

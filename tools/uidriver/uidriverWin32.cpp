@@ -1,0 +1,282 @@
+// uidriver: starts a program and answers its dialogs and message boxes, writing a transcript.
+#include <windows.h>
+
+#include <shellapi.h>
+#include <tlhelp32.h>
+
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tools/uidriver/driverOptions.hpp"
+#include "tools/uidriver/driverWindow.hpp"
+
+namespace
+{
+/// Exit codes of the driver itself.
+constexpr int ExitTimeout = 124;
+constexpr int ExitCannotStart = 125;
+constexpr int ExitUsage = 2;
+/// Pause between two looks at the windows.
+constexpr DWORD PollMs = 50;
+/// Looks at which a window must show the same content before it is answered (a message box
+/// fills in its texts after it appears).
+constexpr int StableLooks = 2;
+/// ERROR_ELEVATION_REQUIRED: CreateProcess of a program whose manifest asks for administrator
+/// rights (Vista and later; the XP headers lack the name).
+constexpr DWORD ErrorElevationRequired = 740;
+
+std::string ToUtf8(const std::wstring &text)
+{
+  int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  std::string out(n, '\0');
+  if (n) WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), &out[0], n, nullptr, nullptr);
+  return out;
+}
+
+/// The transcript file: one line per fact, flushed at once so that a killed run keeps it.
+class Transcript
+{
+public:
+  bool Open(const std::wstring &path) { return (_file = _wfopen(path.c_str(), L"wb")) != nullptr; }
+  ~Transcript() { if (_file) fclose(_file); }
+  void Line(const std::wstring &text)
+  {
+    std::string bytes = ToUtf8(text) + "\n";
+    fwrite(bytes.data(), 1, bytes.size(), _file);
+    fflush(_file);
+  }
+
+private:
+  FILE *_file = nullptr;
+};
+
+/// The driven program and every process it started, while they run.
+class ProcessTree
+{
+public:
+  ~ProcessTree() { for (auto &p : _handles) CloseHandle(p.second); }
+
+  void Add(DWORD id, HANDLE handle) { _handles[id] = handle; }
+
+  /// Takes in the processes whose parent is one of ours.
+  void AddChildren()
+  {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return;
+    PROCESSENTRY32W entry;
+    entry.dwSize = sizeof(entry);
+    for (BOOL ok = Process32FirstW(snapshot, &entry); ok; ok = Process32NextW(snapshot, &entry))
+    {
+      if (_handles.count(entry.th32ProcessID) || _ended.count(entry.th32ProcessID)) continue;
+      if (!_handles.count(entry.th32ParentProcessID)) continue;
+      HANDLE handle = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_TERMINATE, FALSE, entry.th32ProcessID);
+      if (handle) _handles[entry.th32ProcessID] = handle;
+    }
+    CloseHandle(snapshot);
+  }
+
+  bool Contains(DWORD id) const { return _handles.count(id) != 0; }
+
+  /// True when every process of the tree has ended (ended ones stay known as parents).
+  bool AllEnded()
+  {
+    bool all = true;
+    for (auto &p : _handles)
+    {
+      if (_ended.count(p.first)) continue;
+      if (WaitForSingleObject(p.second, 0) == WAIT_OBJECT_0)
+        _ended.insert(p.first);
+      else
+        all = false;
+    }
+    return all;
+  }
+
+  void TerminateAll()
+  {
+    for (auto &p : _handles) TerminateProcess(p.second, ExitTimeout);
+  }
+
+private:
+  std::map<DWORD, HANDLE> _handles; ///< every process seen, with a handle kept open
+  std::set<DWORD> _ended;           ///< those that have ended
+};
+
+/// What the driver remembers of one window between looks.
+struct WindowState
+{
+  std::wstring lastSignature;    ///< content at the last look
+  int sameLooks = 0;             ///< looks in a row with that content
+  std::wstring handledSignature; ///< content last answered
+};
+
+struct FindContext
+{
+  const DriverOptions *options;
+  ProcessTree *tree;
+  std::vector<HWND> found;
+};
+
+BOOL CALLBACK FindDialogs(HWND hwnd, LPARAM param)
+{
+  FindContext &context = *reinterpret_cast<FindContext *>(param);
+  if (!IsWindowVisible(hwnd)) return TRUE;
+  DWORD process = 0;
+  GetWindowThreadProcessId(hwnd, &process);
+  if (!context.options->anyProcess && !context.tree->Contains(process)) return TRUE;
+  wchar_t name[256] = {};
+  GetClassNameW(hwnd, name, 256);
+  for (const std::wstring &c : context.options->classes)
+    if (_wcsicmp(c.c_str(), name) == 0) { context.found.push_back(hwnd); break; }
+  return TRUE;
+}
+
+/// Writes the window to the transcript and carries out the rules for it.
+void Answer(const DriverWindow &window, const DriverOptions &options, Transcript &out)
+{
+  out.Line(L"window " + window.className + L" " + EscapeForTranscript(window.caption));
+  for (const DriverControl &c : window.controls)
+  {
+    std::wstring line = c.kind + L" " + EscapeForTranscript(c.text);
+    if (c.kind == L"check" || c.kind == L"radio") line += c.checked ? L" checked" : L" clear";
+    if (!c.enabled) line += L" disabled";
+    out.Line(line);
+  }
+  std::wstring all = window.AllText();
+  for (const DriverRule &rule : options.setRules)
+  {
+    if (!ContainsNoCase(all, rule.match)) continue;
+    bool set = SetControlText(window, rule.controlId, rule.text);
+    out.Line(L"set #" + std::to_wstring(rule.controlId) + L" " + EscapeForTranscript(rule.text) + (set ? L"" : L" (no such control)"));
+  }
+  std::vector<std::wstring> buttons;
+  for (const DriverRule &rule : options.pressRules)
+    if (ContainsNoCase(all, rule.match)) { buttons = rule.buttons; break; }
+  if (buttons.empty() && !options.defaultButton.empty()) buttons.push_back(options.defaultButton);
+  if (buttons.empty())
+  {
+    const DriverControl *button = DefaultButton(window);
+    if (!button) { out.Line(L"press (no button)"); return; }
+    out.Line(L"press " + EscapeForTranscript(PlainButtonText(button->text)));
+    PressButton(*button);
+    return;
+  }
+  for (const std::wstring &name : buttons)
+  {
+    const DriverControl *button = FindButton(window, name);
+    if (!button) { out.Line(L"press " + EscapeForTranscript(name) + L" (no such enabled button)"); return; }
+    out.Line(L"press " + EscapeForTranscript(PlainButtonText(button->text)));
+    PressButton(*button);
+  }
+}
+
+/// Starts the program: CreateProcess, or the shell when the program asks for elevation.
+bool StartProgram(const std::vector<std::wstring> &command, HANDLE &process, DWORD &id)
+{
+  std::wstring line, params;
+  for (size_t i = 0; i < command.size(); ++i)
+  {
+    std::wstring quoted = QuoteArgument(command[i]);
+    line += (i ? L" " : L"") + quoted;
+    if (i) params += (i > 1 ? L" " : L"") + quoted;
+  }
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION info = {};
+  std::vector<wchar_t> buffer(line.begin(), line.end());
+  buffer.push_back(0);
+  if (CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
+  {
+    CloseHandle(info.hThread);
+    process = info.hProcess;
+    id = info.dwProcessId;
+    return true;
+  }
+  if (GetLastError() != ErrorElevationRequired) return false;
+  SHELLEXECUTEINFOW shell = {};
+  shell.cbSize = sizeof(shell);
+  shell.fMask = SEE_MASK_NOCLOSEPROCESS;
+  shell.lpFile = command[0].c_str();
+  shell.lpParameters = params.c_str();
+  shell.nShow = SW_SHOWNORMAL;
+  if (!ShellExecuteExW(&shell) || !shell.hProcess) return false;
+  process = shell.hProcess;
+  id = GetProcessId(process);
+  return true;
+}
+
+int Drive(const DriverOptions &options)
+{
+  Transcript out;
+  if (!out.Open(options.transcript))
+  {
+    fwprintf(stderr, L"uidriver: cannot write %ls\n", options.transcript.c_str());
+    return ExitUsage;
+  }
+  HANDLE main = nullptr;
+  DWORD mainId = 0;
+  if (!StartProgram(options.command, main, mainId))
+  {
+    DWORD error = GetLastError();
+    out.Line(L"start failed " + std::to_wstring(error));
+    fwprintf(stderr, L"uidriver: cannot start %ls (error %lu)\n", options.command[0].c_str(), error);
+    return ExitCannotStart;
+  }
+  ProcessTree tree;
+  tree.Add(mainId, main);
+  std::map<HWND, WindowState> states;
+  DWORD start = GetTickCount();
+  for (;;)
+  {
+    tree.AddChildren();
+    FindContext context{&options, &tree, {}};
+    EnumWindows(FindDialogs, reinterpret_cast<LPARAM>(&context));
+    for (HWND hwnd : context.found)
+    {
+      // A window under a modal box of its own takes no input: answer the box first.
+      if (!IsWindowEnabled(hwnd)) continue;
+      DriverWindow window = ReadDriverWindow(hwnd);
+      WindowState &state = states[hwnd];
+      std::wstring signature = window.Signature();
+      state.sameLooks = signature == state.lastSignature ? state.sameLooks + 1 : 1;
+      state.lastSignature = signature;
+      if (state.sameLooks < StableLooks || signature == state.handledSignature) continue;
+      state.handledSignature = signature;
+      Answer(window, options, out);
+    }
+    if (tree.AllEnded()) break;
+    if (GetTickCount() - start > static_cast<DWORD>(options.timeoutSeconds * 1000))
+    {
+      out.Line(L"timeout");
+      tree.TerminateAll();
+      return ExitTimeout;
+    }
+    Sleep(PollMs);
+  }
+  DWORD code = 0;
+  GetExitCodeProcess(main, &code);
+  out.Line(L"exit " + std::to_wstring(code));
+  return static_cast<int>(code);
+}
+} // namespace
+
+int main()
+{
+  int count = 0;
+  LPWSTR *argv = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<std::wstring> args;
+  for (int i = 1; i < count; ++i) args.push_back(argv[i]);
+  LocalFree(argv);
+  DriverOptions options;
+  std::wstring error;
+  if (!ParseDriverOptions(args, options, error))
+  {
+    fwprintf(stderr, L"uidriver: %ls\n", error.c_str());
+    fputs(DriverUsage, stderr);
+    return ExitUsage;
+  }
+  return Drive(options);
+}
