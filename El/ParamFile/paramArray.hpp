@@ -218,6 +218,8 @@ private:
 
 /// The shared empty string item that GetItem answers past the end of a list.
 const IParamArrayValue &ParamEmptyArrayItem();
+/// The shared empty string item that operator[] answers on an entry that is not an array.
+const IParamArrayValue &ParamEmptyArrayItemNotArray();
 
 /// An array member: a named item list with an access level.
 class ParamArray final : public ParamEntry, public ParamRawArray

@@ -64,6 +64,15 @@ private:
   SoftLinkTracker *_tracker; ///< not owned, null when no soft link tracks the object
 };
 
+/// The address of `object` in lower-case hexadecimal without a prefix.
+RString FormatSoftLinkAddress(const void *object);
+
+template <class Traits>
+RString RemoveSoftLinks<Traits>::GetDebugName() const
+{
+  return FormatSoftLinkAddress(this);
+}
+
 /// Locking side of a class: a lock keeps the class body in memory (not unloadable).
 class ISoftLinkParamClassTraits
 {
@@ -209,6 +218,11 @@ public:
 
   /// @name Members and links
   /// @{
+  /// Destroys a member taken out of a class. A class is first released from its links; when
+  /// something outside still locks it (a class using it as its base, a lookup reference), it is
+  /// detached instead and destroyed with its last lock, so no user is left pointing at a
+  /// destroyed class.
+  static void DestroyEntry(ParamEntry *entry);
   /// Member i without loading it (null out of range).
   ParamEntry *GetMember(int i) const { return i >= 0 && i < _members.Size() ? _members[i] : nullptr; }
   /// Replaces member i by `entry` (owned), destroying the old member; the name stays indexed.
@@ -320,9 +334,16 @@ protected:
   CountedRef<IParamClassSource> _source; ///< where the body can be (re)loaded from
   int _sourceOffset;                     ///< body offset in the source, -1 when none
   int _bodySize;                         ///< body size in the source
+  bool _detached;                        ///< taken out of the tree while locked: the last Unlock destroys it
 
 private:
+  /// Takes member i out of the list and destroys it (DestroyEntry).
   void RemoveMember(int i);
+  /// Whether every lock on this class and on each nested loaded class comes from inside the
+  /// subtree of `root`.
+  bool LockedOnlyFrom(const ParamClass *root) const;
+  /// RequestMember following base names at most `depth` deep (a cycle of bases ends there).
+  bool RequestMember(IParamClassSource *source, const char *name, int depth);
 };
 
 /// A class known only by name (text form `class X;`).

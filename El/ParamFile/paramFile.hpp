@@ -59,6 +59,13 @@ public:
   Evaluator *GetEvaluator() const { return _evaluator; }
   /// Takes ownership of `evaluator`; the old one is deleted unless it is the same object.
   void SetEvaluator(Evaluator *evaluator);
+  /// Gives up the evaluator without deleting it: the caller owns it; the file has none after.
+  Evaluator *ReleaseEvaluator()
+  {
+    Evaluator *evaluator = _evaluator;
+    _evaluator = nullptr;
+    return evaluator;
+  }
   /// The evaluator's EvaluateString; empty without evaluator.
   RString EvaluateString(const char *text) const;
   void BeginEvaluation() const;
