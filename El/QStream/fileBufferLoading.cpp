@@ -36,16 +36,17 @@ const char *FileBufferLoading::GetData() const
 LSError FileBufferLoading::ReadBuffer(QIStreamBufferPos &out, CountedRef<IFileRequest> &request, int position)
 {
   request.Reset();
-  int page = std::max(GFileServerFunctions->GetPageSize(), 1);
-  int pageStart = std::min(_size, std::max(position, 0));
-  pageStart -= pageStart % page;
-  if (pageStart >= _size)
+  if (position >= _size)
   {
+    // Nothing there: no need to read the last page again to find out.
     out.buffer.Reset();
-    out.start = static_cast<uint32_t>(pageStart);
+    out.start = static_cast<uint32_t>(position);
     out.size = 0;
     return LSOK;
   }
+  int page = std::max(GFileServerFunctions->GetPageSize(), 1);
+  int pageStart = std::max(position, 0);
+  pageStart -= pageStart % page;
   GFileServerFunctions->GetRequestResult(out, _handle, pageStart);
   if (out.size > 0) return LSOK;
   return GFileServerFunctions->ReadPage(out, _handle, pageStart, std::min(_size - pageStart, page));

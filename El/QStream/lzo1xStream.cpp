@@ -89,6 +89,7 @@ int64_t Lzo1xStreamDecoder::ReadLength(int base)
 
 bool Lzo1xStreamDecoder::CopyLiterals(int64_t count)
 {
+  if (_inputEnded) return Fail(LZO_E_INPUT_OVERRUN);
   if (count > _capacity - _produced) return Fail(LZO_E_OUTPUT_OVERRUN);
   for (int64_t i = 0; i < count; i++) _out[_produced++] = static_cast<unsigned char>(Next());
   if (_inputEnded) return Fail(LZO_E_INPUT_OVERRUN);

@@ -24,7 +24,7 @@ private:
   QIStream &_source;
 };
 
-QIGzStream::QIGzStream(QIStream *source) : _source(source)
+QIGzStream::QIGzStream(QIStream *source) : _source(source), _sourceStart(source->TellG())
 {
   _input.reset(new SourceInput(*_source));
   _reader.reset(new GzReader(*_input));
@@ -53,5 +53,10 @@ void QIGzStream::ReadData(QIStreamBufferPos &out, const QIStreamBufferPos &curre
 QIStream *QIGzStream::Clone() const
 {
   FrameError("Not tested!");
-  return new QIGzStream(_source->Clone());
+  // The copy decodes afresh from where the packed data began, up to this stream's position.
+  QIStream *source = _source->Clone();
+  source->Seek(static_cast<uint32_t>(_sourceStart));
+  QIGzStream *copy = new QIGzStream(source);
+  copy->ReadAndDrop(TellG());
+  return copy;
 }

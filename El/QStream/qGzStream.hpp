@@ -25,13 +25,15 @@ public:
   void ReadData(QIStreamBufferPos &out, const QIStreamBufferPos &current, int position) override;
   bool RequestData(IFileRequestCallback *callback, void *context, int priority, int position, int size) override { return true; }
   int GetDataSize() const override { return 0; }
-  /// Reports "Not tested!" and returns a stream over the source's clone, decoding afresh.
+  /// Reports "Not tested!" and returns a stream over the source's clone that decodes afresh
+  /// from where the packed data began, up to this stream's read position.
   QIStream *Clone() const override;
 
 private:
   class SourceInput;
 
   std::unique_ptr<QIStream> _source;      ///< the packed data (owned)
+  int _sourceStart;                       ///< where the packed data began in the source
   std::unique_ptr<SourceInput> _input;    ///< reads the source for the reader
   std::unique_ptr<GzReader> _reader;      ///< the decoder
   std::unique_ptr<char[]> _scratch;       ///< one window of decoded bytes

@@ -26,8 +26,9 @@ LSError ErrorOf(lzma_ret status)
 }
 
 QILzmaStream::QILzmaStream(QIStream *source)
-  : _source(source), _lzma(LZMA_STREAM_INIT), _inputBuffer(new unsigned char[InputBufferSize]), _sourceEnded(false),
-    _anyInput(false), _finished(false), _failure(LSOK)
+  : _source(source), _sourceStart(source->TellG()), _lzma(LZMA_STREAM_INIT),
+    _inputBuffer(new unsigned char[InputBufferSize]), _sourceEnded(false), _anyInput(false), _finished(false),
+    _failure(LSOK)
 {
   if (lzma_auto_decoder(&_lzma, UINT64_MAX, LZMA_CONCATENATED) != LZMA_OK)
   {
@@ -97,5 +98,10 @@ void QILzmaStream::ReadData(QIStreamBufferPos &out, const QIStreamBufferPos &cur
 QIStream *QILzmaStream::Clone() const
 {
   FrameError("Not tested!");
-  return new QILzmaStream(_source->Clone());
+  // The copy decodes afresh from where the packed data began, up to this stream's position.
+  QIStream *source = _source->Clone();
+  source->Seek(static_cast<uint32_t>(_sourceStart));
+  QILzmaStream *copy = new QILzmaStream(source);
+  copy->ReadAndDrop(TellG());
+  return copy;
 }

@@ -25,7 +25,8 @@ public:
   void ReadData(QIStreamBufferPos &out, const QIStreamBufferPos &current, int position) override;
   bool RequestData(IFileRequestCallback *callback, void *context, int priority, int position, int size) override { return true; }
   int GetDataSize() const override { return 0; }
-  /// Reports "Not tested!" and returns a stream over the source's clone, decoding afresh.
+  /// Reports "Not tested!" and returns a stream over the source's clone that decodes afresh
+  /// from where the packed data began, up to this stream's read position.
   QIStream *Clone() const override;
 
 private:
@@ -33,6 +34,7 @@ private:
   int Decode(unsigned char *dst, int count);
 
   std::unique_ptr<QIStream> _source;     ///< the packed data (owned)
+  int _sourceStart;                      ///< where the packed data began in the source
   lzma_stream _lzma;                     ///< decoder state
   std::unique_ptr<unsigned char[]> _inputBuffer; ///< 4096 bytes of input
   std::unique_ptr<unsigned char[]> _scratch;     ///< one window of decoded bytes

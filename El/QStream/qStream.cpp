@@ -36,6 +36,17 @@ void QIStream::CopyStateFrom(const QIStream &src)
   _error = src._error;
 }
 
+void QIStream::ReadAndDrop(int count)
+{
+  char dropped[4096];
+  while (count > 0)
+  {
+    int n = Read(dropped, count < static_cast<int>(sizeof(dropped)) ? count : static_cast<int>(sizeof(dropped)));
+    if (n <= 0) return;
+    count -= n;
+  }
+}
+
 int QIStream::NextWindow(int delivered)
 {
   uint64_t at = _current.start + static_cast<uint64_t>(_position);

@@ -173,6 +173,8 @@ public:
 protected:
   /// Takes the window, position, flags and error of `src` (for Clone and copies).
   void CopyStateFrom(const QIStream &src);
+  /// Reads and drops `count` bytes (for clones of streams that cannot seek).
+  void ReadAndDrop(int count);
   /// Records a failure of the source: `fail` set, `error` kept when already set.
   void SetFailure(LSError error)
   {
