@@ -117,7 +117,9 @@ inline CStringW operator+(const wchar_t *a, const CStringW &b) { CStringW r(a); 
 inline CStringW operator+(const CStringW &a, wchar_t b) { CStringW r(a); r += b; return r; }
 inline bool operator==(const CStringW &a, const CStringW &b) { return a.Str() == b.Str(); }
 inline bool operator==(const CStringW &a, const wchar_t *b) { return a.Compare(b) == 0; }
+inline bool operator==(const wchar_t *a, const CStringW &b) { return b.Compare(a) == 0; }
 inline bool operator!=(const CStringW &a, const CStringW &b) { return !(a == b); }
+inline bool operator!=(const wchar_t *a, const CStringW &b) { return !(b == a); }
 inline bool operator!=(const CStringW &a, const wchar_t *b) { return !(a == b); }
 inline bool operator<(const CStringW &a, const CStringW &b) { return a.Str() < b.Str(); }
 /// @}

@@ -13,6 +13,8 @@ class COwnedArray
 {
 public:
   COwnedArray() = default;
+  /// Deletes the items, first to last.
+  ~COwnedArray() { RemoveAll(); }
   COwnedArray(const COwnedArray &) = delete;
   COwnedArray &operator=(const COwnedArray &) = delete;
 

@@ -1,0 +1,13 @@
+// Conversions between the setup program's wide texts and the libraries' narrow ones.
+#pragma once
+
+#include "Es/Strings/rString.hpp"
+#include "Setup/WinApp/cStringW.hpp"
+
+/// `size` bytes of UTF-8 (code page 65001) as a wide text; -1 takes `text` up to its zero.
+/// Invalid sequences become U+FFFD. Null or empty gives the empty text.
+CStringW Utf8ToWide(const char *text, int size = -1);
+/// The wide text in UTF-8.
+RString WideToUtf8(const wchar_t *text);
+/// The wide text in the ANSI code page (chars it lacks become '?').
+RString WideToAnsi(const wchar_t *text);

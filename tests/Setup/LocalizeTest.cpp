@@ -1,0 +1,106 @@
+// Tests of Localize (lookup, escapes, UTF-8) and of the bounded "$KEY" and "%0" expansion.
+#include "Setup/Setup/localize.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "El/Stringtable/stringtable.hpp"
+#include "El/Stringtable/stringtableLoad.hpp"
+#include "Setup/Setup/setupGlobals.hpp"
+
+namespace
+{
+/// Loads `rows` (CSV lines after the header) as the table "global" for English.
+void LoadTable(const char *rows)
+{
+  {
+    std::ofstream out("localize.csv", std::ios::binary | std::ios::trunc);
+    out << "LANGUAGE,English\n" << rows;
+  }
+  GCurrentLanguage = "English";
+  ASSERT_TRUE(LoadStringtable("global", "localize.csv", 0.0f, true, nullptr));
+}
+
+/// Sets GProductName for one test.
+struct ProductName
+{
+  explicit ProductName(const wchar_t *name) { GProductName = name; }
+  ~ProductName() { GProductName = L"Application"; }
+};
+} // namespace
+
+TEST(LocalizeTest, DecodeEscapes)
+{
+  struct { const char *stored, *decoded; } cases[] = {
+    {"line\\nbreak", "line\nbreak"},
+    {"\\r\\t\\\\\\\"\\'", "\r\t\\\"'"},
+    {"keep \\x and \\%", "keep \\x and \\%"},
+    {"ends with \\", "ends with \\"},
+    {"\\\\n", "\\n"}, // an escaped backslash is not the start of another escape
+    {"", ""},
+  };
+  for (const auto &c : cases) EXPECT_EQ(c.decoded, DecodeEscapes(c.stored)) << c.stored;
+}
+
+TEST(LocalizeTest, LookupOfKeys)
+{
+  LoadTable("GREETING,\"Hello,\\nworld\"\n"
+            "EMPTY,\n"
+            "ACCENT,\"Caf\xC3\xA9\"\n");
+  EXPECT_EQ(L"Hello,\nworld", Localize(L"GREETING"));
+  EXPECT_EQ(L"Hello,\nworld", Localize(L"greeting")) << "keys ignore case";
+  EXPECT_EQ(L"Caf\u00E9", Localize(L"ACCENT"));
+  EXPECT_EQ(L"EMPTY ... not localized!", Localize(L"EMPTY"));
+  EXPECT_EQ(L"!!! MISSING STRING", Localize(L"NO_SUCH_KEY"));
+}
+
+TEST(LocalizeTest, ExpandMacros)
+{
+  LoadTable("TITLE,\"Setup of %0\"\n"
+            "A,\"a\"\n"
+            "B,\"<$A>\"\n"
+            "SELF,\"me $SELF again\"\n"
+            "PING,\"ping $PONG\"\n"
+            "PONG,\"pong $PING\"\n"
+            "DOUBLE,\"$HALF$HALF\"\n"
+            "HALF,\"half\"\n");
+  ProductName product(L"Game");
+  struct { const wchar_t *text; bool product; const wchar_t *expected; bool changed; } cases[] = {
+    {L"$TITLE", true, L"Setup of Game", true},
+    {L"$TITLE", false, L"Setup of %0", true},
+    {L"$A and $A", true, L"a and a", true},
+    {L"[$B]", true, L"[<a>]", true},                  // keys inside inserted texts
+    {L"$DOUBLE!", true, L"halfhalf!", true},
+    {L"%1 %% 100%", true, L"%1 %% 100%", false},       // only %0 acts
+    {L"cost $", true, L"cost $", false},               // "$" at the end stays
+    {L"50%", true, L"50%", false},
+    {L"$ x", true, L"!!! MISSING STRING x", true},     // "$" without a key: the empty key
+    {L"plain", true, L"plain", false},
+    // Cycles stop: the key inside its own expansion stays as written.
+    {L"$SELF", true, L"me $SELF again", true},
+    {L"$PING", true, L"ping pong $PING", true},
+    {L"$SELF/$SELF", true, L"me $SELF again/me $SELF again", true},
+  };
+  for (const auto &c : cases)
+  {
+    CStringW text(c.text);
+    EXPECT_EQ(c.changed, ExpandMacros(text, c.product)) << c.text;
+    EXPECT_EQ(c.expected, text) << c.text;
+  }
+}
+
+TEST(LocalizeTest, ExpansionIsBounded)
+{
+  LoadTable("X,\"$Y$Y\"\nY,\"$Z$Z\"\nZ,\"$W$W\"\nW,\"$V$V\"\nV,\"$U$U\"\nU,\"$T$T\"\nT,\"$S$S\"\nS,\"$R$R\"\nR,\"r\"\n");
+  CStringW text(L"$X");
+  EXPECT_TRUE(ExpandMacros(text, true));
+  // 2^8 = 256 r's need 511 replacements; the bound stops at MaxMacroReplacements.
+  EXPECT_LT(text.GetLength(), 1000);
+  EXPECT_NE(-1, text.Find(L'$')) << "the rest stays unexpanded";
+
+  ProductName product(L"Loop %0 $X");
+  CStringW title(L"%0 setup");
+  EXPECT_TRUE(ExpandMacros(title, true));
+  EXPECT_EQ(L"Loop %0 $X setup", title) << "the product name is inserted once, not searched";
+}

@@ -1,0 +1,160 @@
+// Tests of the start-up: command line into the setup object, language and stringtable, the
+// step loop with its messages, and the start after an update run.
+#include "Setup/Setup/setupStartUp.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "El/Stringtable/stringtable.hpp"
+#include "Setup/Setup/localize.hpp"
+#include "Setup/Setup/setupGlobals.hpp"
+#include "tests/Setup/fakeSetupPlatform.hpp"
+
+namespace
+{
+const char Table[] =
+  "LANGUAGE,English,French\n"
+  "SETUP_STR_APP_NAME,\"Setup\",\"Installation\"\n"
+  "SETUP_STR_ERR_FILE_READ,\"Cannot read %1 for %0.\",\"Lecture impossible : %1\"\n"
+  "SETUP_STR_RESULT_INTERERR,\"Internal error.\",\"Erreur interne.\"\n";
+
+void WriteFile(const char *name, const std::string &bytes)
+{
+  std::ofstream out(name, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+bool FileExists(const char *name) { return std::ifstream(name).is_open(); }
+
+class SetupStartUpTest : public testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    std::remove("setup.csv");
+    ClearStringtables();
+    GRelaunchedElevated = false;
+  }
+  void TearDown() override
+  {
+    std::remove("setup.csv");
+    ClearStringtables();
+    GCurrentLanguage = RString();
+  }
+
+  FakeSetupPlatform platform;
+  CSetupObject setup{platform};
+};
+} // namespace
+
+TEST_F(SetupStartUpTest, CommandLineIntoTheSetupObject)
+{
+  ApplySetupCommandLine(setup, ParseSetupCommandLine({L"-updater", L"-runas", L"data\\module.dll", L"-debug"}));
+  EXPECT_TRUE(setup._updater);
+  EXPECT_TRUE(setup._runAfterUpdate);
+  EXPECT_TRUE(setup._debug);
+  EXPECT_TRUE(GRelaunchedElevated);
+  EXPECT_EQ(L"C:\\setup\\data\\module.dll", setup._dataModulePath) << "made absolute at start-up";
+
+  ApplySetupCommandLine(setup, ParseSetupCommandLine({L"-doNotRunM", L"-updater"}));
+  EXPECT_FALSE(setup._runAfterUpdate);
+  EXPECT_TRUE(setup._dataModulePath.IsEmpty());
+}
+
+TEST_F(SetupStartUpTest, StringtableBesideTheProgramInTheUsersLanguage)
+{
+  WriteFile("setup.csv", Table);
+  platform.resources["SETUP.CSV"] = "LANGUAGE,French\nSETUP_STR_APP_NAME,\"from the resource\"\n";
+  platform.languageId = 0x040C;
+  setup.InitLanguage();
+  EXPECT_STREQ("French", GCurrentLanguage);
+  EXPECT_EQ(L"Installation", Localize(L"SETUP_STR_APP_NAME"));
+  EXPECT_TRUE(platform.resourceModule.IsEmpty() && platform.removed.empty()) << "the resource is not looked at";
+  EXPECT_EQ(1, platform.waitCursors);
+}
+
+TEST_F(SetupStartUpTest, StringtableFromTheResource)
+{
+  platform.resources["SETUP.CSV"] = Table;
+  platform.tempFolder = L"";
+  setup._dataModulePath = L"C:\\setup\\data.dll";
+  setup.InitLanguage();
+  EXPECT_EQ(L"!!! MISSING STRING", Localize(L"SETUP_STR_APP_NAME")) << "no temporary folder: no table";
+
+  platform.tempFolder = L".\\";
+  setup.InitLanguage();
+  EXPECT_STREQ("English", GCurrentLanguage);
+  EXPECT_EQ(L"C:\\setup\\data.dll", platform.resourceModule);
+  EXPECT_EQ(L"Setup", Localize(L"SETUP_STR_APP_NAME"));
+  ASSERT_EQ(1u, platform.removed.size());
+  EXPECT_EQ(L".\\__localizeSetup.csv", platform.removed[0]);
+  EXPECT_FALSE(FileExists("__localizeSetup.csv")) << "the temporary copy is deleted after loading";
+}
+
+TEST_F(SetupStartUpTest, NoStringtableAtAll)
+{
+  setup.InitLanguage();
+  EXPECT_EQ(L"!!! MISSING STRING", Localize(L"SETUP_STR_APP_NAME"));
+}
+
+TEST_F(SetupStartUpTest, NoScriptEndsWithTheReadErrorAndTheResultMessage)
+{
+  WriteFile("setup.csv", Table);
+  setup.InitLanguage();
+  GProductName = L"Game %0";
+  RunSetupSteps(setup);
+  GProductName = L"Application";
+  ASSERT_EQ(2u, platform.boxes.size());
+  EXPECT_EQ(L"Cannot read C:\\setup\\setup.dat for Game %0.", platform.boxes[0].text);
+  EXPECT_EQ(SetupMbIconError, platform.boxes[0].type);
+  EXPECT_EQ(L"Internal error.", platform.boxes[1].text);
+  EXPECT_EQ(SetupMbIconExclamation, platform.boxes[1].type);
+  EXPECT_EQ(ResultInternalError, setup._result);
+  EXPECT_EQ(StepDone, setup._step);
+  EXPECT_EQ(L"C:\\setup\\", setup._setupFolder);
+  EXPECT_TRUE(platform.started.empty());
+}
+
+TEST_F(SetupStartUpTest, ScriptWithoutSignatureFile)
+{
+  WriteFile("setup.csv", Table);
+  setup.InitLanguage();
+  platform.currentFolder = L".";
+  WriteFile("setup.dat", "A:Game\r\n");
+  std::remove("setup.dat.vxsign");
+  EXPECT_FALSE(setup.Prepare());
+  ASSERT_EQ(1u, platform.boxes.size());
+  EXPECT_EQ(L"Cannot read .\\setup.dat.vxsign for Application.", platform.boxes[0].text);
+  EXPECT_EQ(ResultInternalError, setup._result);
+  std::remove("setup.dat");
+}
+
+TEST_F(SetupStartUpTest, AfterAnUpdateRunTheScriptsProgramStarts)
+{
+  struct { bool updater, runAfter; int result; const wchar_t *program; bool started; } cases[] = {
+    {true, true, ResultOK, L"game.exe", true},
+    {true, false, ResultOK, L"game.exe", false},
+    {false, true, ResultOK, L"game.exe", false},
+    {true, true, ResultCancelled, L"game.exe", false},
+    {true, true, ResultOK, L"", false},
+  };
+  for (const auto &c : cases)
+  {
+    FakeSetupPlatform fake;
+    CSetupObject object(fake);
+    object._updater = c.updater;
+    object._runAfterUpdate = c.runAfter;
+    object._result = c.result;
+    object._afterUpdateProgram = c.program;
+    object._step = StepDone + 1; // no step: straight to the result step, then the end
+    RunSetupSteps(object);
+    EXPECT_EQ(c.started ? 1u : 0u, fake.started.size());
+    if (c.started)
+    {
+      EXPECT_EQ(L"C:\\Program Files\\Kestrava Interactive", fake.started[0].first);
+      EXPECT_EQ(L"game.exe", fake.started[0].second);
+    }
+  }
+}
