@@ -126,7 +126,7 @@ bool ReadConfigValue(QIStream &in, ConfigToken &value, const char *terminators, 
   {
     if (quoted) *quoted = true;
     ReadQuoted(in, value);
-    return !value.IsEmpty();
+    return true; // a quoted value is a value even when empty
   }
 
   if (quoted) *quoted = false;

@@ -59,7 +59,7 @@ void ReadConfigWord(QIStream &in, ConfigToken &word);
 ///   byte counts as one) or the end of the input, never across a line end: after one, a line
 ///   marker is handled and a terminator ends the value; any other byte is reported
 ///   ("Config: '%c' after %s") and dropped. Trailing white space is cut.
-/// Answers false for an empty value and after a refused '#' directive inside an unquoted value.
+/// Answers false for an empty unquoted value and after a refused '#' directive inside one.
 bool ReadConfigValue(QIStream &in, ConfigToken &value, const char *terminators, bool *quoted);
 
 /// Handles the text after a '#': only a line marker (the word "line", a line number and a file

@@ -5,7 +5,7 @@
 #include "El/ParamFile/paramFileContext.hpp"
 #include "El/ParamFile/paramReport.hpp"
 #include "El/QStream/qFBank.hpp"
-#include "El/QStream/qFBankStream.hpp"
+#include "El/QStream/qFStreamB.hpp"
 #include "El/QStream/qOStream.hpp"
 #include "El/QStream/serializeBin.hpp"
 

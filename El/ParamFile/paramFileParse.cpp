@@ -86,12 +86,6 @@ bool Expect(QIStream &in, int expected, int &c)
   return c == expected;
 }
 
-/// Destroys a class that did not join its parent, with the links that lock it and its parent.
-void DropClass(ParamClass *cls)
-{
-  cls->ReleaseLinks();
-  delete cls;
-}
 /// The rest of a member statement after its name: an array `[] = {...};` or a value
 /// `= value;`. Answers the new entry, or null after a syntax error.
 ParamEntry *ParseMemberStatement(const ParamClass &owner, QIStream &in, ParamFile *file, const char *name)
@@ -248,14 +242,14 @@ int ParamClass::ParseBody(QIStream &in, ParamFile *file)
           if (base.IsNull())
           {
             ReportConfigError(in, "%s: Undefined base class '%s'", GetContext(name).Data(), word.Text());
-            DropClass(cls);
+            ParamClass::DestroyEntry(cls);
             return ParseSyntaxError;
           }
           ParamClass *baseClass = base->GetClassInterface();
           if (!baseClass)
           {
             ReportConfigError(in, "%s: '%s' is not class", GetContext(name).Data(), word.Text());
-            DropClass(cls);
+            ParamClass::DestroyEntry(cls);
             return ParseSyntaxError;
           }
           cls->SetBase(baseClass);
@@ -265,13 +259,13 @@ int ParamClass::ParseBody(QIStream &in, ParamFile *file)
         if (c != '{')
         {
           ReportConfigError(in, "%s: '%c' encountered instead of '{'", GetContext().Data(), ConfigPrintable(c));
-          DropClass(cls);
+          ParamClass::DestroyEntry(cls);
           return ParseSyntaxError;
         }
         int result = cls->ParseBody(in, file);
         if (result != ParseOK)
         {
-          DropClass(cls);
+          ParamClass::DestroyEntry(cls);
           return result;
         }
         entry = cls;
@@ -337,10 +331,7 @@ int ParamClass::ParseBody(QIStream &in, ParamFile *file)
     if (FindIndex(entry->GetName()) >= 0)
     {
       ReportConfigError(in, "%s: Member already defined.", GetContext(entry->GetName()).Data());
-      if (ParamClass *cls = entry->GetLoadedClass())
-        DropClass(cls);
-      else
-        delete entry;
+      ParamClass::DestroyEntry(entry);
       continue;
     }
     if (entry->GetName() == GAccessName)

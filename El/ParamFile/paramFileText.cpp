@@ -6,7 +6,7 @@
 #include "El/ParamFile/paramFileText.hpp"
 #include "El/PreprocC/preprocHooks.hpp"
 #include "El/QStream/qFBank.hpp"
-#include "El/QStream/qFBankStream.hpp"
+#include "El/QStream/qFStreamB.hpp"
 #include "El/QStream/qOStream.hpp"
 #include "El/QStream/qPreprocessedStream.hpp"
 #include "Es/Strings/formatText.hpp"
@@ -29,7 +29,7 @@ CPreprocessorFunctions ParamFilePreprocessorDefault;
 
 /// The result of a read whose stream failed: its error code, or the read error when the
 /// stream gave none (a failure never reads as success).
-int StreamFailure(const QIStream &in) { return in.GetError() != LSOK ? in.GetError() : TextReadError; }
+int StreamFailure(const QIStream &in) { return in.GetError() != LSOK ? static_cast<int>(in.GetError()) : static_cast<int>(TextReadError); }
 
 /// Preprocesses `name` (from `bank` when given) with line markers into `out`.
 bool Preprocess(QOStrStream &out, QFBank *bank, const char *name)
