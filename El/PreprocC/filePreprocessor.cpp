@@ -61,8 +61,10 @@ void FilePreprocessor::WriteMarker(const char *text)
 
 QIStream *FilePreprocessor::OpenInclude(const char *path)
 {
-  RString folder = _includes.Size() > 0 ? GetPathFolder(_includes[_includes.Size() - 1].file) : RString();
-  RString resolved = JoinIncludePath(folder, path);
+  // The top-level file is opened under the name the caller gave (which it may have checked
+  // already); only names inside files are resolved.
+  RString resolved = _includes.Size() > 0 ? JoinIncludePath(GetPathFolder(_includes[_includes.Size() - 1].file), path)
+                                          : RString(path);
   if (!IncludeExists(resolved))
   {
     FrameReportWarning("Include file %s not found.", resolved.Data());

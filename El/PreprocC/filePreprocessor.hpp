@@ -21,8 +21,8 @@ RString GetPathFolder(const char *path);
 /// An empty name is reported as an assertion and resolves to `folder`.
 RString JoinIncludePath(const RString &folder, const char *name);
 
-/// The preprocessor over plain files. Includes resolve against the folder of the including
-/// file; files that begin with a UTF-8 byte-order mark are read without it (UTF-16 files with a
+/// The preprocessor over plain files. The top-level file is opened under the name given;
+/// includes resolve against the folder of the including file (JoinIncludePath); files that begin with a UTF-8 byte-order mark are read without it (UTF-16 files with a
 /// mark are read as UTF-8). With line markers on, a file's text is preceded by
 /// `#line 1 "path"` and, when an include ends, `#line N "path"` names the line of the
 /// directive in the file that goes on (the rest of that line follows the marker).

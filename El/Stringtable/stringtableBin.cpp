@@ -32,8 +32,9 @@ bool Stringtable::ParseBinarized(QIStream &in)
   AutoArray<RString> languages;
   AutoArray<int> offsets;
   f.TransferStringArray(languages);
+  if (IsDamaged(f, in, "languages")) return false;
   f.TransferIntArray(offsets);
-  if (IsDamaged(f, in, "languages and offsets")) return false;
+  if (IsDamaged(f, in, "offsets")) return false;
   if (languages.Size() != offsets.Size())
   {
     FrameReportAssertAt(StringtableSource, 198, "languages.Size() == offsets.Size()");

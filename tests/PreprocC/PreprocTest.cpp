@@ -120,6 +120,8 @@ const PreprocCase Cases[] = {
    "#line 1 \"d\\m\"\n#line 1 \"top.h\"\nT\n#line 1 \"d\\m\"\n\n", Ok, true},
   {"NetworkPathUnchanged", {{"d\\m", "#include \"\\\\srv\\x.h\"\n"}, {"\\\\srv\\x.h", "X\n"}}, "d\\m",
    "#line 1 \"d\\m\"\n#line 1 \"\\\\srv\\x.h\"\nX\n#line 1 \"d\\m\"\n\n", Ok, true},
+  {"TopFileNameTakenAsGiven", {{"/d/m", "#include \"/t\"\n"}, {"t", "T\n"}}, "/d/m",
+   "#line 1 \"/d/m\"\n#line 1 \"t\"\nT\n#line 1 \"/d/m\"\n\n", Ok, true},
   {"ByteOrderMarkSkipped", {{"m", "\xEF\xBB\xBFm\n#include \"b\"\n"}, {"b", "\xEF\xBB\xBF" "b\n"}}, "m",
    "#line 1 \"m\"\nm\n#line 1 \"b\"\nb\n#line 2 \"m\"\n\n", Ok, true},
   {"MarkersSeeLinesOfSkippedBlocks", {{"m", "#ifdef X\n\n#endif\n#include \"b\"\n"}, {"b", ""}}, "m",
