@@ -45,9 +45,13 @@ bool EventSignal::Acquire(bool wait)
     CpuPause();
   }
   if (!wait) return false;
-  if (!Wait()) return false;
-  _signalled.store(0);
-  Reset();
-  if (_signalled.load() != 0) Set();
-  return true;
+  for (;;)
+  {
+    if (!Wait()) return false;
+    if (TryAcquire()) return true;
+    // The event was left set by a Signal whose flag another acquisition already took: clear it
+    // (unless a new signal came meanwhile) and wait for a real one.
+    Reset();
+    if (_signalled.load() != 0) Set();
+  }
 }

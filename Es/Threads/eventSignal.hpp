@@ -34,7 +34,9 @@ public:
   /// Takes the signal when it is raised, without waiting; false when it was not.
   bool TryAcquire();
   /// Takes the signal: up to SpinCount attempts with a pause between, then, when `wait` is true,
-  /// a blocking wait. False when `wait` is false and the spin failed, or when the wait failed.
+  /// blocking waits until the flag is taken (a wake without a raised flag waits again). False
+  /// when `wait` is false and the spin failed, or when a wait failed. Each Signal is taken by
+  /// one acquisition.
   bool Acquire(bool wait);
   /// True while the flag is raised.
   bool IsSignalled() const { return _signalled.load() != 0; }

@@ -2,8 +2,8 @@
 #pragma once
 
 /// The link an entry of an InterlockedStack starts with (derive from it). Laid out as the
-/// Windows SLIST_ENTRY: one pointer, 8-byte aligned.
-struct alignas(8) InterlockedLink
+/// Windows SLIST_ENTRY: one pointer, aligned to two pointers (8 bytes in the 32-bit build).
+struct alignas(2 * sizeof(void *)) InterlockedLink
 {
   InterlockedLink *next = nullptr; ///< following entry of the chain
 };

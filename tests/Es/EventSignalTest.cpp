@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -34,6 +35,23 @@ TEST(EventSignalTest, SignalFromAnotherThreadEndsAWait)
   waiter.join();
   EXPECT_TRUE(acquired);
   EXPECT_FALSE(signal.IsSignalled());
+}
+
+TEST(EventSignalTest, EventLeftSetWithoutTheFlagDoesNotEndAWait)
+{
+  // A Signal's SetEvent can land after another thread already took its flag; the event is then
+  // set while nothing is signalled. Acquire must not take that as a signal.
+  EventSignal signal;
+  signal.Set();
+  std::atomic<bool> sent{false};
+  std::thread signaller([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    sent = true;
+    signal.Signal();
+  });
+  EXPECT_TRUE(signal.Acquire(true));
+  EXPECT_TRUE(sent) << "returned before the signal";
+  signaller.join();
 }
 
 TEST(EventSignalTest, FailedWaitAnswersFalse)
