@@ -64,6 +64,8 @@ template <class T, class Container = AutoArray<T, MemAllocD>, class Traits = Map
 class MapStringToClass
 {
 public:
+  /// How keys are taken, compared and hashed.
+  typedef Traits KeyTraits;
   /// Bucket count of a new set.
   static constexpr int DefaultBucketCount = 15;
   /// Average items per bucket above which the set grows.

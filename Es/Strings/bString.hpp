@@ -66,7 +66,8 @@ public:
     std::lock_guard<std::mutex> guard(Bank.Lock());
     RString *found = Bank.Find(text);
     if (BankType::IsNull(found)) found = Bank.FindOrInsert(text);
-    _text = *found;
+    // When the bank could not store the text (reported), the string keeps a private copy.
+    _text = BankType::IsNull(found) ? RString(text) : *found;
   }
   RStringBankedT(const RStringBankedT &src)
   {
@@ -96,8 +97,12 @@ public:
   operator const char *() const { return _text.Data(); }
   int GetLength() const { return _text.GetLength(); }
   bool IsEmpty() const { return _text.IsEmpty(); }
-  /// Equal banked texts share one block, so comparing blocks compares texts.
-  bool operator==(const RStringBankedT &other) const { return _text.Data() == other._text.Data(); }
+  /// Equal banked texts share one block, so comparing blocks compares texts; texts the bank could
+  /// not store are compared as the bank compares keys.
+  bool operator==(const RStringBankedT &other) const
+  {
+    return _text.Data() == other._text.Data() || BankType::KeyTraits::CmpKey(_text.Data(), other._text.Data()) == 0;
+  }
   bool operator!=(const RStringBankedT &other) const { return !(*this == other); }
 
 private:

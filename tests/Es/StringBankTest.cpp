@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "recordingFrame.hpp"
+#include "testAllocator.hpp"
 
 namespace
 {
@@ -127,4 +128,21 @@ TEST(StringBankTest, BankedStringsOnSeveralThreads)
   EXPECT_EQ(0, TestBank.NItems());
   EXPECT_FALSE(TestBank.HasBuckets());
   EXPECT_EQ(0, TestBankNoCase.NItems());
+}
+
+TEST(StringBankTest, TextTheBankCannotStoreIsKeptPrivately)
+{
+  RecordingFrame frame;
+  Banked stored("stored");
+  TestAllocator allocator;
+  allocator.fail = true;
+  Banked a("unstored");
+  Banked b("UNSTORED");
+  BankedNoCase c("unstored");
+  BankedNoCase d("UNSTORED");
+  EXPECT_STREQ("unstored", a.Data());
+  EXPECT_TRUE(RStringBank::IsNull(TestBank.Find("unstored")));
+  EXPECT_FALSE(a == b);
+  EXPECT_TRUE(c == d) << "compared as the case-insensitive bank compares";
+  EXPECT_FALSE(frame.Texts().empty()) << "the failed storage was reported";
 }
