@@ -289,7 +289,7 @@ public:
   /// @{
   /// Merges class `source` into this class; true when this class now holds what it holds.
   /// `changed` is set by deletions and nested updates.
-  bool Update(const ParamClass &source, bool &changed, bool checkAccess = false, bool quietBase = false);
+  bool Update(const ParamClass &source, bool &changed, bool checkAccess, bool quietBase);
   bool Update(const ParamClass &source, bool checkAccess = false, bool quietBase = false);
   /// Replaces a member class that only its own nested classes lock by a placeholder.
   void UnloadMember(int i);
