@@ -1,0 +1,53 @@
+// The preproc tool: preprocessed text with line markers on standard output, the error code as exit status.
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "El/PreprocC/preprocC.hpp"
+#include "tests/PreprocC/runTool.hpp"
+
+namespace
+{
+void WriteFile(const std::string &name, const std::string &bytes)
+{
+  std::ofstream file(name, std::ios::binary | std::ios::trunc);
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+TEST(PreprocToolTest, WritesTextWithMarkers)
+{
+  WriteFile("tool-a.txt", "#include \"tool-b.txt\"\r\n[X][Y][Z]\n");
+  WriteFile("tool-b.txt", "b\n");
+  ToolRun run = RunTool("preproc", {"tool-a.txt", "-DX=1", "-DY", "-DZ=a=b"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "#line 1 \"tool-a.txt\"\n#line 1 \"tool-b.txt\"\nb\n#line 1 \"tool-a.txt\"\n\n[1][][a=b]\n");
+  EXPECT_EQ(run.err.find("Preprocessor failed"), std::string::npos) << run.err;
+}
+
+TEST(PreprocToolTest, ExitsWithTheErrorCode)
+{
+  WriteFile("tool-bad.txt", "x\n#if 1\n");
+  ToolRun run = RunTool("preproc", {"tool-bad.txt"});
+  EXPECT_EQ(run.status, PreprocUnknownDirective);
+  EXPECT_EQ(run.out, "#line 1 \"tool-bad.txt\"\nx\n");
+  EXPECT_NE(run.err.find("Preprocessor failed on file tool-bad.txt - error 7."), std::string::npos) << run.err;
+
+  run = RunTool("preproc", {"tool-none.txt"});
+  EXPECT_EQ(run.status, PreprocCannotOpen);
+  EXPECT_NE(run.err.find("Include file tool-none.txt not found."), std::string::npos) << run.err;
+
+  // A file that ends inside an ifdef block fails with error code 0.
+  WriteFile("tool-open.txt", "#ifndef X\nx\n");
+  run = RunTool("preproc", {"tool-open.txt"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.err.find("Preprocessor failed on file tool-open.txt - error 0."), std::string::npos) << run.err;
+}
+
+TEST(PreprocToolTest, WrongCommandLine)
+{
+  EXPECT_EQ(RunTool("preproc", {}).status, 64);
+  EXPECT_EQ(RunTool("preproc", {"a", "b"}).status, 64);
+  EXPECT_EQ(RunTool("preproc", {"a", "-D"}).status, 64);
+}
+} // namespace

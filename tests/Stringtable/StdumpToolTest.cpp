@@ -1,0 +1,45 @@
+// The stdump tool: one "KEY=text" line per key of a stringtable in one language.
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/PreprocC/runTool.hpp"
+#include "tests/Stringtable/stringtableTestSupport.hpp"
+
+namespace
+{
+/// The lines of `text` sorted (the tool prints in the table's order).
+std::vector<std::string> SortedLines(const std::string &text)
+{
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(text.substr(start, end - start));
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+TEST(StdumpToolTest, PrintsThePairsOfTheLanguage)
+{
+  ToolRun run = RunTool("stdump", {CsvFixture("quoted.csv"), "czech"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(SortedLines(run.out), (std::vector<std::string>{"SLASHES=ani /* tohle */", "URL=http://example.cz/"}));
+
+  run = RunTool("stdump", {CsvFixture("languages.csv"), "English"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("LINES=First line\nSecond line\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("QUOTES=Say \"hi\", friend\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.err.find("Item hello listed twice"), std::string::npos) << run.err;
+}
+
+TEST(StdumpToolTest, NothingLoaded)
+{
+  EXPECT_EQ(RunTool("stdump", {"none.csv", "English"}).status, 1);
+  std::ofstream("header-only.csv") << "LANGUAGE,English\n";
+  EXPECT_EQ(RunTool("stdump", {"header-only.csv", "English"}).status, 1);
+  EXPECT_EQ(RunTool("stdump", {"header-only.csv"}).status, 2);
+}
+} // namespace
