@@ -1,0 +1,109 @@
+// cfgdump: reads a configuration file (binarized or text) with ParamFile::Parse and shows it.
+//
+//   cfgdump FILE             the tree in the text form, on standard output
+//   cfgdump --bin FILE OUT   the tree saved binarized to OUT
+//   cfgdump --get FILE NAME  GetValueString of the top-level entry NAME, and a line feed
+//
+// Every message of the library goes to standard error. Exit status: 0 on success; 1 when the
+// file cannot be parsed or OUT cannot be written; 2 for a wrong command line.
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "El/ParamFile/paramFile.hpp"
+#include "El/QStream/qOStream.hpp"
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+namespace
+{
+/// Sends every report of the libraries to standard error, one line each.
+class StderrFrame : public AppFrameFunctions
+{
+public:
+  void LogText(const char *format, va_list args) override { Write(format, args); }
+  void LogError(const char *format, va_list args) override { Write(format, args); }
+  void LogAux(const char *format, va_list args) override { Write(format, args); }
+  void ReportError(const char *format, va_list args) override { Write(format, args); }
+  void ReportAux(const char *format, va_list args) override { Write(format, args); }
+  void ReportWarning(const char *format, va_list args) override { Write(format, args); }
+  void ReportErrorCoded(int, const char *format, va_list args) override { Write(format, args); }
+  void ReportFailure(const char *format, va_list args) override { Write(format, args); }
+
+private:
+  static void Write(const char *format, va_list args)
+  {
+    std::vfprintf(stderr, format, args);
+    std::fputc('\n', stderr);
+  }
+};
+
+/// Puts a frame in place for its own life.
+class FrameInPlace
+{
+public:
+  explicit FrameInPlace(AppFrameFunctions &frame) : _previous(CurrentAppFrameFunctions) { CurrentAppFrameFunctions = &frame; }
+  ~FrameInPlace() { CurrentAppFrameFunctions = _previous; }
+  FrameInPlace(const FrameInPlace &) = delete;
+  FrameInPlace &operator=(const FrameInPlace &) = delete;
+
+private:
+  AppFrameFunctions *_previous;
+};
+
+bool WriteOut(const void *data, size_t size) { return size == 0 || std::fwrite(data, 1, size, stdout) == size; }
+
+int Usage()
+{
+  std::fprintf(stderr, "usage: cfgdump FILE | cfgdump --bin FILE OUT | cfgdump --get FILE NAME\n");
+  return 2;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+  StderrFrame frame;
+  FrameInPlace inPlace(frame);
+#ifdef _WIN32
+  _setmode(_fileno(stdout), _O_BINARY); // the same bytes as every other build
+#endif
+
+  const char *mode = argc > 1 && std::strncmp(argv[1], "--", 2) == 0 ? argv[1] : nullptr;
+  if (mode ? argc != 4 || (std::strcmp(mode, "--bin") != 0 && std::strcmp(mode, "--get") != 0) : argc != 2) return Usage();
+  const char *name = mode ? argv[2] : argv[1];
+
+  int status = 0;
+  {
+    ParamFile file;
+    if (!file.Parse(name))
+    {
+      std::fprintf(stderr, "cfgdump: %s: cannot parse\n", name);
+      status = 1;
+    }
+    else if (!mode)
+    {
+      QOStrStream out;
+      file.SaveText(out, 0, "\n");
+      QIStreamBufferPos text = out.GetData();
+      if (!WriteOut(text.Data(), static_cast<size_t>(text.size))) status = 1;
+    }
+    else if (std::strcmp(mode, "--bin") == 0)
+    {
+      if (!file.SaveBin(argv[3]))
+      {
+        std::fprintf(stderr, "cfgdump: %s: cannot write\n", argv[3]);
+        status = 1;
+      }
+    }
+    else
+    {
+      RString value = file.LookupEntry(argv[3])->GetValueString();
+      if (!WriteOut(value.Data(), static_cast<size_t>(value.GetLength())) || !WriteOut("\n", 1)) status = 1;
+    }
+  }
+  if (std::fflush(stdout) != 0) status = 1;
+  return status;
+}
