@@ -1,0 +1,132 @@
+// The setup program's operating-system calls on Windows.
+#include <windows.h>
+
+#include <io.h>
+
+#include <cstdio>
+
+#include "Es/Framework/appFrame.hpp"
+#include "Setup/Setup/setupApp.hpp"
+#include "Setup/Setup/textConvert.hpp"
+
+namespace
+{
+/// Buffer of the current folder, as the start step asks for it.
+constexpr DWORD CurrentFolderChars = 260;
+/// Longest path of a started program.
+constexpr DWORD StartPathChars = 4096;
+/// Flags of the programs the setup program starts.
+constexpr DWORD StartFlags = CREATE_DEFAULT_ERROR_MODE | CREATE_NO_WINDOW | NORMAL_PRIORITY_CLASS;
+
+class Win32Platform : public ISetupPlatform
+{
+public:
+  int ShowMessageBox(SetupWindow owner, const CStringW &text, unsigned type) override
+  {
+    return AppMessageBox(static_cast<HWND>(owner), text, type);
+  }
+
+  void ShowWaitCursor() override { SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(32514))); } // IDC_WAIT
+
+  int UserDefaultLanguageId() override { return GetUserDefaultLangID(); }
+
+  CStringW CurrentFolder() override
+  {
+    CStringW folder;
+    DWORD n = GetCurrentDirectoryW(CurrentFolderChars, folder.GetBuffer(CurrentFolderChars));
+    folder.ReleaseBuffer(n < CurrentFolderChars ? static_cast<int>(n) : 0);
+    return folder;
+  }
+
+  CStringW FullPath(const CStringW &path) override
+  {
+    DWORD n = GetFullPathNameW(path, 0, nullptr, nullptr);
+    if (n == 0) return path;
+    CStringW full;
+    DWORD got = GetFullPathNameW(path, n, full.GetBuffer(n), nullptr);
+    full.ReleaseBuffer(got < n ? static_cast<int>(got) : 0);
+    return full.IsEmpty() ? path : full;
+  }
+
+  CStringW TempFolder() override
+  {
+    DWORD n = GetTempPathW(0, nullptr);
+    if (n == 0) return CStringW();
+    CStringW folder;
+    DWORD got = GetTempPathW(n, folder.GetBuffer(n));
+    folder.ReleaseBuffer(got < n ? static_cast<int>(got) : 0);
+    return folder;
+  }
+
+  bool CanOpenForRead(const CStringW &path) override
+  {
+    FILE *f = _wfopen(path, L"rb");
+    if (!f) return false;
+    fclose(f);
+    return true;
+  }
+
+  bool PathExists(const CStringW &path) override { return _waccess(path, 0) == 0; }
+
+  bool WriteWholeFile(const CStringW &path, const void *data, int size) override
+  {
+    FILE *f = _wfopen(path, L"wb");
+    if (!f) return false;
+    bool written = fwrite(data, 1, size, f) == static_cast<size_t>(size);
+    return fclose(f) == 0 && written;
+  }
+
+  bool RemoveFile(const CStringW &path) override { return _wremove(path) == 0; }
+
+  const void *LoadSetupResource(const CStringW &dataModulePath, const char *name, int &size) override
+  {
+    HMODULE module = nullptr;
+    if (!dataModulePath.IsEmpty())
+    {
+      if (!_dataModule) _dataModule = LoadLibraryW(dataModulePath);
+      if (!_dataModule) return nullptr;
+      module = _dataModule;
+    }
+    CStringW resourceName = Utf8ToWide(name);
+    resourceName.MakeUpper();
+    HRSRC found = FindResourceW(module, resourceName, MAKEINTRESOURCEW(10)); // RT_RCDATA
+    if (!found) return nullptr;
+    HGLOBAL loaded = LoadResource(module, found);
+    const void *bytes = loaded ? LockResource(loaded) : nullptr;
+    if (bytes) size = static_cast<int>(SizeofResource(module, found));
+    return bytes;
+  }
+
+  void StartProcess(const CStringW &folder, const CStringW &program) override
+  {
+    CStringW base;
+    EnsureTrailingBackslash(base, folder);
+    CStringW path;
+    DWORD n = GetFullPathNameW(base + program, StartPathChars, path.GetBuffer(StartPathChars), nullptr);
+    path.ReleaseBuffer(n < StartPathChars ? static_cast<int>(n) : 0);
+    RString ansiPath = WideToAnsi(path);
+    FrameLogError("Starting process: %s", ansiPath.Data());
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION info = {};
+    if (CreateProcessW(nullptr, path.GetBuffer(path.GetLength() + 1), nullptr, nullptr, FALSE, StartFlags, nullptr,
+          folder, &startup, &info))
+    {
+      FrameLogError("Process started: %s", ansiPath.Data());
+      CloseHandle(info.hThread);
+      CloseHandle(info.hProcess);
+    }
+    else
+      FrameLogError("Unable to start process: %s", ansiPath.Data());
+  }
+
+private:
+  HMODULE _dataModule = nullptr; ///< the data module, loaded on the first lookup and kept
+};
+} // namespace
+
+ISetupPlatform &Win32SetupPlatform()
+{
+  static Win32Platform platform;
+  return platform;
+}

@@ -1,0 +1,30 @@
+# Cases of the setup program.
+
+# Without a script: the read-error box naming the script path, then the result box, and the end.
+case_setup_no_script() {
+  new_case setup_no_script
+  cp "$SOURCE_DIR/tests/SetupE2E/setup.csv" .
+  drive --class "Vedro Setup" -- "$SETUP"
+  expect_exit 0
+  expect_count 2 '^window #32770 "Test Setup"$'
+  expect_line "^text \"Cannot read $(winpath "$CASE_DIR" | sed 's/\\/\\\\\\\\/g')\\\\\\\\setup.dat\\.\"$"
+  expect_line '^text "The installation failed: internal error\."$'
+  expect_line '^exit 0$'
+}
+
+# The language follows the user's locale: French texts under LC_ALL=fr_FR.UTF-8.
+case_setup_french() {
+  new_case setup_french
+  cp "$SOURCE_DIR/tests/SetupE2E/setup.csv" .
+  LC_ALL=fr_FR.UTF-8 drive --class "Vedro Setup" -- "$SETUP"
+  expect_count 2 '^window #32770 "Installation de test"$'
+  expect_line '^text "Lecture impossible : .*setup\.dat\."$'
+}
+
+# Without setup.csv every text is the missing-string text.
+case_setup_no_stringtable() {
+  new_case setup_no_stringtable
+  drive -- "$SETUP"
+  expect_count 2 '^window #32770 "!!! MISSING STRING"$'
+  expect_count 2 '^text "!!! MISSING STRING"$'
+}
