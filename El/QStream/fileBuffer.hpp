@@ -27,9 +27,13 @@ public:
   /// at the position when it lies at or past the end. A failed read leaves a window of size 0
   /// and returns its error.
   virtual LSError ReadBuffer(QIStreamBufferPos &out, CountedRef<IFileRequest> &request, int position);
-  /// Asks for a range to be loaded; true when it is available now.
+  /// Asks for a range to be loaded; true when it is available now. Default: true (the bytes
+  /// lie in memory).
   virtual bool RequestRange(CountedRef<IFileRequest> &request, IFileRequestCallback *callback, void *context,
-                            int priority, int position, int size) = 0;
+                            int priority, int position, int size)
+  {
+    return true;
+  }
   /// Starts loading a range in the background. Default: nothing.
   virtual void Preload(int position, int size) {}
   /// Whether a range is loaded. Default: false.
@@ -79,7 +83,6 @@ public:
   bool IsError() const override { return false; }
   const char *GetData() const override { return _data; }
   int GetSize() const override { return _size; }
-  bool RequestRange(CountedRef<IFileRequest> &, IFileRequestCallback *, void *, int, int, int) override { return true; }
 
 private:
   const char *_data; ///< the bytes, not owned
@@ -98,7 +101,6 @@ public:
   bool IsError() const override { return false; }
   const char *GetData() const override { return _data.get(); }
   int GetSize() const override { return _size; }
-  bool RequestRange(CountedRef<IFileRequest> &, IFileRequestCallback *, void *, int, int, int) override { return true; }
   double MemorySize() const override { return _size; }
 
   /// The bytes, for the owner to fill.
@@ -157,7 +159,6 @@ public:
   const char *GetData() const override { return nullptr; }
   int GetSize() const override { return 0; }
   LSError ReadBuffer(QIStreamBufferPos &out, CountedRef<IFileRequest> &request, int position) override;
-  bool RequestRange(CountedRef<IFileRequest> &, IFileRequestCallback *, void *, int, int, int) override { return true; }
 };
 
 /// A FileBufferSub of `buffer` when `start` is not 0, or when `size` is below both 0xFFFFFFFE

@@ -11,17 +11,6 @@ namespace
 {
 constexpr int Step = 4096;
 
-class StreamInput : public GzInput
-{
-public:
-  explicit StreamInput(QIStream &source) : _source(source) {}
-  int ReadInput(void *dst, int count) override { return _source.Read(dst, count); }
-  LSError InputError() const override { return _source.GetError(); }
-
-private:
-  QIStream &_source;
-};
-
 /// A memory block as input: each read copies what is asked (or what is left).
 class MemoryInput : public GzInput
 {
@@ -69,7 +58,7 @@ int GunzipToFile(GzInput &input, const char *fileName)
 
 int GunzipStreamToFile(QIStream &source, const char *fileName)
 {
-  StreamInput input(source);
+  GzStreamInput input(source);
   return GunzipToFile(input, fileName);
 }
 

@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include "El/QStream/lsError.hpp"
+#include "El/QStream/qStream.hpp"
 
 /// Where GzReader takes its packed bytes from.
 class GzInput
@@ -16,6 +17,18 @@ public:
 
 protected:
   ~GzInput() = default;
+};
+
+/// A stream as the reader's input (not owned); its error is the input's error.
+class GzStreamInput : public GzInput
+{
+public:
+  explicit GzStreamInput(QIStream &source) : _source(source) {}
+  int ReadInput(void *dst, int count) override { return _source.Read(dst, count); }
+  LSError InputError() const override { return _source.GetError(); }
+
+private:
+  QIStream &_source;
 };
 
 /// Reads gzip data (RFC 1952): members of raw deflate data, each with a header and a trailer

@@ -32,9 +32,6 @@ public:
   bool ReadLine(char *buffer, int size);
 
 private:
-  /// After a CR: consumes a following LF, or leaves the next byte unread.
-  void EndCarriageReturn();
-
   const unsigned char *_data; ///< the bytes, not owned
   int _size;                  ///< number of bytes
   int _position;              ///< read position

@@ -12,21 +12,9 @@ namespace
 constexpr int MaxWindow = 65536;
 }
 
-/// The owned source as the reader's input.
-class QIGzStream::SourceInput : public GzInput
-{
-public:
-  explicit SourceInput(QIStream &source) : _source(source) {}
-  int ReadInput(void *dst, int count) override { return _source.Read(dst, count); }
-  LSError InputError() const override { return _source.GetError(); }
-
-private:
-  QIStream &_source;
-};
-
 QIGzStream::QIGzStream(QIStream *source) : _source(source), _sourceStart(source->TellG())
 {
-  _input.reset(new SourceInput(*_source));
+  _input.reset(new GzStreamInput(*_source));
   _reader.reset(new GzReader(*_input));
 }
 

@@ -6,6 +6,7 @@
 #include "El/QStream/qStream.hpp"
 
 class GzReader;
+class GzStreamInput;
 
 /// Decodes gzip data (one or more members) read from `source`, which it owns. Non-gzip data
 /// is passed through unchanged. Damaged data (bad CRC, corrupt data, a header or member that
@@ -30,11 +31,9 @@ public:
   QIStream *Clone() const override;
 
 private:
-  class SourceInput;
-
   std::unique_ptr<QIStream> _source;      ///< the packed data (owned)
   int _sourceStart;                       ///< where the packed data began in the source
-  std::unique_ptr<SourceInput> _input;    ///< reads the source for the reader
+  std::unique_ptr<GzStreamInput> _input;  ///< reads the source for the reader
   std::unique_ptr<GzReader> _reader;      ///< the decoder
   std::unique_ptr<char[]> _scratch;       ///< one window of decoded bytes
 };

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "El/QStream/lineReading.hpp"
 #include "El/QStream/qOStream.hpp"
 
 QIStreamBuffer::QIStreamBuffer(int size) : _data(size > 0 ? new char[size] : nullptr), _size(size > 0 ? size : 0)
@@ -135,46 +136,12 @@ void QIStream::SeekFrom(int offset, int origin)
 
 bool QIStream::SkipLine()
 {
-  for (;;)
-  {
-    int c = Get();
-    if (c < 0) return false;
-    if (c == '\n') return true;
-    if (c == '\r')
-    {
-      int next = Get();
-      if (next >= 0 && next != '\n') Unget();
-      return true;
-    }
-  }
+  return SkipLineOf(*this);
 }
 
 bool QIStream::ReadLine(char *buffer, int size)
 {
-  if (size <= 0) return SkipLine();
-  int stored = 0;
-  for (;;)
-  {
-    int c = Get();
-    if (c < 0 || c == '\n' || c == '\r')
-    {
-      buffer[stored] = 0;
-      if (c < 0) return false;
-      if (c == '\r')
-      {
-        int next = Get();
-        if (next >= 0 && next != '\n') Unget();
-      }
-      return true;
-    }
-    if (stored >= size - 1)
-    {
-      // The line goes on past the buffer: end the text here and skip the rest.
-      buffer[stored] = 0;
-      return SkipLine();
-    }
-    buffer[stored++] = static_cast<char>(c);
-  }
+  return ReadLineOf(*this, buffer, size);
 }
 
 void QIStream::CopyTo(QOStream &out)

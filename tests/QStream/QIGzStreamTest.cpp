@@ -4,50 +4,19 @@
 #include <memory>
 #include <string>
 
-#include "El/QStream/qFStream.hpp"
 #include "El/QStream/qGzStream.hpp"
 #include "chunkedStream.hpp"
 #include "fixtureManifest.hpp"
 #include "tests/Es/recordingFrame.hpp"
 
-namespace
-{
-QIStream *OpenFixture(const std::string &name)
-{
-  QIFStream *file = new QIFStream;
-  file->Open(FixturePath(name).c_str());
-  return file;
-}
-}
-
 TEST(QIGzStreamTest, FixturesTable)
 {
-  std::vector<PackedFixture> fixtures = PackedFixtures(".gz");
-  ASSERT_GE(fixtures.size(), 15u) << "the fixtures are made at build time";
-  for (const PackedFixture &fixture : fixtures)
-  {
-    for (int piece : {1, 4099, 65536, 100000})
-    {
-      QIGzStream in(OpenFixture(fixture.name));
-      std::string decoded = ReadAll(in, piece);
-      if (fixture.error == "ok")
-      {
-        EXPECT_EQ(LSOK, in.GetError()) << fixture.name;
-        EXPECT_EQ(FileBytes(FixturePath(fixture.plain)), decoded) << fixture.name << " piece " << piece;
-      }
-      else
-      {
-        EXPECT_TRUE(in.Fail()) << fixture.name << ": damaged data must not read as a normal end";
-        EXPECT_EQ(std::stoi(fixture.error), in.GetError()) << fixture.name;
-      }
-      EXPECT_TRUE(in.Eof()) << fixture.name;
-    }
-  }
+  CheckPackedFixtures<QIGzStream>(".gz", {1, 4099, 65536, 100000});
 }
 
 TEST(QIGzStreamTest, BytesBeforeABadCrcAreDelivered)
 {
-  QIGzStream in(OpenFixture("bad-crc.gz"));
+  QIGzStream in(OpenFixtureStream("bad-crc.gz"));
   std::string decoded = ReadAll(in, 4096);
   EXPECT_EQ(FileBytes(FixturePath("text.txt")), decoded);
   EXPECT_EQ(LSBadFile, in.GetError());
@@ -55,7 +24,7 @@ TEST(QIGzStreamTest, BytesBeforeABadCrcAreDelivered)
 
 TEST(QIGzStreamTest, WindowsAreAtMost64K)
 {
-  QIGzStream in(OpenFixture("text.txt.gz"));
+  QIGzStream in(OpenFixtureStream("text.txt.gz"));
   char buffer[70000];
   EXPECT_EQ(70000, in.Read(buffer, 70000));
   EXPECT_EQ(0, in.GetDataSize());
@@ -65,7 +34,7 @@ TEST(QIGzStreamTest, WindowsAreAtMost64K)
 
 TEST(QIGzStreamTest, MissingOrFailingSourcePassesItsError)
 {
-  QIGzStream missing(OpenFixture("no-such.gz"));
+  QIGzStream missing(OpenFixtureStream("no-such.gz"));
   EXPECT_EQ("", ReadAll(missing));
   EXPECT_TRUE(missing.Fail());
   EXPECT_EQ(LSUnknownError, missing.GetError());

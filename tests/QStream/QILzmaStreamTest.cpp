@@ -4,50 +4,19 @@
 #include <memory>
 #include <string>
 
-#include "El/QStream/qFStream.hpp"
 #include "El/QStream/qLzmaStream.hpp"
 #include "chunkedStream.hpp"
 #include "fixtureManifest.hpp"
 #include "tests/Es/recordingFrame.hpp"
 
-namespace
-{
-QIStream *OpenFixture(const std::string &name)
-{
-  QIFStream *file = new QIFStream;
-  file->Open(FixturePath(name).c_str());
-  return file;
-}
-}
-
 TEST(QILzmaStreamTest, FixturesTable)
 {
-  std::vector<PackedFixture> fixtures = PackedFixtures(".xz");
-  ASSERT_GE(fixtures.size(), 10u) << "the fixtures are made at build time";
-  for (const PackedFixture &fixture : fixtures)
-  {
-    for (int piece : {1, 4099, 100000})
-    {
-      QILzmaStream in(OpenFixture(fixture.name));
-      std::string decoded = ReadAll(in, piece);
-      if (fixture.error == "ok")
-      {
-        EXPECT_EQ(LSOK, in.GetError()) << fixture.name;
-        EXPECT_EQ(FileBytes(FixturePath(fixture.plain)), decoded) << fixture.name << " piece " << piece;
-      }
-      else
-      {
-        EXPECT_TRUE(in.Fail()) << fixture.name << ": damaged data must not read as a normal end";
-        EXPECT_EQ(std::stoi(fixture.error), in.GetError()) << fixture.name;
-      }
-      EXPECT_TRUE(in.Eof()) << fixture.name;
-    }
-  }
+  CheckPackedFixtures<QILzmaStream>(".xz", {1, 4099, 100000});
 }
 
 TEST(QILzmaStreamTest, ConcatenatedStreamsDecodeWhole)
 {
-  QILzmaStream in(OpenFixture("parts.xz"));
+  QILzmaStream in(OpenFixtureStream("parts.xz"));
   std::string decoded = ReadAll(in, 65536);
   EXPECT_EQ(FileBytes(FixturePath("parts.bin")), decoded);
   EXPECT_GT(decoded.size(), 70000u) << "the second stream is there";

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "El/QStream/qFStream.hpp"
 #include "streamTestSupport.hpp"
 
 /// One packed fixture: its file, the plain file it decodes to ("-": none), the error expected.
@@ -28,4 +31,40 @@ inline std::vector<PackedFixture> PackedFixtures(const std::string &suffix)
       fixtures.push_back(fixture);
   }
   return fixtures;
+}
+
+/// A QIFStream over a fixture; the caller owns it.
+inline QIStream *OpenFixtureStream(const std::string &name)
+{
+  QIFStream *file = new QIFStream;
+  file->Open(FixturePath(name).c_str());
+  return file;
+}
+
+/// Reads every fixture ending with `suffix` through a `Stream` wrapper, in pieces of each
+/// size given, and checks the plain bytes of the good ones and the error of the damaged ones.
+template <class Stream>
+void CheckPackedFixtures(const std::string &suffix, std::initializer_list<int> pieces)
+{
+  std::vector<PackedFixture> fixtures = PackedFixtures(suffix);
+  ASSERT_GE(fixtures.size(), 10u) << "the fixtures are made at build time";
+  for (const PackedFixture &fixture : fixtures)
+  {
+    for (int piece : pieces)
+    {
+      Stream in(OpenFixtureStream(fixture.name));
+      std::string decoded = ReadAll(in, piece);
+      if (fixture.error == "ok")
+      {
+        EXPECT_EQ(LSOK, in.GetError()) << fixture.name;
+        EXPECT_EQ(FileBytes(FixturePath(fixture.plain)), decoded) << fixture.name << " piece " << piece;
+      }
+      else
+      {
+        EXPECT_TRUE(in.Fail()) << fixture.name << ": damaged data must not read as a normal end";
+        EXPECT_EQ(std::stoi(fixture.error), in.GetError()) << fixture.name;
+      }
+      EXPECT_TRUE(in.Eof()) << fixture.name;
+    }
+  }
 }
