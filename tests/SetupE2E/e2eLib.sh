@@ -64,9 +64,12 @@ reg_query() {
   return $rc
 }
 
-# signscript PRIVATE_KEY FILE: writes FILE.vxsign with the build's signing tool (a native
-# program; built on first use into the build folder when the host tools are missing).
-signscript() {
+# sign_script FILE [PRIVATE_KEY]: writes FILE.vxsign with signscript and the build's script key
+# (or PRIVATE_KEY). signscript is a native program: taken from HOST_TOOLS, or built on first
+# use into <build>/host-tools when it is not there.
+sign_script() {
+  local key=${2:-$SCRIPT_KEY}
+  [ -n "$key" ] || { echo "no private key for the script key (set SETUP_SCRIPT_PRIVATE_KEY)"; return 1; }
   if [ ! -x "$HOST_TOOLS/signscript" ]; then
     echo "building the native signscript in $HOST_BUILD"
     cmake -S "$SOURCE_DIR" -B "$HOST_BUILD" -DCMAKE_BUILD_TYPE=Release -DGS_SANITIZE=OFF >"$SCRATCH/host-build.log" 2>&1 &&
@@ -74,5 +77,5 @@ signscript() {
       { echo "cannot build signscript (see $SCRATCH/host-build.log)"; return 1; }
     HOST_TOOLS=$HOST_BUILD/tools
   fi
-  "$HOST_TOOLS/signscript" "$1" "$2"
+  "$HOST_TOOLS/signscript" "$key" "$1" 2>/dev/null
 }

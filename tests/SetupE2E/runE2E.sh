@@ -2,9 +2,9 @@
 # End-to-end tests of the Windows programs under Wine.
 #
 # runE2E.sh NAME=VALUE...: SOURCE_DIR, BUILD_DIR, WINEPREFIX_DIR, WINEARCH_NAME, UIDRIVER,
-# DEMO, SETUP, SCRIPT_KEY (private key matching the built-in public key, may be empty),
+# DEMO, SETUP, SCRIPT_KEY (private key in PEM matching the built-in public key, may be empty),
 # HOST_TOOLS (folder of native tools such as signscript); optional CASES (names of the cases to
-# run, all by default). Each case is a shell function named case_NAME in a cases*.sh file
+# run, all by default: for example CASES="setup_no_script demo_rules"). Each case is a shell function named case_NAME in a cases*.sh file
 # beside this script. Runs under a virtual X display; starts one when DISPLAY is not set.
 set -euo pipefail
 for arg in "$@"; do export "${arg?}"; done
