@@ -5,6 +5,7 @@
 
 #include "../Es/recordingFrame.hpp"
 #include "El/ParamFile/paramFile.hpp"
+#include "paramTestSupport.hpp"
 
 namespace
 {
@@ -195,14 +196,6 @@ TEST(ParamArrayTest, OtherEntriesAreNoArrays)
             frame.Texts());
   for (const RecordingFrame::Entry &e : frame.Entries()) EXPECT_EQ(3, e.code);
 }
-
-/// Collects the check-value bytes.
-class ByteCollector : public ParamCheckValueAccumulator
-{
-public:
-  void Add(const void *bytes, int length) override { data.append(static_cast<const char *>(bytes), length); }
-  std::string data;
-};
 
 TEST(ParamArrayTest, CheckValueAndSizes)
 {

@@ -5,6 +5,7 @@
 
 #include "../Es/recordingFrame.hpp"
 #include "El/ParamFile/paramFile.hpp"
+#include "paramTestSupport.hpp"
 
 namespace
 {

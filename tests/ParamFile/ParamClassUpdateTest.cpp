@@ -5,18 +5,10 @@
 
 #include "../Es/recordingFrame.hpp"
 #include "El/ParamFile/paramFile.hpp"
+#include "paramTestSupport.hpp"
 
 namespace
 {
-/// Reports whose texts contain `part`.
-int CountTexts(RecordingFrame &frame, const std::string &part)
-{
-  int n = 0;
-  for (const std::string &text : frame.Texts())
-    if (text.find(part) != std::string::npos) ++n;
-  return n;
-}
-
 /// Names and values of a class's members, "name=value" or "name{...}" for classes.
 std::string Describe(const ParamClass &cls)
 {
@@ -205,14 +197,6 @@ TEST_F(ParamClassUpdateTest, DeclarationsAndKindConflicts)
   EXPECT_FALSE(other.Update(arrays));
   EXPECT_EQ((std::vector<std::string>{"a.list: Cannot update non array from array"}), frame.Texts());
 }
-
-/// Collects the check-value bytes.
-class ByteCollector : public ParamCheckValueAccumulator
-{
-public:
-  void Add(const void *bytes, int length) override { data.append(static_cast<const char *>(bytes), length); }
-  std::string data;
-};
 
 TEST_F(ParamClassUpdateTest, CheckValueFollowsTheAccessLevels)
 {

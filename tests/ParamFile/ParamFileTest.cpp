@@ -8,19 +8,11 @@
 
 #include "../Es/recordingFrame.hpp"
 #include "El/ParamFile/paramFile.hpp"
+#include "paramTestSupport.hpp"
 #include "El/ParamFile/paramFileContext.hpp"
 
 namespace
 {
-/// Reports whose texts contain `part`.
-int CountTexts(RecordingFrame &frame, const std::string &part)
-{
-  int n = 0;
-  for (const std::string &text : frame.Texts())
-    if (text.find(part) != std::string::npos) ++n;
-  return n;
-}
-
 /// A reloadable source owned by "Game": a body loaded from it holds one int "offset" with its
 /// source offset.
 class TestSource : public ParamClassOwner

@@ -10,6 +10,7 @@
 #include "../Es/recordingFrame.hpp"
 #include "El/ParamFile/evaluator.hpp"
 #include "El/ParamFile/paramFile.hpp"
+#include "paramTestSupport.hpp"
 
 namespace
 {
@@ -17,15 +18,6 @@ typedef ParamValueSpec<ParamRawValue> StringValue;
 typedef ParamValueSpec<ParamRawValueExpression> ExpressionValue;
 typedef ParamValueSpec<ParamRawValueFloat> FloatValue;
 typedef ParamValueSpec<ParamRawValueInt> IntValue;
-
-/// Reports whose texts contain `part`.
-int CountTexts(RecordingFrame &frame, const std::string &part)
-{
-  int n = 0;
-  for (const std::string &text : frame.Texts())
-    if (text.find(part) != std::string::npos) ++n;
-  return n;
-}
 
 struct ConversionCase
 {
@@ -300,14 +292,6 @@ struct CheckBytesCase
   const char *name;
   std::function<ParamEntry *()> make;
   std::string bytes;
-};
-
-/// Collects the check-value bytes.
-class ByteCollector : public ParamCheckValueAccumulator
-{
-public:
-  void Add(const void *bytes, int length) override { data.append(static_cast<const char *>(bytes), length); }
-  std::string data;
 };
 
 TEST(ParamValueTest, CheckValueBytes)
