@@ -1,6 +1,7 @@
 // Raw values: reading and writing string, expression, float and int values with their conversions.
 #include "El/ParamFile/paramValue.hpp"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +15,8 @@ namespace
 constexpr int NumberBufferSize = 256;
 /// Digits of "%g".
 constexpr int GeneralDigits = 6;
+/// Decimals of "%f".
+constexpr int FixedDecimals = 6;
 /// The prefix of texts that go to the localizer.
 constexpr char LocalizePrefix[] = "$STR";
 
@@ -33,14 +36,19 @@ RString FormatDecimal(int value)
   return RString(buffer);
 }
 
-/// "%f" of a finite value; non-finite values take the pinned forms "inf", "-inf" and "nan".
+/// "%f" of a value: six decimals, exact digits whatever the C runtime; non-finite values take
+/// the pinned forms "inf", "-inf" and "nan".
 RString FormatFixed(float value)
 {
   char buffer[NumberBufferSize];
-  if (std::isfinite(value))
-    std::snprintf(buffer, sizeof(buffer), "%f", static_cast<double>(value));
-  else
+  if (!std::isfinite(value))
+  {
     FormatConfigFloat(buffer, sizeof(buffer), value, GeneralDigits);
+    return RString(buffer);
+  }
+  std::to_chars_result end = std::to_chars(buffer, buffer + sizeof(buffer) - 1, static_cast<double>(value),
+                                           std::chars_format::fixed, FixedDecimals);
+  *end.ptr = 0;
   return RString(buffer);
 }
 

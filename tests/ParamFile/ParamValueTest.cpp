@@ -152,6 +152,10 @@ TEST(ParamValueTest, WritingTexts)
   EXPECT_STREQ("7", value.GetValueRaw());
   value.SetValue(1.5f);
   EXPECT_STREQ("1.500000", value.GetValueRaw());
+  value.SetValue(-0.1f);
+  EXPECT_STREQ("-0.100000", value.GetValueRaw());
+  value.SetValue(1e30f); // every digit of the float, in every build
+  EXPECT_STREQ("1000000015047466219876688855040.000000", value.GetValueRaw());
   EXPECT_TRUE(frame.Texts().empty());
 
   value.SetValue(std::numeric_limits<float>::infinity());
