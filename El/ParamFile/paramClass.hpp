@@ -3,134 +3,13 @@
 
 #include "El/ParamFile/paramArray.hpp"
 #include "El/ParamFile/paramClassSource.hpp"
-#include "Es/Containers/hashMap.hpp"
+#include "El/ParamFile/paramEntryIndex.hpp"
+#include "El/ParamFile/paramSoftLink.hpp"
 #include "Es/Containers/listBidir.hpp"
 
 /// The list tag of the loaded-class list of a file (ParamFile), kept apart from the
 /// free-on-demand list that a file itself sits in.
 constexpr int ParamClassListTag = 1;
-
-/// The identity of a class for soft links: enclosing class, name and class source.
-struct ParamClassId
-{
-  ParamClassRef parent;                  ///< enclosing class, locked
-  RString name;                          ///< class name
-  CountedRef<IParamClassSource> source;  ///< class source, may be null
-};
-
-/// Names the identity type a soft-link target answers.
-template <class Id, class IdBase>
-struct SoftLinkIdTraits
-{
-  typedef Id IdType;
-  typedef IdBase IdBaseType;
-};
-
-/// The record through which a soft link reaches its target; the target clears it when it goes.
-struct SoftLinkTracker
-{
-  void *target = nullptr; ///< the linked object, null once it is gone
-};
-
-/// Base of objects that soft links can point at: holds the tracker record (not owned) and
-/// clears its target when the object is destroyed.
-template <class Traits>
-class RemoveSoftLinks
-{
-public:
-  RemoveSoftLinks() : _tracker(nullptr) {}
-  RemoveSoftLinks(const RemoveSoftLinks &) = delete;
-  RemoveSoftLinks &operator=(const RemoveSoftLinks &) = delete;
-
-  /// The identity of the object.
-  virtual typename Traits::IdType GetLinkId() const = 0;
-  /// Name for messages. Default: the address of this part in lower-case hexadecimal.
-  virtual RString GetDebugName() const;
-  /// Sets the tracker record (null: none) and makes it point at this object.
-  void SetTracker(SoftLinkTracker *tracker)
-  {
-    _tracker = tracker;
-    if (tracker) tracker->target = this;
-  }
-  SoftLinkTracker *GetTracker() const { return _tracker; }
-
-protected:
-  ~RemoveSoftLinks()
-  {
-    if (_tracker) _tracker->target = nullptr;
-  }
-
-private:
-  SoftLinkTracker *_tracker; ///< not owned, null when no soft link tracks the object
-};
-
-/// The address of `object` in lower-case hexadecimal without a prefix.
-RString FormatSoftLinkAddress(const void *object);
-
-template <class Traits>
-RString RemoveSoftLinks<Traits>::GetDebugName() const
-{
-  return FormatSoftLinkAddress(this);
-}
-
-/// Locking side of a class: a lock keeps the class body in memory (not unloadable).
-class ISoftLinkParamClassTraits
-{
-public:
-  /// The class's identity {parent, name, source}.
-  virtual ParamClassId GetLinkId() const = 0;
-  /// Lock count up; from 0 the class leaves its file's loaded-class list (OnLock).
-  virtual void Lock() const = 0;
-  /// Lock count down; at 0 an unloadable class joins its file's loaded-class list (OnUnlock).
-  virtual void Unlock() const = 0;
-  /// Locks the class, every member class (loading placeholders) and the base chain.
-  virtual void LockRecursive() const = 0;
-  /// Undoes LockRecursive.
-  virtual void UnlockRecursive() const = 0;
-
-protected:
-  ~ISoftLinkParamClassTraits() = default;
-};
-
-/// Member-name index of a class.
-class IParamEntryIndex
-{
-public:
-  virtual ~IParamEntryIndex() = default;
-  /// Position of the member named `name` (case ignored), -1 when absent.
-  virtual int FindIndex(const char *name) const = 0;
-  /// Removes `name`; the members behind it move down by one. False when absent.
-  virtual bool Remove(const char *name) = 0;
-  /// Adds `name` at position `index`.
-  virtual void Add(const char *name, int index) = 0;
-};
-
-/// One entry of the index.
-struct ParamEntryIndexItem
-{
-  RString name; ///< member name
-  int index;    ///< member position, -1 for the nil item
-
-  ParamEntryIndexItem() : index(-1) {}
-  ParamEntryIndexItem(const RString &n, int i) : name(n), index(i) {}
-  const char *GetKey() const { return name.Data(); }
-};
-
-/// The index over a case-insensitive MapStringToClass (15 buckets at first).
-class ParamEntryIndex final : public IParamEntryIndex
-{
-public:
-  int FindIndex(const char *name) const override;
-  bool Remove(const char *name) override;
-  void Add(const char *name, int index) override;
-  /// Number of names held.
-  int Count() const { return _map.NItems(); }
-  /// Number of buckets.
-  int BucketCount() const { return _map.NTables(); }
-
-private:
-  MapStringToClass<ParamEntryIndexItem, AutoArray<ParamEntryIndexItem>, MapClassTraitsNoCase<ParamEntryIndexItem>> _map;
-};
 
 /// A configuration class: an ordered list of member entries (owned), a base class whose
 /// members it inherits, the enclosing class, an access level and a lock count. Member names
