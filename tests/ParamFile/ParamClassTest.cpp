@@ -331,6 +331,18 @@ TEST_F(ParamClassTest, DeletedBaseStaysForItsUsers)
   EXPECT_TRUE(sub->LookupEntry("inherited")->IsError());
 }
 
+TEST_F(ParamClassTest, NestedClassHeldWhileItsParentIsDeleted)
+{
+  top.Reset();
+  file.Delete(RString("Top")); // Sub is still held by the fixture
+  EXPECT_EQ(-1, file.FindIndex("Top"));
+  EXPECT_EQ(nullptr, sub->GetParentClass());
+  EXPECT_EQ(2, sub->LookupEntry("v")->GetInt());
+  RecordingFrame frame;
+  EXPECT_TRUE(sub->LookupEntry("inherited")->IsError()); // the deletion released its links
+  EXPECT_EQ(nullptr, sub->GetBaseClass());
+}
+
 TEST_F(ParamClassTest, LookedUpClassOutlivesTheClearedFile)
 {
   ParamEntryRef held = file.LookupEntry("Top");
