@@ -26,6 +26,8 @@ public:
 
   /// The localized application title ("SETUP_STR_APP_NAME").
   const CStringW &GetTitle() const { return _title; }
+  /// Replaces every "%0" of the title by `productName` and shows the new title in message boxes.
+  void SetTitleProductName(const CStringW &productName);
   /// The setup object.
   CSetupObject &GetSetup() { return _setup; }
 

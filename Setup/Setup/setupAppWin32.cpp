@@ -23,6 +23,12 @@ bool CTwkSetupApp::InitInstance()
   return false;
 }
 
+void CTwkSetupApp::SetTitleProductName(const CStringW &productName)
+{
+  _title.Replace(L"%0", productName);
+  SetAppName(_title);
+}
+
 int CTwkSetupApp::ExitInstance()
 {
   SetAppName(_savedAppName);

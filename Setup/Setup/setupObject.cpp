@@ -1,76 +1,59 @@
-// CSetupObject: construction, the step machine's frame, the start step's preparation.
+// CSetupObject: construction and destruction, and the locks and joins of its two workers.
 #include "Setup/Setup/setupObject.hpp"
 
-#include "Setup/Setup/localize.hpp"
-
-namespace
-{
-/// Name of the installation script in the setup folder, and the extension of its signature.
-const wchar_t ScriptName[] = L"setup.dat";
-const wchar_t SignatureExtension[] = L".vxsign";
-} // namespace
+#include "Setup/Setup/scriptText.hpp"
 
 CSetupObject::CSetupObject(ISetupPlatform &platform) : _platform(platform) {}
 
-bool CSetupObject::Step()
+CSetupObject::~CSetupObject()
 {
-  _step = RunStep(_step);
-  return _step != StepDone;
+  StopCopyThread();
+  JoinRunAppThread();
+  // The items go before the members that they point at (discs).
+  _fileItems.RemoveAll();
+  _startMenuShortcuts.RemoveAll();
+  _desktopShortcuts.RemoveAll();
+  _sendToShortcuts.RemoveAll();
+  _runApps.RemoveAll();
+  _pictures.RemoveAll();
+  _logs.RemoveAll();
+  _currentDisc = nullptr;
+  _discs.RemoveAll();
+  _crcList.RemoveAll();
 }
 
-int CSetupObject::RunStep(int step)
+bool CSetupObject::IsCopyRunning()
 {
-  switch (step)
-  {
-  case StepStart:
-    Prepare();
-    return StepResult;
-  case StepResult:
-  {
-    const wchar_t *key = nullptr;
-    switch (_result)
-    {
-    case ResultInternalError: key = L"SETUP_STR_RESULT_INTERERR"; break;
-    case ResultCancelled: key = L"SETUP_STR_RESULT_CANCELUSER"; break;
-    case ResultError: case ResultErrorIgnored: key = L"SETUP_STR_RESULT_ERROR"; break;
-    case ResultDirectXError: key = L"SETUP_STR_RESULT_DIRECTX_ERROR"; _result = ResultOK; break;
-    default: break;
-    }
-    if (key) ShowText(Localize(key), SetupMbIconExclamation);
-    return StepDone;
-  }
-  default:
-    return StepResult;
-  }
+  std::lock_guard<SetupLock> guard(_copyLock);
+  return _copyRunning != 0;
 }
 
-bool CSetupObject::Prepare()
+void CSetupObject::StopCopyThread()
 {
-  _platform.ShowWaitCursor();
-  EnsureTrailingBackslash(_setupFolder, _platform.CurrentFolder());
-  _scriptPath = _setupFolder + ScriptName;
-  return LoadScript();
+  if (IsCopyRunning())
+  {
+    std::lock_guard<SetupLock> guard(_copyLock);
+    _copyStop = 1;
+  }
+  // Never under the lock: the worker takes it to publish its progress.
+  if (_copyThread.joinable()) _copyThread.join();
 }
 
-bool CSetupObject::LoadScript()
+void CSetupObject::JoinRunAppThread()
 {
-  if (!_platform.CanOpenForRead(_scriptPath))
-  {
-    ReportFileReadError(_scriptPath, true);
-    return false;
-  }
-  CStringW signaturePath = _scriptPath + SignatureExtension;
-  if (!_platform.CanOpenForRead(signaturePath))
-  {
-    ReportFileReadError(signaturePath, true);
-    return false;
-  }
-  return true;
+  // The worker has no stop request: joining waits for its programs to end. A worker that has
+  // ended is joined as well, so that its thread never outlives the object.
+  if (_runAppThread.joinable()) _runAppThread.join();
 }
 
-void EnsureTrailingBackslash(CStringW &out, const CStringW &text)
+bool CSetupObject::SplitAtColon(const CStringW &text, CStringW &head, CStringW &tail) const
 {
-  out = text;
-  wchar_t last = out.GetAt(out.GetLength() - 1);
-  if (!out.IsEmpty() && last != L'\\' && last != L'/') out += L'\\';
+  return ::SplitAtColon(text, head, tail);
+}
+
+CStringW CSetupObject::AppendFolderName(const CStringW &folder) const
+{
+  CStringW result;
+  EnsureTrailingBackslash(result, folder);
+  return result + _jText;
 }

@@ -1,10 +1,32 @@
 // ISetupPlatform: the operating-system calls of the setup program behind one small interface.
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "Setup/WinApp/cStringW.hpp"
 
 /// A window handle (HWND) in portable code; null for none.
 typedef void *SetupWindow;
+/// A bitmap handle (HBITMAP) in portable code; null for none.
+typedef void *SetupBitmap;
+
+/// Root keys of the registry, with the values of HKEY_CLASSES_ROOT, HKEY_CURRENT_USER and
+/// HKEY_LOCAL_MACHINE.
+enum SetupRegistryRoot : uint32_t
+{
+  SetupHkeyClassesRoot = 0x80000000,
+  SetupHkeyCurrentUser = 0x80000001,
+  SetupHkeyLocalMachine = 0x80000002,
+};
+
+/// One entry of a folder listing.
+struct SetupFolderEntry
+{
+  CStringW name; ///< file or folder name, without a path
+  bool isFolder; ///< a sub-folder
+};
 
 /// Message-box types and answers of the setup program (the Windows values).
 enum SetupMessageBox : unsigned
@@ -74,5 +96,30 @@ public:
   /// Starts `program` (a path relative to `folder`) with `folder` as its current folder and
   /// does not wait; failures are only logged.
   virtual void StartProcess(const CStringW &folder, const CStringW &program) = 0;
+  /// Shows `productName` for every "%0" of the application title, in the title of every
+  /// later message box.
+  virtual void SetTitleProductName(const CStringW &productName) = 0;
+  /// @}
+
+  /// @name The script's registry values, special folders, folders and pictures
+  /// @{
+  /// The value `valueName` of root\`key` as wide text, whatever its type (its bytes up to the
+  /// first zero char). False when the key or the value is missing, or when the value needs
+  /// more than `maxBytes` bytes.
+  virtual bool ReadRegistryText(SetupRegistryRoot root, const CStringW &key, const CStringW &valueName,
+    int maxBytes, CStringW &out) = 0;
+  /// The all-users documents folder (CSIDL_COMMON_DOCUMENTS); empty when the system has none.
+  virtual CStringW CommonDocumentsFolder() = 0;
+  /// `text` with its environment references ("%NAME%") expanded.
+  virtual CStringW ExpandEnvironment(const CStringW &text) = 0;
+  /// True when the environment variable `name` exists.
+  virtual bool HasEnvironmentVariable(const CStringW &name) = 0;
+  /// The files and sub-folders of `folder` (not "." and ".."), in the order the system lists
+  /// them; empty when the folder cannot be read.
+  virtual std::vector<SetupFolderEntry> ListFolder(const CStringW &folder) = 0;
+  /// The whole file in `out`; false when it cannot be opened or read.
+  virtual bool ReadWholeFile(const CStringW &path, std::string &out) = 0;
+  /// The bitmap file at `path`, at its own size; null when it cannot be loaded.
+  virtual SetupBitmap LoadBitmapFile(const CStringW &path) = 0;
   /// @}
 };

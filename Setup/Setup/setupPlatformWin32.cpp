@@ -7,6 +7,7 @@
 
 #include "Es/Framework/appFrame.hpp"
 #include "Setup/Setup/setupApp.hpp"
+#include "Setup/Setup/setupPlatformScript.hpp"
 #include "Setup/Setup/textConvert.hpp"
 
 namespace
@@ -119,6 +120,23 @@ public:
     else
       FrameLogError("Unable to start process: %s", ansiPath.Data());
   }
+
+  void SetTitleProductName(const CStringW &productName) override
+  {
+    if (auto *app = static_cast<CTwkSetupApp *>(CWinApp::Current())) app->SetTitleProductName(productName);
+  }
+
+  bool ReadRegistryText(SetupRegistryRoot root, const CStringW &key, const CStringW &valueName, int maxBytes,
+    CStringW &out) override
+  {
+    return Win32ReadRegistryText(root, key, valueName, maxBytes, out);
+  }
+  CStringW CommonDocumentsFolder() override { return Win32CommonDocumentsFolder(); }
+  CStringW ExpandEnvironment(const CStringW &text) override { return Win32ExpandEnvironment(text); }
+  bool HasEnvironmentVariable(const CStringW &name) override { return Win32HasEnvironmentVariable(name); }
+  std::vector<SetupFolderEntry> ListFolder(const CStringW &folder) override { return Win32ListFolder(folder); }
+  bool ReadWholeFile(const CStringW &path, std::string &out) override { return Win32ReadWholeFile(path, out); }
+  SetupBitmap LoadBitmapFile(const CStringW &path) override { return Win32LoadBitmapFile(path); }
 
 private:
   HMODULE _dataModule = nullptr; ///< the data module, loaded on the first lookup and kept

@@ -1,0 +1,48 @@
+// Bank volumes of the setup program (the "BANK" size table at the end of the module) and the
+// file list (the "SETUP_FILE_LIST" resource) that says which volume holds each source.
+#pragma once
+
+#include <cstdint>
+
+#include "Es/Containers/array.hpp"
+#include "Es/Strings/rString.hpp"
+
+class SerializeBinStream;
+
+/// Where one bank volume lies inside the module.
+struct VolumeEntry
+{
+  uint32_t start; ///< offset of the volume in the module
+  uint32_t size;  ///< size of the volume in bytes
+};
+
+/// The bank volumes appended to the module, read from its "BANK" trailer once.
+class CVolumeTable
+{
+public:
+  /// Reads the trailer of the module at `path` (once); sets `loaded` also when there is none.
+  void Load(const char *path);
+  /// Chooses volume `volume` (1-based): selectedStart and selectedSize of its entry, both 0
+  /// when the number is below 1 or above the entry count.
+  void Select(int volume);
+
+  AutoArray<VolumeEntry> entries; ///< appended volumes in volume order (entry 0 is volume 1)
+  bool loaded = false;            ///< the trailer was looked for
+  uint32_t selectedStart = 0;     ///< region of the volume chosen last; 0 for a separate file
+  uint32_t selectedSize = 0;      ///< size of that region; 0 for a separate file
+};
+
+/// One entry of the file list.
+struct FileListEntry
+{
+  RString name;       ///< source name as the script writes it (ANSI code page)
+  int32_t value = 0;  ///< carried into the item and the copy state, not used otherwise
+  uint8_t volume = 0; ///< 255 plain file, 0 resource, 1 to 127 bank volume
+
+  /// TransferFileListEntry of this entry (the form SerializeBinStream::TransferArray calls).
+  void SerializeBin(SerializeBinStream &f);
+};
+
+/// Loads or saves one file-list entry: the name (bytes up to a zero), the int32 value, the
+/// volume byte.
+void TransferFileListEntry(SerializeBinStream &f, FileListEntry &entry);
