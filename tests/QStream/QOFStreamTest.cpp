@@ -2,20 +2,39 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "El/QStream/plainFile.hpp"
 #include "El/QStream/qOStream.hpp"
 #include "streamTestSupport.hpp"
 
+namespace
+{
+/// Records the bytes each flush writes.
+class RecordingFileStream : public QOFStream
+{
+public:
+  explicit RecordingFileStream(const char *name) : QOFStream(name) {}
+  ~RecordingFileStream() override { Close(); }
+  void Flush(int capacity) override
+  {
+    if (_used > 0) written.push_back(_used);
+    QOFStream::Flush(capacity);
+  }
+  std::vector<int> written;
+};
+}
+
 TEST(QOFStreamTest, LargeWriteFlushesOneBlockThenTheRestAtClose)
 {
   std::string data = PatternBytes(100000);
-  QOFStream out("large.bin");
+  RecordingFileStream out("large.bin");
   ASSERT_FALSE(out.Fail());
   out.Write(data.data(), 100000);
-  EXPECT_EQ(65536, PlainFileSize("large.bin"));
+  EXPECT_EQ(std::vector<int>{65536}, out.written);
   EXPECT_EQ(100000, out.TellP());
   out.Close();
+  EXPECT_EQ((std::vector<int>{65536, 34464}), out.written);
   EXPECT_FALSE(out.Fail());
   EXPECT_FALSE(out.IsOpen());
   EXPECT_EQ(data, FileBytes("large.bin"));
