@@ -243,7 +243,6 @@ void Preproc::ReadDefineBody(DefineSymb &macro, QOStream *output)
     {
     case PTLineComment: _input->SkipToLineEnd(); break;
     case PTBlockComment: _line += _input->SkipBlockComment(output); break;
-    case PTLineJoin: break;
     default: body += _tokenText; break;
     }
     NextToken();

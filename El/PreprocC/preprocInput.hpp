@@ -20,7 +20,7 @@ enum PreprocTokenKind
   PTHash = 9,         ///< "#"
   PTStartOfFile = 10, ///< set before the first token of a file; never read
   PTLineEnd = 11,     ///< LF
-  PTLineJoin = 12,    ///< backslash followed by LF (joined reads remove these before tokens form)
+  PTLineJoin = 12,    ///< backslash followed by LF: in the table, but joined reads remove the pair first
   PTLineComment = 13, ///< "//"
   PTBlockComment = 14,///< "/*"
   PTIdentifier = 15,  ///< an identifier that is not a keyword

@@ -124,6 +124,8 @@ const PreprocCase Cases[] = {
    "#line 1 \"/d/m\"\n#line 1 \"t\"\nT\n#line 1 \"/d/m\"\n\n", Ok, true},
   {"ByteOrderMarkSkipped", {{"m", "\xEF\xBB\xBFm\n#include \"b\"\n"}, {"b", "\xEF\xBB\xBF" "b\n"}}, "m",
    "#line 1 \"m\"\nm\n#line 1 \"b\"\nb\n#line 2 \"m\"\n\n", Ok, true},
+  {"Utf16FileReadAsUtf8", {{"m", "#include \"w\"\n"}, {"w", std::string("\xFF\xFE" "a\0\n\0\xE9\0", 8)}}, "m",
+   "#line 1 \"m\"\n#line 1 \"w\"\na\n\xC3\xA9#line 1 \"m\"\n\n", Ok, true},
   {"MarkersSeeLinesOfSkippedBlocks", {{"m", "#ifdef X\n\n#endif\n#include \"b\"\n"}, {"b", ""}}, "m",
    "#line 1 \"m\"\n\n#line 1 \"b\"\n#line 4 \"m\"\n\n", Ok, true},
   {"MarkersWhenIncludeMissing", {{"m", "a\n#include \"none\"\n"}}, "m", "#line 1 \"m\"\na\n", PreprocCannotOpen, true},

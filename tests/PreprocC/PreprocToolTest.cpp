@@ -1,20 +1,14 @@
 // The preproc tool: preprocessed text with line markers on standard output, the error code as exit status.
-#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "El/PreprocC/preprocC.hpp"
 #include "tests/PreprocC/runTool.hpp"
+#include "tests/PreprocC/testFiles.hpp"
 
 namespace
 {
-void WriteFile(const std::string &name, const std::string &bytes)
-{
-  std::ofstream file(name, std::ios::binary | std::ios::trunc);
-  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 TEST(PreprocToolTest, WritesTextWithMarkers)
 {
   WriteFile("tool-a.txt", "#include \"tool-b.txt\"\r\n[X][Y][Z]\n");

@@ -1,6 +1,4 @@
 // The preprocessing hooks over real files and bank entries: copying base, preprocessing hook, reports.
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -10,23 +8,10 @@
 #include "El/PreprocC/preprocHooks.hpp"
 #include "tests/Es/recordingFrame.hpp"
 #include "tests/PreprocC/bankBytes.hpp"
+#include "tests/PreprocC/testFiles.hpp"
 
 namespace
 {
-void WriteFile(const std::string &name, const std::string &bytes)
-{
-  std::filesystem::path path(name);
-  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
-  std::ofstream file(name, std::ios::binary | std::ios::trunc);
-  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string Written(const QOStrStream &out)
-{
-  QIStreamBufferPos data = out.GetData();
-  return std::string(data.Data() ? data.Data() : "", static_cast<size_t>(data.size));
-}
-
 TEST(PreprocessorFunctionsTest, GlobalHookPreprocesses)
 {
   EXPECT_NE(dynamic_cast<CPreprocessorFunctions *>(GPreprocessorFunctions), nullptr);

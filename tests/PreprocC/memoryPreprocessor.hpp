@@ -5,6 +5,7 @@
 #include <string>
 
 #include "El/PreprocC/filePreprocessor.hpp"
+#include "tests/PreprocC/testFiles.hpp"
 
 /// Serves the named texts as files: resolution, line counts and markers are FilePreprocessor's.
 class MemoryPreprocessor : public FilePreprocessor
@@ -19,8 +20,7 @@ public:
   {
     QOStrStream out;
     ok = Process(&out, path);
-    QIStreamBufferPos written = out.GetData();
-    return std::string(written.Data() ? written.Data() : "", static_cast<size_t>(written.size));
+    return Written(out);
   }
 
 protected:

@@ -1,5 +1,4 @@
 // LoadStringtable and LoadStringtableFromBank: binarized form first, preprocessed CSV otherwise.
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -9,16 +8,11 @@
 #include "El/Stringtable/stringtableLoad.hpp"
 #include "tests/Es/recordingFrame.hpp"
 #include "tests/PreprocC/bankBytes.hpp"
+#include "tests/PreprocC/testFiles.hpp"
 #include "tests/Stringtable/stringtableTestSupport.hpp"
 
 namespace
 {
-void WriteFile(const std::string &name, const std::string &bytes)
-{
-  std::ofstream file(name, std::ios::binary | std::ios::trunc);
-  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 /// A binarized table of one language, English, with one key.
 std::string Binarized(const std::string &key, const std::string &text)
 {
