@@ -194,6 +194,7 @@ bool Preproc::HandleDefine(QOStream *output)
   fresh._expanding = 1;
   _macros.Insert(fresh);
   DefineSymb *macro = _macros.Find(fresh.GetKey());
+  if (MacroMap::IsNull(macro)) macro = &fresh; // not stored (reported): read and drop the definition
   NextToken();
   if (_token == PTLeftParen)
   {

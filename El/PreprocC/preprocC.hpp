@@ -105,13 +105,13 @@ public:
     /// True when the macro has a parameter number `index`.
     bool HasParameter(int index) const;
 
-    int _expanding;  ///< expansions of this macro in progress (1 while it is being defined)
-    bool _hasParams; ///< defined with a parameter list (possibly empty)
-
   private:
+    friend class Preproc;
     void CopyParams(const DefineSymb &src);
 
     ParamMap _params; ///< "<i>" -> name of parameter i, and name -> null
+    int _expanding;   ///< expansions of this macro in progress (1 while it is being defined)
+    bool _hasParams;  ///< defined with a parameter list (possibly empty)
   };
 
   /// Symbol map of macros (case-sensitive names).
