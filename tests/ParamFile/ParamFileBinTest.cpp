@@ -257,6 +257,27 @@ TEST(ParamFileBinTest, VarIntEncoding)
   }
 }
 
+TEST(ParamFileBinTest, EntryTransfersOnItsOwnAsVersion8)
+{
+  ParamFile file;
+  ASSERT_EQ(0, ParseConfigText(file, "a[] = {1, \"s\", {2.5}};"));
+  QOStrStream out;
+  SerializeBinStream save(&out);
+  file.LookupEntry("a")->SerializeBin(save);
+  std::string written = OutputText(out);
+  const Bytes expected = {'a', 0x00, 0x03, 0x02, 0x01, 0x00, 0x00, 0x00, 0x00, 's', 0x00, 0x03, 0x01, 0x01, 0x00, 0x00, 0x20, 0x40};
+  EXPECT_EQ(expected, Bytes(written.begin(), written.end()));
+
+  QIStrStream in(written.data(), static_cast<int>(written.size()));
+  SerializeBinStream load(&in);
+  ParamArray loaded;
+  loaded.SerializeBin(load);
+  EXPECT_EQ(0, load.GetError());
+  EXPECT_STREQ("a", loaded.GetName());
+  ASSERT_EQ(3, loaded.Size());
+  EXPECT_FLOAT_EQ(2.5f, loaded[2].GetItem(0)->GetFloat());
+}
+
 TEST(ParamFileBinTest, FilesParseBinarizedFirstThenText)
 {
   ParamFile source;

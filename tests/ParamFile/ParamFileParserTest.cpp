@@ -6,6 +6,8 @@
 #include "../Es/recordingFrame.hpp"
 #include "El/ParamFile/evaluator.hpp"
 #include "El/ParamFile/paramFile.hpp"
+#include "../Bank/bankWriter.hpp"
+#include "El/QStream/qFBank.hpp"
 #include "configTestHelpers.hpp"
 
 namespace
@@ -219,6 +221,48 @@ TEST(ParamFileParserTest, LineLists)
   ParamFile file;
   EXPECT_EQ(0, file.ParseLineListFile("lines.txt"));
   EXPECT_EQ("Line1=\"first\";\nLine2=\"second item\";\nLine3=\"last\";\n", SavedText(file));
+}
+
+TEST(ParamFileParserTest, ParsesEntriesOfABank)
+{
+  ParamFile source;
+  ASSERT_EQ(0, ParseConfigText(source, "class A { x = 1; };"));
+  std::vector<unsigned char> binarized = SavedBytes(source);
+  WriteFileBytes("configs.bnk", BankWriter()
+                                  .Stored("config.cpp", "#include \"inc.h\"\nclass B: A { y = 2; };\n")
+                                  .Stored("inc.h", "class A { x = 1; };\n")
+                                  .Stored("config.bin", std::string(binarized.begin(), binarized.end()))
+                                  .Stored("broken.cpp", "class C: Missing {};\n")
+                                  .Build());
+  QFBank bank;
+  ASSERT_TRUE(bank.Open("configs"));
+
+  ParamFile text;
+  EXPECT_TRUE(text.ParseFromBank(bank, "config.cpp"));
+  EXPECT_EQ("class A\n{\n\tx=1;\n};\nclass B: A\n{\n\ty=2;\n};\n", SavedText(text));
+  ParamFile bin;
+  EXPECT_TRUE(bin.ParseFromBank(bank, "config.bin"));
+  EXPECT_EQ("class A\n{\n\tx=1;\n};\n", SavedText(bin));
+
+  RecordingFrame frame;
+  ParamFile broken;
+  EXPECT_FALSE(broken.ParseFromBank(bank, "broken.cpp"));
+  EXPECT_EQ(1, CountTexts(frame, "File broken.cpp, line 1: .C: Undefined base class 'Missing'"));
+  ParamFile missing;
+  EXPECT_EQ(6, missing.ParseBinFromBank(bank, "missing.cpp"));
+}
+
+TEST(ParamFileParserTest, ReparseMergesTheFileAgain)
+{
+  WriteFileBytes("reparse.cpp", "class A { x = 1; };\n");
+  ParamFile file;
+  ASSERT_TRUE(file.Parse("reparse.cpp"));
+  ParamEntryRef a = file.LookupEntry("A"); // held across the re-parse
+  WriteFileBytes("reparse.cpp", "class A { x = 2; y = 3; };\nz = 4;\n");
+  EXPECT_EQ(0, file.ReparseAndUpdate());
+  EXPECT_EQ(2, a->FindEntry("x")->GetInt());
+  EXPECT_EQ(3, a->FindEntry("y")->GetInt());
+  EXPECT_EQ(4, file.LookupEntry("z")->GetInt());
 }
 
 TEST(ParamFileParserTest, EnumDefinesVariables)
