@@ -1,14 +1,11 @@
 // QILzmaStream: xz and lzma-alone decoding with liblzma in windows of up to 64 KB.
 #include "El/QStream/qLzmaStream.hpp"
 
-#include <cstring>
-
 #include "Es/Framework/appFrame.hpp"
 
 namespace
 {
 constexpr int InputBufferSize = 4096;
-constexpr int MaxWindow = 65536;
 
 /// What a liblzma result other than LZMA_OK and LZMA_STREAM_END means for the reader.
 LSError ErrorOf(lzma_ret status)
@@ -26,7 +23,7 @@ LSError ErrorOf(lzma_ret status)
 }
 
 QILzmaStream::QILzmaStream(QIStream *source)
-  : _source(source), _sourceStart(source->TellG()), _lzma(LZMA_STREAM_INIT),
+  : QIDecodedStream(source), _lzma(LZMA_STREAM_INIT),
     _inputBuffer(new unsigned char[InputBufferSize]), _sourceEnded(false), _anyInput(false), _finished(false),
     _failure(LSOK)
 {
@@ -42,9 +39,9 @@ QILzmaStream::~QILzmaStream()
   lzma_end(&_lzma);
 }
 
-int QILzmaStream::Decode(unsigned char *dst, int count)
+int QILzmaStream::Decode(char *dst, int count)
 {
-  _lzma.next_out = dst;
+  _lzma.next_out = reinterpret_cast<uint8_t *>(dst);
   _lzma.avail_out = static_cast<size_t>(count);
   while (_lzma.avail_out > 0 && !_finished)
   {
@@ -77,31 +74,8 @@ int QILzmaStream::Decode(unsigned char *dst, int count)
   return count - static_cast<int>(_lzma.avail_out);
 }
 
-void QILzmaStream::ReadData(QIStreamBufferPos &out, const QIStreamBufferPos &current, int position)
-{
-  if (!_scratch) _scratch.reset(new unsigned char[MaxWindow]);
-  int n = Decode(_scratch.get(), MaxWindow);
-  out.start = static_cast<uint32_t>(position);
-  if (n <= 0)
-  {
-    out.buffer.Reset();
-    out.size = 0;
-    // The good bytes have all been handed out: now the failure shows.
-    if (_failure != LSOK) SetFailure(_failure);
-    return;
-  }
-  out.buffer = new QIStreamBuffer(n);
-  std::memcpy(out.buffer->GetData(), _scratch.get(), static_cast<size_t>(n));
-  out.size = n;
-}
-
 QIStream *QILzmaStream::Clone() const
 {
   FrameError("Not tested!");
-  // The copy decodes afresh from where the packed data began, up to this stream's position.
-  QIStream *source = _source->Clone();
-  source->Seek(static_cast<uint32_t>(_sourceStart));
-  QILzmaStream *copy = new QILzmaStream(source);
-  copy->ReadAndDrop(TellG());
-  return copy;
+  return CatchUp(new QILzmaStream(CloneSourceAtStart()));
 }
