@@ -23,33 +23,21 @@ bool SplitAtColon(const CStringW &text, CStringW &head, CStringW &tail)
   return true;
 }
 
-bool CutScriptLines(const char *bytes, int size, std::vector<std::string> &lines, int &badLine)
+void CutScriptLines(const char *bytes, int size, std::vector<std::string> &lines)
 {
   std::string line;
-  int number = 1;
-  // Ends the line in progress; false when it is too long.
-  auto finish = [&]() {
-    if (static_cast<int>(line.size()) > MaxScriptLineBytes)
-    {
-      badLine = number;
-      return false;
-    }
-    if (!line.empty()) lines.push_back(line);
-    line.clear();
-    ++number;
-    return true;
-  };
   for (int i = 0; i < size; ++i)
   {
     if (bytes[i] == '\n' && !line.empty() && line.back() == '\r')
     {
       line.pop_back();
-      if (!finish()) return false;
+      if (!line.empty()) lines.push_back(line);
+      line.clear();
       continue;
     }
     line += bytes[i];
   }
-  return finish();
+  if (!line.empty()) lines.push_back(line);
 }
 
 CStringW ScriptLine::GetField(int i) const { return i >= 0 && i < FieldCount() ? _fields[i] : CStringW(); }

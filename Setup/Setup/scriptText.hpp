@@ -14,14 +14,10 @@ int GetBOMLength(const char *text, int size);
 /// False, with head and tail untouched, when the text has no ':'.
 bool SplitAtColon(const CStringW &text, CStringW &head, CStringW &tail);
 
-/// Most bytes of one script line; a longer line is refused (CutScriptLines).
-constexpr int MaxScriptLineBytes = 999;
-
-/// The lines of a script's bytes (after its byte-order mark): a line ends at CR LF, which is
-/// dropped; a lone CR or LF stays inside the line; empty lines are dropped; an unterminated
-/// last line counts. Lines stay UTF-8. False, with `badLine` set to the 1-based number of the
-/// line, when a line is longer than MaxScriptLineBytes.
-bool CutScriptLines(const char *bytes, int size, std::vector<std::string> &lines, int &badLine);
+/// Appends the lines of a script's bytes (after its byte-order mark) to `lines`: a line ends at
+/// CR LF, which is dropped; a lone CR or LF stays inside the line; empty lines are dropped; an
+/// unterminated last line counts. Lines stay UTF-8 and may be of any length.
+void CutScriptLines(const char *bytes, int size, std::vector<std::string> &lines);
 
 /// The ':' fields of one script line, read with indexes from 0 (field 0 holds the command).
 class ScriptLine

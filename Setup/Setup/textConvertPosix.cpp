@@ -39,3 +39,6 @@ CStringW Utf8ToWide(const char *text, int size)
   }
   return CStringW(out);
 }
+
+// The native ANSI code page is UTF-8 (as in the base library's conversion).
+CStringW AnsiToWide(const char *text) { return Utf8ToWide(text); }

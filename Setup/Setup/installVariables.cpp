@@ -1,0 +1,99 @@
+// Install variables in the texts of registry values.
+#include "Setup/Setup/installVariables.hpp"
+
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "Setup/Setup/setupObject.hpp"
+#include "Setup/Setup/textConvert.hpp"
+
+namespace
+{
+/// Most bytes of a registry value read for a variable.
+constexpr int RegistryVariableBytes = 2048;
+
+/// Whether the `n` bytes at `a` equal `b`'s first `n`, ASCII letters compared ignoring case.
+bool EqualNoCase(const char *a, const char *b, size_t n)
+{
+  for (size_t i = 0; i < n; ++i)
+    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
+bool IsNamed(const std::string &name, const char *word)
+{
+  return name.size() == std::strlen(word) && EqualNoCase(name.c_str(), word, name.size());
+}
+
+/// Splits `text` at its first ':'; false when it has none.
+bool SplitNarrow(const std::string &text, std::string &head, std::string &tail)
+{
+  size_t colon = text.find(':');
+  if (colon == std::string::npos) return false;
+  head = text.substr(0, colon);
+  tail = text.substr(colon + 1);
+  return true;
+}
+} // namespace
+
+RString GetInstallFolderAnsi(const CSetupObject &setup) { return WideToAnsi(setup._installFolder); }
+
+RString ReadRegistryVariable(const RString &text, ISetupPlatform &platform)
+{
+  std::string rootName, rest, key, valueName;
+  if (!SplitNarrow(text.Data(), rootName, rest)) return RString();
+  SetupRegistryRoot root;
+  if (IsNamed(rootName, "hklm")) root = SetupHkeyLocalMachine;
+  else if (IsNamed(rootName, "hkcu")) root = SetupHkeyCurrentUser;
+  else if (IsNamed(rootName, "hkcr")) root = SetupHkeyClassesRoot;
+  else return RString();
+  if (!SplitNarrow(rest, key, valueName)) return RString();
+  CStringW value;
+  if (!platform.ReadRegistryText(root, AnsiToWide(key.c_str()), AnsiToWide(valueName.c_str()), RegistryVariableBytes, value))
+    return RString();
+  return WideToAnsi(value);
+}
+
+RString ResolveVariable(const char *&position, CSetupObject &setup)
+{
+  if (*position != '(') return RString();
+  const char *close = std::strchr(position, ')');
+  if (!close)
+  {
+    position += std::strlen(position);
+    return RString();
+  }
+  std::string name(position + 1, close);
+  position = close + 1;
+  if (IsNamed(name, "INSTALL_PATH"))
+  {
+    std::string folder = GetInstallFolderAnsi(setup).Data();
+    if (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+    return RString(folder.c_str());
+  }
+  constexpr size_t prefix = 4; // "REG:"
+  if (name.size() >= prefix && EqualNoCase(name.c_str(), "REG:", prefix))
+    return ReadRegistryVariable(RString(name.c_str() + prefix), setup._platform);
+  return RString();
+}
+
+RString ExpandVariables(const RString &text, CSetupObject &setup)
+{
+  std::string result;
+  const char *position = text.Data();
+  while (const char *percent = std::strchr(position, '%'))
+  {
+    result.append(position, percent);
+    if (percent[1] == '%')
+    {
+      result += '%';
+      position = percent + 2;
+      continue;
+    }
+    position = percent + 1;
+    result += ResolveVariable(position, setup).Data();
+  }
+  result += position;
+  return RString(result.c_str());
+}
