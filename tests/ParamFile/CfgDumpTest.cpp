@@ -1,64 +1,14 @@
 // The cfgdump tool: text and binarized files shown, saved binarized, single values, exit status.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "../PreprocC/runTool.hpp"
 #include "configTestHelpers.hpp"
-
-#ifdef _WIN32
-#define popen _popen
-#define pclose _pclose
-#else
-#include <sys/wait.h>
-#endif
 
 namespace
 {
-struct ToolRun
-{
-  int status;
-  std::string out;
-  std::string err;
-};
-
-std::string FileText(const char *name)
-{
-  std::ifstream in(name, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-/// Runs cfgdump with `arguments` (each already quoted as needed).
-ToolRun RunCfgDump(const std::string &arguments)
-{
-  std::string tool = std::string(GS_TOOLS_DIR) + "/cfgdump";
-#ifdef _WIN32
-  tool += ".exe";
-  for (char &c : tool)
-    if (c == '/') c = '\\';
-  std::string command = "\"\"" + tool + "\" " + arguments + " 2>cfgdump-stderr.txt\"";
-  FILE *pipe = popen(command.c_str(), "rb");
-#else
-  std::string command = "'" + tool + "' " + arguments + " 2>cfgdump-stderr.txt";
-  FILE *pipe = popen(command.c_str(), "r");
-#endif
-  ToolRun run{-1, "", ""};
-  if (!pipe) return run;
-  char buffer[4096];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0;) run.out.append(buffer, n);
-  int status = pclose(pipe);
-#ifdef _WIN32
-  run.status = status;
-#else
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-#endif
-  run.err = FileText("cfgdump-stderr.txt");
-  return run;
-}
+ToolRun RunCfgDump(const std::vector<std::string> &args) { return RunTool("cfgdump", args); }
 
 const char ProfileText[] = "class Folders { saves = \"Game Saves\"; };\n"
                            "title = \"$STR_TITLE\";\n"
@@ -68,11 +18,11 @@ const char ProfileSaved[] = "class Folders\n{\n\tsaves=\"Game Saves\";\n};\ntitl
 TEST(CfgDumpTest, ShowsTextAndBinarizedFiles)
 {
   WriteFileBytes("profile.cpp", ProfileText);
-  ToolRun text = RunCfgDump("profile.cpp");
+  ToolRun text = RunCfgDump({"profile.cpp"});
   EXPECT_EQ(0, text.status) << text.err;
   EXPECT_EQ(ProfileSaved, text.out);
 
-  ToolRun save = RunCfgDump("--bin profile.cpp profile.bin");
+  ToolRun save = RunCfgDump({"--bin", "profile.cpp", "profile.bin"});
   EXPECT_EQ(0, save.status) << save.err;
   EXPECT_EQ("", save.out);
   ParamFile file;
@@ -80,7 +30,7 @@ TEST(CfgDumpTest, ShowsTextAndBinarizedFiles)
   std::vector<unsigned char> bytes = SavedBytes(file);
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), FileText("profile.bin"));
 
-  ToolRun binarized = RunCfgDump("profile.bin");
+  ToolRun binarized = RunCfgDump({"profile.bin"});
   EXPECT_EQ(0, binarized.status) << binarized.err;
   EXPECT_EQ(ProfileSaved, binarized.out);
 }
@@ -99,25 +49,25 @@ TEST(CfgDumpTest, GetsOneValue)
   };
   for (const auto &c : cases)
   {
-    ToolRun run = RunCfgDump(std::string("--get values.cpp ") + c.name);
+    ToolRun run = RunCfgDump({"--get", "values.cpp", c.name});
     EXPECT_EQ(0, run.status) << c.name << ": " << run.err;
     EXPECT_EQ(c.out, run.out) << c.name;
   }
-  EXPECT_NE(std::string::npos, RunCfgDump("--get values.cpp missing").err.find("No entry 'values.cpp.missing'."));
+  EXPECT_NE(std::string::npos, RunCfgDump({"--get", "values.cpp", "missing"}).err.find("No entry 'values.cpp.missing'."));
 }
 
 TEST(CfgDumpTest, FailuresAndUsage)
 {
   WriteFileBytes("broken.cpp", "x = 1;\nclass B: Missing {};\n");
-  ToolRun broken = RunCfgDump("broken.cpp");
+  ToolRun broken = RunCfgDump({"broken.cpp"});
   EXPECT_EQ(1, broken.status);
   EXPECT_EQ("", broken.out);
   EXPECT_NE(std::string::npos, broken.err.find("File broken.cpp, line 2: .B: Undefined base class 'Missing'")) << broken.err;
 
-  EXPECT_EQ(1, RunCfgDump("no-such-file.cpp").status);
-  EXPECT_EQ(1, RunCfgDump("--get no-such-file.cpp x").status);
-  EXPECT_EQ(2, RunCfgDump("").status);
-  EXPECT_EQ(2, RunCfgDump("--get profile.cpp").status);
-  EXPECT_EQ(2, RunCfgDump("--other a b").status);
+  EXPECT_EQ(1, RunCfgDump({"no-such-file.cpp"}).status);
+  EXPECT_EQ(1, RunCfgDump({"--get", "no-such-file.cpp", "x"}).status);
+  EXPECT_EQ(2, RunCfgDump({}).status);
+  EXPECT_EQ(2, RunCfgDump({"--get", "profile.cpp"}).status);
+  EXPECT_EQ(2, RunCfgDump({"--other", "a", "b"}).status);
 }
 } // namespace

@@ -101,30 +101,34 @@ TEST(MemFreeOnDemandTest, ZeroRequestAsksButFreesNothing)
   b.Unlink();
 }
 
-TEST(MemFreeOnDemandTest, LowerWeightGivesFirst)
+TEST(MemFreeOnDemandTest, BalancesByWeight)
 {
-  LocalList list;
-  FakeHolder light(0.2f, 5), heavy(0.4f, 5);
-  list.Add(light);
-  list.Add(heavy);
-  EXPECT_EQ(600u, FreeOnDemandCollect(&list, 600));
-  EXPECT_EQ(2, light.Items());
-  EXPECT_EQ(5, heavy.Items());
-  light.Unlink();
-  heavy.Unlink();
-}
-
-TEST(MemFreeOnDemandTest, RequestBeyondEverythingEmptiesAll)
-{
-  LocalList list;
-  FakeHolder a(0.2f, 3), b(1.0f, 2);
-  list.Add(a);
-  list.Add(b);
-  EXPECT_EQ(1000u, FreeOnDemandCollect(&list, 100000));
-  EXPECT_EQ(0, a.Items());
-  EXPECT_EQ(0, b.Items());
-  a.Unlink();
-  b.Unlink();
+  const struct
+  {
+    const char *name;
+    float weights[2];
+    int items[2]; ///< of 200 bytes each
+    unsigned request;
+    unsigned released;
+    int left[2];
+  } cases[] = {
+    // Fair shares of the 1400 bytes kept are about 467 and 933: the lighter object gives all.
+    {"lower weight gives first", {0.2f, 0.4f}, {5, 5}, 600, 600, {2, 5}},
+    {"equal weights share", {0.5f, 0.5f}, {5, 5}, 800, 800, {3, 3}},
+    {"more than everything empties all", {0.2f, 1.0f}, {3, 2}, 100000, 1000, {0, 0}},
+  };
+  for (const auto &c : cases)
+  {
+    LocalList list;
+    FakeHolder a(c.weights[0], c.items[0]), b(c.weights[1], c.items[1]);
+    list.Add(a);
+    list.Add(b);
+    EXPECT_EQ(c.released, FreeOnDemandCollect(&list, c.request)) << c.name;
+    EXPECT_EQ(c.left[0], a.Items()) << c.name;
+    EXPECT_EQ(c.left[1], b.Items()) << c.name;
+    a.Unlink();
+    b.Unlink();
+  }
 }
 
 TEST(MemFreeOnDemandTest, ADryObjectIsNotAskedAgain)

@@ -1,8 +1,6 @@
 // The text writer: the text form of every entry kind, and round trips through the parser.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "El/ParamFile/paramFile.hpp"
@@ -87,10 +85,7 @@ TEST(ParamFileWriterTest, SaveTextFileUsesCarriageReturnLineFeed)
   ParamFile file;
   ASSERT_EQ(0, ParseConfigText(file, "class A { x = 1; };"));
   EXPECT_EQ(0, file.SaveTextFile("saved.cpp"));
-  std::ifstream in("saved.cpp", std::ios::binary);
-  std::stringstream read;
-  read << in.rdbuf();
-  EXPECT_EQ("class A\r\n{\r\n\tx=1;\r\n};\r\n", read.str());
+  EXPECT_EQ("class A\r\n{\r\n\tx=1;\r\n};\r\n", FileText("saved.cpp"));
 }
 
 TEST(ParamFileWriterTest, SaveTextFileReportsAFolderThatIsMissing)

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -59,4 +61,13 @@ inline void WriteFileBytes(const char *name, const std::string &bytes)
   if (!f) return;
   std::fwrite(bytes.data(), 1, bytes.size(), f);
   std::fclose(f);
+}
+
+/// The bytes of the file `name`; empty when it cannot be read.
+inline std::string FileText(const char *name)
+{
+  std::ifstream in(name, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
 }

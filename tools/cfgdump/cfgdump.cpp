@@ -6,12 +6,12 @@
 //
 // Every message of the library goes to standard error. Exit status: 0 on success; 1 when the
 // file cannot be parsed or OUT cannot be written; 2 for a wrong command line.
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
 #include "El/ParamFile/paramFile.hpp"
 #include "El/QStream/qOStream.hpp"
+#include "tools/preproc/stderrFrame.hpp"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -20,40 +20,6 @@
 
 namespace
 {
-/// Sends every report of the libraries to standard error, one line each.
-class StderrFrame : public AppFrameFunctions
-{
-public:
-  void LogText(const char *format, va_list args) override { Write(format, args); }
-  void LogError(const char *format, va_list args) override { Write(format, args); }
-  void LogAux(const char *format, va_list args) override { Write(format, args); }
-  void ReportError(const char *format, va_list args) override { Write(format, args); }
-  void ReportAux(const char *format, va_list args) override { Write(format, args); }
-  void ReportWarning(const char *format, va_list args) override { Write(format, args); }
-  void ReportErrorCoded(int, const char *format, va_list args) override { Write(format, args); }
-  void ReportFailure(const char *format, va_list args) override { Write(format, args); }
-
-private:
-  static void Write(const char *format, va_list args)
-  {
-    std::vfprintf(stderr, format, args);
-    std::fputc('\n', stderr);
-  }
-};
-
-/// Puts a frame in place for its own life.
-class FrameInPlace
-{
-public:
-  explicit FrameInPlace(AppFrameFunctions &frame) : _previous(CurrentAppFrameFunctions) { CurrentAppFrameFunctions = &frame; }
-  ~FrameInPlace() { CurrentAppFrameFunctions = _previous; }
-  FrameInPlace(const FrameInPlace &) = delete;
-  FrameInPlace &operator=(const FrameInPlace &) = delete;
-
-private:
-  AppFrameFunctions *_previous;
-};
-
 bool WriteOut(const void *data, size_t size) { return size == 0 || std::fwrite(data, 1, size, stdout) == size; }
 
 int Usage()
@@ -66,7 +32,6 @@ int Usage()
 int main(int argc, char **argv)
 {
   StderrFrame frame;
-  FrameInPlace inPlace(frame);
 #ifdef _WIN32
   _setmode(_fileno(stdout), _O_BINARY); // the same bytes as every other build
 #endif
