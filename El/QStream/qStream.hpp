@@ -165,8 +165,11 @@ public:
 
   /// @name State.
   /// @{
+  /// A read ran into the end part-way, the source could not be opened, or it failed.
   bool Fail() const { return _fail; }
+  /// A read found no data at the read position.
   bool Eof() const { return _eof; }
+  /// The error the source reported; LSOK when none (a plain end of the data is no error).
   LSError GetError() const { return _error; }
   /// @}
 

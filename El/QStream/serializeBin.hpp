@@ -41,9 +41,13 @@ public:
 
   /// @name State.
   /// @{
+  /// True when built over an input stream.
   bool IsLoading() const { return _in != nullptr; }
+  /// True when built over an output stream.
   bool IsSaving() const { return _out != nullptr; }
+  /// The stream being read (null when saving).
   QIStream *GetLoadStream() const { return _in; }
+  /// The stream being written (null when loading).
   QOStream *GetSaveStream() const { return _out; }
   /// 0 while all is well; callers set their own codes on format errors.
   int GetError() const { return _error; }
@@ -55,6 +59,7 @@ public:
   int GetVersion() const { return _version; }
   /// Chooses LZO1X instead of LZSS for compressed blocks.
   void SetUseLzo(bool useLzo) { _useLzo = useLzo; }
+  /// Whether compressed blocks use LZO1X.
   bool GetUseLzo() const { return _useLzo; }
   /// @}
 
@@ -82,8 +87,10 @@ public:
 
   /// @name Values.
   /// @{
+  /// One byte.
   void TransferByte(unsigned char &value);
   void TransferByte(char &value);
+  /// Four bytes, little-endian.
   void TransferInt(int &value);
   void TransferInt(unsigned &value);
   /// Characters and a NUL. Loading stops at the first NUL or the end of the data (no error);
