@@ -173,6 +173,22 @@ TEST(ParamFileParserTest, LineMarkersMoveThePosition)
   EXPECT_EQ(1, CountTexts(frame, "File inc.h, line 2: .Z: Undefined base class 'Nope'"));
 }
 
+TEST(ParamFileParserTest, LineMarkerInsideAnArrayItem)
+{
+  // An include between an item and its separator: the marker is handled, the item ends.
+  RecordingFrame frame;
+  ParamFile file;
+  const char *text = "a[] = {5\n"
+                     "#line 10 \"b.h\"\n"
+                     ", 6};\n"
+                     "class Z: Nope {};\n";
+  EXPECT_EQ(3, ParseConfigText(file, text));
+  EXPECT_EQ(2, file.LookupEntry("a")->Size());
+  std::vector<std::string> texts = frame.Texts();
+  ASSERT_FALSE(texts.empty());
+  EXPECT_EQ("File b.h, line 11: .Z: Undefined base class 'Nope'", texts[0]);
+}
+
 TEST(ParamFileParserTest, FilesArePreprocessedWithIncludesNamedInMessages)
 {
   WriteFileBytes("inc.h", "a = 1;\nb = FROM_MAIN;\n");
