@@ -278,6 +278,28 @@ TEST(ParamFileBinTest, EntryTransfersOnItsOwnAsVersion8)
   EXPECT_FLOAT_EQ(2.5f, loaded[2].GetItem(0)->GetFloat());
 }
 
+TEST(ParamFileBinTest, BodiesLoadOnDemandFromAReloadableSource)
+{
+  ParamFile source;
+  ASSERT_EQ(0, ParseConfigText(source, "class A { v = 1; }; class B: A { class C { w = 2; }; };"));
+  ASSERT_TRUE(source.SaveBin("demand.bin"));
+
+  ParamFile file;
+  ParamFileContext context(false);
+  CountedRef<IParamClassSource> owner(new ParamClassOwnerFilename("game", &file, "demand.bin"));
+  ASSERT_EQ(0, file.ParseBinFile("demand.bin", owner, context));
+  ASSERT_TRUE(file.GetMember(1)->AsPlaceholder());
+  RString base;
+  EXPECT_TRUE(file.GetMemberBaseName(1, base));
+  EXPECT_STREQ("A", base);
+
+  ParamEntryRef b = file.LookupEntry("B");
+  ASSERT_TRUE(b.GetClass());
+  EXPECT_EQ(1, b->FindEntry("v")->GetInt()); // through the base, loaded by name
+  EXPECT_EQ(2, b->FindEntry("C")->FindEntry("w")->GetInt());
+  EXPECT_EQ(SavedText(source), SavedText(file)); // writing loads every body
+}
+
 TEST(ParamFileBinTest, FilesParseBinarizedFirstThenText)
 {
   ParamFile source;
