@@ -27,48 +27,66 @@ RString UnquotedText(const char *value, ParamFile *file)
   return file ? file->EvaluateString(value + EvalPrefixLength) : RString();
 }
 
-/// The value entry for an unquoted text: an int, else a float, else a string.
+/// An unquoted value classified: an int, else a float (decibels included), else a string.
+struct UnquotedValue
+{
+  enum Kind
+  {
+    Int,
+    Float,
+    Text,
+  } kind;
+  int intValue;
+  float floatValue;
+  RString text;
+
+  UnquotedValue(const char *value, ParamFile *file) : kind(Text), intValue(0), floatValue(0.0f), text(UnquotedText(value, file))
+  {
+    bool ok = false;
+    intValue = ParseConfigInt(text, ok);
+    if (ok)
+    {
+      kind = Int;
+      return;
+    }
+    floatValue = ParseConfigFloat(text, ok);
+    if (ok) kind = Float;
+  }
+};
+
+/// The value entry for an unquoted text.
 ParamEntry *CreateUnquotedValue(const char *name, const char *value, ParamFile *file)
 {
-  RString text = UnquotedText(value, file);
-  bool ok = false;
-  int intValue = ParseConfigInt(text, ok);
-  if (ok)
+  UnquotedValue classified(value, file);
+  ParamEntry *entry;
+  if (classified.kind == UnquotedValue::Int)
   {
-    auto *entry = new ParamValueSpec<ParamRawValueInt>(name);
-    entry->SetValue(intValue);
-    return entry;
+    entry = new ParamValueSpec<ParamRawValueInt>(name);
+    entry->SetValue(classified.intValue);
   }
-  float floatValue = ParseConfigFloat(text, ok);
-  if (ok)
+  else if (classified.kind == UnquotedValue::Float)
   {
-    auto *entry = new ParamValueSpec<ParamRawValueFloat>(name);
-    entry->SetValue(floatValue);
-    return entry;
+    entry = new ParamValueSpec<ParamRawValueFloat>(name);
+    entry->SetValue(classified.floatValue);
   }
-  auto *entry = new ParamValueSpec<ParamRawValue>(name);
-  entry->SetValue(text);
+  else
+  {
+    entry = new ParamValueSpec<ParamRawValue>(name);
+    entry->SetValue(classified.text);
+  }
   return entry;
 }
 
-/// Appends the item for an unquoted text to `items` with the same classification.
+/// Appends the item for an unquoted text to `items`.
 void AddUnquotedItem(ParamRawArray &items, const char *value, ParamFile *file)
 {
-  RString text = UnquotedText(value, file);
-  bool ok = false;
-  int intValue = ParseConfigInt(text, ok);
-  if (ok)
-  {
-    items.AddValue(intValue);
-    return;
-  }
-  float floatValue = ParseConfigFloat(text, ok);
-  if (ok)
-  {
-    items.AddValue(floatValue);
-    return;
-  }
-  items.AddValue(text);
+  UnquotedValue classified(value, file);
+  if (classified.kind == UnquotedValue::Int)
+    items.AddValue(classified.intValue);
+  else if (classified.kind == UnquotedValue::Float)
+    items.AddValue(classified.floatValue);
+  else
+    items.AddValue(classified.text);
 }
 
 /// Reads on over white space and ';' and puts the first other byte back (after a '}').
