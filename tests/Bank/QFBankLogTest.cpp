@@ -8,6 +8,18 @@
 #include "bankTestSupport.hpp"
 #include "bankWriter.hpp"
 
+namespace
+{
+/// The lines of a text file (the log is a text file: CR LF on Windows).
+std::string LogText(const char *path)
+{
+  std::string text;
+  for (char c : FileBytes(path))
+    if (c != '\r') text += c;
+  return text;
+}
+} // namespace
+
 TEST(QFBankLogTest, LogsEachNameOnce)
 {
   std::remove("FilesUsed/logged/sub.log");
@@ -18,7 +30,7 @@ TEST(QFBankLogTest, LogsEachNameOnce)
     log.LogFile("b.txt");
     log.LogFile("a.txt");
   }
-  EXPECT_EQ("a.txt\nb.txt\n", FileBytes("FilesUsed/logged/sub.log"));
+  EXPECT_EQ("a.txt\nb.txt\n", LogText("FilesUsed/logged/sub.log"));
   {
     // Names already in the file count as known.
     QFBankLog log;
@@ -26,7 +38,7 @@ TEST(QFBankLogTest, LogsEachNameOnce)
     log.LogFile("b.txt");
     log.LogFile("c.txt");
   }
-  EXPECT_EQ("a.txt\nb.txt\nc.txt\n", FileBytes("FilesUsed/logged/sub.log"));
+  EXPECT_EQ("a.txt\nb.txt\nc.txt\n", LogText("FilesUsed/logged/sub.log"));
 }
 
 TEST(QFBankLogTest, BanksLogTheEntriesTheyServe)
@@ -40,5 +52,5 @@ TEST(QFBankLogTest, BanksLogTheEntriesTheyServe)
   ReadEntry(bank, "two.txt");
   ReadEntry(bank, "Two.txt");
   ReadEntry(bank, "one.txt");
-  EXPECT_EQ("two.txt\nTwo.txt\none.txt\n", FileBytes("FilesUsed/usedlog.log"));
+  EXPECT_EQ("two.txt\nTwo.txt\none.txt\n", LogText("FilesUsed/usedlog.log"));
 }
