@@ -1,55 +1,15 @@
 // The bankx tool: listing and extracting entries of banks and bank regions, and its failures.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "bankTestSupport.hpp"
 #include "bankWriter.hpp"
-
-#ifdef _WIN32
-#define popen _popen
-#define pclose _pclose
-#else
-#include <sys/wait.h>
-#endif
+#include "tests/PreprocC/runTool.hpp"
 
 namespace
 {
-struct BankxRun
-{
-  int status;
-  std::string out;
-  std::string err;
-};
-
-BankxRun Bankx(const std::string &arguments)
-{
-  std::string tool = std::string(GS_TOOLS_DIR) + "/bankx";
-#ifdef _WIN32
-  tool += ".exe";
-  for (char &c : tool)
-    if (c == '/') c = '\\';
-  std::string command = "\"\"" + tool + "\" " + arguments + " 2>bankx-stderr.txt\"";
-  FILE *pipe = popen(command.c_str(), "rb");
-#else
-  std::string command = "'" + tool + "' " + arguments + " 2>bankx-stderr.txt";
-  FILE *pipe = popen(command.c_str(), "r");
-#endif
-  BankxRun run{-1, "", ""};
-  if (!pipe) return run;
-  char buffer[65536];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0;) run.out.append(buffer, n);
-  int status = pclose(pipe);
-#ifdef _WIN32
-  run.status = status;
-#else
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-#endif
-  run.err = FileBytes("bankx-stderr.txt");
-  return run;
-}
-
 std::string Bytes(int size)
 {
   std::string bytes(static_cast<size_t>(size), '\0');
@@ -73,20 +33,20 @@ TEST(BankxTest, ListsAndExtracts)
   struct Case
   {
     const char *name;
-    std::string arguments;
+    std::vector<std::string> arguments;
     std::string out;
   };
   const Case cases[] = {
-    {"list a file", "list tool.bnk", listing},
-    {"list a region", "list toolvol.bin 11 " + std::to_string(bank.size()), listing},
-    {"list a region to the end", "list toolvol.bin 0xb 0", listing},
-    {"cat a stored entry", "cat tool.bnk zeta.txt", "last letter"},
-    {"cat a packed entry of a region", "cat toolvol.bin dir/binary.bin 11 0", Bytes(5000)},
-    {"cat an empty entry", "cat tool.bnk EMPTY", ""},
+    {"list a file", {"list", "tool.bnk"}, listing},
+    {"list a region", {"list", "toolvol.bin", "11", std::to_string(bank.size())}, listing},
+    {"list a region to the end", {"list", "toolvol.bin", "0xb", "0"}, listing},
+    {"cat a stored entry", {"cat", "tool.bnk", "zeta.txt"}, "last letter"},
+    {"cat a packed entry of a region", {"cat", "toolvol.bin", "dir/binary.bin", "11", "0"}, Bytes(5000)},
+    {"cat an empty entry", {"cat", "tool.bnk", "EMPTY"}, ""},
   };
   for (const Case &c : cases)
   {
-    BankxRun run = Bankx(c.arguments);
+    ToolRun run = RunTool("bankx", c.arguments);
     EXPECT_EQ(0, run.status) << c.name << ": " << run.err;
     EXPECT_EQ(c.out, run.out) << c.name;
   }
@@ -98,20 +58,20 @@ TEST(BankxTest, Failures)
   struct Case
   {
     const char *name;
-    std::string arguments;
+    std::vector<std::string> arguments;
     int status;
     std::string error;
   };
   const Case cases[] = {
-    {"missing bank", "list missing.bnk", 1, "bankx: cannot read bank missing.bnk"},
-    {"missing entry", "cat cut.bnk b.txt", 1, "bankx: no entry b.txt in cut.bnk"},
-    {"entry cut off", "cat cut.bnk a.txt", 1, "bankx: cannot read entry a.txt of cut.bnk"},
-    {"no command", "copy cut.bnk", 2, "usage: bankx"},
-    {"bad region", "list cut.bnk 1 x", 2, "usage: bankx"},
+    {"missing bank", {"list", "missing.bnk"}, 1, "bankx: cannot read bank missing.bnk"},
+    {"missing entry", {"cat", "cut.bnk", "b.txt"}, 1, "bankx: no entry b.txt in cut.bnk"},
+    {"entry cut off", {"cat", "cut.bnk", "a.txt"}, 1, "bankx: cannot read entry a.txt of cut.bnk"},
+    {"no command", {"copy", "cut.bnk"}, 2, "usage: bankx"},
+    {"bad region", {"list", "cut.bnk", "1", "x"}, 2, "usage: bankx"},
   };
   for (const Case &c : cases)
   {
-    BankxRun run = Bankx(c.arguments);
+    ToolRun run = RunTool("bankx", c.arguments);
     EXPECT_EQ(c.status, run.status) << c.name;
     EXPECT_EQ(0u, run.err.find(c.error)) << c.name << ": " << run.err;
     EXPECT_EQ("", run.out) << c.name;
