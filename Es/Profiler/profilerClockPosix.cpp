@@ -24,16 +24,21 @@ public:
   int64_t ReadTsc() override { return ProfilerReadTsc(); }
   uint32_t ProcessAffinityMask() override
   {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof(set), &set) != 0) return 0;
-    uint32_t mask = 0;
+    CPU_ZERO(&_processSet);
+    if (sched_getaffinity(0, sizeof(_processSet), &_processSet) != 0) return _processMask = 0;
+    _processMask = 0;
     for (int cpu = 0; cpu < 32; ++cpu)
-      if (CPU_ISSET(cpu, &set)) mask |= 1u << cpu;
-    return mask;
+      if (CPU_ISSET(cpu, &_processSet)) _processMask |= 1u << cpu;
+    return _processMask;
   }
   void PinThread(uint32_t mask) override
   {
+    // Restoring the process mask restores every processor, also those beyond the first 32.
+    if (mask == _processMask)
+    {
+      sched_setaffinity(0, sizeof(_processSet), &_processSet);
+      return;
+    }
     cpu_set_t set;
     CPU_ZERO(&set);
     for (int cpu = 0; cpu < 32; ++cpu)
@@ -46,6 +51,10 @@ public:
     nanosleep(&delay, nullptr);
   }
   bool InvariantTsc() override { return ProfilerInvariantTsc(); }
+
+private:
+  cpu_set_t _processSet;      ///< the process's processors when the mask was read
+  uint32_t _processMask = 0;  ///< processors 0 to 31 of that set
 };
 
 /// Reads the size (field 0) or resident set (field 1) of /proc/self/statm in bytes.

@@ -21,13 +21,20 @@ public:
   int64_t ReadTsc() override { return ProfilerReadTsc(); }
   uint32_t ProcessAffinityMask() override
   {
-    DWORD_PTR process = 0, system = 0;
-    if (!GetProcessAffinityMask(GetCurrentProcess(), &process, &system)) return 0;
-    return static_cast<uint32_t>(process);
+    DWORD_PTR system = 0;
+    if (!GetProcessAffinityMask(GetCurrentProcess(), &_processMask, &system)) _processMask = 0;
+    return static_cast<uint32_t>(_processMask);
   }
-  void PinThread(uint32_t mask) override { SetThreadAffinityMask(GetCurrentThread(), mask); }
+  void PinThread(uint32_t mask) override
+  {
+    // Restoring the process mask restores every processor, also those beyond the first 32.
+    SetThreadAffinityMask(GetCurrentThread(), mask == static_cast<uint32_t>(_processMask) ? _processMask : mask);
+  }
   void Sleep(int ms) override { ::Sleep(static_cast<DWORD>(ms)); }
   bool InvariantTsc() override { return ProfilerInvariantTsc(); }
+
+private:
+  DWORD_PTR _processMask = 0; ///< the process's processors when the mask was read
 };
 
 typedef BOOL(WINAPI *GetProcessMemoryInfoFunction)(HANDLE, PPROCESS_MEMORY_COUNTERS, DWORD);
