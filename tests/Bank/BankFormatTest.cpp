@@ -81,6 +81,9 @@ TEST(BankFormatTest, HeaderShapes)
   XorCoder::Register();
   XorCoder coder;
   const std::string name1022(1022, 'n'), name1023(1023, 'n');
+  // Version header and properties naming a decoder, without the header list that follows them.
+  std::string coderHead = BankWriter().Property("encryption", "xortest").NoTrailer().Build();
+  coderHead.resize(coderHead.size() - BankFormat::HeaderWordBytes - 1);
   struct Case
   {
     const char *name;
@@ -114,6 +117,10 @@ TEST(BankFormatTest, HeaderShapes)
      "encryption=zzz", "Unknown encryption zzz"},
     {"coded header list", BankWriter().Property("encryption", "xortest").CodeHeaderList(coder).Stored("a.txt", "abc").Build(),
      "a.txt@96+3", "", "encryption=xortest", ""},
+    {"coded list larger than the bank", coderHead + Word(100) + Word(1000000) + "abc", "", "", "encryption=xortest",
+     "coded header list of 100 B (1000000 B coded) does not fit in the 3 B that follow"},
+    {"coded list of a huge plain size", coderHead + Word(0x7FFFFFFF) + Word(3) + "abc", "", "", "encryption=xortest",
+     "coded header list of 2147483647 B (3 B coded)"},
     {"cut short: all headers listed", BankWriter().Stored("a.txt", "abcdef").NoTrailer().Build().substr(0, 51),
      "a.txt@47+6", "", "", "Expected 53 B, got 51 B"},
     {"sizes above 2 GB print unsigned", BankWriter().Raw({"a.txt", 0, 0, 0, "abc", 0x80000000u}).Build(),
