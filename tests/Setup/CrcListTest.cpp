@@ -1,0 +1,79 @@
+// Tests of the CRC list "setup.crc": reading it and finding the CRC of a source.
+#include "Setup/Setup/crcList.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "tests/Setup/scriptTestSupport.hpp"
+
+namespace
+{
+class CrcListTest : public ScriptFixture
+{
+protected:
+  void SetUp() override
+  {
+    std::filesystem::remove_all("crc");
+    std::filesystem::create_directories("crc/setup");
+    std::filesystem::create_directories("crc/temp/Application - Installer");
+    platform.tempFolder = L"crc\\temp\\";
+    setup._setupFolder = L"crc\\setup\\";
+  }
+  void TearDown() override
+  {
+    ScriptFixture::TearDown();
+    std::filesystem::remove_all("crc");
+  }
+};
+} // namespace
+
+TEST_F(CrcListTest, LinesOfTheList)
+{
+  std::ofstream("crc/setup/setup.crc", std::ios::binary) << "Data\\Big.pak 0BadF00d\r\n"
+                                                           << "no-blank-line\n"
+                                                           << "game.exe 0x1234 trailing\n"
+                                                           << "Data\\Big.pak 1\n"
+                                                           << "last.txt ffffffff";
+  setup.LoadCrcList();
+  ASSERT_EQ(4, setup._crcList.GetSize()) << "the line without a blank is skipped; duplicates stay";
+  EXPECT_EQ(L"Data\\Big.pak", setup._crcList[0]->name);
+  EXPECT_EQ(0x0BADF00Du, setup._crcList[0]->crc);
+  EXPECT_EQ(0x1234u, setup._crcList[1]->crc);
+  EXPECT_EQ(0xFFFFFFFFu, setup._crcList[3]->crc);
+
+  uint32_t crc = 0;
+  EXPECT_TRUE(setup.FindFileCrc(L"data\\big.pak.GZ", crc)) << "the first entry, ignoring case and .gz";
+  EXPECT_EQ(0x0BADF00Du, crc);
+  EXPECT_TRUE(setup.FindFileCrc(L"GAME.EXE.xz", crc));
+  EXPECT_EQ(0x1234u, crc);
+  EXPECT_FALSE(setup.FindFileCrc(L"missing.txt", crc));
+}
+
+TEST_F(CrcListTest, TheInstallerFolderComesFirst)
+{
+  std::ofstream("crc/setup/setup.crc") << "a.txt 1\n";
+  std::ofstream("crc/temp/Application - Installer/setup.crc") << "a.txt.xz 2\n";
+  setup.LoadCrcList();
+  uint32_t crc = 0;
+  ASSERT_TRUE(setup.FindFileCrc(L"a.txt", crc)) << "an entry with .xz is found for the name without";
+  EXPECT_EQ(2u, crc);
+}
+
+TEST_F(CrcListTest, NoListNoEntries)
+{
+  setup.LoadCrcList();
+  EXPECT_EQ(0, setup._crcList.GetSize());
+}
+
+TEST_F(CrcListTest, StripCompressionSuffix)
+{
+  struct Case
+  {
+    const wchar_t *text, *expected;
+  } cases[] = {
+    {L"a.txt.gz", L"a.txt"}, {L"a.txt.XZ", L"a.txt"}, {L"a.tgz", L"a.tgz"}, {L"a.gz.txt", L"a.gz.txt"}, {L".gz", L""}, {L"gz", L"gz"},
+  };
+  for (const Case &c : cases) EXPECT_EQ(c.expected, StripCompressionSuffix(c.text)) << c.text;
+}

@@ -1,0 +1,175 @@
+// Tests of loading the installation script: signature check with the built-in key, lines and
+// fields. The scripts are signed by the signscript tool with the build's script key, or with
+// another key made for these tests (both by openssl at build time).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "El/QStream/qOStream.hpp"
+#include "El/Stringtable/stringtable.hpp"
+#include "El/Stringtable/stringtableLoad.hpp"
+#include "El/QStream/serializeBin.hpp"
+#include "Setup/Setup/scriptSignature.hpp"
+#include "tests/Setup/scriptTestSupport.hpp"
+
+namespace
+{
+const std::string Script = "\xEF\xBB\xBF" "A:Game: Gold\r\nL:1000\r\n\r\nF:a.txt:b\xC3\xA9.txt\r\n";
+
+std::string ReadFile(const std::string &path)
+{
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void WriteFile(const std::string &path, const std::string &bytes)
+{
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+class ScriptLoaderTest : public ScriptFixture
+{
+protected:
+  void SetUp() override
+  {
+    if (std::string(SETUP_SCRIPT_SIGNING_KEY).empty()) GTEST_SKIP() << "the build has no signing key for its script key";
+    std::remove("setup.dat");
+    std::remove("setup.dat.vxsign");
+    setup._scriptPath = L".\\setup.dat";
+    WriteFile("loader.csv", "LANGUAGE,English\nSETUP_STR_ERR_FILE_READ,\"Cannot read %1.\"\n");
+    GCurrentLanguage = "English";
+    ASSERT_TRUE(LoadStringtable("global", "loader.csv", 0.0f, true, nullptr));
+  }
+  void TearDown() override
+  {
+    ScriptFixture::TearDown();
+    ClearStringtables();
+    GCurrentLanguage = RString();
+    std::remove("loader.csv");
+    std::remove("setup.dat");
+    std::remove("setup.dat.vxsign");
+  }
+
+  /// Writes `bytes` as setup.dat with its signature by `key` (the build's script key by default).
+  static void WriteSignedScript(const std::string &bytes, const char *key = SETUP_SCRIPT_SIGNING_KEY)
+  {
+    WriteFile("setup.dat", bytes);
+    std::string command = std::string(GS_TOOLS_DIR) + "/signscript " + key + " setup.dat";
+    ASSERT_EQ(0, std::system(command.c_str())) << command;
+  }
+
+  /// The load failed with the read-error message naming `path`, and nothing was loaded.
+  void ExpectRefused(const wchar_t *path, int result)
+  {
+    EXPECT_FALSE(setup.LoadScript());
+    ASSERT_EQ(1u, platform.boxes.size());
+    EXPECT_NE(-1, platform.boxes[0].text.Find(path)) << "names " << WideToUtf8(path).Data();
+    EXPECT_EQ(result, setup._result);
+    EXPECT_TRUE(setup._scriptLines.empty());
+    EXPECT_TRUE(setup._lineFields.empty());
+  }
+};
+} // namespace
+
+TEST_F(ScriptLoaderTest, ASignedScriptIsLoaded)
+{
+  WriteSignedScript(Script);
+  ASSERT_TRUE(setup.LoadScript());
+  EXPECT_TRUE(platform.boxes.empty());
+  EXPECT_EQ((CStringWArray{L"A:Game: Gold", L"L:1000", L"F:a.txt:b\u00E9.txt"}), setup._scriptLines)
+    << "the mark is skipped, the empty line dropped, UTF-8 converted";
+  ASSERT_EQ(3u, setup._lineFields.size());
+  EXPECT_EQ((CStringWArray{L"A", L"Game", L" Gold"}), setup._lineFields[0]);
+  EXPECT_EQ((CStringWArray{L"F", L"a.txt", L"b\u00E9.txt"}), setup._lineFields[2]);
+}
+
+TEST_F(ScriptLoaderTest, ScriptsThatAreNotUsed)
+{
+  struct Case
+  {
+    const char *name;
+    std::string script;     ///< setup.dat as written
+    std::string afterSign;  ///< setup.dat after signing (empty: unchanged)
+    const char *key;        ///< signing key; null: no signature file
+    const wchar_t *named;   ///< the path the message names
+    int result;             ///< _result afterwards
+  } cases[] = {
+    {"a changed byte", Script, "\xEF\xBB\xBF" "A:Game: Gold\r\nL:9000\r\n\r\nF:a.txt:b\xC3\xA9.txt\r\n", SETUP_SCRIPT_SIGNING_KEY,
+      L".\\setup.dat", ResultError},
+    {"the byte-order mark is signed too", Script, Script.substr(3), SETUP_SCRIPT_SIGNING_KEY, L".\\setup.dat", ResultError},
+    {"another key", Script, "", SETUP_TEST_OTHER_KEY, L".\\setup.dat", ResultError},
+    {"no signature file", Script, "", nullptr, L".\\setup.dat.vxsign", ResultInternalError},
+    {"an empty script", "", "", SETUP_SCRIPT_SIGNING_KEY, L".\\setup.dat", ResultInternalError},
+  };
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    std::remove("setup.dat.vxsign");
+    if (c.key) WriteSignedScript(c.script, c.key);
+    else WriteFile("setup.dat", c.script);
+    if (!c.afterSign.empty()) WriteFile("setup.dat", c.afterSign);
+    FakeSetupPlatform fake;
+    CSetupObject object(fake);
+    object._scriptPath = L".\\setup.dat";
+    EXPECT_FALSE(object.LoadScript());
+    ASSERT_EQ(1u, fake.boxes.size());
+    EXPECT_NE(-1, fake.boxes[0].text.Find(c.named));
+    EXPECT_EQ(SetupMbIconError, fake.boxes[0].type);
+    EXPECT_EQ(c.result, object._result);
+    EXPECT_TRUE(object._scriptLines.empty());
+    EXPECT_TRUE(object._lineFields.empty());
+  }
+}
+
+TEST_F(ScriptLoaderTest, NoScript) { ExpectRefused(L".\\setup.dat", ResultInternalError); }
+
+TEST_F(ScriptLoaderTest, VersionOneRecordsDoNotSignScripts)
+{
+  WriteSignedScript(Script);
+  DataSignature record;
+  ASSERT_TRUE(record.Load("setup.dat.vxsign"));
+  record.version = 1;
+  {
+    QOFStream out;
+    out.Open("setup.dat.vxsign");
+    SerializeBinStream f(&out);
+    record.SerializeBin(f);
+    out.Close();
+  }
+  ExpectRefused(L".\\setup.dat", ResultError);
+}
+
+TEST_F(ScriptLoaderTest, ScriptAndSignatureFromResources)
+{
+  WriteSignedScript(Script);
+  platform.resources["setup.dat"] = Script;
+  platform.resources["setup.dat.vxsign"] = ReadFile("setup.dat.vxsign");
+  std::remove("setup.dat");
+  std::remove("setup.dat.vxsign");
+  ASSERT_TRUE(setup.LoadScript());
+  EXPECT_EQ(3u, setup._scriptLines.size());
+}
+
+TEST_F(ScriptLoaderTest, AResourceScriptNeedsTheSignatureResource)
+{
+  WriteSignedScript(Script);
+  platform.resources["setup.dat"] = Script;
+  ExpectRefused(L".\\setup.dat", ResultError);
+}
+
+TEST_F(ScriptLoaderTest, VerifyScriptSignature)
+{
+  WriteSignedScript(Script);
+  DataSignature record;
+  ASSERT_TRUE(record.Load("setup.dat.vxsign"));
+  UseBuiltInScriptKey(record);
+  EXPECT_EQ(ScriptSignatureOk, VerifyScriptSignature(Script.data(), static_cast<int>(Script.size()), record));
+  EXPECT_EQ(ScriptSignatureBad, VerifyScriptSignature(Script.data(), static_cast<int>(Script.size()) - 1, record));
+  record.key.blob.Clear();
+  EXPECT_EQ(ScriptSignatureNoKey, VerifyScriptSignature(Script.data(), static_cast<int>(Script.size()), record));
+}

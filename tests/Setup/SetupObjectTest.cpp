@@ -1,0 +1,137 @@
+// Tests of the setup object's defaults, its workers' joins and the path helpers.
+#include "Setup/Setup/setupObject.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+
+#include "tests/Setup/fakeSetupPlatform.hpp"
+
+TEST(SetupObjectTest, Defaults)
+{
+  FakeSetupPlatform platform;
+  CSetupObject setup(platform);
+  EXPECT_EQ(StepStart, setup._step);
+  EXPECT_EQ(ResultOK, setup._result);
+  EXPECT_EQ(L"C:\\Program Files\\Kestrava Interactive", setup._installFolder);
+  EXPECT_EQ(L"Kestrava Interactive", setup._jText);
+  EXPECT_EQ(L"Kestrava Interactive", setup._programGroup);
+  EXPECT_EQ(L"checkFileList.lst", setup._checkFileListName);
+  EXPECT_EQ(L"Software\\Kestrava Interactive", setup._defaultAppKey);
+  EXPECT_TRUE(setup._installOpenAL);
+  EXPECT_TRUE(setup._showWelcome);
+  EXPECT_TRUE(setup._showAllUsers);
+  EXPECT_TRUE(setup._showResultOk);
+  EXPECT_EQ(-1, setup._licencePageIndex);
+  EXPECT_EQ(VolumePlainFile, CSetupFileItem()._volume);
+  EXPECT_EQ(-1, CSetupFileItem()._iconIndex);
+  EXPECT_EQ(L"D:\\Games\\Kestrava Interactive", setup.AppendFolderName(L"D:\\Games"));
+  EXPECT_EQ(L"D:/Kestrava Interactive", setup.AppendFolderName(L"D:/"));
+}
+
+TEST(SetupObjectTest, WorkersThatNeverStartedAreJoinedAtOnce)
+{
+  FakeSetupPlatform platform;
+  CSetupObject setup(platform);
+  EXPECT_FALSE(setup.IsCopyRunning());
+  setup.StopCopyThread();
+  setup.JoinRunAppThread();
+  EXPECT_EQ(0, setup._copyStop);
+}
+
+TEST(SetupObjectTest, StopCopyThreadAsksTheWorkerToStopAndWaits)
+{
+  FakeSetupPlatform platform;
+  std::atomic<bool> ended{false};
+  {
+    CSetupObject setup(platform);
+    setup._copyRunning = 1;
+    setup._copyThread = std::thread([&setup, &ended] {
+      for (;;)
+      {
+        std::lock_guard<SetupLock> guard(setup._copyLock);
+        if (setup._copyStop) break;
+      }
+      std::lock_guard<SetupLock> guard(setup._copyLock);
+      setup._copyRunning = 0;
+      ended = true;
+    });
+    setup.StopCopyThread();
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(setup._copyThread.joinable());
+    EXPECT_FALSE(setup.IsCopyRunning());
+
+    // The destructor waits for a run-after worker still running.
+    setup._runAppRunning = true;
+    setup._runAppThread = std::thread([&setup] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      std::lock_guard<SetupLock> guard(setup._runAppLock);
+      setup._runAppRunning = false;
+    });
+  }
+}
+
+TEST(SetupObjectTest, TrailingBackslashes)
+{
+  struct Case
+  {
+    const wchar_t *text, *ensured, *removed;
+  } cases[] = {
+    {L"", L"", L""},
+    {L"C:\\", L"C:\\", L"C:\\"},
+    {L"C:/", L"C:/", L"C:/"},
+    {L"C:\\Games\\", L"C:\\Games\\", L"C:\\Games"},
+    {L"C:\\Games/", L"C:\\Games/", L"C:\\Games"},
+    {L"C:\\Games", L"C:\\Games\\", L"C:\\Games"},
+    {L"ab\\", L"ab\\", L"ab\\"},
+    {L"abc\\", L"abc\\", L"abc"},
+  };
+  for (const Case &c : cases)
+  {
+    CStringW out;
+    EnsureTrailingBackslash(out, c.text);
+    EXPECT_EQ(c.ensured, out) << c.text;
+    RemoveTrailingBackslash(out, c.text);
+    EXPECT_EQ(c.removed, out) << c.text;
+  }
+}
+
+TEST(SetupObjectTest, FileNameAndExtensionParts)
+{
+  struct Case
+  {
+    const char *path, *name, *extension;
+  } cases[] = {
+    {"C:\\Games\\game.exe", "game.exe", ".exe"},
+    {"C:game.exe", "game.exe", ".exe"},
+    {"game.tar.gz", "game.tar.gz", ".gz"},
+    {"C:\\v1.2\\readme", "readme", ""},
+    {"folder\\", "", ""},
+    {"", "", ""},
+  };
+  for (const Case &c : cases)
+  {
+    EXPECT_STREQ(c.name, FileNamePart(c.path)) << c.path;
+    EXPECT_STREQ(c.extension, FileExtensionPart(c.path)) << c.path;
+  }
+  const char path[] = "C:\\v1.2\\readme";
+  EXPECT_EQ(path + sizeof(path) - 1, FileExtensionPart(path)) << "the end of the text";
+}
+
+TEST(SetupObjectTest, CanOpenForRead)
+{
+  std::ofstream("readable.txt") << "x";
+  EXPECT_TRUE(CanOpenForRead(L".\\readable.txt"));
+  EXPECT_FALSE(CanOpenForRead(L".\\missing.txt"));
+  std::remove("readable.txt");
+}
+
+TEST(SetupObjectTest, InstallerTempFolder)
+{
+  FakeSetupPlatform platform;
+  EXPECT_EQ(L"C:\\temp\\Game  Gold - Installer", GetInstallerTempFolder(platform, L"Game: Gold"));
+  platform.tempFolder = L"";
+  EXPECT_EQ(L"", GetInstallerTempFolder(platform, L"Game"));
+}
