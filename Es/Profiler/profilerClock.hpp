@@ -1,5 +1,4 @@
-// The profiler's timers: performance counter, time-stamp counter, their calibration, and the
-// process memory figures of the report line.
+// The profiler's timers (performance and time-stamp counters), their calibration, process memory.
 #pragma once
 
 #include <cstddef>

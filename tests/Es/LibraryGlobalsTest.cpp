@@ -158,6 +158,8 @@ TEST(LibraryGlobalsTest, StartUpRecordedThreadsAndTimer)
   EXPECT_EQ(FrameCurrentThreadId(), ProfilerThreadId);
   EXPECT_EQ(FrameCurrentThreadId(), MainThreadId);
   EXPECT_GT(ProfilerTickRate, 0);
+  EXPECT_GT(ProfilerWorkingSet(), 0u) << "the process memory figures are bound";
+  EXPECT_GT(ProfilerPagefileUsage(), 0u);
   EXPECT_EQ(0, EventProfiler.FindCounter("mSize"));
   EXPECT_TRUE(TimingProfiler.IsTiming());
   EXPECT_FALSE(RStringBank::IsNull(GlobalStringBank.Find(""))) << "the empty banked string keeps its entry";
