@@ -7,8 +7,13 @@
 
 #include "Setup/WinApp/cStringW.hpp"
 
+class CCdRom;
+class CSetupObject;
+
 /// A window handle (HWND) in portable code; null for none.
 typedef void *SetupWindow;
+/// A kernel handle (HANDLE) in portable code; null for none.
+typedef void *SetupHandle;
 /// A bitmap handle (HBITMAP) in portable code; null for none.
 typedef void *SetupBitmap;
 
@@ -121,5 +126,57 @@ public:
   virtual bool ReadWholeFile(const CStringW &path, std::string &out) = 0;
   /// The bitmap file at `path`, at its own size; null when it cannot be loaded.
   virtual SetupBitmap LoadBitmapFile(const CStringW &path) = 0;
+  /// @}
+
+  /// @name The step machine: rights, dialogs, processes, versions and discs
+  /// @{
+  /// True when this process may write below the Program Files folder and below
+  /// HKEY_LOCAL_MACHINE\SOFTWARE (access checks of the process's token); false when it may
+  /// not or when any check fails.
+  virtual bool HasAdminRights() = 0;
+  /// The program's own file (GetModuleFileNameW, at most 260 chars); empty on failure.
+  virtual CStringW ModuleFileName() = 0;
+  /// The arguments of this process's command line: everything after the program path that
+  /// begins it (quoted or not), as written.
+  virtual CStringW CommandLineArguments() = 0;
+  /// Starts `program` with `parameters` through the shell verb "runas" (no folder, normal
+  /// window) and does not wait; false when it could not be started.
+  virtual bool StartElevated(const CStringW &program, const CStringW &parameters) = 0;
+  /// A message box without owner showing `text` under `caption` (not the application title);
+  /// returns the pressed button.
+  virtual int ShowMessageBoxWithCaption(const CStringW &text, const CStringW &caption, unsigned type) = 0;
+  /// Runs the setup wizard modally; true when it ended with Finish.
+  virtual bool RunWizard(CSetupObject &setup) = 0;
+  /// Runs the insert-disc dialog for `disc` modally; it looks for the disc every 2 seconds and
+  /// ends with SetupIdOk when found (`root` then holds where), SetupIdCancel when the user
+  /// gives up.
+  virtual int RunInsertDiscDialog(CSetupObject &setup, const CCdRom &disc, CStringW &root) = 0;
+  /// True when root\`key` exists and can be opened for reading.
+  virtual bool RegistryKeyExists(SetupRegistryRoot root, const CStringW &key) = 0;
+  /// Starts `program` with `commandLine` in `folder` (CREATE_DEFAULT_ERROR_MODE,
+  /// NORMAL_PRIORITY_CLASS) and waits until it has ended, asking every 100 ms. False when it
+  /// could not be started; `error` then holds the system's text for the error.
+  virtual bool RunAndWait(const CStringW &program, const CStringW &commandLine, const CStringW &folder,
+    CStringW &error) = 0;
+  /// Waits at most `milliseconds` for `process`; true when it has ended (or cannot be waited
+  /// for), false while it still runs.
+  virtual bool WaitForProcess(SetupHandle process, int milliseconds) = 0;
+  /// Closes a process handle and its thread handle (either may be null).
+  virtual void CloseProcessHandles(SetupHandle process, SetupHandle thread) = 0;
+  /// Asks the DirectX setup library at `libraryPath` (export "DirectXSetupGetVersion") for the
+  /// installed version and revision; false, with both unchanged, when the library or its
+  /// export is missing or the call fails.
+  virtual bool DirectXVersion(const CStringW &libraryPath, uint32_t &version, uint32_t &revision) = 0;
+  /// The product version of the file's version resource (the fixed file information's most and
+  /// least significant halves); false when the file has none or it cannot be read.
+  virtual bool FileProductVersion(const CStringW &path, uint32_t &mostSignificant, uint32_t &leastSignificant) = 0;
+  /// Removes the folder when it is empty; false when it was not removed.
+  virtual bool RemoveFolder(const CStringW &path) = 0;
+  /// The root folders of every drive ("C:\"), in the order the system lists them.
+  virtual std::vector<CStringW> DriveRoots() = 0;
+  /// The volume label of the drive at `root`; empty when it cannot be read.
+  virtual CStringW VolumeLabel(const CStringW &root) = 0;
+  /// True when `path` exists and may be read and written (access test).
+  virtual bool IsAccessible(const CStringW &path) = 0;
   /// @}
 };

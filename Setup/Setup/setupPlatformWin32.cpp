@@ -8,6 +8,8 @@
 #include "Es/Framework/appFrame.hpp"
 #include "Setup/Setup/setupApp.hpp"
 #include "Setup/Setup/setupPlatformScript.hpp"
+#include "Setup/Setup/setupPlatformSteps.hpp"
+#include "Setup/Setup/setupWizard.hpp"
 #include "Setup/Setup/textConvert.hpp"
 
 namespace
@@ -137,6 +139,42 @@ public:
   std::vector<SetupFolderEntry> ListFolder(const CStringW &folder) override { return Win32ListFolder(folder); }
   bool ReadWholeFile(const CStringW &path, std::string &out) override { return Win32ReadWholeFile(path, out); }
   SetupBitmap LoadBitmapFile(const CStringW &path) override { return Win32LoadBitmapFile(path); }
+
+  bool HasAdminRights() override { return Win32HasAdminRights(); }
+  CStringW ModuleFileName() override { return Win32ModuleFileName(); }
+  CStringW CommandLineArguments() override { return Win32CommandLineArguments(); }
+  bool StartElevated(const CStringW &program, const CStringW &parameters) override
+  {
+    return Win32StartElevated(program, parameters);
+  }
+  int ShowMessageBoxWithCaption(const CStringW &text, const CStringW &caption, unsigned type) override
+  {
+    return Win32ShowMessageBoxWithCaption(text, caption, type);
+  }
+  bool RunWizard(CSetupObject &setup) override { return RunSetupWizard(setup); }
+  int RunInsertDiscDialog(CSetupObject &setup, const CCdRom &disc, CStringW &root) override
+  {
+    return Win32RunInsertDiscDialog(setup, disc, root);
+  }
+  bool RegistryKeyExists(SetupRegistryRoot root, const CStringW &key) override { return Win32RegistryKeyExists(root, key); }
+  bool RunAndWait(const CStringW &program, const CStringW &commandLine, const CStringW &folder, CStringW &error) override
+  {
+    return Win32RunAndWait(program, commandLine, folder, error);
+  }
+  bool WaitForProcess(SetupHandle process, int milliseconds) override { return Win32WaitForProcess(process, milliseconds); }
+  void CloseProcessHandles(SetupHandle process, SetupHandle thread) override { Win32CloseProcessHandles(process, thread); }
+  bool DirectXVersion(const CStringW &libraryPath, uint32_t &version, uint32_t &revision) override
+  {
+    return Win32DirectXVersion(libraryPath, version, revision);
+  }
+  bool FileProductVersion(const CStringW &path, uint32_t &mostSignificant, uint32_t &leastSignificant) override
+  {
+    return Win32FileProductVersion(path, mostSignificant, leastSignificant);
+  }
+  bool RemoveFolder(const CStringW &path) override { return Win32RemoveFolder(path); }
+  std::vector<CStringW> DriveRoots() override { return Win32DriveRoots(); }
+  CStringW VolumeLabel(const CStringW &root) override { return Win32VolumeLabel(root); }
+  bool IsAccessible(const CStringW &path) override { return Win32IsAccessible(path); }
 
 private:
   HMODULE _dataModule = nullptr; ///< the data module, loaded on the first lookup and kept

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "Setup/Setup/setupItems.hpp"
 #include "Setup/Setup/setupPlatform.hpp"
 #include "Setup/Setup/textConvert.hpp"
 
@@ -27,6 +30,12 @@ public:
   {
     CStringW text;
     unsigned type;
+    CStringW caption; ///< ShowMessageBoxWithCaption only; empty for the application title
+  };
+  /// One RunAndWait call.
+  struct Run
+  {
+    CStringW program, commandLine, folder;
   };
 
   std::vector<Box> boxes;          ///< every box, in order
@@ -46,6 +55,36 @@ public:
   std::map<std::wstring, std::wstring> environment; ///< environment variables (names upper-case)
   std::vector<CStringW> bitmapsLoaded; ///< LoadBitmapFile calls that found their file
 
+  /// @name The step machine's calls
+  /// @{
+  bool adminRights = true;         ///< HasAdminRights
+  CStringW moduleFileName = L"C:\\setup\\setup.exe"; ///< ModuleFileName
+  CStringW commandLineArguments;   ///< CommandLineArguments
+  bool elevatedStartWorks = true;  ///< StartElevated's answer
+  std::vector<std::pair<CStringW, CStringW>> elevatedStarts; ///< StartElevated calls (program, parameters)
+  /// The wizard: runs inside RunWizard (as the copy page runs the steps); none: not finished.
+  std::function<bool(CSetupObject &)> wizard;
+  int wizardRuns = 0;              ///< RunWizard calls
+  /// The insert-disc dialog; none: the user cancels at once.
+  std::function<int(CSetupObject &, const CCdRom &, CStringW &)> insertDiscDialog;
+  std::vector<CStringW> discDialogs; ///< labels of the discs the dialog asked for
+  std::set<std::wstring> registryKeys; ///< existing keys, by RegistryPath(root, key, "")
+  bool runStarts = true;           ///< RunAndWait starts its program
+  std::function<void()> duringRun; ///< what the program started by RunAndWait does
+  std::vector<Run> runs;           ///< RunAndWait calls
+  std::deque<bool> processEnds;    ///< WaitForProcess answers in order; ended when empty
+  int processWaits = 0;            ///< WaitForProcess calls
+  int handlesClosed = 0;           ///< CloseProcessHandles calls
+  bool hasDirectX = false;         ///< DirectXVersion finds the library
+  uint32_t directXVersionFound = 0, directXRevisionFound = 0; ///< what it reports
+  std::vector<CStringW> directXLibraries; ///< DirectXVersion calls
+  /// Product versions (most, least significant half) of files, by path.
+  std::map<std::wstring, std::pair<uint32_t, uint32_t>> productVersions;
+  std::vector<CStringW> removedFolders; ///< RemoveFolder calls
+  std::vector<CStringW> drives;    ///< DriveRoots
+  std::map<std::wstring, CStringW> volumeLabels; ///< VolumeLabel by drive root; none: unreadable
+  /// @}
+
   /// The registry member's index of a value.
   static std::wstring RegistryPath(SetupRegistryRoot root, const CStringW &key, const CStringW &valueName)
   {
@@ -54,7 +93,7 @@ public:
 
   int ShowMessageBox(SetupWindow, const CStringW &text, unsigned type) override
   {
-    boxes.push_back(Box{text, type});
+    boxes.push_back(Box{text, type, CStringW()});
     if (answers.empty()) return SetupIdOk;
     int answer = answers.front();
     answers.pop_front();
@@ -159,6 +198,88 @@ public:
     return reinterpret_cast<SetupBitmap>(static_cast<uintptr_t>(bitmapsLoaded.size()));
   }
 
+  bool HasAdminRights() override { return adminRights; }
+  CStringW ModuleFileName() override { return moduleFileName; }
+  CStringW CommandLineArguments() override { return commandLineArguments; }
+  bool StartElevated(const CStringW &program, const CStringW &parameters) override
+  {
+    elevatedStarts.emplace_back(program, parameters);
+    return elevatedStartWorks;
+  }
+  int ShowMessageBoxWithCaption(const CStringW &text, const CStringW &caption, unsigned type) override
+  {
+    int answer = ShowMessageBox(nullptr, text, type);
+    boxes.back().caption = caption;
+    return answer;
+  }
+  bool RunWizard(CSetupObject &setup) override
+  {
+    ++wizardRuns;
+    return wizard && wizard(setup);
+  }
+  int RunInsertDiscDialog(CSetupObject &setup, const CCdRom &disc, CStringW &root) override
+  {
+    discDialogs.push_back(disc._label);
+    return insertDiscDialog ? insertDiscDialog(setup, disc, root) : static_cast<int>(SetupIdCancel);
+  }
+  bool RegistryKeyExists(SetupRegistryRoot root, const CStringW &key) override
+  {
+    return registryKeys.count(RegistryPath(root, key, L"")) != 0;
+  }
+  bool RunAndWait(const CStringW &program, const CStringW &commandLine, const CStringW &folder, CStringW &error) override
+  {
+    runs.push_back(Run{program, commandLine, folder});
+    if (!runStarts)
+    {
+      error = L"The system cannot find the file specified.";
+      return false;
+    }
+    if (duringRun) duringRun();
+    return true;
+  }
+  bool WaitForProcess(SetupHandle, int) override
+  {
+    ++processWaits;
+    if (processEnds.empty()) return true;
+    bool ended = processEnds.front();
+    processEnds.pop_front();
+    return ended;
+  }
+  void CloseProcessHandles(SetupHandle, SetupHandle) override { ++handlesClosed; }
+  bool DirectXVersion(const CStringW &libraryPath, uint32_t &version, uint32_t &revision) override
+  {
+    directXLibraries.push_back(libraryPath);
+    if (!hasDirectX) return false;
+    version = directXVersionFound;
+    revision = directXRevisionFound;
+    return true;
+  }
+  bool FileProductVersion(const CStringW &path, uint32_t &mostSignificant, uint32_t &leastSignificant) override
+  {
+    auto found = productVersions.find(path.Str());
+    if (found == productVersions.end()) return false;
+    mostSignificant = found->second.first;
+    leastSignificant = found->second.second;
+    return true;
+  }
+  bool RemoveFolder(const CStringW &path) override
+  {
+    removedFolders.push_back(path);
+    std::error_code error;
+    return std::filesystem::is_directory(LocalPath(path), error) && std::filesystem::remove(LocalPath(path), error);
+  }
+  std::vector<CStringW> DriveRoots() override { return drives; }
+  CStringW VolumeLabel(const CStringW &root) override
+  {
+    auto found = volumeLabels.find(root.Str());
+    return found == volumeLabels.end() ? CStringW() : found->second;
+  }
+  bool IsAccessible(const CStringW &path) override
+  {
+    std::error_code error;
+    return std::filesystem::exists(LocalPath(path), error);
+  }
+
   static std::wstring Upper(std::wstring text)
   {
     for (wchar_t &c : text) c = static_cast<wchar_t>(towupper(c));
@@ -174,3 +295,4 @@ public:
     return local;
   }
 };
+
