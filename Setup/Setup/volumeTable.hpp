@@ -32,6 +32,21 @@ public:
   uint32_t selectedSize = 0;      ///< size of that region; 0 for a separate file
 };
 
+/// The "BANK" record at the end of a module: its name and the sizes of the appended volumes.
+struct BankVolumeIndex
+{
+  static constexpr int NameBytes = 5; ///< "BANK" and a NUL
+  char name[NameBytes] = {};          ///< as read; the fifth byte is always NUL
+  AutoArray<int> sizes;               ///< size of each volume, volume 1 first
+
+  /// A record named "BANK" with `sizes` (for writing a trailer).
+  static BankVolumeIndex Make(const AutoArray<int> &sizes);
+};
+
+/// Loads or saves the record: the 5 name bytes, then (when loading only if the name is "BANK"
+/// in any case) the int32 count and the sizes.
+void TransferBankVolumeIndex(SerializeBinStream &f, BankVolumeIndex &index);
+
 /// One entry of the file list.
 struct FileListEntry
 {

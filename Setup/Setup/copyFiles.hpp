@@ -1,0 +1,28 @@
+// The files and folders of the copy worker: destination files, plain sources read through
+// zlib, folder creation and the current folder (C runtime calls; wide paths on Windows).
+#pragma once
+
+#include <cstdio>
+#include <zlib.h>
+
+#include "Setup/WinApp/cStringW.hpp"
+
+/// Longest path the copy worker's folder creation accepts (MAX_PATH, terminator included).
+constexpr int CopyMaxPath = 260;
+
+/// Opens the destination as a new binary file for writing ("wb": created or truncated);
+/// null when it cannot be opened.
+FILE *OpenDestinationFile(const CStringW &path);
+/// Clears the read-only attribute of an existing file; true when the file does not exist or
+/// is writable now.
+bool MakeFileWritable(const CStringW &path);
+/// Makes `path` the process's current folder; false when it is no folder that can be entered.
+bool FolderExists(const CStringW &path);
+/// Creates the folder; 0 when created, else the C runtime's error number (EEXIST, ENOENT...).
+int MakeFolder(const CStringW &path);
+/// `path` made absolute by the C runtime's full-path conversion; empty when that fails or the
+/// result does not fit CopyMaxPath.
+CStringW AbsolutePath(const CStringW &path);
+/// Opens a plain source (narrow path, ANSI code page) with zlib's gzip file reader (mode
+/// "rb"), which passes uncompressed files through unchanged; null when it cannot be opened.
+gzFile OpenGzipSource(const char *path);

@@ -1,0 +1,408 @@
+// Tests of the copy worker: plain files, bank volumes (appended to the module or beside it),
+// resources, ".gz" and ".xz" items, the CRC checks and retries, the errors, the progress
+// counter, the stop request and the folders and log lines of an item.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "El/Stringtable/stringtable.hpp"
+#include "El/Stringtable/stringtableLoad.hpp"
+#include "Setup/Setup/crc32.hpp"
+#include "Setup/Setup/setupGlobals.hpp"
+#include "Setup/Setup/setupObject.hpp"
+#include "Setup/Setup/volumeTable.hpp"
+#include "El/QStream/qOStream.hpp"
+#include "El/QStream/serializeBin.hpp"
+#include "tests/Bank/bankWriter.hpp"
+#include "tests/Es/recordingFrame.hpp"
+#include "tests/Setup/fakeSetupPlatform.hpp"
+#include "tests/Setup/packedBytes.hpp"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+const CStringW LogName = L"game.log";
+
+class CopyWorkerTest : public testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    home = fs::current_path();
+    root = home / "copy";
+    fs::remove_all(root);
+    fs::create_directories(root / "setup");
+    {
+      std::ofstream table("copy.csv", std::ios::binary | std::ios::trunc);
+      table << "LANGUAGE,English\n"
+               "SETUP_STR_ERR_FILE_READ,Cannot read %1.\n"
+               "SETUP_STR_ERR_CREATE_FILE,Cannot create %1.\n"
+               "SETUP_STR_ERR_FILE_WRITE,Cannot write %1.\n"
+               "SETUP_STR_ERR_FILE_CRC,Bad CRC of %1.\n"
+               "SETUP_STR_BIN_FILE_NOT_FOUND,The data files are missing.\n"
+               "SETUP_STR_UNABLE_CREATE_PATH,Cannot create the folder of %1.\n";
+    }
+    GCurrentLanguage = "English";
+    ASSERT_TRUE(LoadStringtable("global", "copy.csv", 0.0f, true, nullptr));
+    setup._setupFolder = Wide(root / "setup") + L"\\";
+    setup._installFolder = Wide(root / "install");
+    setup._dataModulePath = Wide(root / "setup" / "data.dll");
+    platform.tempFolder = Wide(root / "temp") + L"\\";
+    CStringWArray linked{LogName};
+    setup._logs.Add(std::make_unique<CSetupLogFileItem>(linked, LogName, L"UnInstall.exe", L"Game", L"Game", false));
+  }
+
+  void TearDown() override
+  {
+    setup.StopCopyThread();
+    // Folder creation leaves the current folder inside the install folder.
+    fs::current_path(home);
+    fs::remove_all(root);
+  }
+
+  static CStringW Wide(const fs::path &path) { return Utf8ToWide(path.string().c_str()); }
+
+  void WriteFile(const fs::path &path, const std::string &bytes)
+  {
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+  }
+
+  static std::string ReadFile(const fs::path &path)
+  {
+    std::ifstream in(path, std::ios::binary);
+    if (!in.is_open()) return "(missing)";
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+  }
+
+  /// The module data.dll: `program` bytes, then the volumes and their "BANK" trailer.
+  void WriteModule(const std::string &program, const std::vector<std::string> &volumes)
+  {
+    std::string bytes = program;
+    AutoArray<int> sizes;
+    for (const std::string &volume : volumes)
+    {
+      bytes += volume;
+      sizes.Append(static_cast<int>(volume.size()));
+    }
+    BankVolumeIndex index = BankVolumeIndex::Make(sizes);
+    QOStrStream out;
+    SerializeBinStream f(&out);
+    TransferBankVolumeIndex(f, index);
+    QIStreamBufferPos record = out.GetData();
+    std::string recordBytes(record.Data(), static_cast<size_t>(record.size));
+    uint32_t length = static_cast<uint32_t>(recordBytes.size());
+    bytes += recordBytes + std::string(reinterpret_cast<const char *>(&length), 4);
+    WriteFile(root / "setup" / "data.dll", bytes);
+  }
+
+  /// The file list resource: (name, volume) pairs.
+  void SetFileList(std::initializer_list<std::pair<const char *, uint8_t>> entries)
+  {
+    AutoArray<FileListEntry> list;
+    for (const auto &e : entries)
+    {
+      FileListEntry entry;
+      entry.name = e.first;
+      entry.volume = e.second;
+      list.Append(entry);
+    }
+    QOStrStream out;
+    SerializeBinStream f(&out);
+    f.TransferArray(list);
+    QIStreamBufferPos data = out.GetData();
+    platform.resources["SETUP_FILE_LIST"] = std::string(data.Data(), static_cast<size_t>(data.size));
+  }
+
+  /// The CRC list entry of `name`: the CRC-32 of `bytes`, plus `change`.
+  void ExpectCrc(const wchar_t *name, const std::string &bytes, uint32_t change = 0)
+  {
+    auto entry = std::make_unique<CCrcFile>();
+    entry->name = name;
+    entry->crc = CCrc32().Compute(bytes.data(), bytes.size()) + change;
+    setup._crcList.Add(std::move(entry));
+  }
+
+  /// Starts the copy of `source` (volume `volume`) to `destination` below the install folder.
+  bool Begin(const wchar_t *source, const wchar_t *destination, uint8_t volume = VolumePlainFile,
+    const wchar_t *condition = L"")
+  {
+    CStringWArray logs{LogName};
+    CSetupFileItem item(&logs);
+    item._volume = volume;
+    item._condition = condition;
+    return setup.BeginCopyItem(setup._installFolder + L"\\" + destination, source, item);
+  }
+
+  /// Waits for the worker; its error text (empty after a copy without error).
+  std::wstring Wait()
+  {
+    while (setup.IsCopyRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    CStringW error;
+    setup.GetCopyError(error);
+    return error.Str();
+  }
+
+  /// Copies one item; the worker's error text.
+  std::wstring Copy(const wchar_t *source, const wchar_t *destination, uint8_t volume = VolumePlainFile)
+  {
+    EXPECT_TRUE(Begin(source, destination, volume));
+    return Wait();
+  }
+
+  std::string Installed(const char *name) { return ReadFile(root / "install" / name); }
+  CStringW InstalledPath(const wchar_t *name) { return setup._installFolder + L"\\" + name; }
+
+  /// The entries of the log, in order.
+  const CStringWArray &LogEntries() { return setup._logs[0]->_entries; }
+
+  fs::path home, root;
+  FakeSetupPlatform platform;
+  CSetupObject setup{platform};
+};
+} // namespace
+
+TEST_F(CopyWorkerTest, APlainFileIsCopiedAndRecorded)
+{
+  std::string bytes = NoisyBytes(600000);
+  WriteFile(root / "setup" / "data" / "a.bin", bytes);
+  ExpectCrc(L"data\\a.bin", bytes);
+  EXPECT_EQ(L"", Copy(L"data\\a.bin", L"data\\a.bin"));
+  EXPECT_TRUE(bytes == Installed("data/a.bin")) << "data/a.bin";
+  EXPECT_EQ(600000, setup._copiedBytes);
+  EXPECT_EQ(CStringWArray{InstalledPath(L"data\\a.bin") + L"?600000"}, setup._checkFileEntries);
+
+  // Every folder level gets its D line, existing ones included, then the file its F line.
+  const CStringWArray &entries = LogEntries();
+  ASSERT_GE(entries.size(), 3u);
+  EXPECT_EQ(L"D:" + Wide(root / "install"), entries[entries.size() - 3]);
+  EXPECT_EQ(L"D:" + Wide(root / "install" / "data"), entries[entries.size() - 2]);
+  EXPECT_EQ(L"F:" + InstalledPath(L"data\\a.bin"), entries.back());
+  EXPECT_EQ(0u, platform.boxes.size());
+}
+
+TEST_F(CopyWorkerTest, PlainFilesThroughZlibAndXz)
+{
+  std::string text = NoisyBytes(300000, 7);
+  WriteFile(root / "setup" / "packed.txt", GzipOf(text));
+  WriteFile(root / "setup" / "big.pak.xz", XzOf(text));
+  ExpectCrc(L"big.pak", text);
+  EXPECT_EQ(L"", Copy(L"packed.txt", L"packed.txt"));
+  EXPECT_EQ(L"", Copy(L"big.pak.xz", L"big.pak"));
+  EXPECT_TRUE(text == Installed("packed.txt")) << "packed.txt";
+  EXPECT_TRUE(text == Installed("big.pak")) << "big.pak";
+  EXPECT_EQ(2 * 300000, setup._copiedBytes);
+}
+
+TEST_F(CopyWorkerTest, TheInstallerFolderHidesTheSetupFolder)
+{
+  WriteFile(root / "setup" / "readme.txt", "beside the setup program");
+  WriteFile(root / "temp" / "Application - Installer" / "readme.txt", "unpacked");
+  EXPECT_EQ(L"", Copy(L"readme.txt", L"readme.txt"));
+  EXPECT_EQ("unpacked", Installed("readme.txt"));
+}
+
+TEST_F(CopyWorkerTest, APlainFileWhoseCrcNeverMatches)
+{
+  RecordingFrame frame;
+  WriteFile(root / "setup" / "a.txt", "content");
+  ExpectCrc(L"a.txt", "content", 1);
+  EXPECT_EQ((L"Bad CRC of " + InstalledPath(L"a.txt") + L".").Str(), Copy(L"a.txt", L"a.txt"));
+  EXPECT_EQ(1, setup._retryAllowed);
+  int copies = 0;
+  for (const std::string &text : frame.Texts()) copies += text.find("CRC-32 of ") == 0;
+  EXPECT_EQ(10, copies);
+  // Each copy's bytes were taken back; the file stays as the last copy left it.
+  EXPECT_EQ(0, setup._copiedBytes);
+  EXPECT_TRUE(setup._checkFileEntries.empty());
+  EXPECT_EQ("content", Installed("a.txt"));
+}
+
+TEST_F(CopyWorkerTest, PlainFileErrors)
+{
+  // A missing source is the worker's read error, naming it; the user may retry.
+  EXPECT_EQ((L"Cannot read " + setup._setupFolder + L"missing.txt.").Str(), Copy(L"missing.txt", L"missing.txt"));
+  EXPECT_EQ(1, setup._retryAllowed);
+  EXPECT_EQ((L"Cannot read " + setup._setupFolder + L"missing.xz.").Str(), Copy(L"missing.xz", L"missing"));
+  EXPECT_EQ(1, setup._retryAllowed);
+
+  // Damaged packed data are a read error, never a short file that counts as copied.
+  std::string gzip = GzipOf(NoisyBytes(100000));
+  WriteFile(root / "setup" / "cut.gz", gzip.substr(0, gzip.size() / 2));
+  EXPECT_EQ((L"Cannot read " + setup._setupFolder + L"cut.gz.").Str(), Copy(L"cut.gz", L"cut"));
+  std::string xz = XzOf(NoisyBytes(100000));
+  WriteFile(root / "setup" / "cut.xz", xz.substr(0, xz.size() - 1));
+  EXPECT_EQ((L"Cannot read " + setup._setupFolder + L"cut.xz.").Str(), Copy(L"cut.xz", L"cut2"));
+  EXPECT_TRUE(setup._checkFileEntries.empty());
+
+  // A destination that is a folder cannot be created.
+  WriteFile(root / "setup" / "a.txt", "a");
+  fs::create_directories(root / "install" / "taken");
+  EXPECT_EQ((L"Cannot create " + InstalledPath(L"taken") + L".").Str(), Copy(L"a.txt", L"taken"));
+  EXPECT_EQ(1, setup._retryAllowed);
+}
+
+TEST_F(CopyWorkerTest, AReadOnlyDestinationIsOverwritten)
+{
+  WriteFile(root / "setup" / "a.txt", "new");
+  WriteFile(root / "install" / "a.txt", "old");
+  fs::permissions(root / "install" / "a.txt", fs::perms::owner_read);
+  EXPECT_EQ(L"", Copy(L"a.txt", L"a.txt"));
+  EXPECT_EQ("new", Installed("a.txt"));
+}
+
+TEST_F(CopyWorkerTest, VolumesAppendedToTheModule)
+{
+  std::string big = NoisyBytes(700000, 3), text(5000, 't');
+  WriteModule(std::string(4096, 'p'),
+    {BankWriter().Stored("data\\big.bin", big).Packed("data\\text.txt", text).Build(),
+      BankWriter().Stored("data\\packed.txt.gz", GzipOf(text)).Stored("data\\other.xz", XzOf(big)).Build()});
+  ExpectCrc(L"Data\\Big.bin", big);
+  EXPECT_EQ(L"", Copy(L"Data\\Big.bin", L"big.bin", 1));
+  EXPECT_EQ(L"", Copy(L"data\\text.txt", L"text.txt", 1));
+  EXPECT_EQ(L"", Copy(L"DATA\\PACKED.TXT.GZ", L"packed.txt", 2));
+  EXPECT_EQ(L"", Copy(L"data\\other.xz", L"other", 2));
+  EXPECT_TRUE(big == Installed("big.bin")) << "big.bin";
+  EXPECT_TRUE(text == Installed("text.txt")) << "text.txt";
+  EXPECT_TRUE(text == Installed("packed.txt")) << "packed.txt";
+  EXPECT_TRUE(big == Installed("other")) << "other";
+  EXPECT_EQ(2, setup._volumes.entries.Size());
+  EXPECT_EQ(static_cast<int64_t>(2 * big.size() + 2 * text.size()), setup._copiedBytes);
+  EXPECT_EQ(4u, setup._checkFileEntries.size());
+}
+
+TEST_F(CopyWorkerTest, VolumeFilesBesideAModuleWithoutTrailer)
+{
+  std::string text = NoisyBytes(70000, 5);
+  WriteFile(root / "setup" / "data.dll", std::string(2048, 'p'));
+  WriteFile(root / "setup" / "data02.bin", BankWriter().Stored("music\\theme.ogg.xz", XzOf(text)).Build());
+  EXPECT_EQ(L"", Copy(L"music\\theme.ogg.xz", L"theme.ogg", 2));
+  EXPECT_TRUE(text == Installed("theme.ogg")) << "theme.ogg";
+  EXPECT_EQ(0, setup._volumes.entries.Size());
+
+  // A volume file that is missing, or an entry the bank does not have, cannot be retried.
+  CStringW suffix = L" (" + Wide(root / "setup" / "data03.bin") + L").";
+  EXPECT_EQ((L"Cannot read " + setup._setupFolder + L"a.txt" + suffix).Str(), Copy(L"a.txt", L"a.txt", 3));
+  EXPECT_EQ(0, setup._retryAllowed);
+  suffix = L" (" + Wide(root / "setup" / "data02.bin") + L").";
+  EXPECT_EQ((L"Cannot read " + setup._setupFolder + L"b.txt" + suffix).Str(), Copy(L"b.txt", L"b.txt", 2));
+  EXPECT_EQ(0, setup._retryAllowed);
+  EXPECT_EQ(1u, setup._checkFileEntries.size());
+}
+
+TEST_F(CopyWorkerTest, BankVolumesExpectedButVolumeOneMissing)
+{
+  WriteFile(root / "setup" / "data.dll", std::string(2048, 'p'));
+  WriteFile(root / "setup" / "a.txt", "a");
+  SetFileList({{"a.txt", 255}, {"b.txt", 1}});
+  EXPECT_EQ(L"The data files are missing.", Copy(L"a.txt", L"a.txt"));
+  EXPECT_EQ(0, setup._retryAllowed);
+  EXPECT_EQ("(missing)", Installed("a.txt"));
+}
+
+TEST_F(CopyWorkerTest, DamagedOrWrongVolumeItems)
+{
+  std::string text = NoisyBytes(90000, 9);
+  std::string gzip = GzipOf(text);
+  WriteModule("program", {BankWriter().Stored("cut.gz", gzip.substr(0, gzip.size() - 20)).Stored("a.txt", text).Build()});
+  CStringW suffix = L" (" + setup._dataModulePath + L").";
+  EXPECT_EQ((L"Cannot read " + setup._setupFolder + L"cut.gz" + suffix).Str(), Copy(L"cut.gz", L"cut", 1));
+  EXPECT_EQ(1, setup._retryAllowed);
+
+  ExpectCrc(L"a.txt", text, 1);
+  EXPECT_EQ((L"Bad CRC of " + InstalledPath(L"a.txt") + suffix).Str(), Copy(L"a.txt", L"a.txt", 1));
+  EXPECT_EQ(1, setup._retryAllowed);
+  EXPECT_EQ(0, setup._copiedBytes);
+  EXPECT_TRUE(setup._checkFileEntries.empty());
+}
+
+TEST_F(CopyWorkerTest, Resources)
+{
+  std::string text = NoisyBytes(20000, 11);
+  platform.resources["readme.txt.gz"] = GzipOf(text);
+  platform.resources["LICENSE.TXT"] = text;
+  EXPECT_EQ(L"", Copy(L"readme.txt.gz", L"readme.txt", VolumeResource));
+  EXPECT_EQ(L"", Copy(L"LICENSE.TXT", L"license.txt", VolumeResource));
+  EXPECT_TRUE(text == Installed("readme.txt")) << "readme.txt";
+  EXPECT_TRUE(text == Installed("license.txt")) << "license.txt";
+  CStringW suffix = L" (" + setup._dataModulePath + L").";
+  EXPECT_EQ((L"Cannot read " + setup._setupFolder + L"MISSING.TXT" + suffix).Str(), Copy(L"MISSING.TXT", L"m", VolumeResource));
+  EXPECT_EQ(0, setup._retryAllowed);
+}
+
+TEST_F(CopyWorkerTest, AStopEndsTheItemAfterTheBlockInProgress)
+{
+  std::string bytes = NoisyBytes(4 * 262144 + 5);
+  WriteFile(root / "setup" / "big.bin", bytes);
+  {
+    // The worker waits for the lock before it reads its inputs: the stop comes first.
+    std::lock_guard<SetupLock> guard(setup._copyLock);
+    ASSERT_TRUE(Begin(L"big.bin", L"big.bin"));
+    setup._copyStop = 1;
+  }
+  EXPECT_EQ(L"", Wait());
+  EXPECT_EQ(262144, setup._copiedBytes);
+  EXPECT_EQ(262144u, ReadFile(root / "install" / "big.bin").size());
+  EXPECT_TRUE(setup._checkFileEntries.empty());
+}
+
+TEST_F(CopyWorkerTest, ARetryCopiesTheSameItemAgain)
+{
+  EXPECT_EQ((L"Cannot read " + setup._setupFolder + L"late.txt.").Str(), Copy(L"late.txt", L"late.txt"));
+  WriteFile(root / "setup" / "late.txt", "late");
+  setup._copyError.Empty();
+  setup.StartCopyThread();
+  EXPECT_EQ(L"", Wait());
+  EXPECT_EQ("late", Installed("late.txt"));
+}
+
+TEST_F(CopyWorkerTest, ConditionalItemsGetTheirELine)
+{
+  WriteFile(root / "setup" / "a.txt", "a");
+  ASSERT_TRUE(Begin(L"a.txt", L"a.txt", VolumePlainFile, L"!game.cfg"));
+  EXPECT_EQ(L"", Wait());
+  EXPECT_EQ(L"E:!game.cfg:" + InstalledPath(L"a.txt"), LogEntries().back());
+}
+
+TEST_F(CopyWorkerTest, AFolderThatCannotBeCreatedStopsBeforeTheWorker)
+{
+  WriteFile(root / "setup" / "a.txt", "a");
+  // Longer than the folder creation accepts.
+  CStringW deep(L'd', 300);
+  EXPECT_FALSE(Begin(L"a.txt", deep + L"\\a.txt"));
+  EXPECT_FALSE(setup.IsCopyRunning());
+  ASSERT_EQ(1u, platform.boxes.size());
+  EXPECT_EQ(L"Cannot create the folder of " + InstalledPath(deep) + L"\\a.txt.", platform.boxes[0].text);
+  EXPECT_EQ(unsigned(SetupMbIconError), platform.boxes[0].type);
+  CStringW error;
+  EXPECT_FALSE(setup.GetCopyError(error));
+}
+
+TEST_F(CopyWorkerTest, CreatePathRecordsEveryLevel)
+{
+  fs::create_directories(root / "install");
+  CStringW path = Wide(root / "install") + L"\\a\\b\\";
+  EXPECT_TRUE(setup.CreatePath(LogName, path, false));
+  EXPECT_TRUE(fs::is_directory(root / "install" / "a" / "b"));
+  CStringWArray expected;
+  fs::path level;
+  for (const fs::path &part : root / "install" / "a" / "b")
+  {
+    level /= part;
+    if (level != level.root_path()) expected.push_back(L"D:" + Wide(level));
+  }
+  EXPECT_EQ(expected, LogEntries());
+  // Without a log name nothing is recorded.
+  EXPECT_TRUE(setup.CreatePath(CStringW(), Wide(root / "install" / "c" / "file.txt"), true));
+  EXPECT_TRUE(fs::is_directory(root / "install" / "c"));
+  EXPECT_FALSE(fs::exists(root / "install" / "c" / "file.txt"));
+  EXPECT_EQ(expected, LogEntries());
+}
