@@ -171,7 +171,7 @@ public:
   bool CreatePath(const CStringW &logName, const CStringW &path, bool endsWithFileName);
   /// Appends the check-file entry of a finished file (copy worker thread, under the lock).
   void AddCheckFileEntry(const CStringW &destination, int64_t size);
-  /// Writes the check-file list (_checkFileListName) into the install folder.
+  /// Writes the check-file list (_checkFileListName) into the setup folder.
   void WriteCheckFileList();
   /// @}
 

@@ -1,0 +1,49 @@
+// MemoryRegistry: a registry kept in memory, for the native body of the removal actions.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "Setup/Setup/removalPlatform.hpp"
+
+/// Keys and values as Windows keeps them, in memory: names compare without regard to case,
+/// sub-keys enumerate in name order, every change of a key or its values advances its
+/// last-write time, a key with sub-keys cannot be deleted. The calls answer the Windows error
+/// codes of IRemovalPlatform's registry calls. Key paths are "\"-separated; an empty path names
+/// the root itself.
+class MemoryRegistry
+{
+public:
+  MemoryRegistry();
+  ~MemoryRegistry();
+  MemoryRegistry(const MemoryRegistry &) = delete;
+  MemoryRegistry &operator=(const MemoryRegistry &) = delete;
+
+  /// @name The registry calls of IRemovalPlatform (see there)
+  /// @{
+  long OpenKey(RemovalRegistryRoot root, const wchar_t *key);
+  long EnumSubKey(RemovalRegistryRoot root, const wchar_t *key, uint32_t index, std::wstring &name,
+    uint64_t &lastWriteTime);
+  long DeleteKey(RemovalRegistryRoot root, const wchar_t *key);
+  long CreateKey(RemovalRegistryRoot root, const wchar_t *key);
+  long ReadText(RemovalRegistryRoot root, const wchar_t *key, const wchar_t *valueName, uint32_t maxBytes,
+    std::wstring &out);
+  long ReadNumber(RemovalRegistryRoot root, const wchar_t *key, const wchar_t *valueName, uint32_t &out);
+  long WriteText(RemovalRegistryRoot root, const wchar_t *key, const wchar_t *valueName, const wchar_t *text);
+  long WriteNumber(RemovalRegistryRoot root, const wchar_t *key, const wchar_t *valueName, uint32_t value);
+  long DeleteValue(RemovalRegistryRoot root, const wchar_t *key, const wchar_t *valueName);
+  /// @}
+
+private:
+  struct Key;
+  /// The key at `path` below `root`; null when a level is missing (or, with `create`, when a
+  /// level cannot be made).
+  Key *Find(RemovalRegistryRoot root, const wchar_t *path, bool create);
+  /// Advances the clock and stamps `key` with it.
+  void Touch(Key &key);
+
+  std::map<uint32_t, std::unique_ptr<Key>> _roots; ///< the root keys, made on first use
+  uint64_t _clock = 0;                             ///< last-write time of the latest change
+};

@@ -1,0 +1,106 @@
+// The removal actions on files, folders and Game Explorer entries.
+#include "Setup/Setup/removalActions.hpp"
+
+#include <chrono>
+#include <cwchar>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+/// Most chars of a G line's GUID text that are read.
+constexpr size_t MaxGuidText = 255;
+
+/// `folder` and `name` joined with one "\".
+std::wstring JoinPath(const wchar_t *folder, const std::wstring &name)
+{
+  std::wstring path = folder;
+  if (!path.empty() && path.back() != L'\\' && path.back() != L'/') path += L'\\';
+  return path + name;
+}
+} // namespace
+
+void DeleteFileIfExists(IRemovalPlatform &platform, const wchar_t *path)
+{
+  if (path && *path && platform.PathExists(path)) platform.RemoveFile(path);
+}
+
+bool IsDirectoryEmpty(IRemovalPlatform &platform, const wchar_t *path)
+{
+  if (!path || !*path) return true;
+  std::vector<RemovalFolderEntry> entries;
+  if (!platform.ListFolder(path, entries)) return true;
+  return entries.empty();
+}
+
+void RemoveEmptyDirectory(IRemovalPlatform &platform, const wchar_t *path)
+{
+  if (!path || !*path) return;
+  platform.LeaveFolder(path);
+  if (IsDirectoryEmpty(platform, path)) platform.RemoveFolder(path);
+}
+
+void DeleteDirectoryTree(IRemovalPlatform &platform, const wchar_t *path, bool removeSelf)
+{
+  if (!path || !*path) return;
+  if (platform.IsLink(path))
+  {
+    // Listing a link would list its target, which lies outside the tree.
+    if (removeSelf && !platform.RemoveLink(path, true)) platform.RemoveLink(path, false);
+    return;
+  }
+  std::vector<RemovalFolderEntry> entries;
+  platform.ListFolder(path, entries);
+  for (const RemovalFolderEntry &entry : entries)
+  {
+    std::wstring child = JoinPath(path, entry.name);
+    if (entry.isLink)
+      platform.RemoveLink(child.c_str(), entry.isFolder);
+    else if (entry.isFolder)
+      DeleteDirectoryTree(platform, child.c_str(), true);
+    else
+    {
+      platform.MakeWritable(child.c_str());
+      platform.RemoveFile(child.c_str());
+    }
+  }
+  if (!removeSelf) return;
+  platform.LeaveFolder(path);
+  platform.MakeWritable(path);
+  platform.RemoveFolder(path);
+}
+
+bool ParseGameExplorerGuid(const wchar_t *text, RemovalGuid &guid)
+{
+  unsigned int d1 = 0, d2 = 0, d3 = 0, d4[8] = {};
+  int fields = swscanf(text, L"{%8X-%4X-%4X-%2X%2X-%2X%2X%2X%2X%2X%2X}", &d1, &d2, &d3, &d4[0], &d4[1], &d4[2],
+    &d4[3], &d4[4], &d4[5], &d4[6], &d4[7]);
+  if (fields != 11) return false;
+  guid.data1 = d1;
+  guid.data2 = static_cast<uint16_t>(d2);
+  guid.data3 = static_cast<uint16_t>(d3);
+  for (int i = 0; i < 8; ++i) guid.data4[i] = static_cast<uint8_t>(d4[i]);
+  return true;
+}
+
+void RemoveGameExplorerEntry(IRemovalPlatform &platform, const wchar_t *payload)
+{
+  const wchar_t *colon = payload ? wcschr(payload, L':') : nullptr;
+  if (!colon) return;
+  size_t length = static_cast<size_t>(colon - payload);
+  std::wstring guidText(payload, length < MaxGuidText ? length : MaxGuidText);
+  RemovalGuid guid;
+  bool parsed = ParseGameExplorerGuid(guidText.c_str(), guid);
+  platform.CallGameExplorerRemoval(colon + 1, parsed ? &guid : nullptr);
+}
+
+bool DeleteFileWithRetries(IRemovalPlatform &platform, const wchar_t *path, int tries, int pauseMs)
+{
+  for (int attempt = 0; attempt < tries; ++attempt)
+  {
+    if (platform.RemoveFile(path)) return true;
+    if (attempt + 1 < tries) std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+  }
+  return false;
+}

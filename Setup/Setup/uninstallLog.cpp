@@ -1,0 +1,93 @@
+// The uninstall log file: byte-order marks, lines, and the setup program's line dispatcher.
+#include "Setup/Setup/uninstallLog.hpp"
+
+#include <cstring>
+
+#include "Es/Strings/codePage.hpp"
+#include "Es/Strings/rString.hpp"
+#include "Setup/Setup/removalActions.hpp"
+
+namespace
+{
+bool StartsWith(const char *text, size_t size, const unsigned char *mark, size_t markSize)
+{
+  return size >= markSize && std::memcmp(text, mark, markSize) == 0;
+}
+
+/// The line from `begin` to `end` without a CR that ends it.
+std::string LineWithoutCr(const char *begin, const char *end)
+{
+  if (end > begin && end[-1] == '\r') --end;
+  return std::string(begin, end);
+}
+} // namespace
+
+int GetBOMLength(const char *text, size_t size)
+{
+  if (!text || size < 3) return 0;
+  if (StartsWith(text, size, Utf8Bom, sizeof(Utf8Bom))) return 3;
+  if (StartsWith(text, size, Utf16LeBom, sizeof(Utf16LeBom)) || StartsWith(text, size, Utf16BeBom, sizeof(Utf16BeBom)))
+    return 2;
+  return 0;
+}
+
+void AppendUtf8Line(std::string &bytes, const wchar_t *text)
+{
+  bytes += RString(text ? text : L"", CodePageUtf8).Data();
+  bytes += LogLineEnd;
+}
+
+UninstallLogText SplitUninstallLog(const char *bytes, size_t size)
+{
+  UninstallLogText log;
+  if (!bytes) return log;
+  const char *p = bytes + GetBOMLength(bytes, size);
+  const char *end = bytes + size;
+  const char *lineEnd = static_cast<const char *>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+  if (lineEnd)
+  {
+    log.hasAppName = true;
+    log.appName = LineWithoutCr(p, lineEnd);
+    p = lineEnd + 1;
+  }
+  while (p < end)
+  {
+    lineEnd = static_cast<const char *>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+    const char *stop = lineEnd ? lineEnd : end;
+    log.entries.push_back(LineWithoutCr(p, stop));
+    p = lineEnd ? lineEnd + 1 : end;
+  }
+  return log;
+}
+
+bool ParseUninstallLine(const wchar_t *line, UninstallLine &out)
+{
+  if (!line || !line[0] || line[LogColonPosition] != L':' || !line[LogPayloadPosition]) return false;
+  wchar_t kind = line[0];
+  out.kind = kind >= L'a' && kind <= L'z' ? static_cast<wchar_t>(kind - L'a' + L'A') : kind;
+  out.payload = line + LogPayloadPosition;
+  return true;
+}
+
+bool ProcessCommonUninstallLine(IRemovalPlatform &platform, const UninstallLine &line)
+{
+  switch (line.kind)
+  {
+  case LogKindFileType: RemoveFileAssociation(platform, line.payload.c_str()); return true;
+  case LogKindFolder: RemoveEmptyDirectory(platform, line.payload.c_str()); return true;
+  case LogKindFile: DeleteFileIfExists(platform, line.payload.c_str()); return true;
+  case LogKindGameExplorer: RemoveGameExplorerEntry(platform, line.payload.c_str()); return true;
+  default: return false;
+  }
+}
+
+void ProcessUninstallLine(IRemovalPlatform &platform, const wchar_t *line)
+{
+  UninstallLine parsed;
+  if (!ParseUninstallLine(line, parsed)) return;
+  if (ProcessCommonUninstallLine(platform, parsed)) return;
+  if (parsed.kind == LogKindClassesKey)
+    DeleteRegistryTree(platform, RemovalHkeyClassesRoot, parsed.payload.c_str(), false);
+  else if (parsed.kind == LogKindMachineKey)
+    DeleteRegistryTree(platform, RemovalHkeyLocalMachine, parsed.payload.c_str(), false);
+}

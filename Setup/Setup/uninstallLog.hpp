@@ -1,0 +1,91 @@
+// The uninstall log file: its byte layout, its reader and line parser, and the setup program's
+// dispatcher that undoes one line.
+//
+// Layout of a log file (written by the setup program into the install folder):
+//   UTF-8 without a byte-order mark (readers skip one all the same);
+//   every line, the last one included, ends with CR LF;
+//   line 1: the application name (the Add/Remove Programs key name);
+//   lines 2 on: one entry each, in the order added: a kind letter (upper case as written,
+//   either case read), ":", the payload. No entry twice, no empty entry.
+// Kinds: A "extension:application id" (file type version entry), C key under
+// HKEY_CLASSES_ROOT, D created folder, E "condition:file" (conditional file), F file,
+// G "{GUID}:Game Explorer library path", K key under HKEY_LOCAL_MACHINE, P "sub-kind:text"
+// (user data-folder hint), U "key:value name" under HKEY_CURRENT_USER, W firewall program.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "Setup/Setup/removalPlatform.hpp"
+
+/// @name Byte layout
+/// @{
+/// Every line ends with these two bytes.
+constexpr char LogLineEnd[] = "\r\n";
+/// Position of the ":" that follows the kind letter.
+constexpr size_t LogColonPosition = 1;
+/// Position where the payload starts.
+constexpr size_t LogPayloadPosition = 2;
+/// Byte-order marks a reader skips: UTF-8 (3 bytes), UTF-16 either order (2 bytes).
+constexpr unsigned char Utf8Bom[] = {0xEF, 0xBB, 0xBF};
+constexpr unsigned char Utf16LeBom[] = {0xFF, 0xFE};
+constexpr unsigned char Utf16BeBom[] = {0xFE, 0xFF};
+/// @}
+
+/// @name Line kinds (the letter as written)
+/// @{
+constexpr wchar_t LogKindFileType = L'A';        ///< "extension:application id"
+constexpr wchar_t LogKindClassesKey = L'C';      ///< key under HKEY_CLASSES_ROOT
+constexpr wchar_t LogKindFolder = L'D';          ///< folder the installation created
+constexpr wchar_t LogKindConditionalFile = L'E'; ///< "condition:file"
+constexpr wchar_t LogKindFile = L'F';            ///< installed file, shortcut or log
+constexpr wchar_t LogKindGameExplorer = L'G';    ///< "{GUID}:library path"
+constexpr wchar_t LogKindMachineKey = L'K';      ///< key under HKEY_LOCAL_MACHINE
+constexpr wchar_t LogKindProfile = L'P';         ///< "sub-kind:text", user data-folder hint
+constexpr wchar_t LogKindUserValue = L'U';       ///< "key:value name" under HKEY_CURRENT_USER
+constexpr wchar_t LogKindFirewall = L'W';        ///< program of a firewall exception
+/// @}
+
+/// Length in bytes of a byte-order mark at the start of `text` (`size` bytes): 3 for EF BB BF,
+/// 2 for FF FE or FE FF, else 0. Texts shorter than 3 bytes have none.
+int GetBOMLength(const char *text, size_t size);
+
+/// Appends `text` in UTF-8 and CR LF to `bytes`: one line of a log or of the check-file list.
+void AppendUtf8Line(std::string &bytes, const wchar_t *text);
+
+/// A log file split into lines (UTF-8, undecoded).
+struct UninstallLogText
+{
+  bool hasAppName = false;          ///< the file has a line end, so its first line is the name
+  std::string appName;              ///< the first line
+  std::vector<std::string> entries; ///< the other lines in file order, empty ones included
+};
+
+/// Splits the bytes of a log file: a byte-order mark is skipped; lines end at LF, with a CR
+/// before it dropped; the first line is the application name, unless the text has no LF at all
+/// (then the whole text is one entry); the text after the last LF is an entry only when it is
+/// not empty.
+UninstallLogText SplitUninstallLog(const char *bytes, size_t size);
+
+/// One log line taken apart.
+struct UninstallLine
+{
+  wchar_t kind;         ///< the kind letter, upper-cased ('a' reads as 'A')
+  std::wstring payload; ///< everything after the ":", whole
+};
+
+/// Takes a decoded log line apart: false (nothing to do) when it has fewer than 3 chars or its
+/// second char is not ":". The payload is used whole, however long: a cut path could name
+/// another file, folder or key.
+bool ParseUninstallLine(const wchar_t *line, UninstallLine &out);
+
+/// Undoes a line of the kinds that both programs undo alike: A (RemoveFileAssociation),
+/// D (RemoveEmptyDirectory), F (DeleteFileIfExists), G (RemoveGameExplorerEntry). False, with
+/// nothing done, for every other kind: the caller's dispatcher handles those.
+bool ProcessCommonUninstallLine(IRemovalPlatform &platform, const UninstallLine &line);
+
+/// The setup program's dispatcher (its rollback): the common kinds, and C and K through
+/// DeleteRegistryTree under HKEY_CLASSES_ROOT and HKEY_LOCAL_MACHINE with sub-keys kept.
+/// Lines of other kinds (E, P, U, W) and malformed lines are skipped.
+void ProcessUninstallLine(IRemovalPlatform &platform, const wchar_t *line);

@@ -1,0 +1,188 @@
+// The removal actions on files and folders, over real folders of the build's system.
+#include <gtest/gtest.h>
+
+#include "Setup/Setup/removalActions.hpp"
+#include "tests/SetupRemoval/removalTestSupport.hpp"
+
+using namespace removaltest;
+
+namespace
+{
+IRemovalPlatform &Platform() { return DefaultRemovalPlatform(); }
+
+/// A name of `repeat` copies of letters from outside every ANSI code page at once (Cyrillic,
+/// Greek, CJK).
+std::wstring ForeignName(int repeat)
+{
+  std::wstring name;
+  for (int i = 0; i < repeat; ++i) name += L"\u0423\u0441\u0442\u0430\u043d\u043e\u0432\u043a\u0430_\u6e38\u620f_\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac_";
+  return name;
+}
+} // namespace
+
+TEST(RemovalFilesTest, DeleteFileIfExistsDeletesFilesOnly)
+{
+  ScratchFolder dir(L"delete-file");
+  WriteFile(dir / L"a.txt");
+  MakeFolder(dir / L"sub");
+
+  DeleteFileIfExists(Platform(), (dir / L"a.txt").c_str());
+  DeleteFileIfExists(Platform(), (dir / L"missing.txt").c_str());
+  DeleteFileIfExists(Platform(), (dir / L"sub").c_str());
+  DeleteFileIfExists(Platform(), L"");
+  DeleteFileIfExists(Platform(), nullptr);
+
+  EXPECT_FALSE(Exists(dir / L"a.txt"));
+  EXPECT_TRUE(Exists(dir / L"sub"));
+}
+
+TEST(RemovalFilesTest, IsDirectoryEmptyCases)
+{
+  ScratchFolder dir(L"is-empty");
+  MakeFolder(dir / L"empty");
+  MakeFolder(dir / L"withFile");
+  WriteFile(dir / L"withFile\\a.txt");
+  MakeFolder(dir / L"withFolder\\inner");
+  std::wstring emptyText, missing = dir / L"missing", empty = dir / L"empty", withFile = dir / L"withFile",
+                          withFolder = dir / L"withFolder";
+  struct Case
+  {
+    const char *name;
+    const wchar_t *path;
+    bool expected;
+  } cases[] = {
+    {"null path", nullptr, true},
+    {"empty path", emptyText.c_str(), true},
+    {"folder that does not exist", missing.c_str(), true},
+    {"empty folder", empty.c_str(), true},
+    {"folder holding a file", withFile.c_str(), false},
+    {"folder holding a folder", withFolder.c_str(), false},
+  };
+  for (const Case &c : cases) EXPECT_EQ(IsDirectoryEmpty(Platform(), c.path), c.expected) << c.name;
+}
+
+TEST(RemovalFilesTest, RemoveEmptyDirectoryRemovesOneEmptyLevel)
+{
+  ScratchFolder dir(L"remove-empty");
+  MakeFolder(dir / L"outer\\inner");
+  MakeFolder(dir / L"full");
+  WriteFile(dir / L"full\\kept.txt");
+
+  // The parent is met first in file order: it still holds its sub-folder.
+  RemoveEmptyDirectory(Platform(), (dir / L"outer").c_str());
+  EXPECT_TRUE(Exists(dir / L"outer"));
+  // Newest first: the sub-folder, then its parent.
+  RemoveEmptyDirectory(Platform(), (dir / L"outer\\inner").c_str());
+  RemoveEmptyDirectory(Platform(), (dir / L"outer").c_str());
+  EXPECT_FALSE(Exists(dir / L"outer"));
+
+  RemoveEmptyDirectory(Platform(), (dir / L"full").c_str());
+  EXPECT_TRUE(Exists(dir / L"full\\kept.txt"));
+  RemoveEmptyDirectory(Platform(), (dir / L"missing").c_str());
+  RemoveEmptyDirectory(Platform(), nullptr);
+}
+
+TEST(RemovalFilesTest, PathsOutsideTheAnsiCodePageAndLongerThan128CharsAreRemoved)
+{
+  ScratchFolder dir(L"foreign");
+  std::wstring folder = dir / ForeignName(3);
+  std::wstring file = folder + L"\\" + ForeignName(2) + L".txt";
+  ASSERT_GT(file.size(), 128u);
+  MakeFolder(folder);
+  WriteFile(file);
+  ASSERT_TRUE(Exists(file));
+
+  DeleteFileIfExists(Platform(), file.c_str());
+  EXPECT_FALSE(Exists(file));
+  RemoveEmptyDirectory(Platform(), folder.c_str());
+  EXPECT_FALSE(Exists(folder));
+
+  MakeFolder(folder + L"\\" + ForeignName(1));
+  WriteFile(folder + L"\\" + ForeignName(1) + L"\\" + ForeignName(1));
+  DeleteDirectoryTree(Platform(), folder.c_str(), true);
+  EXPECT_FALSE(Exists(folder));
+}
+
+TEST(RemovalFilesTest, DeleteDirectoryTreeRemovesTheWholeContent)
+{
+  ScratchFolder dir(L"tree");
+  std::wstring root = dir / L"root";
+  auto build = [&] {
+    MakeFolder(root + L"\\sub\\deeper");
+    MakeFolder(root + L"\\empty");
+    WriteFile(root + L"\\a.txt");
+    WriteFile(root + L"\\sub\\b.txt");
+    WriteFile(root + L"\\sub\\deeper\\c.txt");
+    // A read-only file goes too.
+    fs::permissions(Local(root + L"\\sub\\b.txt"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  };
+
+  build();
+  DeleteDirectoryTree(Platform(), root.c_str(), false);
+  EXPECT_TRUE(Exists(root));
+  EXPECT_TRUE(IsDirectoryEmpty(Platform(), root.c_str()));
+
+  build();
+  DeleteDirectoryTree(Platform(), (root + L"\\").c_str(), true);
+  EXPECT_FALSE(Exists(root));
+
+  DeleteDirectoryTree(Platform(), (dir / L"missing").c_str(), true);
+  DeleteDirectoryTree(Platform(), L"", true);
+  DeleteDirectoryTree(Platform(), nullptr, true);
+  EXPECT_TRUE(Exists(dir.Path()));
+}
+
+TEST(RemovalFilesTest, DeleteDirectoryTreeNeverFollowsALinkOutOfTheTree)
+{
+  ScratchFolder dir(L"tree-link");
+  std::wstring outside = dir / L"outside", root = dir / L"root";
+  MakeFolder(outside + L"\\deeper");
+  WriteFile(outside + L"\\kept.txt");
+  WriteFile(outside + L"\\deeper\\kept.txt");
+  MakeFolder(root + L"\\sub");
+  WriteFile(root + L"\\sub\\gone.txt");
+  if (!MakeFolderLink(root + L"\\sub\\link", outside)) GTEST_SKIP() << "this system makes no folder links";
+
+  EXPECT_FALSE(IsDirectoryEmpty(Platform(), (root + L"\\sub").c_str()));
+  DeleteDirectoryTree(Platform(), root.c_str(), true);
+
+  EXPECT_FALSE(Exists(root));
+  EXPECT_TRUE(Exists(outside + L"\\kept.txt"));
+  EXPECT_TRUE(Exists(outside + L"\\deeper\\kept.txt"));
+}
+
+TEST(RemovalFilesTest, DeleteDirectoryTreeOfALinkRemovesTheLinkOnly)
+{
+  ScratchFolder dir(L"root-link");
+  std::wstring outside = dir / L"outside", link = dir / L"link";
+  MakeFolder(outside);
+  WriteFile(outside + L"\\kept.txt");
+  if (!MakeFolderLink(link, outside)) GTEST_SKIP() << "this system makes no folder links";
+
+  DeleteDirectoryTree(Platform(), link.c_str(), false);
+  EXPECT_TRUE(Exists(link));
+  EXPECT_TRUE(Exists(outside + L"\\kept.txt"));
+
+  DeleteDirectoryTree(Platform(), link.c_str(), true);
+  EXPECT_FALSE(Exists(link));
+  EXPECT_TRUE(Exists(outside + L"\\kept.txt"));
+}
+
+TEST(RemovalFilesTest, DeleteFileWithRetriesTriesAgainAfterAFailure)
+{
+  ScratchFolder dir(L"retries");
+  std::wstring file = dir / L"program.exe";
+  WriteFile(file);
+  RecordingRemovalPlatform platform;
+
+  platform.failingRemoves = 100;
+  EXPECT_FALSE(DeleteFileWithRetries(platform, file.c_str(), 10, 1));
+  EXPECT_EQ(platform.removeCalls, 10);
+  EXPECT_TRUE(Exists(file));
+
+  platform.failingRemoves = 2;
+  platform.removeCalls = 0;
+  EXPECT_TRUE(DeleteFileWithRetries(platform, file.c_str(), 10, 1));
+  EXPECT_EQ(platform.removeCalls, 3);
+  EXPECT_FALSE(Exists(file));
+}

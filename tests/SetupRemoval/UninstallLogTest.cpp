@@ -1,0 +1,146 @@
+// The uninstall log format: byte-order marks, line splitting, line parsing, and the setup
+// program's dispatcher over real files and the build's registry.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Setup/Setup/removalActions.hpp"
+#include "Setup/Setup/uninstallLog.hpp"
+#include "tests/SetupRemoval/removalTestSupport.hpp"
+
+using namespace removaltest;
+
+TEST(UninstallLogTest, ByteOrderMarks)
+{
+  struct Case
+  {
+    const char *name;
+    std::string bytes;
+    int expected;
+  } cases[] = {
+    {"UTF-8 mark", "\xEF\xBB\xBFGame\r\n", 3},
+    {"UTF-16 little-endian mark", std::string("\xFF\xFEG\0", 4), 2},
+    {"UTF-16 big-endian mark", std::string("\xFE\xFF\0G", 4), 2},
+    {"no mark", "Game\r\n", 0},
+    {"UTF-8 mark alone is too short to count", "\xEF\xBB", 0},
+    {"two bytes of a UTF-16 mark only", "\xFF\xFE", 0},
+    {"empty", "", 0},
+  };
+  for (const Case &c : cases) EXPECT_EQ(GetBOMLength(c.bytes.data(), c.bytes.size()), c.expected) << c.name;
+  EXPECT_EQ(GetBOMLength(nullptr, 4), 0);
+}
+
+TEST(UninstallLogTest, SplittingAFile)
+{
+  struct Case
+  {
+    const char *name;
+    std::string bytes;
+    bool hasAppName;
+    std::string appName;
+    std::vector<std::string> entries;
+  } cases[] = {
+    {"as written", "Game\r\nF:C:\\a.txt\r\nD:C:\\Games\r\n", true, "Game", {"F:C:\\a.txt", "D:C:\\Games"}},
+    {"mark skipped", "\xEF\xBB\xBFGame\r\nF:x\r\n", true, "Game", {"F:x"}},
+    {"LF line ends", "Game\nF:x\nF:y", true, "Game", {"F:x", "F:y"}},
+    {"empty line kept", "Game\r\n\r\nF:x\r\n", true, "Game", {"", "F:x"}},
+    {"name only", "Game\r\n", true, "Game", {}},
+    {"no line end at all: one entry", "F:x", false, "", {"F:x"}},
+    {"UTF-8 kept undecoded", "Caf\xC3\xA9\r\nF:\xE6\xB8\xB8\r\n", true, "Caf\xC3\xA9", {"F:\xE6\xB8\xB8"}},
+    {"empty", "", false, "", {}},
+  };
+  for (const Case &c : cases)
+  {
+    UninstallLogText log = SplitUninstallLog(c.bytes.data(), c.bytes.size());
+    EXPECT_EQ(log.hasAppName, c.hasAppName) << c.name;
+    EXPECT_EQ(log.appName, c.appName) << c.name;
+    EXPECT_EQ(log.entries, c.entries) << c.name;
+  }
+}
+
+TEST(UninstallLogTest, ParsingALine)
+{
+  struct Case
+  {
+    const char *name;
+    const wchar_t *line;
+    bool parses;
+    wchar_t kind;
+    std::wstring payload;
+  } cases[] = {
+    {"file line", L"F:C:\\Games\\a.txt", true, L'F', L"C:\\Games\\a.txt"},
+    {"lower-case kind", L"k:Software\\X", true, L'K', L"Software\\X"},
+    {"payload with colons", L"E:!game.exe:C:\\a.txt", true, L'E', L"!game.exe:C:\\a.txt"},
+    {"one char of payload", L"D:x", true, L'D', L"x"},
+    {"two chars", L"F:", false, 0, L""},
+    {"one char", L"F", false, 0, L""},
+    {"no colon", L"FC:\\a.txt", false, 0, L""},
+    {"empty", L"", false, 0, L""},
+    {"null", nullptr, false, 0, L""},
+  };
+  for (const Case &c : cases)
+  {
+    UninstallLine line{0, L""};
+    ASSERT_EQ(ParseUninstallLine(c.line, line), c.parses) << c.name;
+    if (!c.parses) continue;
+    EXPECT_EQ(line.kind, c.kind) << c.name;
+    EXPECT_EQ(line.payload, c.payload) << c.name;
+  }
+
+  // However long, the payload is taken whole.
+  std::wstring longLine = L"F:" + std::wstring(2000, L'a');
+  UninstallLine line{0, L""};
+  ASSERT_TRUE(ParseUninstallLine(longLine.c_str(), line));
+  EXPECT_EQ(line.payload.size(), 2000u);
+}
+
+TEST(UninstallLogTest, LinesAreUtf8WithCrLf)
+{
+  std::string bytes;
+  AppendUtf8Line(bytes, L"Caf\u00e9");
+  AppendUtf8Line(bytes, L"F:\u6e38");
+  AppendUtf8Line(bytes, L"");
+  EXPECT_EQ(bytes, "Caf\xC3\xA9\r\nF:\xE6\xB8\xB8\r\n\r\n");
+}
+
+TEST(UninstallLogTest, TheSetupDispatcherUndoesItsKinds)
+{
+  ScratchFolder dir(L"dispatch");
+  IRemovalPlatform &platform = DefaultRemovalPlatform();
+  const std::wstring key = L"Software\\GsDispatchTest", classes = L"GsDispatchTest.Class";
+  MakeFolder(dir / L"folder");
+  WriteFile(dir / L"file.txt");
+  WriteFile(dir / L"lower.txt");
+  WriteFile(dir / L"conditional.txt");
+  platform.CreateKey(RemovalHkeyLocalMachine, key.c_str());
+  platform.CreateKey(RemovalHkeyClassesRoot, classes.c_str());
+  platform.WriteText(RemovalHkeyCurrentUser, key.c_str(), L"Volume", L"10");
+
+  const std::vector<std::wstring> lines = {L"F:" + (dir / L"file.txt"), L"f:" + (dir / L"lower.txt"),
+    L"D:" + (dir / L"folder"), L"K:" + key, L"C:" + classes, L"E::" + (dir / L"conditional.txt"),
+    L"U:" + key + L":Volume", L"P:A:Saves", L"W:" + (dir / L"conditional.txt"), L"X:anything", L"F",
+    L"F;" + (dir / L"conditional.txt")};
+  for (const std::wstring &line : lines) ProcessUninstallLine(platform, line.c_str());
+
+  EXPECT_FALSE(Exists(dir / L"file.txt"));
+  EXPECT_FALSE(Exists(dir / L"lower.txt"));
+  EXPECT_FALSE(Exists(dir / L"folder"));
+  EXPECT_FALSE(KeyExists(RemovalHkeyLocalMachine, key));
+  EXPECT_FALSE(KeyExists(RemovalHkeyClassesRoot, classes));
+  // E, U and W lines belong to the uninstall program.
+  EXPECT_TRUE(Exists(dir / L"conditional.txt"));
+  std::wstring volume;
+  EXPECT_EQ(platform.ReadText(RemovalHkeyCurrentUser, key.c_str(), L"Volume", 64, volume), RemovalOk);
+  DeleteRegistryTree(platform, RemovalHkeyCurrentUser, key.c_str(), true);
+}
+
+TEST(UninstallLogTest, CommonKindsAreTheSameForBothPrograms)
+{
+  RecordingRemovalPlatform platform;
+  UninstallLine line{L'G', L"{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}:C:\\Games\\GameuxInstallHelper.dll"};
+  EXPECT_TRUE(ProcessCommonUninstallLine(platform, line));
+  EXPECT_EQ(platform.gameExplorerCalls.size(), 1u);
+  for (wchar_t kind : {L'C', L'E', L'K', L'P', L'U', L'W', L'Z'})
+    EXPECT_FALSE(ProcessCommonUninstallLine(platform, UninstallLine{kind, L"Software\\GsNothing"})) << char(kind);
+}
