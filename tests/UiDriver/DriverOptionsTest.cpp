@@ -72,3 +72,19 @@ TEST(DriverOptionsTest, TextHelpers)
 
   EXPECT_EQ(L"\"a\\\\b \\\"c\\\"\\n\\r\\t\"", EscapeForTranscript(L"a\\b \"c\"\n\r\t"));
 }
+
+TEST(DriverOptionsTest, PressOnceRulesAnswerOneWindow)
+{
+  DriverOptions options;
+  std::wstring error;
+  ASSERT_TRUE(ParseDriverOptions({L"--transcript", L"t", L"--press-once", L"damaged=Retry", L"--press", L"damaged=Abort",
+                                  L"--", L"setup.exe"},
+                                 options, error));
+  ASSERT_EQ(2u, options.pressRules.size());
+  EXPECT_TRUE(options.pressRules[0].once);
+  EXPECT_FALSE(options.pressRules[1].once);
+  EXPECT_EQ(std::vector<std::wstring>({L"Retry"}), TakePressRule(options.pressRules, L"The file is DAMAGED"));
+  EXPECT_EQ(std::vector<std::wstring>({L"Abort"}), TakePressRule(options.pressRules, L"The file is damaged"));
+  EXPECT_EQ(std::vector<std::wstring>({L"Abort"}), TakePressRule(options.pressRules, L"The file is damaged"));
+  EXPECT_TRUE(TakePressRule(options.pressRules, L"Something else").empty());
+}

@@ -15,6 +15,7 @@ const char DriverUsage[] =
   "                      (ignoring case; empty takes any window) press the buttons in order;\n"
   "                      BUTTON is a button's text (without '&', ignoring case) or #ID.\n"
   "                      The first matching rule applies.\n"
+  "  --press-once \"MATCH=BUTTON[;BUTTON...]\"  as --press, for the first matching window only\n"
   "  --set \"MATCH=#ID=TEXT\"  set the text of control ID first (every matching rule)\n"
   "  --default BUTTON    button to press when no rule matches (else the default button)\n"
   "  --class NAME        also drive top-level windows of class NAME\n"
@@ -65,10 +66,11 @@ bool ParseDriverOptions(const std::vector<std::wstring> &args, DriverOptions &op
     {
       if (!value(L"--transcript", options.transcript)) return false;
     }
-    else if (arg == L"--press")
+    else if (arg == L"--press" || arg == L"--press-once")
     {
-      if (!value(L"--press", v)) return false;
+      if (!value(arg.c_str(), v)) return false;
       DriverRule rule;
+      rule.once = arg == L"--press-once";
       std::wstring list;
       if (!SplitAtEquals(v, rule.match, list) || list.empty())
       {
@@ -129,6 +131,18 @@ bool ParseDriverOptions(const std::vector<std::wstring> &args, DriverOptions &op
   if (options.transcript.empty()) { error = L"--transcript is missing"; return false; }
   if (options.command.empty()) { error = L"no program after --"; return false; }
   return true;
+}
+
+std::vector<std::wstring> TakePressRule(std::vector<DriverRule> &rules, const std::wstring &windowText)
+{
+  for (auto rule = rules.begin(); rule != rules.end(); ++rule)
+  {
+    if (!ContainsNoCase(windowText, rule->match)) continue;
+    std::vector<std::wstring> buttons = rule->buttons;
+    if (rule->once) rules.erase(rule);
+    return buttons;
+  }
+  return {};
 }
 
 bool ContainsNoCase(const std::wstring &text, const std::wstring &match)

@@ -12,6 +12,7 @@ struct DriverRule
   std::vector<std::wstring> buttons; ///< buttons to press in order ("#ID" or a button text)
   int controlId = 0;                 ///< --set: the control whose text is set (0 for --press)
   std::wstring text;                 ///< --set: the text
+  bool once = false;                 ///< --press-once: answers one window, then is dropped
 };
 
 /// Everything the command line says.
@@ -32,6 +33,10 @@ extern const char DriverUsage[];
 
 /// Reads the arguments after the program name. False with `error` set when they are wrong.
 bool ParseDriverOptions(const std::vector<std::wstring> &args, DriverOptions &options, std::wstring &error);
+
+/// The buttons of the first press rule whose match `windowText` contains (empty when none);
+/// a --press-once rule is removed from `rules` once it has answered.
+std::vector<std::wstring> TakePressRule(std::vector<DriverRule> &rules, const std::wstring &windowText);
 
 /// True when `text` contains `match` ignoring case (ASCII letters and towupper).
 bool ContainsNoCase(const std::wstring &text, const std::wstring &match);

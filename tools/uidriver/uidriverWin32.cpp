@@ -135,7 +135,7 @@ BOOL CALLBACK FindDialogs(HWND hwnd, LPARAM param)
 }
 
 /// Writes the window to the transcript and carries out the rules for it.
-void Answer(const DriverWindow &window, const DriverOptions &options, Transcript &out)
+void Answer(const DriverWindow &window, DriverOptions &options, Transcript &out)
 {
   out.Line(L"window " + window.className + L" " + EscapeForTranscript(window.caption));
   for (const DriverControl &c : window.controls)
@@ -152,9 +152,7 @@ void Answer(const DriverWindow &window, const DriverOptions &options, Transcript
     bool set = SetControlText(window, rule.controlId, rule.text);
     out.Line(L"set #" + std::to_wstring(rule.controlId) + L" " + EscapeForTranscript(rule.text) + (set ? L"" : L" (no such control)"));
   }
-  std::vector<std::wstring> buttons;
-  for (const DriverRule &rule : options.pressRules)
-    if (ContainsNoCase(all, rule.match)) { buttons = rule.buttons; break; }
+  std::vector<std::wstring> buttons = TakePressRule(options.pressRules, all);
   if (buttons.empty() && !options.defaultButton.empty()) buttons.push_back(options.defaultButton);
   if (buttons.empty())
   {
@@ -208,7 +206,7 @@ bool StartProgram(const std::vector<std::wstring> &command, HANDLE &process, DWO
   return true;
 }
 
-int Drive(const DriverOptions &options)
+int Drive(DriverOptions &options)
 {
   Transcript out;
   if (!out.Open(options.transcript))

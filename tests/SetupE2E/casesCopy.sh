@@ -1,0 +1,205 @@
+# Cases of the copy road: the sample package made by tools/makepackage, installed silently over
+# a pre-created application key, with its volumes, plain files, resources and packed items.
+
+APP_KEY='HKLM\Software\Kestrava Interactive\Sample Game'
+PRODUCT='Sample Game'
+
+# package_tools: PACK_TOOLS := a folder with the native setuppack and signscript (HOST_TOOLS, or
+# built once into <build>/host-tools).
+package_tools() {
+  PACK_TOOLS=$HOST_TOOLS
+  [ -x "$PACK_TOOLS/setuppack" ] && [ -x "$PACK_TOOLS/signscript" ] && return 0
+  PACK_TOOLS=$HOST_BUILD/tools
+  [ -x "$PACK_TOOLS/setuppack" ] && [ -x "$PACK_TOOLS/signscript" ] && return 0
+  echo "building the native package tools in $HOST_BUILD"
+  cmake -S "$SOURCE_DIR" -B "$HOST_BUILD" -DCMAKE_BUILD_TYPE=Release -DGS_SANITIZE=OFF >"$SCRATCH/host-build.log" 2>&1 &&
+    cmake --build "$HOST_BUILD" --target setuppack signscript -j4 >>"$SCRATCH/host-build.log" 2>&1 ||
+    { echo "cannot build the package tools (see $SCRATCH/host-build.log)"; return 1; }
+}
+
+# make_package [MAKEPACKAGE OPTIONS...]: the sample game in files/ and its package in pkg/ of the
+# case folder, installing into install/ of the case folder. INSTALL is that folder's Windows path.
+make_package() {
+  package_tools || return 1
+  INSTALL=$(winpath "$CASE_DIR/install")
+  local arch=x86_64
+  [ "$WINEARCH_NAME" = win64 ] || arch=i686
+  python3 "$SOURCE_DIR/tools/makepackage/makepackage.py" sample files &&
+    python3 "$SOURCE_DIR/tools/makepackage/makepackage.py" build --files files --out pkg --tools "$PACK_TOOLS" \
+      --key "$SCRIPT_KEY" --target $arch --install-folder "$INSTALL" "$@" ||
+    fail "cannot make the sample package"
+}
+
+# install_package [UIDRIVER OPTIONS...]: runs setup.exe from pkg/ with the data module, over the
+# application key (so the silent forced installation skips the wizard). The transcript and the
+# driver's log (with the programs' debug output) end up in the case folder.
+install_package() {
+  "$WINELOADER" reg add "$APP_KEY" /f >"$CASE_DIR/reg.log" 2>&1 </dev/null
+  cd "$CASE_DIR/pkg"
+  WINEDEBUG=-all,+debugstr drive "$@" -- "$SETUP" "$(winpath "$CASE_DIR/pkg/Data.dll")"
+  mv transcript.txt driver.log "$CASE_DIR/"
+  cd "$CASE_DIR"
+}
+
+# regex TEXT: TEXT with the characters that extended regular expressions treat specially escaped,
+# and each backslash doubled once more as the transcript writes it.
+regex() { printf '%s' "${1//\\/\\\\}" | sed 's/[][\.*^$(){}+?|\\]/\\&/g'; }
+
+# The sample's files below files/, as they are to be installed (without the layout).
+sample_files() { (cd files && find . -type f ! -name package.layout | sed 's|^\./||' | sort); }
+
+# expect_installed: every file of the sample is installed byte for byte.
+expect_installed() {
+  local f
+  for f in $(sample_files); do
+    cmp -s "files/$f" "install/$f" || fail "install/$f differs from its source"
+  done
+}
+
+# expect_rolled_back: nothing that the installation created remains.
+expect_rolled_back() {
+  [ ! -e install ] || fail "the rollback left $(find install | head -5 | tr '\n' ' ')"
+}
+
+# expect_no_installer_folder: the temporary installer folder was deleted at the end.
+expect_no_installer_folder() {
+  local left
+  left=$(find "$WINEPREFIX_DIR/drive_c/users" -maxdepth 6 -name "$PRODUCT - Installer" 2>/dev/null)
+  [ -z "$left" ] || fail "the temporary installer folder is left: $left"
+}
+
+# crlf_lines LINE...: the lines, each ended by CR LF.
+crlf_lines() { local l; for l in "$@"; do printf '%s\r\n' "$l"; done; }
+
+# folder_levels WINPATH: the D lines of every folder level of WINPATH below its drive.
+folder_levels() {
+  local path=$1 level=${1%%\\*} rest=${1#*\\} part
+  while [ -n "$rest" ]; do
+    part=${rest%%\\*}
+    level=$level\\$part
+    [ "$rest" = "$part" ] && rest= || rest=${rest#*\\}
+    printf 'D:%s\n' "$level"
+  done
+}
+
+# The main road: every file installed, the uninstall log and the check-file list exactly, the
+# temporary installer folder gone, and no message on the way.
+case_copy_main_road() {
+  new_case copy_main_road
+  make_package || return
+  install_package
+  expect_exit 0
+  expect_count 0 '^window '
+  expect_installed
+
+  # The uninstall log: UTF-8 without a mark, CR LF after every line; its folder and file lines
+  # in the order of the copies (the lines of other steps are left out of this comparison).
+  local I=$INSTALL expected
+  mapfile -t levels < <(folder_levels "$I")
+  crlf_lines "$PRODUCT" "${levels[@]}" "F:$I\\Game.exe" "F:$I\\readme.txt" "F:$I\\manual.txt" "F:$I\\changes.txt" \
+    "F:$I\\license.txt" "D:$I\\extras" "F:$I\\extras\\bonus.txt" "D:$I\\data" "D:$I\\data\\levels" \
+    "F:$I\\data\\levels\\level1.txt" "F:$I\\data\\levels\\level2.txt" "F:$I\\data\\textures.pak" \
+    "F:$I\\data\\sounds.pak" "F:$I\\UnInstall.log" >expected.log
+  if [ -f install/UnInstall.log ]; then
+    [ "$(head -c 3 install/UnInstall.log | od -An -tx1 | tr -d ' ')" != efbbbf ] || fail "UnInstall.log has a byte-order mark"
+    [ "$(grep -c $'\r$' install/UnInstall.log)" = "$(wc -l <install/UnInstall.log)" ] ||
+      fail "a line of UnInstall.log does not end with CR LF"
+    awk 'NR == 1 || /^[DFE]:/' install/UnInstall.log >actual.log
+    cmp -s expected.log actual.log || fail "UnInstall.log: $(diff <(tr -d '\r' <expected.log) <(tr -d '\r' <actual.log) | head -20)"
+  else
+    fail "no install/UnInstall.log"
+  fi
+
+  # The check-file list beside the setup program: each copied file and its size, in copy order.
+  local f entries=()
+  for f in Game.exe readme.txt manual.txt changes.txt license.txt extras/bonus.txt data/levels/level1.txt \
+    data/levels/level2.txt data/textures.pak data/sounds.pak; do
+    entries+=("$I\\${f//\//\\}?$(stat -c %s "files/$f")")
+  done
+  crlf_lines "${entries[@]}" >expected.lst
+  cmp -s expected.lst pkg/checkFileList.lst ||
+    fail "checkFileList.lst: $(diff <(tr -d '\r' <expected.lst) <(tr -d '\r' <pkg/checkFileList.lst 2>&1) | head -20)"
+  expect_no_installer_folder
+}
+
+# A plain file whose CRC does not match is copied ten times; the user then aborts: the error
+# result, and the rollback removes what was installed before it.
+case_copy_crc_plain_abort() {
+  new_case copy_crc_plain_abort
+  make_package || return
+  printf 'changed' >>pkg/readme.txt
+  install_package --press "damaged=Abort"
+  local box="^text \"The file $(regex "$INSTALL\\readme.txt") is damaged \\(CRC error\\)\\.\"$"
+  expect_count 1 "$box"
+  expect_line '^button "Abort"$'
+  expect_line '^button "Retry"$'
+  expect_line '^button "Ignore"$'
+  [ "$(grep -c 'CRC-32 of .*readme.txt is .*(copy [0-9]* of 10)' driver.log)" = 10 ] ||
+    fail "$(grep -c 'CRC-32 of .*readme.txt' driver.log) copies of readme.txt logged, expected 10"
+  expect_line '^text "The installation failed\."$'
+  expect_rolled_back
+  expect_no_installer_folder
+}
+
+# Retry copies the file again (ten more times); the second answer, Abort, ends the installation.
+case_copy_crc_plain_retry() {
+  new_case copy_crc_plain_retry
+  make_package || return
+  printf 'changed' >>pkg/readme.txt
+  install_package --press-once "damaged=Retry" --press "damaged=Abort"
+  expect_count 2 "^text \"The file $(regex "$INSTALL\\readme.txt") is damaged"
+  [ "$(grep -c 'CRC-32 of .*readme.txt is .*(copy [0-9]* of 10)' driver.log)" = 20 ] ||
+    fail "$(grep -c 'CRC-32 of .*readme.txt' driver.log) copies of readme.txt logged, expected 20"
+  expect_rolled_back
+}
+
+# Ignore goes on with the next files: everything is installed, the result tells of the error, and
+# nothing is undone.
+case_copy_crc_plain_ignore() {
+  new_case copy_crc_plain_ignore
+  make_package || return
+  printf 'changed' >>pkg/readme.txt
+  install_package --press "damaged=Ignore"
+  expect_count 1 "^text \"The file $(regex "$INSTALL\\readme.txt") is damaged"
+  expect_line '^text "The installation failed\."$'
+  cp pkg/readme.txt files/readme.txt
+  expect_installed
+  expect_file install/UnInstall.log
+  ! grep -q 'readme.txt?' pkg/checkFileList.lst || fail "the ignored file is in checkFileList.lst"
+  expect_no_installer_folder
+}
+
+# A volume item whose CRC does not match: one copy, the error naming the volume's module.
+case_copy_crc_volume() {
+  new_case copy_crc_volume
+  make_package --wrong-crc 'data\levels\level1.txt' || return
+  install_package --press "damaged=Abort"
+  expect_count 1 "^text \"The file $(regex "$INSTALL\\data\\levels\\level1.txt ($(winpath "$CASE_DIR/pkg/Data.dll")))") is damaged"
+  expect_line '^text "The installation failed\."$'
+  expect_rolled_back
+}
+
+# A missing volume file: the read error names the source and the volume file; it cannot be
+# retried, and the installation is undone.
+case_copy_missing_volume() {
+  new_case copy_missing_volume
+  make_package || return
+  rm pkg/Data03.bin
+  install_package
+  expect_count 1 "^text \"Cannot read $(regex "$(winpath "$CASE_DIR/pkg")\\data\\sounds.pak.gz ($(winpath "$CASE_DIR/pkg/Data03.bin")).")\"$"
+  expect_no_line '^button "Retry"$'
+  expect_line '^text "The installation failed\."$'
+  expect_rolled_back
+  expect_no_installer_folder
+}
+
+# A damaged ".gz" item is a read error, never a short file that counts as copied.
+case_copy_damaged_gz() {
+  new_case copy_damaged_gz
+  make_package || return
+  head -c 2000 pkg/manual.txt.gz >cut.gz && mv cut.gz pkg/manual.txt.gz
+  install_package --press "Cannot read=Abort"
+  expect_count 1 "^text \"Cannot read $(regex "$(winpath "$CASE_DIR/pkg")\\manual.txt.gz.")\"$"
+  expect_line '^text "The installation failed\."$'
+  expect_rolled_back
+}

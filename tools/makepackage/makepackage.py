@@ -1,0 +1,317 @@
+#!/usr/bin/env python3
+"""makepackage: makes a signed game package for the setup program from a folder of files.
+
+  makepackage.py sample FOLDER
+      writes a small sample game into FOLDER: its files and its layout (FOLDER/package.layout)
+
+  makepackage.py build --files FOLDER --out PACKAGE --tools DIR --key PEM [options]
+      makes the package in PACKAGE (created; it must be empty or missing):
+        setup.dat, setup.dat.vxsign   the installation script, signed with the key (PEM)
+        setup.csv                     the setup program's texts in English and French
+        Data.dll                      the data module: "SETUP_FILE_LIST", the bank
+                                      "SETUP_3RD_PARTY_AND_DATA" (setup.crc and the "data"
+                                      items), the "resource" items, and the first volumes
+                                      appended with their "BANK" size table
+        DataNN.bin                    the other volumes, beside the data module
+        plain files                   the "plain" items (".gz"/".xz" ones packed)
+      DIR holds the native tools setuppack and signscript; the module is linked with the
+      mingw-w64 tools of --target (windres, gcc).
+
+The layout (--layout, default FOLDER/package.layout) places each file, one line each:
+
+  PLACE KIND SOURCE        PLACE: "volume N" (a bank volume, N from 1), "plain" (a file beside
+                           the setup program), "resource" (a resource of the data module) or
+                           "data" (an entry of the installer's data bank, unpacked into the
+                           temporary installer folder); KIND: "stored", "packed" (LZSS, bank
+                           volumes only), "gz" or "xz" (the file packed, its source name
+                           ending ".gz" or ".xz"); SOURCE: the file, relative to FOLDER, with
+                           "\\" between folders
+  folder NAME              the files below NAME are installed by one folder item (a D line
+                           expanded from the file list) instead of one F line each
+
+Blank lines and lines starting with "#" are skipped. Every other file of the layout gets an F
+line that installs it under its own name. Exit status 0 when done, 1 on an error (said on
+standard error), 2 for a wrong command line.
+"""
+
+import argparse
+import csv
+import gzip
+import io
+import lzma
+import os
+import random
+import shutil
+import subprocess
+import sys
+import tempfile
+
+# The setup program's texts that an installation can show, in English and French.
+TEXTS = [
+    ("SETUP_STR_APP_NAME", "%0 Setup", "Installation de %0"),
+    ("SETUP_STR_ERR_FILE_READ", "Cannot read %1.", "Lecture impossible : %1."),
+    ("SETUP_STR_ERR_FILE_NOT_FOUND", "File not found: %1.", "Fichier introuvable : %1."),
+    ("SETUP_STR_ERR_CREATE_FILE", "Cannot create %1.", "Création impossible : %1."),
+    ("SETUP_STR_ERR_FILE_WRITE", "Cannot write %1.", "Écriture impossible : %1."),
+    ("SETUP_STR_ERR_FILE_CRC", "The file %1 is damaged (CRC error).", "Le fichier %1 est endommagé (erreur CRC)."),
+    ("SETUP_STR_BIN_FILE_NOT_FOUND", "The data files of the installation are missing.",
+     "Les fichiers de données de l'installation sont introuvables."),
+    ("SETUP_STR_UNABLE_CREATE_PATH", "Cannot create the folder of %1.", "Impossible de créer le dossier de %1."),
+    ("SETUP_STR_RESULT_OK", "%0 was installed.", "%0 a été installé."),
+    ("SETUP_STR_RESULT_INTERERR", "The installation failed: internal error.",
+     "L'installation a échoué : erreur interne."),
+    ("SETUP_STR_RESULT_CANCELUSER", "The installation was cancelled.", "L'installation a été annulée."),
+    ("SETUP_STR_RESULT_ERROR", "The installation failed.", "L'installation a échoué."),
+    ("SETUP_STR_RESULT_DIRECTX_ERROR", "DirectX could not be installed.", "DirectX n'a pas pu être installé."),
+    ("SETUP_STR_ALREADY_INSTALLED", "%0 is already installed. Install it again?", "%0 est déjà installé. Le réinstaller ?"),
+    ("SETUP_STR_UPGRADE", "Upgrade the installed %0?", "Mettre à jour %0 ?"),
+    ("SETUP_STR_NO_ACCESS", "Administrator rights are needed.", "Les droits d'administrateur sont nécessaires."),
+]
+
+
+class Item:
+    """One file of the layout."""
+
+    def __init__(self, place, volume, kind, path):
+        self.place, self.volume, self.kind, self.path = place, volume, kind, path
+        suffix = {"gz": ".gz", "xz": ".xz"}.get(kind, "")
+        self.source = path + suffix  # the source name the script, the list and the banks use
+
+    def list_volume(self):
+        return {"volume": self.volume, "plain": 255, "resource": 0, "data": 255}[self.place]
+
+
+def fail(message):
+    sys.stderr.write("makepackage: %s\n" % message)
+    sys.exit(1)
+
+
+def read_layout(path):
+    items, folders = [], []
+    with open(path, encoding="utf-8") as f:
+        for number, line in enumerate(f, 1):
+            words = line.split()
+            if not words or words[0].startswith("#"):
+                continue
+            if words[0] == "folder" and len(words) == 2:
+                folders.append(words[1])
+                continue
+            volume = 0
+            if words[0] == "volume" and len(words) == 4 and words[1].isdigit() and 1 <= int(words[1]) <= 127:
+                volume = int(words[1])
+                words = ["volume"] + words[2:]
+            if len(words) != 3 or words[0] not in ("volume", "plain", "resource", "data") or \
+                    words[1] not in ("stored", "packed", "gz", "xz") or \
+                    (words[1] == "packed" and words[0] != "volume") or " " in words[2]:
+                fail("%s, line %d: cannot read %r" % (path, number, line.strip()))
+            items.append(Item(words[0], volume, words[1], words[2]))
+    return items, folders
+
+
+def unix(files, name):
+    return os.path.join(files, *name.split("\\"))
+
+
+def payload(item, files):
+    """The bytes of the item as its source holds them (packed for "gz" and "xz")."""
+    with open(unix(files, item.path), "rb") as f:
+        data = f.read()
+    if item.kind == "gz":
+        return gzip.compress(data, mtime=0)
+    if item.kind == "xz":
+        return lzma.compress(data, format=lzma.FORMAT_XZ)
+    return data
+
+
+def run(*command):
+    result = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    if result.returncode != 0:
+        fail("%s failed:\n%s" % (" ".join(command), result.stderr.decode(errors="replace")))
+    return result.stdout
+
+
+def write_script(path, lines):
+    with open(path, "wb") as f:
+        for line in lines:
+            f.write(line.encode("utf-8") + b"\r\n")
+
+
+def build(args):
+    files = args.files
+    items, folders = read_layout(args.layout or os.path.join(files, "package.layout"))
+    if os.path.exists(args.out) and os.listdir(args.out):
+        fail("%s is not empty" % args.out)
+    os.makedirs(args.out, exist_ok=True)
+    setuppack = os.path.join(args.tools, "setuppack")
+    signscript = os.path.join(args.tools, "signscript")
+    work = tempfile.mkdtemp(prefix="makepackage.")
+    try:
+        def staged(name, data):
+            path = os.path.join(work, name)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "wb") as f:
+                f.write(data)
+            return path
+
+        # The CRC list: the CRC-32 of every installed file under its source name.
+        crc_args = []
+        for item in items:
+            crc_args += [item.source, unix(files, item.path)]
+        crc_lines = run(setuppack, "crc", *crc_args).decode().splitlines()
+        for wrong in args.wrong_crc:
+            matching = [i for i, line in enumerate(crc_lines) if line.split(" ")[0] == wrong]
+            if not matching:
+                fail("--wrong-crc %s: no such source" % wrong)
+            name, value = crc_lines[matching[0]].split(" ")
+            crc_lines[matching[0]] = "%s %08X" % (name, (int(value, 16) + 1) & 0xFFFFFFFF)
+        crc_file = staged("setup.crc", ("\n".join(crc_lines) + "\n").encode())
+
+        # Banks: the volumes and the installer's data bank.
+        volumes = sorted({item.volume for item in items if item.place == "volume"})
+        if volumes != list(range(1, len(volumes) + 1)):
+            fail("the volumes must be numbered 1 to %d without gaps" % len(volumes))
+        volume_files = []
+        for volume in volumes:
+            entries = []
+            for item in items:
+                if item.place == "volume" and item.volume == volume:
+                    mode = "packed" if item.kind == "packed" else "stored"
+                    entries += [mode, item.source, staged("payload/%s" % item.source.replace("\\", "/"), payload(item, files))]
+            volume_files.append(staged("volume%02d.bnk" % volume, b""))
+            run(setuppack, "bank", volume_files[-1], *entries)
+        data_entries = ["stored", "setup.crc", crc_file]
+        for item in items:
+            if item.place == "data":
+                data_entries += ["stored", item.source, staged("data/%s" % item.source.replace("\\", "/"), payload(item, files))]
+        data_bank = staged("thirdParty.bnk", b"")
+        run(setuppack, "bank", data_bank, *data_entries)
+
+        # The file list names every source with its volume.
+        list_args = []
+        for item in items:
+            list_args += [item.source, str(item.list_volume()), "0"]
+        file_list = staged("fileList.bin", b"")
+        run(setuppack, "filelist", file_list, *list_args)
+
+        # The data module: its resources, then the appended volumes.
+        rc_lines = ["SETUP_FILE_LIST RCDATA \"%s\"" % file_list, "SETUP_3RD_PARTY_AND_DATA RCDATA \"%s\"" % data_bank]
+        for item in items:
+            if item.place == "resource":
+                if "\\" in item.source:
+                    fail("resource %s: resource names hold no folders" % item.source)
+                rc_lines.append("%s RCDATA \"%s\"" % (item.source.upper(), staged("resource/" + item.source, payload(item, files))))
+        rc = staged("data.rc", ("\n".join(rc_lines) + "\n").encode())
+        prefix = args.target + "-w64-mingw32-"
+        run(prefix + "windres", rc, "-O", "coff", "-o", os.path.join(work, "data.res.o"))
+        module = os.path.join(args.out, "Data.dll")
+        # A module of resources only: no code, no entry point.
+        run(prefix + "gcc", "-shared", "-nostdlib", "-Wl,-e,0", "-o", module, os.path.join(work, "data.res.o"))
+        appended = min(args.appended, len(volume_files))
+        run(setuppack, "append", module, *volume_files[:appended])
+        for number, path in enumerate(volume_files[appended:], appended + 1):
+            shutil.copyfile(path, os.path.join(args.out, "Data%02d.bin" % number))
+
+        # Plain items beside the setup program.
+        for item in items:
+            if item.place == "plain":
+                target = unix(args.out, item.source)
+                os.makedirs(os.path.dirname(target), exist_ok=True)
+                with open(target, "wb") as f:
+                    f.write(payload(item, files))
+
+        # The script: settings, the uninstall log, one F line per item outside the folders.
+        total = sum(os.path.getsize(unix(files, item.path)) for item in items)
+        install = args.install_folder.split(":", 1)
+        lines = [
+            "A:" + args.product,
+            "Q:forceinstall:silent",
+            "Q:directx:no",
+            "Q:openAL:no",
+            "R:" + args.app_key,
+            # "N" takes the path as it is; its drive colon splits it into two fields.
+            "I:N:" + ":".join(install),
+            "U:Delete:UnInstall.exe:%s:%s" % (args.product, args.product),
+        ]
+        in_folder = lambda item: any(item.source.lower().startswith(folder.lower() + "\\") for folder in folders)
+        for item in items:
+            if not in_folder(item):
+                lines.append("F:%s:%s" % (item.source, item.path))
+        for folder in folders:
+            lines.append("D:%s:%s" % (folder, folder))
+        lines.append("L:%d" % total)
+        script = os.path.join(args.out, "setup.dat")
+        write_script(script, lines)
+        run(signscript, args.key, script)
+
+        with open(os.path.join(args.out, "setup.csv"), "w", encoding="utf-8", newline="") as f:
+            writer = csv.writer(f, quoting=csv.QUOTE_MINIMAL, lineterminator="\n")
+            writer.writerow(["LANGUAGE", "English", "French"])
+            writer.writerows(TEXTS)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def sample(folder):
+    """A small game: an executable, levels, packs larger than one copy block, texts."""
+    rng = random.Random(1)
+    files = {
+        "Game.exe": bytes(rng.getrandbits(8) for _ in range(40000)),
+        "readme.txt": b"Sample Game\r\n\r\nStart Game.exe to play.\r\n",
+        "manual.txt": b"".join(b"Page %d: how to play the sample game.\r\n" % i for i in range(2000)),
+        "changes.txt": b"1.0: the first version.\r\n" * 50,
+        "license.txt": b"You may play this sample game as often as you like.\r\n",
+        "extras\\bonus.txt": b"A bonus level, unpacked from the installer's data bank.\r\n",
+        "data\\levels\\level1.txt": b"#####\r\n#...#\r\n#####\r\n" * 300,
+        "data\\levels\\level2.txt": b"##########\r\n#..@.....#\r\n##########\r\n" * 300,
+        "data\\textures.pak": bytes(rng.getrandbits(8) for _ in range(600000)),
+        "data\\sounds.pak": bytes(rng.getrandbits(8) for _ in range(300000)),
+    }
+    for name, data in files.items():
+        path = unix(folder, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(data)
+    with open(os.path.join(folder, "package.layout"), "w", encoding="utf-8") as f:
+        f.write("""# The sample game's package: two volumes appended to the data module, a third beside it.
+volume 1 stored Game.exe
+volume 1 packed data\\levels\\level1.txt
+volume 1 packed data\\levels\\level2.txt
+volume 2 xz     data\\textures.pak
+volume 3 gz     data\\sounds.pak
+plain    stored readme.txt
+plain    gz     manual.txt
+plain    xz     changes.txt
+resource stored license.txt
+data     stored extras\\bonus.txt
+folder   data
+""")
+
+
+def main():
+    parser = argparse.ArgumentParser(description="Makes a signed game package for the setup program.")
+    commands = parser.add_subparsers(dest="command", required=True)
+    s = commands.add_parser("sample", help="write the sample game's files and layout")
+    s.add_argument("folder")
+    b = commands.add_parser("build", help="make a package")
+    b.add_argument("--files", required=True, help="folder of the game's files")
+    b.add_argument("--layout", help="layout file (default: FILES/package.layout)")
+    b.add_argument("--out", required=True, help="package folder to make")
+    b.add_argument("--tools", required=True, help="folder of the native setuppack and signscript")
+    b.add_argument("--key", required=True, help="private script key (PEM)")
+    b.add_argument("--target", default="x86_64", choices=["i686", "x86_64"], help="processor of the data module")
+    b.add_argument("--product", default="Sample Game")
+    b.add_argument("--install-folder", default="C:\\Games\\Sample Game", help="install folder (Windows path)")
+    b.add_argument("--app-key", default="Software\\Kestrava Interactive\\Sample Game",
+                   help="application key under HKEY_LOCAL_MACHINE")
+    b.add_argument("--appended", type=int, default=2, help="volumes appended to the data module")
+    b.add_argument("--wrong-crc", action="append", default=[], metavar="SOURCE",
+                   help="give SOURCE a wrong CRC in setup.crc (for tests)")
+    args = parser.parse_args()
+    if args.command == "sample":
+        sample(args.folder)
+    else:
+        build(args)
+
+
+if __name__ == "__main__":
+    main()
