@@ -15,16 +15,10 @@ class CrcListTest : public ScriptFixture
 protected:
   void SetUp() override
   {
-    std::filesystem::remove_all("crc");
+    ScratchFolder("crc", "temp/Application - Installer");
     std::filesystem::create_directories("crc/setup");
-    std::filesystem::create_directories("crc/temp/Application - Installer");
     platform.tempFolder = L"crc\\temp\\";
     setup._setupFolder = L"crc\\setup\\";
-  }
-  void TearDown() override
-  {
-    ScriptFixture::TearDown();
-    std::filesystem::remove_all("crc");
   }
 };
 } // namespace

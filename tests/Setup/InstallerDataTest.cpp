@@ -17,14 +17,8 @@ class InstallerDataTest : public ScriptFixture
 protected:
   void SetUp() override
   {
-    std::filesystem::remove_all("extract");
-    std::filesystem::create_directories("extract");
+    ScratchFolder("extract");
     platform.tempFolder = L"extract\\";
-  }
-  void TearDown() override
-  {
-    ScriptFixture::TearDown();
-    std::filesystem::remove_all("extract");
   }
 
   static std::string Read(const std::string &path)

@@ -14,13 +14,8 @@ class SetupFileItemTest : public ScriptFixture
 protected:
   void SetUp() override
   {
-    std::filesystem::remove_all("items");
+    ScratchFolder("items");
     platform.environment[L"PROGRAMFILES"] = L"C:\\Program Files";
-  }
-  void TearDown() override
-  {
-    ScriptFixture::TearDown();
-    std::filesystem::remove_all("items");
   }
 
   /// Makes the file `path` (with its folders) below the scratch folder.

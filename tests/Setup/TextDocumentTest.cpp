@@ -15,14 +15,12 @@ class TextDocumentTest : public ScriptFixture
 protected:
   void SetUp() override
   {
-    std::filesystem::remove_all("docs");
-    std::filesystem::create_directories("docs/temp/Application - Installer");
+    ScratchFolder("docs", "temp/Application - Installer");
     platform.tempFolder = L"docs\\temp\\";
   }
   void TearDown() override
   {
     ScriptFixture::TearDown();
-    std::filesystem::remove_all("docs");
     std::remove("docs-licence.txt");
   }
 };

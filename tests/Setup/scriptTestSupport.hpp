@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <initializer_list>
+#include <string>
 
 #include "Setup/Setup/setupGlobals.hpp"
 #include "Setup/Setup/setupObject.hpp"
@@ -18,6 +20,16 @@ protected:
     GProductName = L"Application";
     GTestVolumeLabel = true;
     GLanguageSuffixTable = LongLanguageSuffixes;
+    if (!_scratch.empty()) std::filesystem::remove_all(_scratch);
+  }
+
+  /// Makes `folder` (a path below the test's scratch folder) afresh, with the sub-folder `sub`
+  /// when given; it goes again after the test.
+  void ScratchFolder(const std::string &folder, const std::string &sub = std::string())
+  {
+    _scratch = folder;
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(sub.empty() ? folder : folder + "/" + sub);
   }
 
   /// Takes `lines` as the loaded script (split into fields as the loader splits them) and
@@ -34,4 +46,7 @@ protected:
 
   FakeSetupPlatform platform;
   CSetupObject setup{platform};
+
+private:
+  std::string _scratch; ///< folder made by ScratchFolder
 };
