@@ -39,7 +39,8 @@ extern bool GLogUsedFiles;
 
 /// True when `path` is relative and stays inside its folder: no drive, no leading separator,
 /// no ".." part ('/' and '\' both separate). Bank prefixes and entry names come from the bank
-/// file, and only such paths are ever served from disk in their place.
+/// file, and only such paths are ever served from disk in their place; code that writes an
+/// entry to disk under its name checks it with this first.
 bool IsContainedRelativePath(const char *path);
 
 /// One bank archive (see El/QStream/bankFormat.hpp for the layout).
