@@ -51,7 +51,8 @@ CStringW Win32ExpandEnvironment(const CStringW &text)
 
 bool Win32HasEnvironmentVariable(const CStringW &name)
 {
-  return GetEnvironmentVariableW(name, nullptr, 0) != 0 || GetLastError() != ERROR_ENVVAR_NOT_FOUND;
+  // The size asked for counts the terminator, so an empty variable answers 1.
+  return GetEnvironmentVariableW(name, nullptr, 0) != 0;
 }
 
 std::vector<SetupFolderEntry> Win32ListFolder(const CStringW &folder)
