@@ -29,6 +29,23 @@ std::string ReadAll(ICopyInput &input)
   }
 }
 
+/// One source and what reading it gives ("(error)": a read fails, maybe after good bytes).
+struct ReadCase
+{
+  const char *name;
+  std::string bytes;
+  std::string expected;
+};
+
+void ExpectRead(const ReadCase &c, ICopyInput &input)
+{
+  std::string read = ReadAll(input);
+  if (c.expected == "(error)")
+    EXPECT_NE(std::string::npos, read.find("(error)")) << c.name;
+  else
+    EXPECT_EQ(c.expected, read) << c.name;
+}
+
 void WriteFile(const std::string &name, const std::string &bytes)
 {
   std::ofstream out(name, std::ios::binary | std::ios::trunc);
@@ -39,12 +56,7 @@ void WriteFile(const std::string &name, const std::string &bytes)
 TEST(SourceFileReaderTest, PlainFiles)
 {
   std::string gzip = GzipOf(Text), xz = XzOf(Text);
-  struct
-  {
-    const char *name;
-    std::string bytes;
-    std::string expected;
-  } cases[] = {
+  ReadCase cases[] = {
     {"plain.txt", Text, Text},
     {"empty.txt", "", ""},
     // zlib's reader unpacks gzip content whatever the name.
@@ -62,12 +74,7 @@ TEST(SourceFileReaderTest, PlainFiles)
     WriteFile(c.name, c.bytes);
     SourceFileReader reader;
     ASSERT_TRUE(reader.Open(c.name)) << c.name;
-    std::string read = ReadAll(reader);
-    // Damaged data may give their good bytes first; what counts is the error at the end.
-    if (c.expected == "(error)")
-      EXPECT_NE(std::string::npos, read.find("(error)")) << c.name;
-    else
-      EXPECT_EQ(c.expected, read) << c.name;
+    ExpectRead(c, reader);
   }
 }
 
@@ -97,12 +104,7 @@ TEST(SourceFileReaderTest, ReopenAfterClose)
 TEST(SourceFileReaderTest, StreamsAreDecodedByTheirName)
 {
   std::string gzip = GzipOf(Text), xz = XzOf(Text);
-  struct
-  {
-    const char *name;
-    std::string bytes;
-    std::string expected;
-  } cases[] = {
+  ReadCase cases[] = {
     {"data\\a.txt", Text, Text},
     {"data\\a.txt.gz", gzip, Text},
     {"DATA\\A.TXT.GZ", gzip, Text},
@@ -116,10 +118,6 @@ TEST(SourceFileReaderTest, StreamsAreDecodedByTheirName)
   for (const auto &c : cases)
   {
     StreamCopyInput input(std::make_unique<QIStrStream>(c.bytes.data(), static_cast<int>(c.bytes.size())), c.name);
-    std::string read = ReadAll(input);
-    if (c.expected == "(error)")
-      EXPECT_NE(std::string::npos, read.find("(error)")) << c.name;
-    else
-      EXPECT_EQ(c.expected, read) << c.name;
+    ExpectRead(c, input);
   }
 }
