@@ -1,0 +1,176 @@
+# Cases of the setup program's script check and step machine: signed and unsigned scripts, an
+# earlier installation, the version requirement, source discs, and a whole silent installation.
+
+# The application key that the cases' scripts name (R line), under HKEY_LOCAL_MACHINE.
+STEPS_APP_KEY='Software\E2ETest\Game'
+
+# write_script FILE LINE...: the lines with CR LF line ends (UTF-8, no byte-order mark).
+write_script() {
+  local file=$1
+  shift
+  : >"$file"
+  for line in "$@"; do printf '%s\r\n' "$line" >>"$file"; done
+}
+
+# app_key add|delete: makes or removes the application key (wine reg into a file: see reg_query).
+app_key() {
+  if [ "$1" = add ]; then
+    "$WINELOADER" reg add "HKLM\\$STEPS_APP_KEY" /f >reg.log 2>&1 </dev/null || true
+  else
+    "$WINELOADER" reg delete "HKLM\\$STEPS_APP_KEY" /f >reg.log 2>&1 </dev/null || true
+  fi
+}
+
+# transcript_path PATH: PATH (Unix) in its Windows form as the transcript writes it (each
+# backslash doubled), quoted for grep -E.
+transcript_path() { winpath "$1" | sed 's/\\/\\\\\\\\/g; s/\./\\./g'; }
+
+# A script file without its signature file: the read error names the signature file.
+case_steps_script_without_signature() {
+  new_case steps_script_without_signature
+  cp "$SOURCE_DIR/tests/SetupE2E/setup.csv" .
+  write_script setup.dat "A:E2E Game" "L:1000"
+  drive --class "Vedro Setup" -- "$SETUP"
+  expect_count 2 '^window #32770 "Test Setup"$'
+  expect_line "^text \"Cannot read $(transcript_path "$CASE_DIR")\\\\\\\\setup\\.dat\\.vxsign\\.\"$"
+  expect_line '^text "The installation failed: internal error\."$'
+  expect_line '^exit 0$'
+}
+
+# A signed script with one byte changed after signing, and a script signed with another key:
+# the read error names the script, nothing of it acts (its setup-mode line shows nothing), and
+# the installation ends as failed.
+case_steps_script_not_verified() {
+  local variant
+  for variant in changed_byte other_key; do
+    new_case "steps_script_$variant"
+    cp "$SOURCE_DIR/tests/SetupE2E/setup.csv" .
+    write_script setup.dat "A:E2E Game" "L:1000" "Z:true" "Q:forceinstall:yes"
+    if [ $variant = changed_byte ]; then
+      sign_script setup.dat || { fail "cannot sign the script"; continue; }
+      sed -i 's/L:1000/L:1001/' setup.dat
+    else
+      openssl genrsa -out other.pem 1024 >/dev/null 2>&1 || { fail "openssl cannot make a key"; continue; }
+      sign_script setup.dat other.pem || { fail "cannot sign the script"; continue; }
+    fi
+    drive --class "Vedro Setup" -- "$SETUP"
+    expect_count 2 '^window #32770 "Test Setup"$'
+    expect_line "^text \"Cannot read $(transcript_path "$CASE_DIR")\\\\\\\\setup\\.dat\\.\"$"
+    expect_line '^text "The installation failed\."$'
+    expect_no_line 'Setup mode'
+    expect_line '^exit 0$'
+  done
+}
+
+# An earlier installation (the script's application key exists): the user declines to install
+# again, and the installation ends as cancelled.
+case_steps_already_installed() {
+  new_case steps_already_installed
+  cp "$SOURCE_DIR/tests/SetupE2E/setup.csv" .
+  write_script setup.dat "A:E2E Game" "L:1000" "R:$STEPS_APP_KEY"
+  sign_script setup.dat || { fail "cannot sign the script"; return; }
+  app_key add
+  drive --class "Vedro Setup" --press "already installed=No" -- "$SETUP"
+  app_key delete
+  expect_line '^text "E2E Game is already installed\. Install it again\?"$'
+  expect_line '^press "No"$'
+  expect_line '^text "The installation was cancelled\."$'
+  expect_count 2 '^window #32770 '
+}
+
+# The script requires a version of the installed game, which is not there: the message names
+# the game's executable and the installation ends without the result message.
+case_steps_version_required() {
+  new_case steps_version_required
+  cp "$SOURCE_DIR/tests/SetupE2E/setup.csv" .
+  mkdir install
+  write_script setup.dat "A:E2E Game" "L:1000" "I:N:$(winpath "$CASE_DIR/install")" "R:$STEPS_APP_KEY" \
+    "Q:version:2.0:Install the patch first."
+  sign_script setup.dat || { fail "cannot sign the script"; return; }
+  app_key delete
+  drive --class "Vedro Setup" -- "$SETUP"
+  expect_line "^text \"The game $(transcript_path "$CASE_DIR/install")\\\\\\\\vandrel\\.exe is not installed\\.\"$"
+  expect_count 1 '^window #32770 '
+  expect_line '^exit 0$'
+}
+
+# An item on a disc that is nowhere: the insert-disc dialog asks for the disc by its label;
+# the user gives up and the installation ends as failed.
+case_steps_disc_missing() {
+  new_case steps_disc_missing
+  cp "$SOURCE_DIR/tests/SetupE2E/setup.csv" .
+  mkdir install
+  write_script setup.dat "A:E2E Game" "L:1000" "I:N:$(winpath "$CASE_DIR/install")" "R:$STEPS_APP_KEY" \
+    "Q:forceinstall:silent" "Q:directx:no" "Q:openAL:no" "C:E2E_DISC_2:disc2.id:" "F:readme.txt:readme.txt"
+  sign_script setup.dat || { fail "cannot sign the script"; return; }
+  app_key add
+  drive --class "Vedro Setup" --press "insert the disc=Cancel" -- "$SETUP"
+  app_key delete
+  expect_line '^window Vedro Setup ""$'
+  expect_line '^text "Please insert the disc \\"E2E_DISC_2\\"\."$'
+  expect_line '^press "Cancel"$'
+  expect_line '^text "The installation failed\."$'
+  expect_no_file install/readme.txt
+}
+
+# A whole silent installation over an earlier one (forced installation "silent" with the
+# application key present): steps 10 to 100 run without the wizard. The script's settings and
+# lines act: no DirectX or OpenAL message, the uninstall log it declares gets the profile lines
+# of step 50, the temporary file and folder it names are removed at the end, the application
+# key is still there.
+case_steps_silent_installation() {
+  new_case steps_silent_installation
+  cp "$SOURCE_DIR/tests/SetupE2E/setup.csv" .
+  mkdir -p install/tempfolder
+  echo temporary >install/setup.tmp
+  local folder
+  folder=$(winpath "$CASE_DIR/install")
+  write_script setup.dat "; a comment" "U:D:UnInstall.exe:E2E Game:E2E Game Display" "A:E2E Game" "L:1000" \
+    "I:N:$folder" "R:$STEPS_APP_KEY" "Q:forceinstall:silent" "Q:directx:no" "Q:openAL:no" "Z:true" \
+    "U:P:P:Documents\\E2E Game" "U:F:setup.tmp" "U:S:tempfolder"
+  sign_script setup.dat || { fail "cannot sign the script"; return; }
+  app_key add
+  drive --class "Vedro Setup" -- "$SETUP"
+  expect_line '^exit 0$'
+  expect_no_line '^window '
+  expect_no_file install/setup.tmp
+  expect_no_file install/tempfolder
+  expect_file install/UnInstall.log
+  if [ -f install/UnInstall.log ]; then
+    tr -d '\r' <install/UnInstall.log >log.txt
+    grep -qx 'E2E Game' log.txt || fail "UnInstall.log does not begin with the application name"
+    grep -qxF "F:$folder\\UnInstall.log" log.txt || fail "UnInstall.log does not list itself"
+    grep -qxF 'P:P:Documents\E2E Game' log.txt || fail "UnInstall.log lacks the profile line"
+    grep -qxF "P:M:$folder" log.txt || fail "UnInstall.log lacks the install folder's profile line"
+  fi
+  reg_query "HKLM\\$STEPS_APP_KEY" key.txt || fail "the application key is gone"
+  app_key delete
+}
+
+# The user's language picks the files (LC_ALL=fr_FR.UTF-8, so French): a French variant beside
+# the setup program replaces its base file, a German-only file is left out; an item after the
+# script's disc line comes from the copy of that disc beside the setup program. Silent, so no
+# window at all.
+case_steps_language_and_disc() {
+  new_case steps_language_and_disc
+  cp "$SOURCE_DIR/tests/SetupE2E/setup.csv" .
+  mkdir install E2E_DISC_1
+  echo hello >readme.txt
+  echo bonjour >readme.french.txt
+  echo hallo >'data.txt#German'
+  echo disc1 >E2E_DISC_1/disc1.id
+  echo map >E2E_DISC_1/map.dat
+  write_script setup.dat "A:E2E Game" "L:1000" "I:N:$(winpath "$CASE_DIR/install")" "R:$STEPS_APP_KEY" \
+    "Q:forceinstall:silent" "Q:directx:no" "Q:openAL:no" "F:readme.txt:readme.txt" \
+    "F:data.txt#German:data.txt#German" "C:E2E_DISC_1:disc1.id:" "F:map.dat:maps\\map.dat"
+  sign_script setup.dat || { fail "cannot sign the script"; return; }
+  app_key add
+  LC_ALL=fr_FR.UTF-8 drive --class "Vedro Setup" -- "$SETUP"
+  app_key delete
+  expect_no_line '^window '
+  expect_line '^exit 0$'
+  [ "$(cat install/readme.txt 2>/dev/null)" = bonjour ] || fail "install/readme.txt is not the French variant"
+  expect_no_file install/readme.french.txt
+  expect_no_file install/data.txt
+  expect_file install/maps/map.dat
+}
