@@ -21,6 +21,24 @@ app_key() {
   fi
 }
 
+# signed_script LINE...: setup.dat with the lines, signed with the build's script key.
+signed_script() { write_script setup.dat "$@" && sign_script setup.dat; }
+
+# silent_script LINE...: a signed script that installs silently into the case's folder install
+# over an earlier installation (with drive_installed), without DirectX and OpenAL, followed by
+# the lines.
+silent_script() {
+  signed_script "A:E2E Game" "L:1000" "I:N:$(winpath "$CASE_DIR/install")" "R:$STEPS_APP_KEY" \
+    "Q:forceinstall:silent" "Q:directx:no" "Q:openAL:no" "$@"
+}
+
+# drive_installed ARGS...: drive with the application key present; it is removed afterwards.
+drive_installed() {
+  app_key add
+  drive "$@"
+  app_key delete
+}
+
 # transcript_path PATH: PATH (Unix) in its Windows form as the transcript writes it (each
 # backslash doubled), quoted for grep -E.
 transcript_path() { winpath "$1" | sed 's/\\/\\\\\\\\/g; s/\./\\./g'; }
@@ -67,11 +85,8 @@ case_steps_script_not_verified() {
 case_steps_already_installed() {
   new_case steps_already_installed
   cp "$SOURCE_DIR/tests/SetupE2E/setup.csv" .
-  write_script setup.dat "A:E2E Game" "L:1000" "R:$STEPS_APP_KEY"
-  sign_script setup.dat || { fail "cannot sign the script"; return; }
-  app_key add
-  drive --class "Vedro Setup" --press "already installed=No" -- "$SETUP"
-  app_key delete
+  signed_script "A:E2E Game" "L:1000" "R:$STEPS_APP_KEY" || { fail "cannot sign the script"; return; }
+  drive_installed --class "Vedro Setup" --press "already installed=No" -- "$SETUP"
   expect_line '^text "E2E Game is already installed\. Install it again\?"$'
   expect_line '^press "No"$'
   expect_line '^text "The installation was cancelled\."$'
@@ -84,9 +99,8 @@ case_steps_version_required() {
   new_case steps_version_required
   cp "$SOURCE_DIR/tests/SetupE2E/setup.csv" .
   mkdir install
-  write_script setup.dat "A:E2E Game" "L:1000" "I:N:$(winpath "$CASE_DIR/install")" "R:$STEPS_APP_KEY" \
-    "Q:version:2.0:Install the patch first."
-  sign_script setup.dat || { fail "cannot sign the script"; return; }
+  signed_script "A:E2E Game" "L:1000" "I:N:$(winpath "$CASE_DIR/install")" "R:$STEPS_APP_KEY" \
+    "Q:version:2.0:Install the patch first." || { fail "cannot sign the script"; return; }
   app_key delete
   drive --class "Vedro Setup" -- "$SETUP"
   expect_line "^text \"The game $(transcript_path "$CASE_DIR/install")\\\\\\\\vandrel\\.exe is not installed\\.\"$"
@@ -100,12 +114,8 @@ case_steps_disc_missing() {
   new_case steps_disc_missing
   cp "$SOURCE_DIR/tests/SetupE2E/setup.csv" .
   mkdir install
-  write_script setup.dat "A:E2E Game" "L:1000" "I:N:$(winpath "$CASE_DIR/install")" "R:$STEPS_APP_KEY" \
-    "Q:forceinstall:silent" "Q:directx:no" "Q:openAL:no" "C:E2E_DISC_2:disc2.id:" "F:readme.txt:readme.txt"
-  sign_script setup.dat || { fail "cannot sign the script"; return; }
-  app_key add
-  drive --class "Vedro Setup" --press "insert the disc=Cancel" -- "$SETUP"
-  app_key delete
+  silent_script "C:E2E_DISC_2:disc2.id:" "F:readme.txt:readme.txt" || { fail "cannot sign the script"; return; }
+  drive_installed --class "Vedro Setup" --press "insert the disc=Cancel" -- "$SETUP"
   expect_line '^window Vedro Setup ""$'
   expect_line '^text "Please insert the disc \\"E2E_DISC_2\\"\."$'
   expect_line '^press "Cancel"$'
@@ -125,10 +135,10 @@ case_steps_silent_installation() {
   echo temporary >install/setup.tmp
   local folder
   folder=$(winpath "$CASE_DIR/install")
-  write_script setup.dat "; a comment" "U:D:UnInstall.exe:E2E Game:E2E Game Display" "A:E2E Game" "L:1000" \
+  # The log is declared before the A line, which makes it a system log (it gets the P lines).
+  signed_script "; a comment" "U:D:UnInstall.exe:E2E Game:E2E Game Display" "A:E2E Game" "L:1000" \
     "I:N:$folder" "R:$STEPS_APP_KEY" "Q:forceinstall:silent" "Q:directx:no" "Q:openAL:no" "Z:true" \
-    "U:P:P:Documents\\E2E Game" "U:F:setup.tmp" "U:S:tempfolder"
-  sign_script setup.dat || { fail "cannot sign the script"; return; }
+    "U:P:P:Documents\\E2E Game" "U:F:setup.tmp" "U:S:tempfolder" || { fail "cannot sign the script"; return; }
   app_key add
   drive --class "Vedro Setup" -- "$SETUP"
   expect_line '^exit 0$'
@@ -160,13 +170,9 @@ case_steps_language_and_disc() {
   echo hallo >'data.txt#German'
   echo disc1 >E2E_DISC_1/disc1.id
   echo map >E2E_DISC_1/map.dat
-  write_script setup.dat "A:E2E Game" "L:1000" "I:N:$(winpath "$CASE_DIR/install")" "R:$STEPS_APP_KEY" \
-    "Q:forceinstall:silent" "Q:directx:no" "Q:openAL:no" "F:readme.txt:readme.txt" \
-    "F:data.txt#German:data.txt#German" "C:E2E_DISC_1:disc1.id:" "F:map.dat:maps\\map.dat"
-  sign_script setup.dat || { fail "cannot sign the script"; return; }
-  app_key add
-  LC_ALL=fr_FR.UTF-8 drive --class "Vedro Setup" -- "$SETUP"
-  app_key delete
+  silent_script "F:readme.txt:readme.txt" "F:data.txt#German:data.txt#German" "C:E2E_DISC_1:disc1.id:" \
+    "F:map.dat:maps\\map.dat" || { fail "cannot sign the script"; return; }
+  LC_ALL=fr_FR.UTF-8 drive_installed --class "Vedro Setup" -- "$SETUP"
   expect_no_line '^window '
   expect_line '^exit 0$'
   [ "$(cat install/readme.txt 2>/dev/null)" = bonjour ] || fail "install/readme.txt is not the French variant"
