@@ -1,0 +1,199 @@
+// The user's data folders: the P-line record, the profile configuration and the folder look-ups.
+#include "Setup/UnInstall/gameDirs.hpp"
+
+#include <cstring>
+#include <string>
+
+#include "El/ParamFile/paramFile.hpp"
+#include "Es/Framework/appFrame.hpp"
+#include "Setup/Setup/removalActions.hpp"
+#include "Setup/Setup/textConvert.hpp"
+
+namespace
+{
+/// The P-line sub-kinds.
+constexpr wchar_t SubKindLocalDir = L'A';
+constexpr wchar_t SubKindEntry = L'E';
+constexpr wchar_t SubKindConfigDir = L'M';
+constexpr wchar_t SubKindConfigFile = L'P';
+/// Where the text of a P payload starts (after the sub-kind and its ":").
+constexpr int PayloadTextPosition = 2;
+
+/// Blanks trimmed from both ends of a folder name.
+const char Blanks[] = " \t\r\n\v\f";
+/// Chars no file or folder name may hold; ":" also names drives and streams.
+const char ForbiddenChars[] = ":*?\"<>|";
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+/// True when the component [begin, end) is made of dots and blanks only; Windows drops
+/// trailing dots and blanks, so such a component means this folder or a parent.
+bool IsDotsOnly(const char *begin, const char *end)
+{
+  for (const char *p = begin; p < end; ++p)
+    if (*p != '.' && *p != ' ') return false;
+  return end > begin;
+}
+
+RString Joined(const RString &folder, const RString &name)
+{
+  RString path = folder;
+  AppendCharIfMissing(path, '\\');
+  return RString(path, name);
+}
+} // namespace
+
+bool CleanDataFolderName(const char *name, RString &clean)
+{
+  std::string text = name ? name : "";
+  size_t first = text.find_first_not_of(Blanks);
+  if (first == std::string::npos) return false;
+  text = text.substr(first, text.find_last_not_of(Blanks) - first + 1);
+  if (IsSeparator(text[0])) return false;
+  for (char c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || std::strchr(ForbiddenChars, c)) return false;
+  const char *begin = text.c_str();
+  for (const char *p = begin;; ++p)
+  {
+    if (*p && !IsSeparator(*p)) continue;
+    if (IsDotsOnly(begin, p)) return false;
+    if (!*p) break;
+    begin = p + 1;
+  }
+  clean = RString(text.c_str());
+  return true;
+}
+
+void AppendCharIfMissing(RString &text, char c)
+{
+  int length = text.GetLength();
+  if (length > 0 && text.Data()[length - 1] == c) return;
+  const char add[] = {c, 0};
+  text = RString(text, add);
+}
+
+void UserDirsInfo::AddLine(const wchar_t *payload)
+{
+  if (!payload || !payload[0]) return;
+  wchar_t kind = payload[0] >= L'a' && payload[0] <= L'z' ? payload[0] - L'a' + L'A' : payload[0];
+  const wchar_t *text = payload[1] ? payload + PayloadTextPosition : L"";
+  RString ansi = WideToAnsi(text);
+  switch (kind)
+  {
+  case SubKindLocalDir:
+    if (!CleanDataFolderName(ansi, _localDirName)) _localDirName = RString();
+    return;
+  case SubKindEntry: _entryNames.Append(ansi); break;
+  case SubKindConfigDir: _configDir = ansi; break;
+  case SubKindConfigFile: _configFile = ansi; break;
+  default: return;
+  }
+  if (_entryNames.Size() > 0 && !_configFile.IsEmpty() && !_configDir.IsEmpty()) LoadConfig();
+}
+
+void UserDirsInfo::LoadConfig()
+{
+  if (_entryNames.Size() == 0 || _configFile.IsEmpty() || _configDir.IsEmpty()) return;
+  RString path = Joined(_configDir, _configFile);
+  if (path.GetLength() > MaxConfigPathBytes) return;
+  if (!Exists(path))
+  {
+    // An empty MAIN would put the file at the root of the current drive.
+    RString gameDir = WideToAnsi(GetMainGameDir(_platform.Removal()));
+    if (gameDir.IsEmpty()) return;
+    path = Joined(gameDir, _configFile);
+    if (path.GetLength() > MaxConfigPathBytes || !Exists(path)) return;
+  }
+  ParamFile config;
+  if (!config.Parse(path)) return;
+  _dirNames.Clear();
+  for (const RString &name : _entryNames)
+  {
+    ParamEntryRef entry = config.LookupEntry(name);
+    if (entry.IsNull() || entry->IsError()) continue;
+    RString clean;
+    if (CleanDataFolderName(entry->GetValueString(), clean)) _dirNames.Append(clean);
+  }
+}
+
+bool UserDirsInfo::GetLocalAppDataDir(RString &path) const
+{
+  if (_localDirName.IsEmpty()) return false;
+  RString folder;
+  if (!_platform.GetShellFolder(UninstallLocalAppData, folder))
+  {
+    FrameError("Cannot access Local settings Application data");
+    return false;
+  }
+  RString joined = Joined(folder, _localDirName);
+  if (joined.GetLength() > MaxLocalDirBytes) return false;
+  path = joined;
+  return true;
+}
+
+RString UserDirsInfo::GetLocalUserDir() const
+{
+  RString path;
+  return GetLocalAppDataDir(path) ? path : RString();
+}
+
+AutoArray<RString> UserDirsInfo::GetDocumentDirs() const
+{
+  AutoArray<RString> dirs;
+  if (_dirNames.Size() == 0) return dirs;
+  RString documents = GetMyDocumentsDir(_platform);
+  if (documents.IsEmpty()) return dirs;
+  for (const RString &name : _dirNames) dirs.Append(RString(documents, name));
+  return dirs;
+}
+
+bool UserDirsInfo::Exists(const RString &path) const
+{
+  return !path.IsEmpty() && _platform.Removal().PathExists(AnsiToWide(path));
+}
+
+void UserDirsInfo::DeleteDirs()
+{
+  IRemovalPlatform &removal = _platform.Removal();
+  RString local = GetLocalUserDir();
+  if (Exists(local)) DeleteDirectoryTree(removal, AnsiToWide(local), true);
+  for (const RString &dir : GetDocumentDirs())
+    if (Exists(dir)) DeleteDirectoryTree(removal, AnsiToWide(dir), true);
+}
+
+CStringW GetMainGameDir(IRemovalPlatform &removal)
+{
+  // The value as a 260-char buffer takes it, terminator included.
+  constexpr uint32_t MaxMainBytes = 260 * sizeof(wchar_t);
+  std::wstring folder;
+  if (removal.ReadText(RemovalHkeyLocalMachine, MainGameKey, MainGameValue, MaxMainBytes, folder) != RemovalOk ||
+      folder.empty())
+    return CStringW();
+  if (folder.back() != L'\\') folder += L'\\';
+  return CStringW(folder);
+}
+
+RString GetMyDocumentsDir(IUninstallPlatform &platform)
+{
+  RString folder;
+  if (!platform.GetShellFolder(UninstallMyDocuments, folder))
+  {
+    FrameError("Cannot access My Documents");
+    return RString();
+  }
+  AppendCharIfMissing(folder, '\\');
+  return folder;
+}
+
+RString GetLeftoverDirsText(const UserDirsInfo &info)
+{
+  std::string text;
+  RString local = info.GetLocalUserDir();
+  if (info.Exists(local)) text += "\n" + std::string(local.Data());
+  for (const RString &dir : info.GetDocumentDirs())
+    if (info.Exists(dir)) text += "\n" + std::string(dir.Data());
+  if (!text.empty()) text += "\n";
+  return RString(text.c_str());
+}
+
+void DeleteLeftoverDirs(UserDirsInfo &info) { info.DeleteDirs(); }

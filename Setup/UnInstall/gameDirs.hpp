@@ -1,0 +1,89 @@
+// UserDirsInfo: the user's own data folders that the log's P lines describe, and the folder look-ups.
+#pragma once
+
+#include "Es/Containers/array.hpp"
+#include "Es/Strings/rString.hpp"
+#include "Setup/UnInstall/uninstallPlatform.hpp"
+#include "Setup/WinApp/cStringW.hpp"
+
+/// @name Where the data-folder names come from
+/// @{
+/// The main game's application key under HKEY_LOCAL_MACHINE and its value that holds the game
+/// folder: the profile configuration is looked for there when it is not where the log says.
+constexpr wchar_t MainGameKey[] = L"Software\\Kestrava Interactive Studio\\Dunmere 2";
+constexpr wchar_t MainGameValue[] = L"MAIN";
+/// Most bytes of the profile configuration's path; a longer one counts as missing.
+constexpr int MaxConfigPathBytes = 1023;
+/// Most bytes of the Local Application Data folder joined with the data-folder name.
+constexpr int MaxLocalDirBytes = 259;
+/// @}
+
+/// The record that the P lines of a log fill during the first replay pass (their payload is a
+/// sub-kind letter, ":" and a text), read when the final message lists the folders that are
+/// left and again when the user agrees to delete them. Texts are in the ANSI code page.
+/// Folder names from the log and the configuration are taken only when CleanDataFolderName
+/// accepts them, so nothing outside the user's data folders is ever offered or deleted.
+class UserDirsInfo
+{
+public:
+  explicit UserDirsInfo(IUninstallPlatform &platform) : _platform(platform) {}
+
+  /// Stores one P line's payload: sub-kind A (either case) the folder name below Local
+  /// Application Data (replaced by "" when CleanDataFolderName refuses it), E appends an entry
+  /// name of the configuration, M the folder of the configuration, P its file name; other
+  /// letters change nothing. After E, M or P, LoadConfig runs once all three are known.
+  void AddLine(const wchar_t *payload);
+
+  /// Reads the profile configuration (text or binarized) at _configDir\_configFile, or, when
+  /// that file does not exist, in the main game's folder (GetMainGameDir), and rebuilds
+  /// _dirNames from the text values of the _entryNames, in order: a missing entry, an empty
+  /// value or one that CleanDataFolderName refuses adds nothing. Nothing changes when a text
+  /// is missing, no configuration file exists or it does not parse.
+  void LoadConfig();
+
+  /// Local Application Data + "\" + _localDirName into `path`. False when the name is empty,
+  /// the path is longer than MaxLocalDirBytes, or the shell cannot give the folder (reported
+  /// "Cannot access Local settings Application data").
+  bool GetLocalAppDataDir(RString &path) const;
+  /// GetLocalAppDataDir as a string, empty on failure.
+  RString GetLocalUserDir() const;
+  /// My Documents + each name of _dirNames, in order; empty without names or without the
+  /// My Documents folder.
+  AutoArray<RString> GetDocumentDirs() const;
+  /// Deletes the Local Application Data folder and the My Documents folders that exist, with
+  /// everything in them (DeleteDirectoryTree).
+  void DeleteDirs();
+
+  /// True when something exists at the ANSI `path`.
+  bool Exists(const RString &path) const;
+
+  RString _localDirName;          ///< folder name below Local Application Data (sub-kind A)
+  RString _configFile;            ///< file name of the profile configuration (sub-kind P)
+  AutoArray<RString> _entryNames; ///< configuration entries that name My Documents folders (E)
+  RString _configDir;             ///< folder of the configuration, the install folder (M)
+  AutoArray<RString> _dirNames;   ///< accepted folder names from the configuration
+
+private:
+  IUninstallPlatform &_platform;
+};
+
+/// Checks a data-folder name from the log or the profile configuration: `clean` gets it
+/// without the blanks around it. False (refused) when it is then empty, starts with "\" or
+/// "/", holds a drive or stream (":"), a wildcard or another char that no file name may hold,
+/// or a component made of dots and blanks only ("." and ".." among them, and the names
+/// Windows would shorten to them).
+bool CleanDataFolderName(const char *name, RString &clean);
+
+/// The main game's folder from the registry value MAIN of MainGameKey, with a trailing "\";
+/// empty when the key or the value cannot be read.
+CStringW GetMainGameDir(IRemovalPlatform &removal);
+/// My Documents with a trailing "\"; empty, reported "Cannot access My Documents", when the
+/// shell cannot give it.
+RString GetMyDocumentsDir(IUninstallPlatform &platform);
+/// The list for the final message: a line feed before each existing data folder (the Local
+/// Application Data one first) and one more at the end; empty when none exists.
+RString GetLeftoverDirsText(const UserDirsInfo &info);
+/// Deletes the folders that GetLeftoverDirsText lists (UserDirsInfo::DeleteDirs).
+void DeleteLeftoverDirs(UserDirsInfo &info);
+/// Appends `c` to `text` unless the text already ends with it.
+void AppendCharIfMissing(RString &text, char c);

@@ -1,0 +1,48 @@
+// The uninstall program's command line and the file names it derives from its own path.
+#include "Setup/UnInstall/uninstallCommandLine.hpp"
+
+namespace
+{
+/// The argument that sets the upgrade mode.
+const wchar_t UpgradeOption[] = L"-upgrade";
+/// The mark in front of the log path; stage 1 gives it to stage 2.
+const wchar_t LogPathMark[] = L"#@#";
+constexpr int LogPathMarkLength = 3;
+
+/// Position of the last "\" or "/" of `path`, -1 when none.
+int LastSeparator(const CStringW &path)
+{
+  int backslash = path.ReverseFind(L'\\');
+  int slash = path.ReverseFind(L'/');
+  return backslash > slash ? backslash : slash;
+}
+} // namespace
+
+UninstallCommandLine ParseUninstallCommandLine(const CStringWArray &args)
+{
+  UninstallCommandLine line;
+  for (const CStringW &arg : args)
+  {
+    if (arg.CompareNoCase(UpgradeOption) == 0)
+      line.upgradeMode = true;
+    else if (arg.GetLength() > LogPathMarkLength && arg.Left(LogPathMarkLength) == LogPathMark)
+    {
+      line.hasLog = true;
+      line.logPath = arg.Mid(LogPathMarkLength);
+    }
+  }
+  return line;
+}
+
+CStringW ReplaceExtension(const CStringW &path, const wchar_t *extension)
+{
+  int dot = path.ReverseFind(L'.');
+  if (dot < 0 || dot < LastSeparator(path)) return path + L"." + extension;
+  return path.Left(dot + 1) + extension;
+}
+
+CStringW FolderOfPath(const CStringW &path)
+{
+  int separator = LastSeparator(path);
+  return separator < 0 ? CStringW() : path.Left(separator);
+}

@@ -1,0 +1,105 @@
+// The uninstall program's run: start-up and its two stages.
+#include "Setup/UnInstall/uninstallFlow.hpp"
+
+#include "El/Stringtable/stringtable.hpp"
+#include "El/Stringtable/stringtableLoad.hpp"
+#include "Setup/Setup/setupGlobals.hpp"
+#include "Setup/Setup/textConvert.hpp"
+#include "Setup/UnInstall/gameDirs.hpp"
+#include "Setup/UnInstall/uninstallCommandLine.hpp"
+#include "Setup/UnInstall/uninstallLogReader.hpp"
+#include "Setup/UnInstall/uninstallMessages.hpp"
+#include "Setup/UnInstall/uninstallReplay.hpp"
+
+namespace
+{
+/// The table every text of the program is looked up in.
+const char StringtableName[] = "global";
+/// Prefix of the temporary copy of the program.
+const wchar_t TempFilePrefix[] = L"STP";
+/// The log path's mark on the command line of stage 2.
+const wchar_t LogArgumentStart[] = L"\" \"#@#";
+
+/// The message-box caption: UNINSTALL_APP_NAME with the application name.
+CStringW Caption(const UninstallProgram &program)
+{
+  return GetUninstallMessage(UninstallAppNameKey, program._appName);
+}
+} // namespace
+
+bool CopyFileWithMessages(IUninstallPlatform &platform, const wchar_t *source, const wchar_t *destination)
+{
+  if (!platform.Removal().PathExists(source)) return false;
+  return platform.CopyFileOver(source, destination);
+}
+
+void ConfirmAndRelaunch(UninstallProgram &program)
+{
+  IUninstallPlatform &platform = program._platform;
+  program._logPath = ReplaceExtension(program._ownPath, L"log");
+  if (!platform.Removal().PathExists(program._logPath))
+  {
+    CStringW text = FormatUninstallMessage(UninstallFailNotFoundKey, program._appName, program._logPath, MaxNotFoundLength);
+    platform.ShowMessage(text, Caption(program), UninstallMbOk | UninstallMbIconError);
+    return;
+  }
+  if (!ReadUninstallLog(platform, program._logPath, program._appName, nullptr)) return;
+  CStringW question = GetUninstallMessage(UninstallQuestionKey, program._appName);
+  int answer = platform.ShowMessage(question, Caption(program),
+    UninstallMbYesNo | UninstallMbIconQuestion | UninstallMbDefButton2);
+  if (answer != UninstallIdYes) return;
+
+  CStringW tempFolder = platform.TempFolder();
+  if (tempFolder.IsEmpty()) return;
+  CStringW tempProgram = platform.CreateTempFile(tempFolder, TempFilePrefix);
+  if (tempProgram.IsEmpty()) return;
+  if (!CopyFileWithMessages(platform, program._ownPath, tempProgram)) return;
+  if (!CopyFileWithMessages(platform, program._stringtablePath, ReplaceExtension(tempProgram, L"csv"))) return;
+  platform.StartProcess(L"\"" + tempProgram + LogArgumentStart + program._logPath + L"\"");
+}
+
+void RunUninstall(UninstallProgram &program)
+{
+  IUninstallPlatform &platform = program._platform;
+  // The current folder moves while folders are removed: E conditions need a fixed folder.
+  CStringW logPath = platform.FullPath(program._logPath);
+  if (logPath.IsEmpty()) return;
+  AutoArray<RString> lines;
+  if (!ReadUninstallLog(platform, logPath, program._appName, &lines)) return;
+
+  UserDirsInfo userDirs(platform);
+  UninstallReplay replay(platform, userDirs, FolderOfPath(logPath), program._upgradeMode);
+  replay.ReplayUninstallLog(lines);
+
+  CStringW dirs = AnsiToWide(GetLeftoverDirsText(userDirs));
+  CStringW end = FormatUninstallMessage(UninstallEndKey, program._appName, dirs, MaxEndMessageLength);
+  if (!dirs.IsEmpty())
+  {
+    int answer = platform.ShowMessage(end, Caption(program),
+      UninstallMbYesNo | UninstallMbIconWarning | UninstallMbDefButton2);
+    if (answer == UninstallIdYes) DeleteLeftoverDirs(userDirs);
+    return;
+  }
+  CStringW endOk = GetUninstallMessage(UninstallEndOkKey, program._appName);
+  platform.ShowMessage(IsMissingMessage(endOk) ? end : endOk, Caption(program),
+    UninstallMbOk | UninstallMbIconInformation);
+}
+
+int UninstallMain(IUninstallPlatform &platform, const CStringWArray &args)
+{
+  UninstallCommandLine line = ParseUninstallCommandLine(args);
+  GCurrentLanguage = FindSetupLanguage(platform.UserDefaultLanguageId()).name;
+  UninstallProgram program(platform);
+  program._ownPath = platform.ModuleFileName();
+  program._stringtablePath = ReplaceExtension(program._ownPath, L"csv");
+  LoadStringtable(StringtableName, WideToAnsi(program._stringtablePath), 0.0f, true, nullptr);
+  program._upgradeMode = line.upgradeMode;
+  if (!line.hasLog)
+    ConfirmAndRelaunch(program);
+  else
+  {
+    program._logPath = line.logPath;
+    RunUninstall(program);
+  }
+  return 0;
+}

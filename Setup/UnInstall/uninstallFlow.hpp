@@ -1,0 +1,41 @@
+// The uninstall program's run: start-up, stage 1 (ask, copy to the temporary folder, restart) and stage 2 (replay).
+#pragma once
+
+#include "Setup/UnInstall/uninstallMessages.hpp"
+#include "Setup/UnInstall/uninstallPlatform.hpp"
+#include "Setup/WinApp/cStringW.hpp"
+
+/// The state of one run of the program.
+struct UninstallProgram
+{
+  explicit UninstallProgram(IUninstallPlatform &platform) : _platform(platform) {}
+
+  IUninstallPlatform &_platform;
+  CStringW _ownPath;                 ///< the program file
+  CStringW _stringtablePath;         ///< the own path with the extension "csv"
+  CStringW _logPath;                 ///< the log that stage 2 replays
+  CStringW _appName = DefaultAppName; ///< what "%0" stands for; the log's first line
+  bool _upgradeMode = false;         ///< "-upgrade": the registry is left alone
+};
+
+/// The whole program: reads `args` (the command line after the program's name), sets the
+/// current language from the user's default language, loads the stringtable "global" beside
+/// the program (a missing one leaves every text "!!! MISSING STRING") and runs stage 1
+/// without a "#@#" argument, stage 2 with one. Returns the exit code, always 0.
+int UninstallMain(IUninstallPlatform &platform, const CStringWArray &args);
+
+/// Stage 1: the log beside the program (its extension "log"); without it the
+/// UNINSTALL_FAIL_NOTFOUND box naming it. Else, once the log reads and the user answers Yes
+/// to UNINSTALL_QUESTION, copies the program and its stringtable to a new temporary file
+/// ("STP" prefix) and the same name with the extension "csv", and starts that copy with
+/// "#@#" and the log path, without waiting. Any failure after the question ends silently.
+void ConfirmAndRelaunch(UninstallProgram &program);
+
+/// Stage 2: reads the log (silently ends when it does not read), replays it against the
+/// install folder (the log's folder, made absolute first), then shows UNINSTALL_END with the
+/// data folders that are left and deletes them on Yes, or UNINSTALL_END_OK (the filled
+/// UNINSTALL_END when that key is missing) when none is left.
+void RunUninstall(UninstallProgram &program);
+
+/// Copies `source` over `destination`: false when the source does not exist or the copy fails.
+bool CopyFileWithMessages(IUninstallPlatform &platform, const wchar_t *source, const wchar_t *destination);

@@ -1,0 +1,83 @@
+// IUninstallPlatform: the operating-system calls of the uninstall program beside the removal actions'.
+#pragma once
+
+#include <string>
+
+#include "Es/Strings/rString.hpp"
+#include "Setup/Setup/removalPlatform.hpp"
+#include "Setup/WinApp/cStringW.hpp"
+
+/// Message-box types and answers of the uninstall program (the Windows values).
+enum UninstallMessageBox : unsigned
+{
+  UninstallMbOk = 0x0,                ///< MB_OK
+  UninstallMbYesNo = 0x4,             ///< MB_YESNO
+  UninstallMbIconError = 0x10,        ///< MB_ICONERROR
+  UninstallMbIconQuestion = 0x20,     ///< MB_ICONQUESTION
+  UninstallMbIconWarning = 0x30,      ///< MB_ICONWARNING
+  UninstallMbIconInformation = 0x40,  ///< MB_ICONINFORMATION
+  UninstallMbDefButton2 = 0x100,      ///< MB_DEFBUTTON2
+  UninstallIdYes = 6,                 ///< IDYES
+  UninstallIdNo = 7,                  ///< IDNO
+};
+
+/// Shell folders of the current user that hold the user's own data.
+enum UninstallShellFolder
+{
+  UninstallLocalAppData, ///< Local Application Data (CSIDL_LOCAL_APPDATA)
+  UninstallMyDocuments,  ///< My Documents (CSIDL_PERSONAL)
+};
+
+/// Everything the uninstall program asks of the operating system. Files, folders and the
+/// registry go through the removal actions' interface (Removal()); this one adds the program's
+/// own calls. Paths are wide and full unless said otherwise; "\" and "/" both separate. The
+/// program runs on the Windows body (DefaultUninstallPlatform); tests give a fake, so the
+/// whole flow runs natively.
+class IUninstallPlatform
+{
+public:
+  virtual ~IUninstallPlatform() = default;
+
+  /// The file, folder, registry and Game Explorer calls of the removal actions.
+  virtual IRemovalPlatform &Removal() = 0;
+
+  /// @name The program
+  /// @{
+  /// The program file's full path (the module file name).
+  virtual CStringW ModuleFileName() = 0;
+  /// The user's default language identifier (LANGID).
+  virtual int UserDefaultLanguageId() = 0;
+  /// Shows a message box without an owner window and answers the pressed button (IDYES...).
+  virtual int ShowMessage(const wchar_t *text, const wchar_t *caption, unsigned flags) = 0;
+  /// Starts `commandLine` (the program in quotation marks first) without waiting for it; the
+  /// caller's environment and current folder. False when it could not be started.
+  virtual bool StartProcess(const wchar_t *commandLine) = 0;
+  /// @}
+
+  /// @name Files
+  /// @{
+  /// Reads the whole file into `bytes`; false when it cannot be opened, sized or read.
+  virtual bool ReadWholeFile(const wchar_t *path, std::string &bytes) = 0;
+  /// True when the file opens for binary reading (it is closed again at once).
+  virtual bool IsFileReadable(const wchar_t *path) = 0;
+  /// Copies the file, overwriting `to`; false on failure.
+  virtual bool CopyFileOver(const wchar_t *from, const wchar_t *to) = 0;
+  /// The temporary folder with a trailing separator; empty on failure.
+  virtual CStringW TempFolder() = 0;
+  /// Creates a new empty file of a unique name in `folder`, named by the system's rule for
+  /// temporary files with `prefix`, and answers its path; empty on failure.
+  virtual CStringW CreateTempFile(const wchar_t *folder, const wchar_t *prefix) = 0;
+  /// `path` made absolute against the current folder; empty on failure.
+  virtual CStringW FullPath(const wchar_t *path) = 0;
+  /// The shell folder in the ANSI code page (created when missing), without a trailing
+  /// separator; false when the shell cannot give it.
+  virtual bool GetShellFolder(UninstallShellFolder folder, RString &path) = 0;
+  /// @}
+
+  /// Removes the program at `programPath` from the firewall's authorized applications; a
+  /// program that is not listed, or a firewall that cannot be reached, leaves nothing to do.
+  virtual void RemoveFirewallEntry(const wchar_t *programPath) = 0;
+};
+
+/// The Windows body, one object for the whole process (Windows builds only).
+IUninstallPlatform &DefaultUninstallPlatform();

@@ -1,0 +1,76 @@
+// The uninstall program's replay of a log.
+#include "Setup/UnInstall/uninstallReplay.hpp"
+
+#include <cwchar>
+
+#include "Setup/Setup/removalActions.hpp"
+#include "Setup/Setup/uninstallLog.hpp"
+#include "Setup/UnInstall/uninstallLogReader.hpp"
+
+namespace
+{
+/// True when `line` is a P line (the first pass takes them).
+bool IsProfileLine(const CStringW &line) { return line.GetAt(0) == LogKindProfile || line.GetAt(0) == L'p'; }
+} // namespace
+
+void UninstallReplay::ReplayUninstallLog(const AutoArray<RString> &lines)
+{
+  for (bool profilePass : {true, false})
+  {
+    for (const RString &bytes : lines)
+    {
+      CStringW line;
+      if (!DecodeLogLine(bytes, line)) continue;
+      if (IsProfileLine(line) == profilePass) ProcessUninstallLine(line);
+    }
+  }
+}
+
+void UninstallReplay::ProcessUninstallLine(const wchar_t *line)
+{
+  UninstallLine parsed;
+  if (!ParseUninstallLine(line, parsed)) return;
+  if (ProcessCommonUninstallLine(_platform.Removal(), parsed)) return;
+  const wchar_t *payload = parsed.payload.c_str();
+  switch (parsed.kind)
+  {
+  case LogKindClassesKey: RemoveRegistryEntry(RemovalHkeyClassesRoot, payload); break;
+  case LogKindMachineKey: RemoveRegistryEntry(RemovalHkeyLocalMachine, payload); break;
+  case LogKindUserValue: RemoveRegistryEntry(RemovalHkeyCurrentUser, payload); break;
+  case LogKindConditionalFile:
+  {
+    size_t colon = parsed.payload.find(L':');
+    if (colon == std::wstring::npos) break;
+    std::wstring condition = parsed.payload.substr(0, colon);
+    if (CheckFileCondition(_platform, condition.c_str(), _installFolder))
+      DeleteFileIfExists(_platform.Removal(), payload + colon + 1);
+    break;
+  }
+  case LogKindProfile: _userDirs.AddLine(payload); break;
+  case LogKindFirewall: _platform.RemoveFirewallEntry(payload); break;
+  default: break;
+  }
+}
+
+void UninstallReplay::RemoveRegistryEntry(RemovalRegistryRoot root, const wchar_t *payload)
+{
+  if (_upgradeMode) return;
+  const wchar_t *colon = std::wcschr(payload, L':');
+  if (!colon)
+  {
+    DeleteRegistryTree(_platform.Removal(), root, payload, false);
+    return;
+  }
+  // Values are recorded under HKEY_CURRENT_USER only. A key that does not open leaves nothing
+  // to do; the key itself stays.
+  std::wstring key(payload, colon);
+  _platform.Removal().DeleteValue(RemovalHkeyCurrentUser, key.c_str(), colon + 1);
+}
+
+bool CheckFileCondition(IUninstallPlatform &platform, const wchar_t *condition, const wchar_t *folder)
+{
+  if (!condition || !*condition) return true;
+  bool negated = condition[0] == L'!';
+  CStringW path = CStringW(folder) + L"\\" + (negated ? condition + 1 : condition);
+  return platform.IsFileReadable(path) != negated;
+}

@@ -1,0 +1,53 @@
+// The uninstall program's replay of a log: its line dispatcher with the kinds only it handles.
+#pragma once
+
+#include "Es/Containers/array.hpp"
+#include "Es/Strings/rString.hpp"
+#include "Setup/UnInstall/gameDirs.hpp"
+#include "Setup/UnInstall/uninstallPlatform.hpp"
+#include "Setup/WinApp/cStringW.hpp"
+
+/// Replays one log's entries against the system. Beside the kinds that the setup program's
+/// rollback undoes too (A, D, F, G through the removal actions; C and K), it handles E
+/// (conditional files), P (data-folder hints, into a UserDirsInfo), U (values under
+/// HKEY_CURRENT_USER) and W (firewall exceptions), and in upgrade mode leaves the registry
+/// (C, K and U lines) alone. Removal failures are ignored: the replay goes on.
+class UninstallReplay
+{
+public:
+  /// `installFolder` is the absolute folder of the log, against which E conditions are tested.
+  UninstallReplay(IUninstallPlatform &platform, UserDirsInfo &userDirs, const CStringW &installFolder,
+    bool upgradeMode)
+    : _platform(platform), _userDirs(userDirs), _installFolder(installFolder), _upgradeMode(upgradeMode)
+  {
+  }
+
+  /// Two passes over `lines` (UTF-8, newest first, as ReadUninstallLog gives them): first
+  /// every line whose kind is P or p, so that the data-folder record is complete before
+  /// anything is removed, then every other line. A line that decodes to more than
+  /// MaxLogLineChars chars is skipped.
+  void ReplayUninstallLog(const AutoArray<RString> &lines);
+
+  /// Undoes one decoded line. Lines shorter than 3 chars or without ":" as their second char,
+  /// and unknown kinds, are ignored. The payload (from the third char) goes by kind, either
+  /// case: A RemoveFileAssociation; C, K, U RemoveRegistryEntry under HKEY_CLASSES_ROOT,
+  /// HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER; D RemoveEmptyDirectory; E "condition:file", the
+  /// file deleted when CheckFileCondition holds (nothing without a ":"); F DeleteFileIfExists;
+  /// G RemoveGameExplorerEntry; P UserDirsInfo::AddLine; W the firewall exception removed.
+  void ProcessUninstallLine(const wchar_t *line);
+
+  /// Nothing in upgrade mode. A payload "key:value name" deletes that value of the key under
+  /// HKEY_CURRENT_USER, whatever `root` (the key stays; nothing when it does not open). Any
+  /// other payload is a key deleted by DeleteRegistryTree under `root` with its sub-keys kept.
+  void RemoveRegistryEntry(RemovalRegistryRoot root, const wchar_t *payload);
+
+private:
+  IUninstallPlatform &_platform;
+  UserDirsInfo &_userDirs;  ///< filled by the P lines
+  CStringW _installFolder;  ///< absolute; E conditions name files in it
+  bool _upgradeMode;        ///< registry lines are skipped
+};
+
+/// An E line's condition: a null or empty one holds; "!name" holds when folder\name is not
+/// readable; any other "name" holds when folder\name is readable.
+bool CheckFileCondition(IUninstallPlatform &platform, const wchar_t *condition, const wchar_t *folder);

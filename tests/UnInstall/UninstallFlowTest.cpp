@@ -1,0 +1,214 @@
+// Tests of the uninstall program's run: start-up, stage 1 (ask, copy, restart) and stage 2 (replay, final message).
+#include "Setup/UnInstall/uninstallFlow.hpp"
+
+#include <gtest/gtest.h>
+
+#include "El/Stringtable/stringtable.hpp"
+#include "tests/UnInstall/uninstallTestSupport.hpp"
+
+using namespace uninstalltest;
+
+namespace
+{
+const char Table[] =
+  "LANGUAGE,English,Czech\n"
+  "UNINSTALL_APP_NAME,\"%0 Uninstall\",\"Odinstalace %0\"\n"
+  "UNINSTALL_FAIL_NOTFOUND,\"Cannot find %s.\",\"Nelze najít %s.\"\n"
+  "UNINSTALL_QUESTION,\"Remove %0?\",\"Odebrat %0?\"\n"
+  "UNINSTALL_END,\"%0 was removed. Delete your data?%s\",\"%0 byl odebrán. Smazat data?%s\"\n"
+  "UNINSTALL_END_OK,\"%0 was removed.\",\"%0 byl odebrán.\"\n";
+
+const unsigned QuestionFlags = UninstallMbYesNo | UninstallMbIconQuestion | UninstallMbDefButton2;
+const unsigned EndFlags = UninstallMbYesNo | UninstallMbIconWarning | UninstallMbDefButton2;
+const unsigned EndOkFlags = UninstallMbOk | UninstallMbIconInformation;
+
+class UninstallFlowTest : public testing::Test
+{
+protected:
+  UninstallFlowTest()
+  {
+    ClearStringtables();
+    MakeFolder(install);
+    MakeFolder(temp);
+    MakeFolder(documents);
+    WriteFile(program, "program");
+    WriteFile(install + L"\\UnInstall.csv", Table);
+    platform.moduleFileName = program;
+    platform.tempFolder = temp + L"\\";
+    platform.myDocuments = Ansi(documents);
+    platform.localAppData = Ansi(folder / L"Local");
+  }
+  ~UninstallFlowTest() override
+  {
+    ClearStringtables();
+    GCurrentLanguage = RString();
+  }
+
+  int Run(const std::vector<std::wstring> &args)
+  {
+    CStringWArray line;
+    for (const std::wstring &arg : args) line.push_back(CStringW(arg.c_str()));
+    return UninstallMain(platform, line);
+  }
+
+  ScratchFolder folder{L"flow"};
+  std::wstring install = folder / L"Game";
+  std::wstring temp = folder / L"Temp";
+  std::wstring documents = folder / L"Documents";
+  std::wstring program = install + L"\\UnInstall.exe";
+  std::wstring log = install + L"\\UnInstall.log";
+  FakeUninstallPlatform platform;
+};
+} // namespace
+
+TEST_F(UninstallFlowTest, NoLogBesideTheProgram)
+{
+  EXPECT_EQ(0, Run({}));
+  ASSERT_EQ(1u, platform.messages.size());
+  EXPECT_EQ(L"Cannot find " + log + L".", platform.messages[0].text);
+  EXPECT_EQ(L"Unknown Application Uninstall", platform.messages[0].caption);
+  EXPECT_EQ(UninstallMbOk | UninstallMbIconError, platform.messages[0].flags);
+  EXPECT_TRUE(platform.started.empty());
+}
+
+TEST_F(UninstallFlowTest, StageOneAnsweredNoDoesNothing)
+{
+  WriteLog(log, L"Dunmere 2", {L"F:" + program});
+  EXPECT_EQ(0, Run({L"#@#"})) << "the mark alone is no log: stage 1";
+  ASSERT_EQ(1u, platform.messages.size());
+  EXPECT_EQ(L"Remove Dunmere 2?", platform.messages[0].text);
+  EXPECT_EQ(L"Dunmere 2 Uninstall", platform.messages[0].caption);
+  EXPECT_EQ(QuestionFlags, platform.messages[0].flags);
+  EXPECT_EQ(0, platform.tempFiles);
+  EXPECT_TRUE(platform.started.empty());
+  EXPECT_TRUE(Exists(program));
+}
+
+TEST_F(UninstallFlowTest, StageOneCopiesItselfAndStartsTheCopy)
+{
+  WriteLog(log, L"Dunmere 2", {L"F:" + program});
+  platform.answers = {UninstallIdYes};
+  EXPECT_EQ(0, Run({}));
+  std::wstring copy = temp + L"\\STP1.tmp";
+  ASSERT_EQ(std::vector<std::wstring>{L"\"" + copy + L"\" \"#@#" + log + L"\""}, platform.started);
+  EXPECT_TRUE(Exists(temp + L"\\STP1.csv"));
+  std::string bytes;
+  ASSERT_TRUE(platform.ReadWholeFile(copy.c_str(), bytes));
+  EXPECT_EQ("program", bytes);
+  EXPECT_TRUE(Exists(program)) << "nothing is removed by stage 1";
+  EXPECT_TRUE(Exists(log));
+}
+
+TEST_F(UninstallFlowTest, StageOneWithoutStringtableEndsAfterTheQuestion)
+{
+  WriteLog(log, L"Dunmere 2", {});
+  std::remove(Local(install + L"\\UnInstall.csv").string().c_str());
+  platform.answers = {UninstallIdYes};
+  Run({});
+  ASSERT_EQ(1u, platform.messages.size());
+  EXPECT_EQ(L"!!! MISSING STRING", platform.messages[0].text);
+  EXPECT_TRUE(platform.started.empty()) << "the stringtable could not be copied";
+}
+
+TEST_F(UninstallFlowTest, NameFromTheLogIsNeverAFormat)
+{
+  WriteLog(log, L"%s%s%n %d\u00E9", {});
+  platform.answers = {UninstallIdNo};
+  Run({});
+  ASSERT_EQ(1u, platform.messages.size());
+  EXPECT_EQ(L"Remove %s%s%n %d\u00E9?", platform.messages[0].text);
+  platform.messages.clear();
+  Run({L"#@#" + log});
+  ASSERT_EQ(1u, platform.messages.size());
+  EXPECT_EQ(L"%s%s%n %d\u00E9 was removed.", platform.messages[0].text);
+}
+
+TEST_F(UninstallFlowTest, StageTwoReplaysAndEndsWithTheOkMessage)
+{
+  WriteFile(install + L"\\game.exe");
+  WriteLog(log, L"Dunmere 2", {L"D:" + install, L"F:" + install + L"\\game.exe", L"F:" + log});
+  EXPECT_EQ(0, Run({L"#@#" + log}));
+  EXPECT_FALSE(Exists(install + L"\\game.exe"));
+  EXPECT_FALSE(Exists(log));
+  EXPECT_TRUE(Exists(program)) << "not in the log; the folder stays with it";
+  ASSERT_EQ(1u, platform.messages.size());
+  EXPECT_EQ(L"Dunmere 2 was removed.", platform.messages[0].text);
+  EXPECT_EQ(EndOkFlags, platform.messages[0].flags);
+}
+
+TEST_F(UninstallFlowTest, DataFoldersAreOfferedAndDeletedOnYes)
+{
+  WriteFile(install + L"\\profile.cfg", "SaveDir = \"Saves\";\n");
+  MakeFolder(documents + L"\\Saves");
+  WriteFile(documents + L"\\Saves\\a.sav");
+  std::vector<std::wstring> entries = {L"P:P:profile.cfg", L"P:E:SaveDir", L"P:M:" + install,
+    L"F:" + install + L"\\profile.cfg"};
+  WriteLog(log, L"Dunmere 2", entries);
+  Run({L"#@#" + log});
+  ASSERT_EQ(1u, platform.messages.size());
+  std::wstring list = L"\n" + documents + L"\\Saves\n";
+  EXPECT_EQ(L"Dunmere 2 was removed. Delete your data?" + list, platform.messages[0].text);
+  EXPECT_EQ(EndFlags, platform.messages[0].flags);
+  EXPECT_TRUE(Exists(documents + L"\\Saves")) << "answered No";
+
+  WriteFile(install + L"\\profile.cfg", "SaveDir = \"Saves\";\n");
+  WriteLog(log, L"Dunmere 2", entries);
+  platform.answers = {UninstallIdYes};
+  Run({L"#@#" + log});
+  EXPECT_FALSE(Exists(documents + L"\\Saves"));
+  EXPECT_TRUE(Exists(documents));
+}
+
+TEST_F(UninstallFlowTest, MissingOkTextGivesTheEndTextWithAnEmptyList)
+{
+  WriteFile(install + L"\\UnInstall.csv",
+    "LANGUAGE,English\nUNINSTALL_END,\"Done with %0.%s\"\nUNINSTALL_APP_NAME,\"Uninstall\"\n");
+  WriteLog(log, L"Dunmere 2", {});
+  Run({L"#@#" + log});
+  ASSERT_EQ(1u, platform.messages.size());
+  EXPECT_EQ(L"Done with Dunmere 2.", platform.messages[0].text);
+  EXPECT_EQ(EndOkFlags, platform.messages[0].flags);
+}
+
+TEST_F(UninstallFlowTest, UnreadableLogInStageTwoEndsSilently)
+{
+  Run({L"#@#" + install + L"\\Missing.log"});
+  EXPECT_TRUE(platform.messages.empty());
+}
+
+TEST_F(UninstallFlowTest, CzechUserSeesTheCzechColumnSlovakEnglish)
+{
+  WriteLog(log, L"Dunmere 2", {});
+  platform.languageId = 0x405; // Czech
+  Run({L"#@#" + log});
+  ASSERT_EQ(1u, platform.messages.size());
+  EXPECT_EQ(L"Dunmere 2 byl odebrán.", platform.messages[0].text);
+  EXPECT_EQ(L"Odinstalace Dunmere 2", platform.messages[0].caption);
+  platform.languageId = 0x41B; // Slovak
+  Run({L"#@#" + log});
+  ASSERT_EQ(2u, platform.messages.size());
+  EXPECT_EQ(L"Dunmere 2 was removed.", platform.messages[1].text);
+}
+
+TEST_F(UninstallFlowTest, UpgradeFromTheInstallFolderKeepsTestingThere)
+{
+  // As the setup program starts it: a bare log name, the install folder as current folder.
+  // Removing a folder moves the current folder away; the conditions stay in the install folder.
+  const std::wstring readme = install + L"\\readme.txt";
+  WriteFile(install + L"\\game.exe");
+  WriteFile(readme);
+  MakeFolder(install + L"\\sub");
+  ScratchKeys keys{{{RemovalHkeyLocalMachine, L"Software\\UnInstallTests"}}};
+  SetText(RemovalHkeyLocalMachine, L"Software\\UnInstallTests\\Upgrade", L"MAIN", L"x");
+  WriteLog(log, L"Dunmere 2", {L"E:!game.exe:" + readme, L"K:Software\\UnInstallTests\\Upgrade", L"D:" + install + L"\\sub"});
+  fs::path before = fs::current_path();
+  fs::current_path(Local(install));
+  platform.removal.leaveTo = folder.Path();
+  Run({L"#@#UnInstall.log", L"-upgrade"});
+  fs::current_path(before);
+  EXPECT_FALSE(Exists(install + L"\\sub"));
+  EXPECT_TRUE(Exists(readme)) << "game.exe is still in the install folder";
+  EXPECT_TRUE(KeyExists(RemovalHkeyLocalMachine, L"Software\\UnInstallTests\\Upgrade"));
+  ASSERT_EQ(1u, platform.messages.size()) << "no question in stage 2";
+  EXPECT_EQ(EndOkFlags, platform.messages[0].flags);
+}

@@ -1,0 +1,205 @@
+// Tests of the uninstall program's replay: every line kind, the two passes, upgrade mode, skipped lines.
+#include "Setup/UnInstall/uninstallReplay.hpp"
+
+#include <gtest/gtest.h>
+
+#include "Setup/UnInstall/uninstallLogReader.hpp"
+#include "tests/UnInstall/uninstallTestSupport.hpp"
+
+using namespace uninstalltest;
+
+namespace
+{
+const wchar_t GameKey[] = L"Software\\UnInstallTests\\Game";         // K, only an expansions sub-key
+const wchar_t SharedKey[] = L"Software\\UnInstallTests\\Shared";     // K, another sub-key keeps it
+const wchar_t ClassKey[] = L"UnInstallTests.File";                   // C
+const wchar_t PrefsKey[] = L"Software\\UnInstallTests\\Prefs";       // U: value Volume
+const wchar_t Extension[] = L".uninstalltests";                      // A
+const wchar_t ProgramId[] = L"UnInstallTests.Prog";
+
+class UninstallReplayTest : public testing::Test
+{
+protected:
+  UninstallReplayTest()
+  {
+    WriteFile(folder / L"a.exe");
+    MakeFolder(folder / L"sub");
+    WriteFile(folder / L"sub\\b.dat");
+    MakeFolder(folder / L"kept");
+    WriteFile(folder / L"kept\\user.sav");
+    WriteFile(folder / L"readme.txt");
+    WriteFile(folder / L"extra.txt");
+    WriteFile(folder / L"always.txt");
+    WriteFile(folder / L"mine.txt");
+
+    Registry().CreateKey(RemovalHkeyLocalMachine, (std::wstring(GameKey) + L"\\Expansions\\One").c_str());
+    SetText(RemovalHkeyLocalMachine, GameKey, L"MAIN", L"C:\\Games");
+    Registry().CreateKey(RemovalHkeyLocalMachine, (std::wstring(SharedKey) + L"\\Other").c_str());
+    SetText(RemovalHkeyClassesRoot, ClassKey, L"", L"file");
+    SetText(RemovalHkeyCurrentUser, PrefsKey, L"Volume", L"7");
+    SetText(RemovalHkeyCurrentUser, PrefsKey, L"Name", L"user's");
+    std::wstring table = std::wstring(Extension) + L"\\AppsTable\\App1";
+    SetText(RemovalHkeyClassesRoot, Extension, L"", ProgramId);
+    SetText(RemovalHkeyClassesRoot, table.c_str(), L"", L"C:\\Games\\a.exe");
+    Registry().WriteNumber(RemovalHkeyClassesRoot, table.c_str(), L"fileVersion", 1);
+    SetText(RemovalHkeyClassesRoot, table.c_str(), L"defaultIcon", L"C:\\Games\\a.exe,0");
+    SetText(RemovalHkeyClassesRoot, (std::wstring(ProgramId) + L"\\shell\\open\\command").c_str(), L"", L"x");
+  }
+
+  /// Every kind once, oldest first, as the setup program would have recorded them.
+  std::vector<std::wstring> EveryKind()
+  {
+    return {
+      L"D:" + folder / L"sub",
+      L"D:" + folder / L"kept",
+      L"F:" + folder / L"a.exe",
+      L"f:" + folder / L"sub\\b.dat",
+      L"E:!game.exe:" + folder / L"readme.txt",
+      L"E:game.exe:" + folder / L"extra.txt",
+      L"E::" + folder / L"always.txt",
+      L"G:{01234567-89AB-CDEF-0123-456789ABCDEF}:" + folder / L"GameuxInstallHelper.dll",
+      L"W:" + folder / L"a.exe",
+      std::wstring(L"K:") + GameKey,
+      std::wstring(L"K:") + SharedKey,
+      std::wstring(L"C:") + ClassKey,
+      std::wstring(L"U:") + PrefsKey + L":Volume",
+      std::wstring(L"A:") + Extension + L":App1",
+      L"P:A:Game Data",
+    };
+  }
+
+  /// Reads the log of `entries` and replays it.
+  void Replay(const std::vector<std::wstring> &entries, bool upgradeMode = false)
+  {
+    WriteLog(log, L"Game", entries);
+    CStringW appName;
+    AutoArray<RString> lines;
+    ASSERT_TRUE(ReadUninstallLog(platform, log.c_str(), appName, &lines));
+    UninstallReplay(platform, userDirs, folder.Path().c_str(), upgradeMode).ReplayUninstallLog(lines);
+  }
+
+  ScratchFolder folder{L"replay"};
+  std::wstring log = folder / L"UnInstall.log";
+  ScratchKeys keys{{{RemovalHkeyLocalMachine, L"Software\\UnInstallTests"},
+    {RemovalHkeyCurrentUser, L"Software\\UnInstallTests"}, {RemovalHkeyClassesRoot, ClassKey},
+    {RemovalHkeyClassesRoot, Extension}, {RemovalHkeyClassesRoot, ProgramId}}};
+  FakeUninstallPlatform platform;
+  UserDirsInfo userDirs{platform};
+};
+} // namespace
+
+TEST_F(UninstallReplayTest, EveryKindRemovesWhatItNames)
+{
+  Replay(EveryKind());
+
+  EXPECT_FALSE(Exists(folder / L"a.exe"));
+  EXPECT_FALSE(Exists(folder / L"sub")) << "its file went first: newer lines come first";
+  EXPECT_TRUE(Exists(folder / L"kept\\user.sav")) << "a folder with the user's file stays";
+  EXPECT_FALSE(Exists(folder / L"readme.txt")) << "game.exe is missing: the !game.exe condition holds";
+  EXPECT_TRUE(Exists(folder / L"extra.txt")) << "game.exe is missing: the game.exe condition fails";
+  EXPECT_FALSE(Exists(folder / L"always.txt")) << "an empty condition holds";
+  EXPECT_TRUE(Exists(folder / L"mine.txt")) << "not in the log";
+
+  ASSERT_EQ(1u, platform.removal.gameExplorerCalls.size());
+  EXPECT_EQ(folder / L"GameuxInstallHelper.dll", platform.removal.gameExplorerCalls[0].library);
+  EXPECT_TRUE(platform.removal.gameExplorerCalls[0].hasGuid);
+  EXPECT_EQ(std::vector<std::wstring>{folder / L"a.exe"}, platform.firewallRemoved);
+
+  EXPECT_FALSE(KeyExists(RemovalHkeyLocalMachine, GameKey)) << "only an expansions sub-key";
+  EXPECT_TRUE(KeyExists(RemovalHkeyLocalMachine, SharedKey)) << "another sub-key keeps the key";
+  EXPECT_FALSE(KeyExists(RemovalHkeyClassesRoot, ClassKey));
+  EXPECT_FALSE(HasValue(RemovalHkeyCurrentUser, PrefsKey, L"Volume"));
+  EXPECT_TRUE(HasValue(RemovalHkeyCurrentUser, PrefsKey, L"Name")) << "the key and its other values stay";
+  EXPECT_FALSE(KeyExists(RemovalHkeyClassesRoot, Extension)) << "its last AppsTable entry went";
+  EXPECT_FALSE(KeyExists(RemovalHkeyClassesRoot, ProgramId));
+
+  EXPECT_EQ(RString("Game Data"), userDirs._localDirName);
+}
+
+TEST_F(UninstallReplayTest, UpgradeModeLeavesTheRegistryAlone)
+{
+  Replay(EveryKind(), true);
+
+  EXPECT_TRUE(KeyExists(RemovalHkeyLocalMachine, GameKey));
+  EXPECT_TRUE(HasValue(RemovalHkeyLocalMachine, GameKey, L"MAIN"));
+  EXPECT_TRUE(KeyExists(RemovalHkeyClassesRoot, ClassKey));
+  EXPECT_TRUE(HasValue(RemovalHkeyCurrentUser, PrefsKey, L"Volume"));
+  // File types, files, folders, Game Explorer and firewall entries still go.
+  EXPECT_FALSE(KeyExists(RemovalHkeyClassesRoot, Extension));
+  EXPECT_FALSE(Exists(folder / L"a.exe"));
+  EXPECT_FALSE(Exists(folder / L"sub"));
+  EXPECT_FALSE(Exists(folder / L"readme.txt"));
+  EXPECT_EQ(1u, platform.removal.gameExplorerCalls.size());
+  EXPECT_EQ(1u, platform.firewallRemoved.size());
+}
+
+TEST_F(UninstallReplayTest, ValueLinesDeleteUnderTheCurrentUserWhateverTheirKind)
+{
+  SetText(RemovalHkeyLocalMachine, PrefsKey, L"Volume", L"machine");
+  Replay({std::wstring(L"K:") + PrefsKey + L":Volume", std::wstring(L"U:") + PrefsKey + L":Missing",
+    L"U:Software\\UnInstallTests\\NoSuchKey:Volume"});
+  EXPECT_FALSE(HasValue(RemovalHkeyCurrentUser, PrefsKey, L"Volume"));
+  EXPECT_TRUE(HasValue(RemovalHkeyLocalMachine, PrefsKey, L"Volume"));
+  EXPECT_TRUE(KeyExists(RemovalHkeyCurrentUser, PrefsKey));
+  EXPECT_FALSE(KeyExists(RemovalHkeyCurrentUser, L"Software\\UnInstallTests\\NoSuchKey")) << "never created";
+}
+
+TEST_F(UninstallReplayTest, ProfileLinesComeBeforeEverythingElse)
+{
+  WriteFile(folder / L"profile.cfg", "SaveDir = \"Saves\";\n");
+  // The configuration's own F line is newer than the P lines: one newest-first pass would
+  // delete the file before the P lines could name it.
+  Replay({L"P:E:SaveDir", L"P:P:profile.cfg", L"P:M:" + folder.Path(), L"F:" + folder / L"profile.cfg"});
+  EXPECT_FALSE(Exists(folder / L"profile.cfg"));
+  ASSERT_EQ(1, userDirs._dirNames.Size());
+  EXPECT_EQ(RString("Saves"), userDirs._dirNames[0]);
+}
+
+TEST_F(UninstallReplayTest, OwnLogGoesFirstAndTheRestAfterIt)
+{
+  Replay({L"D:" + folder / L"sub", L"F:" + folder / L"sub\\b.dat", L"F:" + log});
+  EXPECT_FALSE(Exists(log));
+  EXPECT_FALSE(Exists(folder / L"sub"));
+}
+
+TEST_F(UninstallReplayTest, MalformedLinesAreIgnored)
+{
+  std::wstring victim = folder / L"a.exe";
+  Replay({L"F", L"F:", L"Fx" + victim, L"FF:" + victim, L"X:" + victim, L" F:" + victim, L":F:" + victim,
+    L"E:" + victim, L"E", L""});
+  EXPECT_TRUE(Exists(victim));
+}
+
+TEST_F(UninstallReplayTest, LinesTooLongForTheBufferAreSkippedNotCut)
+{
+  // A line one char too long whose first 255 chars name an existing file: cut short, it would
+  // delete that file.
+  std::wstring prefix = folder / L"";
+  ASSERT_LT(prefix.size(), 200u);
+  std::wstring victim = prefix + std::wstring(MaxLogLineChars - 2 - prefix.size(), L'v');
+  WriteFile(victim);
+  Replay({L"F:" + victim + L"x", L"D:" + victim + L"\\" + std::wstring(300, L'd')});
+  EXPECT_TRUE(Exists(victim));
+}
+
+TEST_F(UninstallReplayTest, FileConditions)
+{
+  struct ConditionCase
+  {
+    const wchar_t *condition;
+    bool gamePresent;
+    bool holds;
+  };
+  const ConditionCase cases[] = {
+    {L"", false, true}, {L"", true, true}, {L"!game.exe", false, true}, {L"!game.exe", true, false},
+    {L"game.exe", false, false}, {L"game.exe", true, true},
+  };
+  for (const ConditionCase &c : cases)
+  {
+    if (c.gamePresent) WriteFile(folder / L"game.exe");
+    else platform.removal.RemoveFile((folder / L"game.exe").c_str());
+    EXPECT_EQ(c.holds, CheckFileCondition(platform, c.condition, folder.Path().c_str()))
+      << "condition '" << RString(c.condition, CodePageUtf8).Data() << "', game.exe " << c.gamePresent;
+  }
+  EXPECT_TRUE(CheckFileCondition(platform, nullptr, folder.Path().c_str()));
+}

@@ -1,0 +1,239 @@
+// Tests of the user's data folders: the P-line record, the profile configuration, the checked names, the final list.
+#include "Setup/UnInstall/gameDirs.hpp"
+
+#include <gtest/gtest.h>
+
+#include "El/ParamFile/paramFile.hpp"
+#include "tests/Es/recordingFrame.hpp"
+#include "tests/UnInstall/uninstallTestSupport.hpp"
+
+using namespace uninstalltest;
+
+namespace
+{
+struct NameCase
+{
+  const char *name;
+  bool accepted;
+  const char *clean;
+};
+
+const NameCase NameCases[] = {
+  {"Saves", true, "Saves"},
+  {"  Game Saves\t", true, "Game Saves"},
+  {"Game\\Profiles", true, "Game\\Profiles"},
+  {"Game/Profiles/", true, "Game/Profiles/"},
+  {"My.Game", true, "My.Game"},
+  {"", false, ""},
+  {"   ", false, ""},
+  {".", false, ""},
+  {"..", false, ""},
+  {" .. ", false, ""},
+  {"...", false, ""},
+  {". .", false, ""},
+  {"..\\Other", false, ""},
+  {"Game\\..\\..", false, ""},
+  {"Game/../x", false, ""},
+  {"Game\\.", false, ""},
+  {"\\Saves", false, ""},
+  {"/Saves", false, ""},
+  {"\\\\server\\share", false, ""},
+  {"C:\\Saves", false, ""},
+  {"C:Saves", false, ""},
+  {"Saves:stream", false, ""},
+  {"Sav*", false, ""},
+  {"Sav?s", false, ""},
+  {"Sa<v>es", false, ""},
+  {"Sa|ves", false, ""},
+  {"Sa\"ves", false, ""},
+  {"Sa\x01ves", false, ""},
+};
+
+class UserDirsInfoTest : public testing::Test
+{
+protected:
+  UserDirsInfoTest()
+  {
+    MakeFolder(install);
+    MakeFolder(documents);
+    MakeFolder(localAppData);
+    platform.myDocuments = Ansi(documents);
+    platform.localAppData = Ansi(localAppData);
+  }
+
+  /// The P lines as the replay's first pass gives them: newest first.
+  void AddProfileLines(const wchar_t *configFile, std::vector<std::wstring> entries)
+  {
+    for (const std::wstring &entry : entries) info.AddLine((L"E:" + entry).c_str());
+    info.AddLine((std::wstring(L"P:") + configFile).c_str());
+    info.AddLine((L"M:" + install).c_str());
+  }
+
+  std::string DocumentsDir(const char *name) { return Ansi(documents) + "\\" + name; }
+
+  ScratchFolder folder{L"userDirs"};
+  std::wstring install = folder / L"Games\\Dunmere";
+  std::wstring documents = folder / L"My Documents";
+  std::wstring localAppData = folder / L"Local Settings";
+  ScratchKeys keys{{{RemovalHkeyLocalMachine, L"Software\\Kestrava Interactive Studio"}}};
+  FakeUninstallPlatform platform;
+  UserDirsInfo info{platform};
+};
+} // namespace
+
+TEST(CleanDataFolderNameTest, NamesThatStayInsideTheDataFolder)
+{
+  for (const NameCase &c : NameCases)
+  {
+    RString clean;
+    EXPECT_EQ(c.accepted, CleanDataFolderName(c.name, clean)) << "'" << c.name << "'";
+    if (c.accepted)
+    {
+      EXPECT_EQ(RString(c.clean), clean) << c.name;
+    }
+  }
+  RString clean;
+  EXPECT_FALSE(CleanDataFolderName(nullptr, clean));
+}
+
+TEST_F(UserDirsInfoTest, TextConfigurationNamesTheFolderBelowMyDocuments)
+{
+  WriteFile(install + L"\\profile.cfg", "SaveDir = \"Saves\";\nMissionDir = \"Missions\";\nEmptyDir = \"\";\n");
+  AddProfileLines(L"profile.cfg", {L"SaveDir", L"EmptyDir", L"MissionDir"});
+  ASSERT_EQ(2, info._dirNames.Size());
+  EXPECT_EQ(RString("Saves"), info._dirNames[0]) << "in the order of the entry names";
+  EXPECT_EQ(RString("Missions"), info._dirNames[1]);
+
+  EXPECT_EQ(RString(), GetLeftoverDirsText(info)) << "neither folder exists";
+  MakeFolder(documents + L"\\Missions");
+  EXPECT_EQ(RString(("\n" + DocumentsDir("Missions") + "\n").c_str()), GetLeftoverDirsText(info));
+}
+
+TEST_F(UserDirsInfoTest, BinarizedConfigurationToo)
+{
+  {
+    ParamFile config;
+    config.Add("SaveDir", RString("Saves"));
+    ASSERT_TRUE(config.SaveBin(Ansi(install + L"\\profile.bin").c_str()));
+  }
+  AddProfileLines(L"profile.bin", {L"SaveDir"});
+  ASSERT_EQ(1, info._dirNames.Size());
+  EXPECT_EQ(RString("Saves"), info._dirNames[0]);
+}
+
+TEST_F(UserDirsInfoTest, MissingEntryOrUnreadableConfigurationNamesNothing)
+{
+  RecordingFrame frame;
+  WriteFile(install + L"\\profile.cfg", "OtherDir = \"Other\";\n");
+  AddProfileLines(L"profile.cfg", {L"SaveDir"});
+  EXPECT_EQ(0, info._dirNames.Size());
+
+  UserDirsInfo broken(platform);
+  WriteFile(install + L"\\broken.cfg", "SaveDir = ;;; class {\n");
+  for (const wchar_t *line : {L"E:SaveDir", L"P:broken.cfg"}) broken.AddLine(line);
+  broken.AddLine((L"M:" + install).c_str());
+  EXPECT_EQ(0, broken._dirNames.Size());
+}
+
+TEST_F(UserDirsInfoTest, ConfigurationFromTheMainGameFolder)
+{
+  std::wstring gameFolder = folder / L"Main Game";
+  MakeFolder(gameFolder);
+  WriteFile(gameFolder + L"\\profile.cfg", "SaveDir = \"Saves\";\n");
+  SetText(RemovalHkeyLocalMachine, MainGameKey, MainGameValue, gameFolder.c_str());
+  EXPECT_EQ(CStringW((gameFolder + L"\\").c_str()), GetMainGameDir(platform.removal));
+  AddProfileLines(L"profile.cfg", {L"SaveDir"});
+  ASSERT_EQ(1, info._dirNames.Size());
+  EXPECT_EQ(RString("Saves"), info._dirNames[0]);
+}
+
+TEST_F(UserDirsInfoTest, NoConfigurationAnywhere)
+{
+  EXPECT_EQ(CStringW(), GetMainGameDir(platform.removal));
+  AddProfileLines(L"profile.cfg", {L"SaveDir"});
+  EXPECT_EQ(0, info._dirNames.Size());
+  // An empty MAIN is no folder: the file is not looked for at the root of the drive.
+  SetText(RemovalHkeyLocalMachine, MainGameKey, MainGameValue, L"");
+  EXPECT_EQ(CStringW(), GetMainGameDir(platform.removal));
+}
+
+TEST_F(UserDirsInfoTest, LocalApplicationDataFolderAlone)
+{
+  info.AddLine(L"A:Dunmere");
+  EXPECT_EQ(RString(), GetLeftoverDirsText(info));
+  MakeFolder(localAppData + L"\\Dunmere");
+  MakeFolder(documents + L"\\Saves");
+  std::string local = Ansi(localAppData) + "\\Dunmere";
+  EXPECT_EQ(RString(("\n" + local + "\n").c_str()), GetLeftoverDirsText(info));
+}
+
+TEST_F(UserDirsInfoTest, BothKindsListedLocalFirstAndDeleted)
+{
+  WriteFile(install + L"\\profile.cfg", "SaveDir = \"Saves\";\n");
+  AddProfileLines(L"profile.cfg", {L"SaveDir"});
+  info.AddLine(L"a:Dunmere");
+  MakeFolder(localAppData + L"\\Dunmere\\cache");
+  WriteFile(localAppData + L"\\Dunmere\\cache\\x.bin");
+  MakeFolder(documents + L"\\Saves\\Profile");
+  WriteFile(documents + L"\\Saves\\Profile\\save1.sav");
+  WriteFile(documents + L"\\Letter.txt");
+  std::string local = Ansi(localAppData) + "\\Dunmere";
+  EXPECT_EQ(RString(("\n" + local + "\n" + DocumentsDir("Saves") + "\n").c_str()), GetLeftoverDirsText(info));
+
+  DeleteLeftoverDirs(info);
+  EXPECT_FALSE(Exists(localAppData + L"\\Dunmere"));
+  EXPECT_FALSE(Exists(documents + L"\\Saves"));
+  EXPECT_TRUE(Exists(documents + L"\\Letter.txt"));
+  EXPECT_TRUE(Exists(localAppData));
+  EXPECT_EQ(RString(), GetLeftoverDirsText(info));
+}
+
+TEST_F(UserDirsInfoTest, UnsafeNamesAreNeverOfferedOrDeleted)
+{
+  WriteFile(install + L"\\profile.cfg",
+    "Up = \"..\";\nSelf = \".\";\nBlank = \"   \";\nDeep = \"Saves\\..\\..\";\nRooted = \"\\Windows\";\n"
+    "Drive = \"C:\\Windows\";\nOk = \"Saves\";\n");
+  AddProfileLines(L"profile.cfg", {L"Up", L"Self", L"Blank", L"Deep", L"Rooted", L"Drive", L"Ok"});
+  info.AddLine(L"A:..");
+  ASSERT_EQ(1, info._dirNames.Size());
+  EXPECT_EQ(RString("Saves"), info._dirNames[0]);
+  EXPECT_EQ(RString(), info._localDirName);
+
+  WriteFile(documents + L"\\Letter.txt");
+  WriteFile(localAppData + L"\\settings.ini");
+  EXPECT_EQ(RString(), GetLeftoverDirsText(info)) << "only the accepted name, which does not exist";
+  DeleteLeftoverDirs(info);
+  EXPECT_TRUE(Exists(documents + L"\\Letter.txt"));
+  EXPECT_TRUE(Exists(localAppData + L"\\settings.ini"));
+  EXPECT_TRUE(Exists(install + L"\\profile.cfg"));
+}
+
+TEST_F(UserDirsInfoTest, ShellFoldersThatCannotBeHadAreReportedAndSkipped)
+{
+  RecordingFrame frame;
+  WriteFile(install + L"\\profile.cfg", "SaveDir = \"Saves\";\n");
+  AddProfileLines(L"profile.cfg", {L"SaveDir"});
+  info.AddLine(L"A:Dunmere");
+  MakeFolder(localAppData + L"\\Dunmere");
+  MakeFolder(documents + L"\\Saves");
+  platform.myDocuments.clear();
+  platform.localAppData.clear();
+  frame.Clear();
+  EXPECT_EQ(RString(), GetLeftoverDirsText(info));
+  std::vector<std::string> texts = frame.Texts();
+  ASSERT_EQ(2u, texts.size());
+  EXPECT_NE(std::string::npos, texts[0].find("gameDirs.cpp(")) << texts[0];
+  EXPECT_NE(std::string::npos, texts[0].find(") : Cannot access Local settings Application data")) << texts[0];
+  EXPECT_NE(std::string::npos, texts[1].find(") : Cannot access My Documents")) << texts[1];
+}
+
+TEST(AppendCharIfMissingTest, OnlyWhenTheTextDoesNotEndWithIt)
+{
+  const char *cases[][2] = {{"C:\\a", "C:\\a\\"}, {"C:\\a\\", "C:\\a\\"}, {"", "\\"}};
+  for (auto &c : cases)
+  {
+    RString text(c[0]);
+    AppendCharIfMissing(text, '\\');
+    EXPECT_EQ(RString(c[1]), text) << c[0];
+  }
+}

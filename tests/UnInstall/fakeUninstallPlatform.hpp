@@ -1,0 +1,117 @@
+// FakeUninstallPlatform: the uninstall program's calls over this machine's files and the build's registry, with scripted answers.
+#pragma once
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "Setup/Setup/textConvert.hpp"
+#include "Setup/UnInstall/uninstallPlatform.hpp"
+#include "tests/SetupRemoval/removalTestSupport.hpp"
+
+namespace uninstalltest
+{
+using namespace removaltest;
+
+/// The removal calls of the build (Game Explorer calls recorded). When `leaveTo` is set,
+/// every LeaveFolder moves the current folder there, as the Windows removal of a folder may.
+class UninstallRemovalPlatform : public RecordingRemovalPlatform
+{
+public:
+  std::wstring leaveTo;
+
+  void LeaveFolder(const wchar_t *folder) override
+  {
+    if (!leaveTo.empty()) fs::current_path(Local(leaveTo));
+    RecordingRemovalPlatform::LeaveFolder(folder);
+  }
+};
+
+/// One message box that was shown.
+struct ShownMessage
+{
+  std::wstring text;
+  std::wstring caption;
+  unsigned flags;
+};
+
+/// Files are this machine's (paths "\"-separated, as the program forms them), the registry is
+/// the build's; boxes, processes, shell folders and firewall calls are recorded or scripted.
+class FakeUninstallPlatform : public IUninstallPlatform
+{
+public:
+  UninstallRemovalPlatform removal;
+  std::wstring moduleFileName;         ///< what ModuleFileName answers
+  int languageId = 0x409;              ///< English (United States)
+  std::vector<ShownMessage> messages;  ///< the boxes shown, in order
+  std::deque<int> answers;             ///< the answers of the next boxes; then IDNO
+  std::vector<std::wstring> started;   ///< command lines of StartProcess
+  std::wstring tempFolder;             ///< with a trailing "\"; empty: TempFolder fails
+  int tempFiles = 0;                   ///< temporary files made so far
+  std::string localAppData;            ///< empty: the shell cannot give the folder
+  std::string myDocuments;             ///< empty: the shell cannot give the folder
+  std::vector<std::wstring> firewallRemoved; ///< programs of RemoveFirewallEntry
+
+  IRemovalPlatform &Removal() override { return removal; }
+  CStringW ModuleFileName() override { return CStringW(moduleFileName.c_str()); }
+  int UserDefaultLanguageId() override { return languageId; }
+  int ShowMessage(const wchar_t *text, const wchar_t *caption, unsigned flags) override
+  {
+    messages.push_back(ShownMessage{text, caption, flags});
+    if (answers.empty()) return UninstallIdNo;
+    int answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+  bool StartProcess(const wchar_t *commandLine) override
+  {
+    started.push_back(commandLine);
+    return true;
+  }
+  bool ReadWholeFile(const wchar_t *path, std::string &bytes) override
+  {
+    std::ifstream in(Local(path), std::ios::binary);
+    if (!in.is_open() || fs::is_directory(Local(path))) return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+  }
+  bool IsFileReadable(const wchar_t *path) override
+  {
+    return std::ifstream(Local(path), std::ios::binary).is_open() && !fs::is_directory(Local(path));
+  }
+  bool CopyFileOver(const wchar_t *from, const wchar_t *to) override
+  {
+    // Through streams: the standard library's copy with overwrite fails on some Windows builds.
+    std::string bytes;
+    if (!ReadWholeFile(from, bytes)) return false;
+    std::ofstream out(Local(to), std::ios::binary | std::ios::trunc);
+    return out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())).good();
+  }
+  CStringW TempFolder() override { return CStringW(tempFolder.c_str()); }
+  CStringW CreateTempFile(const wchar_t *folder, const wchar_t *prefix) override
+  {
+    std::wstring path = std::wstring(folder) + prefix + std::to_wstring(++tempFiles) + L".tmp";
+    WriteFile(path, "");
+    return CStringW(path.c_str());
+  }
+  CStringW FullPath(const wchar_t *path) override
+  {
+    std::wstring full = fs::absolute(Local(path)).wstring();
+    return CStringW(full.c_str());
+  }
+  bool GetShellFolder(UninstallShellFolder folder, RString &path) override
+  {
+    const std::string &answer = folder == UninstallLocalAppData ? localAppData : myDocuments;
+    if (answer.empty()) return false;
+    path = RString(answer.c_str());
+    return true;
+  }
+  void RemoveFirewallEntry(const wchar_t *programPath) override { firewallRemoved.push_back(programPath); }
+};
+
+/// The ANSI form of a wide path (the shell folders are ANSI).
+inline std::string Ansi(const std::wstring &path) { return WideToAnsi(path.c_str()).Data(); }
+} // namespace uninstalltest

@@ -1,0 +1,53 @@
+// Logs, registry keys and values for the uninstall program's tests.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Setup/Setup/removalActions.hpp"
+#include "Setup/Setup/textConvert.hpp"
+#include "Setup/Setup/uninstallLog.hpp"
+#include "tests/UnInstall/fakeUninstallPlatform.hpp"
+
+namespace uninstalltest
+{
+/// Writes a log as the setup program does: the name, then each entry, in UTF-8 with CR LF.
+inline void WriteLog(const std::wstring &path, const wchar_t *appName, const std::vector<std::wstring> &entries)
+{
+  std::string bytes;
+  AppendUtf8Line(bytes, appName);
+  for (const std::wstring &entry : entries) AppendUtf8Line(bytes, entry.c_str());
+  WriteFile(path, bytes);
+}
+
+/// The build's registry (the system's under Windows).
+inline IRemovalPlatform &Registry() { return DefaultRemovalPlatform(); }
+
+inline void SetText(RemovalRegistryRoot root, const wchar_t *key, const wchar_t *value, const wchar_t *text)
+{
+  Registry().WriteText(root, key, value, text);
+}
+
+inline bool HasValue(RemovalRegistryRoot root, const wchar_t *key, const wchar_t *value)
+{
+  std::wstring text;
+  return Registry().ReadText(root, key, value, 2048, text) == RemovalOk;
+}
+
+/// Removes the keys when the holder goes (and before, so that a failed run leaves nothing).
+class ScratchKeys
+{
+public:
+  ScratchKeys(std::vector<std::pair<RemovalRegistryRoot, std::wstring>> keys) : _keys(std::move(keys)) { Remove(); }
+  ~ScratchKeys() { Remove(); }
+  ScratchKeys(const ScratchKeys &) = delete;
+  ScratchKeys &operator=(const ScratchKeys &) = delete;
+
+private:
+  void Remove()
+  {
+    for (const auto &key : _keys) DeleteRegistryTree(Registry(), key.first, key.second.c_str(), true);
+  }
+  std::vector<std::pair<RemovalRegistryRoot, std::wstring>> _keys;
+};
+} // namespace uninstalltest
