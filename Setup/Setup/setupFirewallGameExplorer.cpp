@@ -6,8 +6,8 @@
 
 void CSetupObject::AddFirewallExceptions()
 {
-  if (!_firewallApps.empty())
-    FrameLogError("%d firewall exceptions are not added: this build cannot add them", static_cast<int>(_firewallApps.size()));
+  int count = static_cast<int>(_firewallApps.size());
+  if (count > 0) FrameLogError("%d firewall exceptions are not added: this build cannot add them", count);
 }
 
 void CSetupObject::RegisterWithGameExplorer()

@@ -91,9 +91,10 @@ CStringW CopyDestination(const CSetupObject &setup, const CSetupFileItem &item, 
   CStringW base = item._baseFolder.IsEmpty() ? setup._installFolder : item._baseFolder;
   if (destination.GetAt(0) == L'\\')
   {
-    while (base.GetLength() > 0 && (base.GetAt(base.GetLength() - 1) == L'\\' || base.GetAt(base.GetLength() - 1) == L'/'))
-      base.Delete(base.GetLength() - 1);
-    return base + destination;
+    // Every trailing separator goes, a drive root's too: the destination brings its own.
+    int end = base.GetLength();
+    while (end > 0 && (base.GetAt(end - 1) == L'\\' || base.GetAt(end - 1) == L'/')) --end;
+    return base.Left(end) + destination;
   }
   CStringW folder;
   EnsureTrailingBackslash(folder, base);

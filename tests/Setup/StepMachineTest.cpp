@@ -257,8 +257,8 @@ TEST_F(StepMachineTest, StartAfterPreparation)
         s._setupModeMessage = true;
       },
       {}, StepCopyBegin, ResultOK, {}},
-    {"forced silently without an earlier installation", [](CSetupObject &s, FakeSetupPlatform &) { s._forceInstall = 2; },
-      {}, StepWizard, ResultOK, {}},
+    {"forced silently without an earlier installation",
+      [](CSetupObject &s, FakeSetupPlatform &) { s._forceInstall = 2; }, {}, StepWizard, ResultOK, {}},
     {"an upgrade the user wants", upgradable, {SetupIdYes}, StepUpgrade, ResultOK, {L"UPGRADE"}},
     {"an upgrade the user declines", upgradable, {SetupIdNo}, StepResult, ResultCancelled, {L"UPGRADE"}},
     {"the new version is there already: no upgrade",
