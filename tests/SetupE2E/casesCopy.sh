@@ -32,11 +32,12 @@ make_package() {
 
 # install_package [UIDRIVER OPTIONS...]: runs setup.exe from pkg/ with the data module, over the
 # application key (so the silent forced installation skips the wizard). The transcript and the
-# driver's log (with the programs' debug output) end up in the case folder.
+# driver's log (with the programs' debug output: Wine writes it on its "seh" channel) end up in
+# the case folder.
 install_package() {
   "$WINELOADER" reg add "$APP_KEY" /f >"$CASE_DIR/reg.log" 2>&1 </dev/null
   cd "$CASE_DIR/pkg"
-  WINEDEBUG=-all,+debugstr drive "$@" -- "$SETUP" "$(winpath "$CASE_DIR/pkg/Data.dll")"
+  WINEDEBUG=-all,warn+seh drive "$@" -- "$SETUP" "$(winpath "$CASE_DIR/pkg/Data.dll")"
   mv transcript.txt driver.log "$CASE_DIR/"
   cd "$CASE_DIR"
 }
@@ -131,11 +132,11 @@ case_copy_crc_plain_abort() {
   install_package --press "damaged=Abort"
   local box="^text \"The file $(regex "$INSTALL\\readme.txt") is damaged \\(CRC error\\)\\.\"$"
   expect_count 1 "$box"
-  expect_line '^button "Abort"$'
-  expect_line '^button "Retry"$'
-  expect_line '^button "Ignore"$'
-  [ "$(grep -c 'CRC-32 of .*readme.txt is .*(copy [0-9]* of 10)' driver.log)" = 10 ] ||
-    fail "$(grep -c 'CRC-32 of .*readme.txt' driver.log) copies of readme.txt logged, expected 10"
+  expect_line '^button "&Abort"$'
+  expect_line '^button "&Retry"$'
+  expect_line '^button "&Ignore"$'
+  [ "$(grep -c 'OutputDebugStringA "CRC-32 of .*readme.txt is .*(copy [0-9]* of 10)' driver.log)" = 10 ] ||
+    fail "$(grep -c 'OutputDebugStringA "CRC-32 of .*readme.txt' driver.log) copies of readme.txt logged, expected 10"
   expect_line '^text "The installation failed\."$'
   expect_rolled_back
   expect_no_installer_folder
@@ -148,8 +149,8 @@ case_copy_crc_plain_retry() {
   printf 'changed' >>pkg/readme.txt
   install_package --press-once "damaged=Retry" --press "damaged=Abort"
   expect_count 2 "^text \"The file $(regex "$INSTALL\\readme.txt") is damaged"
-  [ "$(grep -c 'CRC-32 of .*readme.txt is .*(copy [0-9]* of 10)' driver.log)" = 20 ] ||
-    fail "$(grep -c 'CRC-32 of .*readme.txt' driver.log) copies of readme.txt logged, expected 20"
+  [ "$(grep -c 'OutputDebugStringA "CRC-32 of .*readme.txt is .*(copy [0-9]* of 10)' driver.log)" = 20 ] ||
+    fail "$(grep -c 'OutputDebugStringA "CRC-32 of .*readme.txt' driver.log) copies of readme.txt logged, expected 20"
   expect_rolled_back
 }
 
@@ -174,7 +175,7 @@ case_copy_crc_volume() {
   new_case copy_crc_volume
   make_package --wrong-crc 'data\levels\level1.txt' || return
   install_package --press "damaged=Abort"
-  expect_count 1 "^text \"The file $(regex "$INSTALL\\data\\levels\\level1.txt ($(winpath "$CASE_DIR/pkg/Data.dll")))") is damaged"
+  expect_count 1 "^text \"The file $(regex "$INSTALL\\data\\levels\\level1.txt ($(winpath "$CASE_DIR/pkg/Data.dll"))") is damaged"
   expect_line '^text "The installation failed\."$'
   expect_rolled_back
 }
@@ -187,7 +188,7 @@ case_copy_missing_volume() {
   rm pkg/Data03.bin
   install_package
   expect_count 1 "^text \"Cannot read $(regex "$(winpath "$CASE_DIR/pkg")\\data\\sounds.pak.gz ($(winpath "$CASE_DIR/pkg/Data03.bin")).")\"$"
-  expect_no_line '^button "Retry"$'
+  expect_no_line '^button "&Retry"$'
   expect_line '^text "The installation failed\."$'
   expect_rolled_back
   expect_no_installer_folder
