@@ -179,6 +179,8 @@ public:
     if (!opened._key) return opened._error;
     DWORD type = 0, value = 0, size = sizeof(value);
     LONG error = RegQueryValueExW(opened._key, valueName, nullptr, &type, reinterpret_cast<BYTE *>(&value), &size);
+    // A value too big for a number is of another type.
+    if (error == ERROR_MORE_DATA) return ERROR_FILE_NOT_FOUND;
     if (error != ERROR_SUCCESS) return error;
     if (type != REG_DWORD || size != sizeof(value)) return ERROR_FILE_NOT_FOUND;
     out = value;

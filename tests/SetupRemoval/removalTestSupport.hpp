@@ -79,9 +79,21 @@ private:
   std::wstring _path;
 };
 
-/// Makes `link` a link to the folder `target` (a symbolic link, or on Windows a junction where
-/// the system has no symbolic links). False when this system cannot make one.
-bool MakeFolderLink(const std::wstring &link, const std::wstring &target);
+/// What MakeFolderLink made.
+enum class FolderLink
+{
+  None,     ///< this system makes no folder links
+  System,   ///< a link of the system: removing it is up to the removal actions
+  HostLink, ///< under Wine, a link of the host system: Wine shows it as a link but cannot remove it
+};
+
+/// Makes `link` a link to the folder `target`: a symbolic link, or on Windows a junction where
+/// the system has no symbolic links, or under Wine a link of the host system.
+FolderLink MakeFolderLink(const std::wstring &link, const std::wstring &target);
+
+/// Removes a link that MakeFolderLink made, when it is still there (before the scratch folder
+/// goes: the standard library's removal would follow it).
+void RemoveFolderLink(const std::wstring &link);
 
 /// A GUID call that reached the platform.
 struct GameExplorerCall

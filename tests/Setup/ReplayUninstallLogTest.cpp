@@ -1,0 +1,135 @@
+// The rollback: an installation recorded in the logs is undone newest entry first, with the
+// build's removal actions (the system's files and registry under Windows).
+#include <gtest/gtest.h>
+
+#include "Setup/Setup/removalActions.hpp"
+#include "tests/Setup/installRecordSupport.hpp"
+
+namespace
+{
+const wchar_t AppKey[] = L"Software\\GsRollbackTest";
+const wchar_t Extension[] = L".gsrollbacktest";
+const wchar_t ProgramId[] = L"GsRollbackTest.Save";
+
+class ReplayUninstallLogTest : public InstallRecordFixture
+{
+protected:
+  ReplayUninstallLogTest() : InstallRecordFixture("rollback") { CleanRegistry(); }
+  ~ReplayUninstallLogTest() override { CleanRegistry(); }
+
+  static void CleanRegistry()
+  {
+    DeleteRegistryTree(registry, RemovalHkeyLocalMachine, AppKey, true);
+    DeleteRegistryTree(registry, RemovalHkeyCurrentUser, AppKey, true);
+    DeleteRegistryTree(registry, RemovalHkeyClassesRoot, Extension, true);
+    DeleteRegistryTree(registry, RemovalHkeyClassesRoot, ProgramId, true);
+  }
+  static bool KeyExists(RemovalRegistryRoot root, const std::wstring &key)
+  {
+    return registry.OpenKey(root, key.c_str(), RemovalKeyRead) == RemovalOk;
+  }
+
+  /// What the installation steps do for one file: create its folders (every level gets its D
+  /// line, existing ones too) and copy it.
+  void InstallFile(const CStringW &log, std::initializer_list<const wchar_t *> folders, const wchar_t *file)
+  {
+    for (const wchar_t *folder : folders)
+    {
+      MakeFolder(folder);
+      setup.AddLogEntry(log, 'D', Path(folder));
+    }
+    WriteFile(file);
+    setup.AddLogEntry(log, 'F', Path(file));
+  }
+
+  static IRemovalPlatform &registry;
+};
+
+IRemovalPlatform &ReplayUninstallLogTest::registry = DefaultRemovalPlatform();
+} // namespace
+
+TEST_F(ReplayUninstallLogTest, ACancelledCopyLeavesWhatWasThereBefore)
+{
+  // The user's own file lies in a folder that the installation also uses.
+  MakeFolder(L"shared");
+  WriteFile(L"shared\\mine.txt");
+  DeclareLog(L"UnInstall.log", L"Game");
+  InstallFile(L"UnInstall.log", {L"install", L"install\\data"}, L"install\\data\\a.pak");
+  InstallFile(L"UnInstall.log", {L"install"}, L"install\\game.exe");
+  InstallFile(L"UnInstall.log", {L"shared"}, L"shared\\new.txt");
+
+  setup.ReplayUninstallLog();
+
+  EXPECT_FALSE(Exists(L"install"));
+  EXPECT_FALSE(Exists(L"shared\\new.txt"));
+  EXPECT_TRUE(Exists(L"shared\\mine.txt"));
+  // The logs stay in memory.
+  EXPECT_EQ(setup._logs[0]->_entries.size(), 6u);
+}
+
+TEST_F(ReplayUninstallLogTest, EveryKindOfTheSetupProgramIsUndoneAndTheOthersStay)
+{
+  CSetupLogFileItem &log = DeclareLog(L"UnInstall.log", L"Game");
+  setup._systemLogs.push_back(L"UnInstall.log");
+  InstallFile(L"UnInstall.log", {L"install"}, L"install\\game.exe");
+  WriteFile(L"install\\readme.txt");
+  setup.AddLogEntry(L"UnInstall.log", 'E', L"!game.exe:" + Path(L"install\\readme.txt"));
+  // Registration: application key with an expansions key, file types, a user value.
+  registry.WriteText(RemovalHkeyLocalMachine, AppKey, L"MAIN", Path(L"install"));
+  registry.CreateKey(RemovalHkeyLocalMachine, (std::wstring(AppKey) + L"\\Expansions\\Gold").c_str());
+  setup.AddLogEntry(L"UnInstall.log", 'K', AppKey);
+  registry.WriteText(RemovalHkeyClassesRoot, ProgramId, L"", L"Saved game");
+  setup.AddLogEntry(L"UnInstall.log", 'C', ProgramId);
+  std::wstring entry = std::wstring(Extension) + L"\\AppsTable\\Game";
+  registry.WriteText(RemovalHkeyClassesRoot, entry.c_str(), L"", L"C:\\game.exe");
+  registry.WriteNumber(RemovalHkeyClassesRoot, entry.c_str(), L"fileVersion", 1);
+  registry.WriteText(RemovalHkeyClassesRoot, Extension, L"", ProgramId);
+  setup.AddLogEntry(L"UnInstall.log", 'A', CStringW(Extension) + L":Game");
+  registry.WriteText(RemovalHkeyCurrentUser, AppKey, L"Volume", L"7");
+  setup.AddLogEntry(L"UnInstall.log", 'U', CStringW(AppKey) + L":Volume");
+  setup.AddLogEntry(L"UnInstall.log", 'W', Path(L"install\\game.exe"));
+  setup.AddLogEntry(L"UnInstall.log", 'P', L"A:Dunmere 2");
+  ASSERT_EQ(log._entries.size(), 9u);
+
+  setup.ReplayUninstallLog();
+
+  EXPECT_FALSE(Exists(L"install\\game.exe"));
+  EXPECT_FALSE(KeyExists(RemovalHkeyLocalMachine, AppKey));
+  EXPECT_FALSE(KeyExists(RemovalHkeyClassesRoot, ProgramId));
+  EXPECT_FALSE(KeyExists(RemovalHkeyClassesRoot, Extension));
+  // E, P, U and W lines belong to the uninstall program.
+  EXPECT_TRUE(Exists(L"install\\readme.txt"));
+  std::wstring volume;
+  EXPECT_EQ(registry.ReadText(RemovalHkeyCurrentUser, AppKey, L"Volume", 64, volume), RemovalOk);
+}
+
+TEST_F(ReplayUninstallLogTest, AKeyWithOtherSubKeysStays)
+{
+  DeclareLog(L"UnInstall.log", L"Game");
+  registry.CreateKey(RemovalHkeyLocalMachine, (std::wstring(AppKey) + L"\\Another Game").c_str());
+  setup.AddLogEntry(L"UnInstall.log", 'K', AppKey);
+  setup.ReplayUninstallLog();
+  EXPECT_TRUE(KeyExists(RemovalHkeyLocalMachine, std::wstring(AppKey) + L"\\Another Game"));
+}
+
+TEST_F(ReplayUninstallLogTest, EveryLogIsReplayedAndRunAfterCopiesGo)
+{
+  DeclareLog(L"UnInstall.log", L"Game");
+  DeclareLog(L"Tools.log", L"Tools");
+  InstallFile(L"UnInstall.log", {L"install"}, L"install\\game.exe");
+  InstallFile(L"Tools.log", {L"install", L"install\\tools"}, L"install\\tools\\editor.exe");
+  // The same line in both logs is met twice; the second time there is nothing left to do.
+  setup.AddLogEntry(L"Tools.log", 'F', Path(L"install\\game.exe"));
+  auto runApp = std::make_unique<CSetupFileItem>();
+  runApp->_destination = L"vcredist.exe";
+  setup._runApps.Add(std::move(runApp));
+  WriteFile(L"install\\vcredist.exe");
+
+  setup.ReplayUninstallLog();
+
+  EXPECT_FALSE(Exists(L"install\\tools"));
+  EXPECT_FALSE(Exists(L"install\\vcredist.exe"));
+  // The first log's folder line came before the run-after copy went: the folder stays.
+  EXPECT_TRUE(Exists(L"install"));
+  EXPECT_FALSE(Exists(L"install\\game.exe"));
+}

@@ -1,0 +1,75 @@
+// A setup object over the fake platform with a scratch folder of real files, for the tests of
+// the uninstall logs, the rollback and the check-file list.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "Setup/Setup/setupGlobals.hpp"
+#include "Setup/Setup/setupObject.hpp"
+#include "Setup/Setup/textConvert.hpp"
+#include "tests/Setup/fakeSetupPlatform.hpp"
+
+class InstallRecordFixture : public testing::Test
+{
+protected:
+  /// `name`: the scratch folder below the test's working folder.
+  explicit InstallRecordFixture(const char *name) : root(std::filesystem::current_path() / name)
+  {
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root / "setup");
+    std::filesystem::create_directories(root / "install");
+    setup._setupFolder = Path(L"setup") + L"\\";
+    setup._installFolder = Path(L"install");
+  }
+  ~InstallRecordFixture() override
+  {
+    std::error_code error;
+    std::filesystem::remove_all(root, error);
+  }
+
+  /// The full wide path of `relative` ("\"-separated) below the scratch folder.
+  CStringW Path(const wchar_t *relative) const
+  {
+    CStringW path = Utf8ToWide(root.string().c_str());
+    path.Replace(L'/', L'\\');
+    return path + L"\\" + relative;
+  }
+  /// The same path in UTF-8, as the logs hold it.
+  std::string Utf8Path(const wchar_t *relative) const { return WideToUtf8(Path(relative)).Data(); }
+
+  /// Declares a log as the script's U line does: listed in the logs open now and in itself.
+  CSetupLogFileItem &DeclareLog(const wchar_t *name, const wchar_t *keyName)
+  {
+    setup._currentLogs.push_back(name);
+    CStringWArray linked = setup._currentLogs;
+    linked.push_back(name);
+    setup._logs.Add(std::make_unique<CSetupLogFileItem>(linked, name, L"UnInstall.exe", keyName, keyName, false));
+    return *setup._logs[setup._logs.GetSize() - 1];
+  }
+
+  /// The bytes of the file at `relative`; empty when it cannot be read.
+  std::string ReadBytes(const wchar_t *relative) const
+  {
+    std::ifstream in(FakeSetupPlatform::LocalPath(Path(relative)), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  bool Exists(const wchar_t *relative) const { return std::filesystem::exists(FakeSetupPlatform::LocalPath(Path(relative))); }
+  void WriteFile(const wchar_t *relative, const std::string &bytes = "data") const
+  {
+    std::ofstream(FakeSetupPlatform::LocalPath(Path(relative)), std::ios::binary) << bytes;
+  }
+  void MakeFolder(const wchar_t *relative) const
+  {
+    std::filesystem::create_directories(FakeSetupPlatform::LocalPath(Path(relative)));
+  }
+
+  std::filesystem::path root;
+  FakeSetupPlatform platform;
+  CSetupObject setup{platform};
+};
