@@ -123,6 +123,28 @@ case_steps_disc_missing() {
   expect_no_file install/readme.txt
 }
 
+# The disc comes while the insert-disc dialog is open (the user presses nothing): the dialog's
+# timer finds it, the dialog ends by itself and the item is copied from the disc.
+case_steps_disc_inserted() {
+  new_case steps_disc_inserted
+  cp "$SOURCE_DIR/tests/SetupE2E/setup.csv" .
+  mkdir install
+  silent_script "C:E2E_DISC_3:disc3.id:" "F:map.dat:map.dat" || { fail "cannot sign the script"; return; }
+  # The disc is "inserted" (its copy made beside the program) once the dialog asks for it.
+  (
+    for _ in $(seq 120); do grep -q '^window Vedro Setup' transcript.txt 2>/dev/null && break; sleep 0.5; done
+    mkdir -p E2E_DISC_3 && echo map >E2E_DISC_3/map.dat && echo disc3 >E2E_DISC_3/disc3.id
+  ) &
+  local inserter=$!
+  drive_installed --class "Vedro Setup" --press "insert the disc=Wait" -- "$SETUP"
+  wait $inserter
+  expect_line '^window Vedro Setup ""$'
+  expect_line '^press "Wait" \(no such enabled button\)$'
+  expect_no_line '^window #32770'
+  expect_line '^exit 0$'
+  [ "$(cat install/map.dat 2>/dev/null)" = map ] || fail "install/map.dat was not copied from the disc"
+}
+
 # A whole silent installation over an earlier one (forced installation "silent" with the
 # application key present): steps 10 to 100 run without the wizard. The script's settings and
 # lines act: no DirectX or OpenAL message, the uninstall log it declares gets the profile lines
