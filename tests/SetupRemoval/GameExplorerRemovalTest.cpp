@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 #include "Setup/Setup/removalActions.hpp"
 #include "tests/SetupRemoval/removalTestSupport.hpp"
@@ -67,3 +69,22 @@ TEST(GameExplorerRemovalTest, AGuidThatDoesNotParseCallsNoExport)
   RemoveGameExplorerEntry(platform, nullptr);
   EXPECT_EQ(platform.gameExplorerCalls.size(), 1u);
 }
+
+#ifdef _WIN32
+TEST(GameExplorerRemovalTest, TheLibraryOfTheLineIsLoadedAndCalled)
+{
+  std::remove("gameExplorerCalls.txt");
+  std::wstring library = (fs::current_path() / L"GameuxInstallHelper.dll").wstring();
+  ASSERT_TRUE(Exists(library));
+
+  RemoveGameExplorerEntry(DefaultRemovalPlatform(), (L"{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}:" + library).c_str());
+  RemoveGameExplorerEntry(DefaultRemovalPlatform(), (L"{bad}:" + library).c_str());
+  RemoveGameExplorerEntry(DefaultRemovalPlatform(), L"{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}:C:\\missing\\none.dll");
+
+  std::ifstream calls("gameExplorerCalls.txt");
+  std::stringstream text;
+  text << calls.rdbuf();
+  EXPECT_EQ(text.str(), "RemoveFromGameExplorer {0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}\n"
+                        "RemoveTasks {0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}\n");
+}
+#endif
