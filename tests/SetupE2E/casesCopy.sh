@@ -17,17 +17,28 @@ package_tools() {
     { echo "cannot build the package tools (see $SCRATCH/host-build.log)"; return 1; }
 }
 
-# make_package [MAKEPACKAGE OPTIONS...]: the sample game in files/ and its package in pkg/ of the
-# case folder, installing into install/ of the case folder. INSTALL is that folder's Windows path.
-make_package() {
-  package_tools || return 1
-  INSTALL=$(winpath "$CASE_DIR/install")
-  local arch=x86_64
-  [ "$WINEARCH_NAME" = win64 ] || arch=i686
-  python3 "$SOURCE_DIR/tools/makepackage/makepackage.py" sample files &&
-    python3 "$SOURCE_DIR/tools/makepackage/makepackage.py" build --files files --out pkg --tools "$PACK_TOOLS" \
-      --key "$SCRIPT_KEY" --target $arch --install-folder "$INSTALL" "$@" ||
-    fail "cannot make the sample package"
+# use_package NAME [MAKEPACKAGE OPTIONS...]: copies the package NAME into the case folder: the
+# sample game in files/ and its package in pkg/, made on its first use in a run with the options
+# given (COPY_PACKAGES_MADE lists those made). Every package installs into one folder, emptied
+# here: INSTALL_DIR, and INSTALL its Windows path.
+use_package() {
+  local name=$1 made=$SCRATCH/copy_packages/$1
+  shift
+  INSTALL_DIR=$SCRATCH/copy_install
+  INSTALL=$(winpath "$INSTALL_DIR")
+  rm -rf "$INSTALL_DIR"
+  if [[ " ${COPY_PACKAGES_MADE:-} " != *" $name "* ]]; then
+    package_tools || return 1
+    local arch=x86_64
+    [ "$WINEARCH_NAME" = win64 ] || arch=i686
+    rm -rf "$made" && mkdir -p "$made"
+    python3 "$SOURCE_DIR/tools/makepackage/makepackage.py" sample "$made/files" &&
+      python3 "$SOURCE_DIR/tools/makepackage/makepackage.py" build --files "$made/files" --out "$made/pkg" \
+        --tools "$PACK_TOOLS" --key "$SCRIPT_KEY" --target $arch --install-folder "$INSTALL" "$@" ||
+      { rm -rf "$made"; fail "cannot make the sample package"; return 1; }
+    COPY_PACKAGES_MADE="${COPY_PACKAGES_MADE:-} $name"
+  fi
+  cp -a "$made/files" "$made/pkg" "$CASE_DIR/"
 }
 
 # install_package [UIDRIVER OPTIONS...]: runs setup.exe from pkg/ with the data module, over the
@@ -53,13 +64,13 @@ sample_files() { (cd files && find . -type f ! -name package.layout | sed 's|^\.
 expect_installed() {
   local f
   for f in $(sample_files); do
-    cmp -s "files/$f" "install/$f" || fail "install/$f differs from its source"
+    cmp -s "files/$f" "$INSTALL_DIR/$f" || fail "$f is not installed as it is in files/"
   done
 }
 
 # expect_rolled_back: nothing that the installation created remains.
 expect_rolled_back() {
-  [ ! -e install ] || fail "the rollback left $(find install | head -5 | tr '\n' ' ')"
+  [ ! -e "$INSTALL_DIR" ] || fail "the rollback left $(find "$INSTALL_DIR" | head -5 | tr '\n' ' ')"
 }
 
 # expect_no_installer_folder: the temporary installer folder was deleted at the end.
@@ -87,7 +98,7 @@ folder_levels() {
 # temporary installer folder gone, and no message on the way.
 case_copy_main_road() {
   new_case copy_main_road
-  make_package || return
+  use_package sample || return
   install_package
   expect_exit 0
   expect_count 0 '^window '
@@ -101,14 +112,14 @@ case_copy_main_road() {
     "F:$I\\license.txt" "D:$I\\extras" "F:$I\\extras\\bonus.txt" "D:$I\\data" "D:$I\\data\\levels" \
     "F:$I\\data\\levels\\level1.txt" "F:$I\\data\\levels\\level2.txt" "F:$I\\data\\textures.pak" \
     "F:$I\\data\\sounds.pak" "F:$I\\UnInstall.log" >expected.log
-  if [ -f install/UnInstall.log ]; then
-    [ "$(head -c 3 install/UnInstall.log | od -An -tx1 | tr -d ' ')" != efbbbf ] || fail "UnInstall.log has a byte-order mark"
-    [ "$(grep -c $'\r$' install/UnInstall.log)" = "$(wc -l <install/UnInstall.log)" ] ||
+  if [ -f "$INSTALL_DIR/UnInstall.log" ]; then
+    [ "$(head -c 3 "$INSTALL_DIR/UnInstall.log" | od -An -tx1 | tr -d ' ')" != efbbbf ] || fail "UnInstall.log has a byte-order mark"
+    [ "$(grep -c $'\r$' "$INSTALL_DIR/UnInstall.log")" = "$(wc -l <"$INSTALL_DIR/UnInstall.log")" ] ||
       fail "a line of UnInstall.log does not end with CR LF"
-    awk 'NR == 1 || /^[DFE]:/' install/UnInstall.log >actual.log
+    awk 'NR == 1 || /^[DFE]:/' "$INSTALL_DIR/UnInstall.log" >actual.log
     cmp -s expected.log actual.log || fail "UnInstall.log: $(diff <(tr -d '\r' <expected.log) <(tr -d '\r' <actual.log) | head -20)"
   else
-    fail "no install/UnInstall.log"
+    fail "no UnInstall.log in $INSTALL_DIR"
   fi
 
   # The check-file list beside the setup program: each copied file and its size, in copy order.
@@ -127,7 +138,7 @@ case_copy_main_road() {
 # result, and the rollback removes what was installed before it.
 case_copy_crc_plain_abort() {
   new_case copy_crc_plain_abort
-  make_package || return
+  use_package sample || return
   printf 'changed' >>pkg/readme.txt
   install_package --press "damaged=Abort"
   local box="^text \"The file $(regex "$INSTALL\\readme.txt") is damaged \\(CRC error\\)\\.\"$"
@@ -145,7 +156,7 @@ case_copy_crc_plain_abort() {
 # Retry copies the file again (ten more times); the second answer, Abort, ends the installation.
 case_copy_crc_plain_retry() {
   new_case copy_crc_plain_retry
-  make_package || return
+  use_package sample || return
   printf 'changed' >>pkg/readme.txt
   install_package --press-once "damaged=Retry" --press "damaged=Abort"
   expect_count 2 "^text \"The file $(regex "$INSTALL\\readme.txt") is damaged"
@@ -158,14 +169,14 @@ case_copy_crc_plain_retry() {
 # nothing is undone.
 case_copy_crc_plain_ignore() {
   new_case copy_crc_plain_ignore
-  make_package || return
+  use_package sample || return
   printf 'changed' >>pkg/readme.txt
   install_package --press "damaged=Ignore"
   expect_count 1 "^text \"The file $(regex "$INSTALL\\readme.txt") is damaged"
   expect_line '^text "The installation failed\."$'
   cp pkg/readme.txt files/readme.txt
   expect_installed
-  expect_file install/UnInstall.log
+  expect_file "$INSTALL_DIR/UnInstall.log"
   ! grep -q 'readme.txt?' pkg/checkFileList.lst || fail "the ignored file is in checkFileList.lst"
   expect_no_installer_folder
 }
@@ -173,7 +184,7 @@ case_copy_crc_plain_ignore() {
 # A volume item whose CRC does not match: one copy, the error naming the volume's module.
 case_copy_crc_volume() {
   new_case copy_crc_volume
-  make_package --wrong-crc 'data\levels\level1.txt' || return
+  use_package wrong_crc --wrong-crc 'data\levels\level1.txt' || return
   install_package --press "damaged=Abort"
   expect_count 1 "^text \"The file $(regex "$INSTALL\\data\\levels\\level1.txt ($(winpath "$CASE_DIR/pkg/Data.dll"))") is damaged"
   expect_line '^text "The installation failed\."$'
@@ -184,7 +195,7 @@ case_copy_crc_volume() {
 # retried, and the installation is undone.
 case_copy_missing_volume() {
   new_case copy_missing_volume
-  make_package || return
+  use_package sample || return
   rm pkg/Data03.bin
   install_package
   expect_count 1 "^text \"Cannot read $(regex "$(winpath "$CASE_DIR/pkg")\\data\\sounds.pak.gz ($(winpath "$CASE_DIR/pkg/Data03.bin")).")\"$"
@@ -197,7 +208,7 @@ case_copy_missing_volume() {
 # A damaged ".gz" item is a read error, never a short file that counts as copied.
 case_copy_damaged_gz() {
   new_case copy_damaged_gz
-  make_package || return
+  use_package sample || return
   head -c 2000 pkg/manual.txt.gz >cut.gz && mv cut.gz pkg/manual.txt.gz
   install_package --press "Cannot read=Abort"
   expect_count 1 "^text \"Cannot read $(regex "$(winpath "$CASE_DIR/pkg")\\manual.txt.gz.")\"$"

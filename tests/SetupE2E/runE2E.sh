@@ -4,8 +4,10 @@
 # runE2E.sh NAME=VALUE...: SOURCE_DIR, BUILD_DIR, WINEPREFIX_DIR, WINEARCH_NAME, UIDRIVER,
 # DEMO, SETUP, SCRIPT_KEY (private key in PEM matching the built-in public key, may be empty),
 # HOST_TOOLS (folder of native tools such as signscript); optional CASES (names of the cases to
-# run, all by default: for example CASES="setup_no_script demo_rules"). Each case is a shell function named case_NAME in a cases*.sh file
-# beside this script. Runs under a virtual X display; starts one when DISPLAY is not set.
+# run, all by default: for example CASES="setup_no_script demo_rules") or CASE_FILES (names of
+# cases*.sh files whose cases are run). Each case is a shell function named case_NAME in a
+# cases*.sh file beside this script; every file is read, so files may use each other's helpers.
+# Runs under a virtual X display; starts one when DISPLAY is not set.
 set -euo pipefail
 for arg in "$@"; do export "${arg?}"; done
 if [ -z "${DISPLAY:-}" ]; then
@@ -19,6 +21,9 @@ mkdir -p "$SCRATCH"
 FAILURES=0
 . "$here/e2eLib.sh"
 for f in "$here"/cases*.sh; do . "$f"; done
+if [ -z "${CASES:-}" ] && [ -n "${CASE_FILES:-}" ]; then
+  CASES=$(cd "$here" && sed -n 's/^case_\([A-Za-z0-9_]*\)().*/\1/p' $CASE_FILES)
+fi
 cases=${CASES:-$(declare -F | awk '{print $3}' | grep '^case_' | sed 's/^case_//')}
 for c in $cases; do
   "case_$c"

@@ -255,7 +255,7 @@ def sample(folder):
     """A small game: an executable, levels, packs larger than one copy block, texts."""
     rng = random.Random(1)
     files = {
-        "Game.exe": bytes(rng.getrandbits(8) for _ in range(40000)),
+        "Game.exe": rng.randbytes(40000),
         "readme.txt": b"Sample Game\r\n\r\nStart Game.exe to play.\r\n",
         "manual.txt": b"".join(b"Page %d: how to play the sample game.\r\n" % i for i in range(2000)),
         "changes.txt": b"1.0: the first version.\r\n" * 50,
@@ -263,8 +263,8 @@ def sample(folder):
         "extras\\bonus.txt": b"A bonus level, unpacked from the installer's data bank.\r\n",
         "data\\levels\\level1.txt": b"#####\r\n#...#\r\n#####\r\n" * 300,
         "data\\levels\\level2.txt": b"##########\r\n#..@.....#\r\n##########\r\n" * 300,
-        "data\\textures.pak": bytes(rng.getrandbits(8) for _ in range(600000)),
-        "data\\sounds.pak": bytes(rng.getrandbits(8) for _ in range(300000)),
+        "data\\textures.pak": rng.randbytes(600000),
+        "data\\sounds.pak": rng.randbytes(300000),
     }
     for name, data in files.items():
         path = unix(folder, name)
