@@ -82,6 +82,24 @@ TEST(RemovalFilesTest, RemoveEmptyDirectoryRemovesOneEmptyLevel)
   RemoveEmptyDirectory(Platform(), nullptr);
 }
 
+TEST(RemovalFilesTest, TheCurrentFolderIsLeftBeforeItIsRemoved)
+{
+  ScratchFolder dir(L"current");
+  fs::path home = fs::current_path();
+  MakeFolder(dir / L"empty\\inner");
+  MakeFolder(dir / L"tree\\inner");
+  WriteFile(dir / L"tree\\inner\\a.txt");
+
+  fs::current_path(Local(dir / L"empty\\inner"));
+  RemoveEmptyDirectory(Platform(), (dir / L"empty\\inner").c_str());
+  EXPECT_FALSE(Exists(dir / L"empty\\inner"));
+
+  fs::current_path(Local(dir / L"tree\\inner"));
+  DeleteDirectoryTree(Platform(), (dir / L"tree").c_str(), true);
+  EXPECT_FALSE(Exists(dir / L"tree"));
+  fs::current_path(home);
+}
+
 TEST(RemovalFilesTest, PathsOutsideTheAnsiCodePageAndLongerThan128CharsAreRemoved)
 {
   ScratchFolder dir(L"foreign");
