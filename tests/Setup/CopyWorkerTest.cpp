@@ -397,7 +397,7 @@ TEST_F(CopyWorkerTest, CreatePathRecordsEveryLevel)
   for (const fs::path &part : root / "install" / "a" / "b")
   {
     level /= part;
-    if (level != level.root_path()) expected.push_back(L"D:" + Wide(level));
+    if (!level.relative_path().empty()) expected.push_back(L"D:" + Wide(level));
   }
   EXPECT_EQ(expected, LogEntries());
   // Without a log name nothing is recorded.
