@@ -2,7 +2,7 @@
 # End-to-end tests of the Windows programs under Wine.
 #
 # runE2E.sh NAME=VALUE...: SOURCE_DIR, BUILD_DIR, WINEPREFIX_DIR, WINEARCH_NAME, UIDRIVER,
-# DEMO, SETUP, SCRIPT_KEY (private key in PEM matching the built-in public key, may be empty),
+# DEMO, SETUP, UNINSTALL, SCRIPT_KEY (private key in PEM matching the built-in public key, may be empty),
 # HOST_TOOLS (folder of native tools such as signscript); optional CASES (names of the cases to
 # run, all by default: for example CASES="setup_no_script demo_rules") or CASE_FILES (names of
 # cases*.sh files whose cases are run). Each case is a shell function named case_NAME in a

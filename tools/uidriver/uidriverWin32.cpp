@@ -245,7 +245,12 @@ int Drive(DriverOptions &options)
       state.handledSignature = signature;
       Answer(window, options, out);
     }
-    if (tree.AllEnded()) break;
+    // A process may start another just before it ends: look for children once more.
+    if (tree.AllEnded())
+    {
+      tree.AddChildren();
+      if (tree.AllEnded()) break;
+    }
     if (GetTickCount() - start > static_cast<DWORD>(options.timeoutSeconds * 1000))
     {
       out.Line(L"timeout");

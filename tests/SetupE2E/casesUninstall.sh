@@ -1,0 +1,264 @@
+# Cases of the uninstall program: a hand-written log with every line kind through both stages,
+# upgrade mode, the profile configuration in text and binarized form, no log, and the sample
+# package installed by setup.exe and removed again.
+
+UNINSTALL_CSV=$SOURCE_DIR/tests/SetupE2E/UnInstall.csv
+# Keys of the hand-written log, below these roots.
+E2E_KEY='Software\UnInstallE2E'
+E2E_EXT='.uninstalle2e'
+E2E_PROG='UnInstallE2E.Prog'
+E2E_CLASS='UnInstallE2E.File'
+
+# place_uninstaller FOLDER: UnInstall.exe and its stringtable into FOLDER (a Unix path).
+place_uninstaller() {
+  mkdir -p "$1"
+  cp "$UNINSTALL" "$1/UnInstall.exe"
+  cp "$UNINSTALL_CSV" "$1/UnInstall.csv"
+}
+
+# reg_set ARGS...: `reg add ARGS /f`, its output into the case's reg.log.
+reg_set() { "$WINELOADER" reg add "$@" /f >>"$CASE_DIR/reg.log" 2>&1 </dev/null || fail "reg add $*"; }
+# reg_remove KEY: deletes KEY with everything below it, when it exists.
+reg_remove() { "$WINELOADER" reg delete "$1" /f >>"$CASE_DIR/reg.log" 2>&1 </dev/null || true; }
+# expect_key KEY / expect_no_key KEY: the key exists / does not.
+expect_key() { reg_query "$1" "$CASE_DIR/query.txt" || fail "missing key $1"; }
+expect_no_key() { ! reg_query "$1" "$CASE_DIR/query.txt" || fail "key $1 is left"; }
+# has_value KEY NAME: the value exists (reg writes into a file: it can hang on a pipe).
+has_value() { "$WINELOADER" reg query "$1" /v "$2" >"$CASE_DIR/query.txt" 2>&1 </dev/null; }
+# expect_value KEY NAME / expect_no_value KEY NAME: the value exists / does not.
+expect_value() { has_value "$1" "$2" || fail "missing value $2 of $1"; }
+expect_no_value() { ! has_value "$1" "$2" || fail "value $2 of $1 is left"; }
+
+# user_folders: DOCS and LOCAL, the user's My Documents and Local Application Data folders
+# (Unix paths), and DOCS_WIN and LOCAL_WIN, their Windows paths.
+user_folders() {
+  local user
+  user=$(ls "$WINEPREFIX_DIR/drive_c/users" | grep -vx Public | head -1)
+  DOCS=$WINEPREFIX_DIR/drive_c/users/$user/Documents
+  LOCAL=$WINEPREFIX_DIR/drive_c/users/$user/AppData/Local
+  DOCS_WIN="C:\\users\\$user\\Documents"
+  LOCAL_WIN="C:\\users\\$user\\AppData\\Local"
+}
+
+# host_cfgdump: CFGDUMP := the native cfgdump (from HOST_TOOLS, or built once into <build>/host-tools).
+host_cfgdump() {
+  CFGDUMP=$HOST_TOOLS/cfgdump
+  [ -x "$CFGDUMP" ] && return 0
+  CFGDUMP=$HOST_BUILD/tools/cfgdump
+  [ -x "$CFGDUMP" ] && return 0
+  echo "building the native cfgdump in $HOST_BUILD"
+  cmake -S "$SOURCE_DIR" -B "$HOST_BUILD" -DCMAKE_BUILD_TYPE=Release -DGS_SANITIZE=OFF >"$SCRATCH/host-build.log" 2>&1 &&
+    cmake --build "$HOST_BUILD" --target cfgdump -j4 >>"$SCRATCH/host-build.log" 2>&1 ||
+    { echo "cannot build cfgdump (see $SCRATCH/host-build.log)"; return 1; }
+}
+
+# kinds_setup: the game folder game/ (GAME, its Windows path W) with its files, the user's data
+# folders, the registry keys and values, and game/UnInstall.log naming every line kind.
+kinds_setup() {
+  GAME=$CASE_DIR/game
+  W=$(winpath "$GAME")
+  user_folders
+  place_uninstaller "$GAME"
+  mkdir -p "$GAME/data"
+  local f
+  for f in Game.exe data/level.txt after_delete.txt while_present.txt cond_present.txt always.txt user.sav; do
+    printf 'data' >"$GAME/$f"
+  done
+  printf 'SaveDir = "UnInstallE2E Saves";\n' >"$GAME/profile.cfg"
+  rm -rf "$DOCS/UnInstallE2E Saves" "$LOCAL/UnInstallE2E Data"
+  mkdir -p "$DOCS/UnInstallE2E Saves" "$LOCAL/UnInstallE2E Data"
+  printf 'save' >"$DOCS/UnInstallE2E Saves/a.sav"
+  printf 'ini' >"$LOCAL/UnInstallE2E Data/x.ini"
+  printf 'mine' >"$DOCS/UnInstallE2E Letter.txt"
+
+  kinds_registry_clean
+  reg_set "HKLM\\$E2E_KEY\\Game\\Expansions\\One"
+  reg_set "HKLM\\$E2E_KEY\\Game" /v MAIN /d "$W"
+  reg_set "HKLM\\$E2E_KEY\\Shared\\Other"
+  reg_set "HKCR\\$E2E_CLASS" /ve /d file
+  reg_set "HKCU\\$E2E_KEY\\Prefs" /v Volume /d 7
+  reg_set "HKCU\\$E2E_KEY\\Prefs" /v Name /d user
+  reg_set "HKCR\\$E2E_EXT" /ve /d "$E2E_PROG"
+  reg_set "HKCR\\$E2E_EXT\\AppsTable\\App1" /ve /d "$W\\Game.exe"
+  reg_set "HKCR\\$E2E_EXT\\AppsTable\\App1" /v fileVersion /t REG_DWORD /d 1
+  reg_set "HKCR\\$E2E_EXT\\AppsTable\\App1" /v defaultIcon /d "$W\\Game.exe,0"
+  reg_set "HKCR\\$E2E_PROG\\shell\\open\\command" /ve /d x
+
+  # Oldest first; the replay goes newest first, so the E lines above Game.exe's F line are
+  # tested once Game.exe is gone, those below it while it is still there.
+  crlf_lines "Test Game" "D:$W" "D:$W\\data" "E:!Game.exe:$W\\after_delete.txt" "F:$W\\Game.exe" \
+    "f:$W\\data\\level.txt" "E:!Game.exe:$W\\while_present.txt" "E:Game.exe:$W\\cond_present.txt" \
+    "e::$W\\always.txt" "G:{01234567-89AB-CDEF-0123-456789ABCDEF}:$W\\GameuxInstallHelper.dll" "W:$W\\Game.exe" \
+    "K:$E2E_KEY\\Game" "K:$E2E_KEY\\Shared" "C:$E2E_CLASS" "U:$E2E_KEY\\Prefs:Volume" "A:$E2E_EXT:App1" \
+    "P:A:UnInstallE2E Data" "P:P:profile.cfg" "P:E:SaveDir" "P:M:$W" "F:$W\\profile.cfg" \
+    "F:$W\\UnInstall.exe" "F:$W\\UnInstall.csv" "F:$W\\UnInstall.log" >"$GAME/UnInstall.log"
+}
+
+kinds_registry_clean() {
+  reg_remove "HKLM\\$E2E_KEY"
+  reg_remove "HKCU\\$E2E_KEY"
+  reg_remove "HKCR\\$E2E_CLASS"
+  reg_remove "HKCR\\$E2E_EXT"
+  reg_remove "HKCR\\$E2E_PROG"
+}
+
+# kinds_files_removed: what the log names is gone, the rest of the game folder is not.
+kinds_files_removed() {
+  local f
+  for f in Game.exe data after_delete.txt cond_present.txt always.txt profile.cfg UnInstall.log; do
+    expect_no_file "$GAME/$f"
+  done
+  expect_file "$GAME/while_present.txt"
+  expect_file "$GAME/user.sav"
+  expect_file "$DOCS/UnInstallE2E Letter.txt"
+}
+
+# final_box_pattern: the final message listing both data folders, as a transcript line pattern.
+final_box_pattern() {
+  printf '^text "%s\\\\n%s\\\\n%s\\\\nDelete them\\?"$' "$(regex "Test Game was removed. These folders hold your own data:")" \
+    "$(regex "$LOCAL_WIN\\UnInstallE2E Data")" "$(regex "$DOCS_WIN\\UnInstallE2E Saves")"
+}
+
+# Both stages over a log with every line kind: the question, the copy in the temporary folder,
+# the replay, the final message with the data folders, which Yes deletes.
+case_uninstall_log_kinds() {
+  new_case uninstall_log_kinds
+  kinds_setup
+  drive --press "Remove Test Game=Yes" --press "own data=Yes" -- "$GAME/UnInstall.exe"
+  expect_exit 0
+  expect_count 2 '^window #32770 "Test Game Uninstall"$'
+  expect_line '^text "Remove Test Game and all of its components\?"$'
+  expect_line "$(final_box_pattern)"
+  expect_count 2 '^press "Yes"$'
+
+  kinds_files_removed
+  expect_no_file "$GAME/UnInstall.exe"
+  expect_no_file "$GAME/UnInstall.csv"
+  expect_file "$GAME"
+  expect_no_file "$DOCS/UnInstallE2E Saves"
+  expect_no_file "$LOCAL/UnInstallE2E Data"
+  expect_file "$LOCAL"
+
+  expect_no_key "HKLM\\$E2E_KEY\\Game"
+  expect_key "HKLM\\$E2E_KEY\\Shared\\Other"
+  expect_no_key "HKCR\\$E2E_CLASS"
+  expect_no_value "HKCU\\$E2E_KEY\\Prefs" Volume
+  expect_value "HKCU\\$E2E_KEY\\Prefs" Name
+  expect_no_key "HKCR\\$E2E_EXT"
+  expect_no_key "HKCR\\$E2E_PROG"
+  kinds_registry_clean
+}
+
+# Upgrade mode, as the setup program starts it from the install folder: no question, the
+# registry is left alone (file types still go), files go; No keeps the data folders.
+case_uninstall_upgrade() {
+  new_case uninstall_upgrade
+  kinds_setup
+  cd "$GAME"
+  drive --press "own data=No" -- "$GAME/UnInstall.exe" '#@#UnInstall.log' -upgrade
+  mv transcript.txt driver.log "$CASE_DIR/"
+  cd "$CASE_DIR"
+  expect_exit 0
+  expect_no_line '^text "Remove '
+  expect_count 1 '^window #32770 "Test Game Uninstall"$'
+  expect_line "$(final_box_pattern)"
+  expect_line '^press "No"$'
+
+  kinds_files_removed
+  expect_file "$DOCS/UnInstallE2E Saves/a.sav"
+  expect_file "$LOCAL/UnInstallE2E Data/x.ini"
+
+  expect_value "HKLM\\$E2E_KEY\\Game" MAIN
+  expect_key "HKLM\\$E2E_KEY\\Game\\Expansions"
+  expect_key "HKCR\\$E2E_CLASS"
+  expect_value "HKCU\\$E2E_KEY\\Prefs" Volume
+  expect_no_key "HKCR\\$E2E_EXT"
+  kinds_registry_clean
+  rm -rf "$DOCS/UnInstallE2E Saves" "$LOCAL/UnInstallE2E Data" "$DOCS/UnInstallE2E Letter.txt"
+}
+
+# profile_case NAME: stage 2 over a log whose P lines name profile.cfg in the game folder (made by
+# the caller); the final message lists My Documents\UnInstallE2E Saves, and Yes deletes it.
+profile_case() {
+  W=$(winpath "$GAME")
+  user_folders
+  place_uninstaller "$GAME"
+  rm -rf "$DOCS/UnInstallE2E Saves"
+  mkdir -p "$DOCS/UnInstallE2E Saves/Profile"
+  printf 'save' >"$DOCS/UnInstallE2E Saves/Profile/a.sav"
+  crlf_lines "Test Game" "P:P:profile.cfg" "P:E:SaveDir" "P:M:$W" "F:$W\\profile.cfg" >"$GAME/UnInstall.log"
+  drive --press "own data=Yes" -- "$GAME/UnInstall.exe" "#@#$W\\UnInstall.log"
+  expect_exit 0
+  expect_line "^text \"$(regex "Test Game was removed. These folders hold your own data:")\\\\n$(regex "$DOCS_WIN\\UnInstallE2E Saves")\\\\nDelete them\\?\"$"
+  expect_no_file "$GAME/profile.cfg"
+  expect_no_file "$DOCS/UnInstallE2E Saves"
+  expect_file "$DOCS"
+}
+
+# The profile configuration as text.
+case_uninstall_profile_text() {
+  new_case uninstall_profile_text
+  GAME=$CASE_DIR/game
+  mkdir -p "$GAME"
+  printf 'SaveDir = "UnInstallE2E Saves";\nOther = "..";\n' >"$GAME/profile.cfg"
+  profile_case
+}
+
+# The profile configuration binarized (by the native cfgdump).
+case_uninstall_profile_binarized() {
+  new_case uninstall_profile_binarized
+  host_cfgdump || { fail "no cfgdump"; return; }
+  GAME=$CASE_DIR/game
+  mkdir -p "$GAME"
+  printf 'SaveDir = "UnInstallE2E Saves";\n' >profile.txt
+  "$CFGDUMP" --bin profile.txt "$GAME/profile.cfg" || fail "cfgdump --bin failed"
+  [ "$(head -c 4 "$GAME/profile.cfg" | od -An -c | tr -d ' ')" != "SaveD" ] || fail "profile.cfg is not binarized"
+  profile_case
+}
+
+# No log beside the program: the error box naming it, and nothing else.
+case_uninstall_no_log() {
+  new_case uninstall_no_log
+  place_uninstaller "$CASE_DIR/game"
+  drive -- "$CASE_DIR/game/UnInstall.exe"
+  expect_exit 0
+  expect_count 1 '^window '
+  expect_line '^window #32770 "Unknown Application Uninstall"$'
+  expect_line "^text \"$(regex "Cannot find $(winpath "$CASE_DIR/game")\\UnInstall.log.")\"$"
+  expect_file "$CASE_DIR/game/UnInstall.exe"
+}
+
+# The sample package installed by setup.exe (with the uninstall program among its files) and
+# removed by its own UnInstall.exe through both stages: the install folder, and every file and
+# key its log names, are gone.
+case_uninstall_sample_package() {
+  new_case uninstall_sample_package
+  package_tools || { fail "no package tools"; return; }
+  local arch=x86_64 install=$CASE_DIR/install
+  [ "$WINEARCH_NAME" = win64 ] || arch=i686
+  python3 "$SOURCE_DIR/tools/makepackage/makepackage.py" sample files || { fail "cannot make the sample"; return; }
+  cp "$UNINSTALL" files/UnInstall.exe
+  cp "$UNINSTALL_CSV" files/UnInstall.csv
+  printf 'plain stored UnInstall.exe\nplain stored UnInstall.csv\n' >>files/package.layout
+  python3 "$SOURCE_DIR/tools/makepackage/makepackage.py" build --files files --out pkg --tools "$PACK_TOOLS" \
+    --key "$SCRIPT_KEY" --target $arch --install-folder "$(winpath "$install")" || { fail "cannot make the package"; return; }
+  install_package
+  expect_file "$install/UnInstall.exe"
+  [ -f "$install/UnInstall.log" ] || { fail "no UnInstall.log in the install folder"; return; }
+  tr -d '\r' <"$install/UnInstall.log" >installed.log
+
+  drive --press "Remove $PRODUCT=Yes" -- "$install/UnInstall.exe"
+  expect_exit 0
+  expect_line "^text \"Remove $PRODUCT and all of its components\\?\"$"
+  expect_line "^text \"$PRODUCT was removed\\.\"$"
+  expect_no_file "$install"
+  local line path
+  while IFS= read -r line; do
+    path=${line#?:}
+    case $line in
+      F:*) path=${path#Z:}; [ ! -e "${path//\\//}" ] || fail "left: $line" ;;
+      K:*) expect_no_key "HKLM\\$path" ;;
+      C:*) expect_no_key "HKCR\\$path" ;;
+    esac
+  done < <(tail -n +2 installed.log)
+}
