@@ -347,6 +347,11 @@ TEST_F(CopyWorkerTest, AStopEndsTheItemAfterTheBlockInProgress)
     std::lock_guard<SetupLock> guard(setup._copyLock);
     ASSERT_TRUE(Begin(L"big.bin", L"big.bin"));
     setup._copyStop = 1;
+    // One worker at a time; no outcome while it runs.
+    EXPECT_FALSE(Begin(L"big.bin", L"other.bin"));
+    CStringW error = L"unchanged";
+    EXPECT_FALSE(setup.GetCopyError(error));
+    EXPECT_EQ(L"unchanged", error.Str());
   }
   EXPECT_EQ(L"", Wait());
   EXPECT_EQ(262144, setup._copiedBytes);

@@ -215,3 +215,19 @@ case_copy_damaged_gz() {
   expect_line '^text "The installation failed\."$'
   expect_rolled_back
 }
+
+# A plain ".xz" source that is missing is a read error naming it (a missing file never reads as
+# an empty one); Ignore installs everything else and leaves that file out.
+case_copy_missing_plain_xz() {
+  new_case copy_missing_plain_xz
+  use_package sample || return
+  rm pkg/changes.txt.xz
+  install_package --press "Cannot read=Ignore"
+  expect_count 1 "^text \"Cannot read $(regex "$(winpath "$CASE_DIR/pkg")\\changes.txt.xz.")\"$"
+  expect_line '^button "&Retry"$'
+  expect_line '^text "The installation failed\."$'
+  expect_no_file "$INSTALL_DIR/changes.txt"
+  rm files/changes.txt
+  expect_installed
+  ! grep -q 'changes.txt?' pkg/checkFileList.lst || fail "the missing file is in checkFileList.lst"
+}
