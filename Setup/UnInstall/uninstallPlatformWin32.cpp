@@ -3,34 +3,17 @@
 
 #include <windows.h>
 
-#include <netfw.h>
 #include <shlobj.h>
 
 #include <cstdio>
 #include <vector>
 
+#include "El/WindowsFirewall/firewall.hpp"
+
 namespace
 {
-/// The Windows Firewall's manager object and its interface.
-const CLSID FirewallManagerClass = {0x304CE942, 0x6E39, 0x40D8, {0x94, 0x3A, 0xB9, 0x13, 0xC4, 0x0C, 0x9C, 0xD4}};
-const IID FirewallManagerInterface = {0xF7898AF5, 0xCAC4, 0x4632, {0xA2, 0xEC, 0xDA, 0x06, 0xE5, 0x11, 0x1A, 0xF2}};
 /// The longest path the wide calls take.
 constexpr DWORD LongPathChars = 32768;
-
-/// Releases a COM interface when the holder goes.
-template <class Interface> class ComPtr
-{
-public:
-  ComPtr() = default;
-  ~ComPtr() { if (_p) _p->Release(); }
-  ComPtr(const ComPtr &) = delete;
-  ComPtr &operator=(const ComPtr &) = delete;
-  Interface **Out() { return &_p; }
-  Interface *operator->() const { return _p; }
-
-private:
-  Interface *_p = nullptr;
-};
 
 /// An opened C runtime file, closed when the holder goes.
 class OpenedFile
@@ -115,32 +98,7 @@ public:
     return true;
   }
 
-  void RemoveFirewallEntry(const wchar_t *programPath) override
-  {
-    HRESULT init = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-    if (FAILED(init) && init != RPC_E_CHANGED_MODE) return;
-    RemoveAuthorizedApplication(programPath);
-    if (SUCCEEDED(init)) CoUninitialize();
-  }
-
-private:
-  /// Removes the program from the authorized applications of the firewall's current profile.
-  static void RemoveAuthorizedApplication(const wchar_t *programPath)
-  {
-    ComPtr<INetFwMgr> manager;
-    ComPtr<INetFwPolicy> policy;
-    ComPtr<INetFwProfile> profile;
-    ComPtr<INetFwAuthorizedApplications> applications;
-    if (FAILED(CoCreateInstance(FirewallManagerClass, nullptr, CLSCTX_INPROC_SERVER, FirewallManagerInterface,
-          reinterpret_cast<void **>(manager.Out()))) ||
-        FAILED(manager->get_LocalPolicy(policy.Out())) || FAILED(policy->get_CurrentProfile(profile.Out())) ||
-        FAILED(profile->get_AuthorizedApplications(applications.Out())))
-      return;
-    BSTR path = SysAllocString(programPath);
-    if (!path) return;
-    applications->Remove(path);
-    SysFreeString(path);
-  }
+  void RemoveFirewallEntry(const wchar_t *programPath) override { RemoveAppFromWindowsFirewall(programPath); }
 };
 } // namespace
 
