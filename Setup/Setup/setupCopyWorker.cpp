@@ -1,5 +1,6 @@
 // The copy worker: one file item per thread, from a plain file, a bank volume entry or a
 // resource to its destination, in blocks of 256 KB with the CRC-32 and the progress counter.
+#include <cstdio>
 #include <memory>
 #include <mutex>
 
