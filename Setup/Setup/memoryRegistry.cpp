@@ -90,7 +90,7 @@ MemoryRegistry::Key *MemoryRegistry::Find(RemovalRegistryRoot root, const wchar_
   return key;
 }
 
-long MemoryRegistry::OpenKey(RemovalRegistryRoot root, const wchar_t *key)
+long MemoryRegistry::OpenKey(RemovalRegistryRoot root, const wchar_t *key, RemovalKeyAccess)
 {
   return Find(root, key, false) ? RemovalOk : RemovalNotFound;
 }

@@ -1,4 +1,4 @@
-// MemoryRegistry: a registry kept in memory, for the native body of the removal actions.
+// MemoryRegistry: the registry calls of the removal actions served from memory, for the native body.
 #pragma once
 
 #include <cstdint>
@@ -8,32 +8,32 @@
 
 #include "Setup/Setup/removalPlatform.hpp"
 
-/// Keys and values as Windows keeps them, in memory: names compare without regard to case,
-/// sub-keys enumerate in name order, every change of a key or its values advances its
-/// last-write time, a key with sub-keys cannot be deleted. The calls answer the Windows error
-/// codes of IRemovalPlatform's registry calls. Key paths are "\"-separated; an empty path names
-/// the root itself.
-class MemoryRegistry
+/// The registry half of IRemovalPlatform, in memory: keys and values as Windows keeps them
+/// (names compare without regard to case, sub-keys enumerate in name order, every change of a
+/// key or its values advances its last-write time, a key with sub-keys cannot be deleted), with
+/// the Windows error codes. Key paths are "\"-separated; an empty path names the root itself.
+/// Access masks are not checked. A body derives from it and adds the file and library calls.
+class MemoryRegistry : public IRemovalPlatform
 {
 public:
   MemoryRegistry();
-  ~MemoryRegistry();
+  ~MemoryRegistry() override;
   MemoryRegistry(const MemoryRegistry &) = delete;
   MemoryRegistry &operator=(const MemoryRegistry &) = delete;
 
   /// @name The registry calls of IRemovalPlatform (see there)
   /// @{
-  long OpenKey(RemovalRegistryRoot root, const wchar_t *key);
+  long OpenKey(RemovalRegistryRoot root, const wchar_t *key, RemovalKeyAccess access) override;
   long EnumSubKey(RemovalRegistryRoot root, const wchar_t *key, uint32_t index, std::wstring &name,
-    uint64_t &lastWriteTime);
-  long DeleteKey(RemovalRegistryRoot root, const wchar_t *key);
-  long CreateKey(RemovalRegistryRoot root, const wchar_t *key);
+    uint64_t &lastWriteTime) override;
+  long DeleteKey(RemovalRegistryRoot root, const wchar_t *key) override;
+  long CreateKey(RemovalRegistryRoot root, const wchar_t *key) override;
   long ReadText(RemovalRegistryRoot root, const wchar_t *key, const wchar_t *valueName, uint32_t maxBytes,
-    std::wstring &out);
-  long ReadNumber(RemovalRegistryRoot root, const wchar_t *key, const wchar_t *valueName, uint32_t &out);
-  long WriteText(RemovalRegistryRoot root, const wchar_t *key, const wchar_t *valueName, const wchar_t *text);
-  long WriteNumber(RemovalRegistryRoot root, const wchar_t *key, const wchar_t *valueName, uint32_t value);
-  long DeleteValue(RemovalRegistryRoot root, const wchar_t *key, const wchar_t *valueName);
+    std::wstring &out) override;
+  long ReadNumber(RemovalRegistryRoot root, const wchar_t *key, const wchar_t *valueName, uint32_t &out) override;
+  long WriteText(RemovalRegistryRoot root, const wchar_t *key, const wchar_t *valueName, const wchar_t *text) override;
+  long WriteNumber(RemovalRegistryRoot root, const wchar_t *key, const wchar_t *valueName, uint32_t value) override;
+  long DeleteValue(RemovalRegistryRoot root, const wchar_t *key, const wchar_t *valueName) override;
   /// @}
 
 private:

@@ -46,8 +46,8 @@ fs::file_type KindOf(const wchar_t *path)
 }
 
 /// Files through the standard library (a current folder can be removed here, so LeaveFolder
-/// has nothing to do); registry calls through a MemoryRegistry; no Game Explorer libraries.
-class PosixRemovalPlatform : public IRemovalPlatform
+/// has nothing to do); the registry in memory; no Game Explorer libraries.
+class PosixRemovalPlatform : public MemoryRegistry
 {
 public:
   bool PathExists(const wchar_t *path) override
@@ -99,44 +99,7 @@ public:
   }
   void LeaveFolder(const wchar_t *) override {}
 
-  long OpenKey(RemovalRegistryRoot root, const wchar_t *key, RemovalKeyAccess) override
-  {
-    return _registry.OpenKey(root, key);
-  }
-  long EnumSubKey(RemovalRegistryRoot root, const wchar_t *key, uint32_t index, std::wstring &name,
-    uint64_t &lastWriteTime) override
-  {
-    return _registry.EnumSubKey(root, key, index, name, lastWriteTime);
-  }
-  long DeleteKey(RemovalRegistryRoot root, const wchar_t *key) override { return _registry.DeleteKey(root, key); }
-  long CreateKey(RemovalRegistryRoot root, const wchar_t *key) override { return _registry.CreateKey(root, key); }
-  long ReadText(RemovalRegistryRoot root, const wchar_t *key, const wchar_t *valueName, uint32_t maxBytes,
-    std::wstring &out) override
-  {
-    return _registry.ReadText(root, key, valueName, maxBytes, out);
-  }
-  long ReadNumber(RemovalRegistryRoot root, const wchar_t *key, const wchar_t *valueName, uint32_t &out) override
-  {
-    return _registry.ReadNumber(root, key, valueName, out);
-  }
-  long WriteText(RemovalRegistryRoot root, const wchar_t *key, const wchar_t *valueName,
-    const wchar_t *text) override
-  {
-    return _registry.WriteText(root, key, valueName, text);
-  }
-  long WriteNumber(RemovalRegistryRoot root, const wchar_t *key, const wchar_t *valueName, uint32_t value) override
-  {
-    return _registry.WriteNumber(root, key, valueName, value);
-  }
-  long DeleteValue(RemovalRegistryRoot root, const wchar_t *key, const wchar_t *valueName) override
-  {
-    return _registry.DeleteValue(root, key, valueName);
-  }
-
   void CallGameExplorerRemoval(const wchar_t *, const RemovalGuid *) override {}
-
-private:
-  MemoryRegistry _registry; ///< the registry of this process
 };
 
 } // namespace

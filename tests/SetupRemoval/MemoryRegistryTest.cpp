@@ -7,47 +7,24 @@
 
 #include "Setup/Setup/memoryRegistry.hpp"
 #include "Setup/Setup/removalActions.hpp"
-#include "tests/SetupRemoval/removalTestSupport.hpp"
 
 namespace
 {
 const wchar_t Base[] = L"Software\\GsMemoryRegistryTest";
 
-/// The build's platform with its registry calls served by a MemoryRegistry of its own.
-class MemoryRegistryPlatform : public removaltest::RecordingRemovalPlatform
+/// A MemoryRegistry of its own, without files.
+class MemoryOnlyPlatform : public MemoryRegistry
 {
 public:
-  long OpenKey(RemovalRegistryRoot root, const wchar_t *key, RemovalKeyAccess) override { return memory.OpenKey(root, key); }
-  long EnumSubKey(RemovalRegistryRoot root, const wchar_t *key, uint32_t index, std::wstring &name,
-    uint64_t &lastWriteTime) override
-  {
-    return memory.EnumSubKey(root, key, index, name, lastWriteTime);
-  }
-  long DeleteKey(RemovalRegistryRoot root, const wchar_t *key) override { return memory.DeleteKey(root, key); }
-  long CreateKey(RemovalRegistryRoot root, const wchar_t *key) override { return memory.CreateKey(root, key); }
-  long ReadText(RemovalRegistryRoot root, const wchar_t *key, const wchar_t *valueName, uint32_t maxBytes,
-    std::wstring &out) override
-  {
-    return memory.ReadText(root, key, valueName, maxBytes, out);
-  }
-  long ReadNumber(RemovalRegistryRoot root, const wchar_t *key, const wchar_t *valueName, uint32_t &out) override
-  {
-    return memory.ReadNumber(root, key, valueName, out);
-  }
-  long WriteText(RemovalRegistryRoot root, const wchar_t *key, const wchar_t *valueName, const wchar_t *text) override
-  {
-    return memory.WriteText(root, key, valueName, text);
-  }
-  long WriteNumber(RemovalRegistryRoot root, const wchar_t *key, const wchar_t *valueName, uint32_t value) override
-  {
-    return memory.WriteNumber(root, key, valueName, value);
-  }
-  long DeleteValue(RemovalRegistryRoot root, const wchar_t *key, const wchar_t *valueName) override
-  {
-    return memory.DeleteValue(root, key, valueName);
-  }
-
-  MemoryRegistry memory;
+  bool PathExists(const wchar_t *) override { return false; }
+  bool IsLink(const wchar_t *) override { return false; }
+  bool RemoveFile(const wchar_t *) override { return false; }
+  bool MakeWritable(const wchar_t *) override { return false; }
+  bool RemoveFolder(const wchar_t *) override { return false; }
+  bool RemoveLink(const wchar_t *, bool) override { return false; }
+  bool ListFolder(const wchar_t *, std::vector<RemovalFolderEntry> &) override { return false; }
+  void LeaveFolder(const wchar_t *) override {}
+  void CallGameExplorerRemoval(const wchar_t *, const RemovalGuid *) override {}
 };
 
 long OpenKey(IRemovalPlatform &p, const wchar_t *key) { return p.OpenKey(RemovalHkeyLocalMachine, key, RemovalKeyRead); }
@@ -109,7 +86,7 @@ void CheckRules(IRemovalPlatform &p, const char *which)
 
 TEST(MemoryRegistryTest, KeepsTheRegistryRules)
 {
-  MemoryRegistryPlatform memory;
+  MemoryOnlyPlatform memory;
   CheckRules(memory, "in memory");
 }
 
@@ -122,7 +99,7 @@ TEST(MemoryRegistryTest, TheBuildsRegistryKeepsTheSameRules)
 
 TEST(MemoryRegistryTest, LaterWritesHaveLaterTimes)
 {
-  MemoryRegistry memory;
+  MemoryOnlyPlatform memory;
   memory.CreateKey(RemovalHkeyClassesRoot, L"t\\b");
   memory.CreateKey(RemovalHkeyClassesRoot, L"t\\a");
   std::wstring name;
