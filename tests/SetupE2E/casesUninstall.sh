@@ -262,3 +262,33 @@ case_uninstall_sample_package() {
     esac
   done < <(tail -n +2 installed.log)
 }
+
+# The setup program's upgrade hand-over: over an earlier installation with the old version's
+# marker, Yes to the upgrade starts that installation's UnInstall.exe in upgrade mode from its
+# folder; it removes the old files without asking and leaves the registry, and the setup program
+# goes on (to the wizard, which this build does not have, so it ends as cancelled).
+case_uninstall_upgrade_handover() {
+  new_case uninstall_upgrade_handover
+  local install=$CASE_DIR/install I
+  I=$(winpath "$install")
+  place_uninstaller "$install"
+  printf 'old' >"$install/old.marker"
+  printf 'old' >"$install/old.dat"
+  crlf_lines "E2E Game" "K:$STEPS_APP_KEY" "F:$I\\old.dat" "F:$I\\old.marker" "F:$I\\UnInstall.log" >"$install/UnInstall.log"
+  { cat "$SOURCE_DIR/tests/SetupE2E/setup.csv"; printf 'SETUP_STR_UPGRADE,"Upgrade %%0?","Mettre %%0 à jour ?"\n'; } >setup.csv
+  signed_script "A:E2E Game" "L:1000" "I:N:$I" "R:$STEPS_APP_KEY" "U:U:new.marker:old.marker" \
+    "Q:directx:no" "Q:openAL:no" || { fail "cannot sign the script"; return; }
+  app_key add
+  drive --class "Vedro Setup" --press "Upgrade E2E Game=Yes" -- "$SETUP"
+  expect_key "HKLM\\$STEPS_APP_KEY"
+  app_key delete
+  expect_exit 0
+  expect_line '^text "Upgrade E2E Game\?"$'
+  expect_line '^window #32770 "E2E Game Uninstall"$'
+  expect_line '^text "E2E Game was removed\."$'
+  expect_no_line '^text "Remove E2E Game'
+  expect_line '^text "The installation was cancelled\."$'
+  expect_no_file "$install/old.marker"
+  expect_no_file "$install/old.dat"
+  expect_no_file "$install/UnInstall.log"
+}
