@@ -15,8 +15,6 @@
 #include "Setup/Setup/setupGlobals.hpp"
 #include "Setup/Setup/setupObject.hpp"
 #include "Setup/Setup/volumeTable.hpp"
-#include "El/QStream/qOStream.hpp"
-#include "El/QStream/serializeBin.hpp"
 #include "tests/Bank/bankWriter.hpp"
 #include "tests/Es/recordingFrame.hpp"
 #include "tests/Setup/fakeSetupPlatform.hpp"
@@ -94,11 +92,7 @@ protected:
       sizes.Append(static_cast<int>(volume.size()));
     }
     BankVolumeIndex index = BankVolumeIndex::Make(sizes);
-    QOStrStream out;
-    SerializeBinStream f(&out);
-    TransferBankVolumeIndex(f, index);
-    QIStreamBufferPos record = out.GetData();
-    std::string recordBytes(record.Data(), static_cast<size_t>(record.size));
+    std::string recordBytes = SavedBytes([&](SerializeBinStream &f) { TransferBankVolumeIndex(f, index); });
     uint32_t length = static_cast<uint32_t>(recordBytes.size());
     bytes += recordBytes + std::string(reinterpret_cast<const char *>(&length), 4);
     WriteFile(root / "setup" / "data.dll", bytes);
@@ -115,11 +109,7 @@ protected:
       entry.volume = e.second;
       list.Append(entry);
     }
-    QOStrStream out;
-    SerializeBinStream f(&out);
-    f.TransferArray(list);
-    QIStreamBufferPos data = out.GetData();
-    platform.resources["SETUP_FILE_LIST"] = std::string(data.Data(), static_cast<size_t>(data.size));
+    platform.resources["SETUP_FILE_LIST"] = SavedBytes([&](SerializeBinStream &f) { f.TransferArray(list); });
   }
 
   /// The CRC list entry of `name`: the CRC-32 of `bytes`, plus `change`.

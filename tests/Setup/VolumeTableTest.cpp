@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "El/QStream/qOStream.hpp"
-#include "El/QStream/serializeBin.hpp"
+#include "tests/Setup/packedBytes.hpp"
 #include "tests/Es/recordingFrame.hpp"
 
 namespace
@@ -118,11 +117,7 @@ TEST(VolumeTableTest, TheRecordWrittenIsTheRecordRead)
   sizes.Append(7);
   sizes.Append(9);
   BankVolumeIndex index = BankVolumeIndex::Make(sizes);
-  QOStrStream out;
-  SerializeBinStream save(&out);
-  TransferBankVolumeIndex(save, index);
-  QIStreamBufferPos data = out.GetData();
-  std::string bytes(data.Data(), static_cast<size_t>(data.size));
+  std::string bytes = SavedBytes([&](SerializeBinStream &f) { TransferBankVolumeIndex(f, index); });
   EXPECT_EQ(Trailer("BANK", {7, 9}).substr(0, 17), bytes);
 
   CVolumeTable table = LoadFrom(std::string(16, 'v') + bytes + Int32(static_cast<int32_t>(bytes.size())));

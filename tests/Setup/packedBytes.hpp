@@ -1,11 +1,25 @@
-// Gzip and xz packing of test data in memory (zlib and liblzma), for the sources the setup
-// program unpacks.
+// Test data in the forms the setup program reads: gzip and xz packing in memory (zlib and
+// liblzma), and records saved by the serializer.
 #pragma once
 
 #include <lzma.h>
 #include <zlib.h>
 
 #include <string>
+
+#include "El/QStream/qOStream.hpp"
+#include "El/QStream/serializeBin.hpp"
+
+/// The bytes that `transfer` (called with a saving SerializeBinStream) writes.
+template <class Transfer>
+std::string SavedBytes(Transfer transfer)
+{
+  QOStrStream out;
+  SerializeBinStream f(&out);
+  transfer(f);
+  QIStreamBufferPos data = out.GetData();
+  return std::string(data.Data() ? data.Data() : "", static_cast<size_t>(data.size));
+}
 
 /// `bytes` as one gzip member.
 inline std::string GzipOf(const std::string &bytes)
