@@ -75,7 +75,7 @@ protected:
   std::wstring install = folder / L"Games\\Dunmere";
   std::wstring documents = folder / L"My Documents";
   std::wstring localAppData = folder / L"Local Settings";
-  ScratchKeys keys{{{RemovalHkeyLocalMachine, L"Software\\Kestrava Interactive Studio"}}};
+  ScratchKeys keys{{{RemovalHkeyLocalMachine, MainGameKey}}};
   FakeUninstallPlatform platform;
   UserDirsInfo info{platform};
 };
