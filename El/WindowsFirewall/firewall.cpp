@@ -52,6 +52,22 @@ bool Missing(const void *argument, const char *condition, int line)
   return true;
 }
 
+/// The profile's authorized applications; a failure is logged.
+HRESULT GetAuthorizedApplications(INetFwProfile *profile, ComRef<INetFwAuthorizedApplications> &applications)
+{
+  HRESULT hr = profile->get_AuthorizedApplications(applications.Out());
+  if (FAILED(hr)) FrameLogText("get_AuthorizedApplications failed: 0x%08lx\n", HresultBits(hr));
+  return hr;
+}
+
+/// S_OK when the text was made; else E_OUTOFMEMORY, logged.
+HRESULT CheckMade(const ComText &text)
+{
+  if (text.Get()) return S_OK;
+  FrameLogText("SysAllocString failed: 0x%08lx\n", HresultBits(E_OUTOFMEMORY));
+  return E_OUTOFMEMORY;
+}
+
 /// Runs `operation` on the firewall's current profile inside a COM initialisation of this
 /// thread; answers whether the last result is a success.
 template <class Operation> bool WithCurrentProfile(Operation operation)
@@ -133,18 +149,11 @@ HRESULT WindowsFirewallAppIsEnabled(INetFwProfile *fwProfile, const wchar_t *fwP
     return E_POINTER;
   *fwAppEnabled = false;
   ComRef<INetFwAuthorizedApplications> applications;
-  HRESULT hr = fwProfile->get_AuthorizedApplications(applications.Out());
-  if (FAILED(hr))
-  {
-    FrameLogText("get_AuthorizedApplications failed: 0x%08lx\n", HresultBits(hr));
-    return hr;
-  }
+  HRESULT hr = GetAuthorizedApplications(fwProfile, applications);
+  if (FAILED(hr)) return hr;
   ComText path(fwProcessImageFileName);
-  if (!path.Get())
-  {
-    FrameLogText("SysAllocString failed: 0x%08lx\n", HresultBits(E_OUTOFMEMORY));
-    return E_OUTOFMEMORY;
-  }
+  hr = CheckMade(path);
+  if (FAILED(hr)) return hr;
   ComRef<INetFwAuthorizedApplication> application;
   // A program the collection cannot find is simply not listed.
   if (SUCCEEDED(applications->Item(path.Get(), application.Out())))
@@ -181,12 +190,8 @@ HRESULT WindowsFirewallAddApp(INetFwProfile *fwProfile, const wchar_t *fwProcess
   if (enabled) return S_OK;
 
   ComRef<INetFwAuthorizedApplications> applications;
-  hr = fwProfile->get_AuthorizedApplications(applications.Out());
-  if (FAILED(hr))
-  {
-    FrameLogText("get_AuthorizedApplications failed: 0x%08lx\n", HresultBits(hr));
-    return hr;
-  }
+  hr = GetAuthorizedApplications(fwProfile, applications);
+  if (FAILED(hr)) return hr;
   ComRef<INetFwAuthorizedApplication> application;
   hr = GFirewallComFunctions->CreateInstance(FirewallAuthorizedApplicationClassId,
     FirewallAuthorizedApplicationInterfaceId, application.OutVoid());
@@ -196,11 +201,8 @@ HRESULT WindowsFirewallAddApp(INetFwProfile *fwProfile, const wchar_t *fwProcess
     return hr;
   }
   ComText path(fwProcessImageFileName);
-  if (!path.Get())
-  {
-    FrameLogText("SysAllocString failed: 0x%08lx\n", HresultBits(E_OUTOFMEMORY));
-    return E_OUTOFMEMORY;
-  }
+  hr = CheckMade(path);
+  if (FAILED(hr)) return hr;
   hr = application->put_ProcessImageFileName(path.Get());
   if (FAILED(hr))
   {
@@ -209,12 +211,9 @@ HRESULT WindowsFirewallAddApp(INetFwProfile *fwProfile, const wchar_t *fwProcess
   }
   // The firewall would list a nameless entry; an empty name is refused like a text that
   // cannot be made.
-  ComText name(fwName);
-  if (!name.Get() || !fwName[0])
-  {
-    FrameLogText("SysAllocString failed: 0x%08lx\n", HresultBits(E_OUTOFMEMORY));
-    return E_OUTOFMEMORY;
-  }
+  ComText name(fwName[0] ? fwName : nullptr);
+  hr = CheckMade(name);
+  if (FAILED(hr)) return hr;
   hr = application->put_Name(name.Get());
   if (FAILED(hr))
   {
@@ -237,17 +236,10 @@ HRESULT WindowsFirewallRemoveApp(INetFwProfile *fwProfile, const wchar_t *fwProc
       Missing(fwProcessImageFileName, "fwProcessImageFileName != 0", __LINE__))
     return E_POINTER;
   ComRef<INetFwAuthorizedApplications> applications;
-  HRESULT hr = fwProfile->get_AuthorizedApplications(applications.Out());
-  if (FAILED(hr))
-  {
-    FrameLogText("get_AuthorizedApplications failed: 0x%08lx\n", HresultBits(hr));
-    return hr;
-  }
+  HRESULT hr = GetAuthorizedApplications(fwProfile, applications);
+  if (FAILED(hr)) return hr;
   ComText path(fwProcessImageFileName);
-  if (!path.Get())
-  {
-    FrameLogText("SysAllocString failed: 0x%08lx\n", HresultBits(E_OUTOFMEMORY));
-    return E_OUTOFMEMORY;
-  }
+  hr = CheckMade(path);
+  if (FAILED(hr)) return hr;
   return applications->Remove(path.Get());
 }

@@ -180,6 +180,15 @@ public:
   }
 };
 
+/// The getter `call` of a parent object: a new `Child` in `out`, unless the call is scripted to fail.
+template <class Child, class Interface> HRESULT MakeChild(FakeFirewallCom &com, const char *call, Interface **out)
+{
+  *out = nullptr;
+  HRESULT hr = com.Call(call);
+  if (SUCCEEDED(hr)) *out = new Child(com);
+  return hr;
+}
+
 class FakeProfile : public FakeObject<INetFwProfile>
 {
 public:
@@ -187,10 +196,7 @@ public:
 
   HRESULT get_AuthorizedApplications(INetFwAuthorizedApplications **apps) override
   {
-    *apps = nullptr;
-    HRESULT hr = _com.Call("get_AuthorizedApplications");
-    if (SUCCEEDED(hr)) *apps = new FakeApplications(_com);
-    return hr;
+    return MakeChild<FakeApplications>(_com, "get_AuthorizedApplications", apps);
   }
 };
 
@@ -201,10 +207,7 @@ public:
 
   HRESULT get_CurrentProfile(INetFwProfile **profile) override
   {
-    *profile = nullptr;
-    HRESULT hr = _com.Call("get_CurrentProfile");
-    if (SUCCEEDED(hr)) *profile = new FakeProfile(_com);
-    return hr;
+    return MakeChild<FakeProfile>(_com, "get_CurrentProfile", profile);
   }
 };
 
@@ -215,10 +218,7 @@ public:
 
   HRESULT get_LocalPolicy(INetFwPolicy **localPolicy) override
   {
-    *localPolicy = nullptr;
-    HRESULT hr = _com.Call("get_LocalPolicy");
-    if (SUCCEEDED(hr)) *localPolicy = new FakePolicy(_com);
-    return hr;
+    return MakeChild<FakePolicy>(_com, "get_LocalPolicy", localPolicy);
   }
 };
 
