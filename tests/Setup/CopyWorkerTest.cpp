@@ -8,6 +8,9 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "El/Stringtable/stringtable.hpp"
 #include "El/Stringtable/stringtableLoad.hpp"
@@ -215,6 +218,35 @@ TEST_F(CopyWorkerTest, APlainFileWhoseCrcNeverMatches)
   EXPECT_TRUE(setup._checkFileEntries.empty());
   EXPECT_EQ("content", Installed("a.txt"));
 }
+
+#ifndef _WIN32
+TEST_F(CopyWorkerTest, APlainFileWhoseCrcMatchesOnTheSecondCopy)
+{
+  // A pipe in place of the source gives each copy what the writer sends: first a damaged
+  // version, then, once the first copy has closed the pipe, the right one.
+  RecordingFrame frame;
+  std::string right = NoisyBytes(300000, 13), wrong = right.substr(0, 1000) + "x" + right.substr(1001);
+  fs::path pipe = root / "setup" / "flaky.bin";
+  ASSERT_EQ(0, mkfifo(pipe.c_str(), 0600));
+  auto firstCopyEnded = [&] {
+    for (const std::string &text : frame.Texts())
+      if (text.find("(copy 1 of 10)") != std::string::npos) return true;
+    return false;
+  };
+  std::thread writer([&] {
+    std::ofstream(pipe, std::ios::binary) << wrong;
+    while (!firstCopyEnded()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::ofstream(pipe, std::ios::binary) << right;
+  });
+  ExpectCrc(L"flaky.bin", right);
+  EXPECT_EQ(L"", Copy(L"flaky.bin", L"flaky.bin"));
+  writer.join();
+  EXPECT_TRUE(right == Installed("flaky.bin"));
+  // The first copy's bytes were taken back: the counter and the entry hold the size once.
+  EXPECT_EQ(300000, setup._copiedBytes);
+  EXPECT_EQ(CStringWArray{InstalledPath(L"flaky.bin") + L"?300000"}, setup._checkFileEntries);
+}
+#endif
 
 TEST_F(CopyWorkerTest, PlainFileErrors)
 {
