@@ -231,3 +231,28 @@ case_copy_missing_plain_xz() {
   expect_installed
   ! grep -q 'changes.txt?' pkg/checkFileList.lst || fail "the missing file is in checkFileList.lst"
 }
+
+# Every volume in a file of its own beside a data module without a size table.
+case_copy_volume_files() {
+  new_case copy_volume_files
+  use_package separate --appended 0 || return
+  [ -f pkg/Data01.bin ] && [ -f pkg/Data02.bin ] && [ -f pkg/Data03.bin ] || fail "the volume files are missing"
+  install_package
+  expect_exit 0
+  expect_count 0 '^window '
+  expect_installed
+}
+
+# Without a size table and without volume file 1 the first copy already says that the data
+# files are missing; it cannot be retried, and the installation is undone.
+case_copy_volume_one_missing() {
+  new_case copy_volume_one_missing
+  use_package separate --appended 0 || return
+  rm pkg/Data01.bin
+  install_package
+  expect_count 1 '^text "The data files of the installation are missing\."$'
+  expect_no_line '^button "&Retry"$'
+  expect_line '^text "The installation failed\."$'
+  expect_rolled_back
+  expect_no_installer_folder
+}

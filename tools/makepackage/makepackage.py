@@ -207,7 +207,8 @@ def build(args):
         # A module of resources only: no code, no entry point.
         run(prefix + "gcc", "-shared", "-nostdlib", "-Wl,-e,0", "-o", module, os.path.join(work, "data.res.o"))
         appended = min(args.appended, len(volume_files))
-        run(setuppack, "append", module, *volume_files[:appended])
+        if appended:
+            run(setuppack, "append", module, *volume_files[:appended])
         for number, path in enumerate(volume_files[appended:], appended + 1):
             shutil.copyfile(path, os.path.join(args.out, "Data%02d.bin" % number))
 
@@ -303,7 +304,8 @@ def main():
     b.add_argument("--install-folder", default="C:\\Games\\Sample Game", help="install folder (Windows path)")
     b.add_argument("--app-key", default="Software\\Kestrava Interactive\\Sample Game",
                    help="application key under HKEY_LOCAL_MACHINE")
-    b.add_argument("--appended", type=int, default=2, help="volumes appended to the data module")
+    b.add_argument("--appended", type=int, default=2,
+                   help="volumes appended to the data module (0: no size table, every volume in a file)")
     b.add_argument("--wrong-crc", action="append", default=[], metavar="SOURCE",
                    help="give SOURCE a wrong CRC in setup.crc (for tests)")
     args = parser.parse_args()
