@@ -15,7 +15,7 @@ RStringBanked GAccessName GS_GLOBAL_ORDER(GlobalsOrderParamFile)("access");
 namespace
 {
 /// Case-insensitive name comparison of members (ASCII letters folded).
-bool SameName(const char *a, const char *b) { return MapClassTraitsNoCase<ParamEntryIndexItem>::CmpKey(a, b) == 0; }
+bool SameName(const char *a, const char *b) { return AsciiEqualsNoCase(a, b); }
 } // namespace
 
 RString FormatSoftLinkAddress(const void *object)

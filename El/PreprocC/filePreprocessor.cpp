@@ -7,6 +7,7 @@
 #include "El/QStream/qFStreamB.hpp"
 #include "Es/Framework/appFrame.hpp"
 #include "Es/Strings/formatText.hpp"
+#include "Es/Strings/pathSeparator.hpp"
 
 RString GetPathFolder(const char *path)
 {
@@ -24,7 +25,7 @@ RString JoinIncludePath(const RString &folder, const char *name)
     return folder;
   }
   if (name[0] == '\\' && name[1] == '\\') return RString(name);
-  if (name[0] == '\\' || name[0] == '/') return RString(name + 1);
+  if (IsPathSeparator(name[0])) return RString(name + 1);
   return folder + name;
 }
 

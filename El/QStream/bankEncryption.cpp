@@ -3,6 +3,7 @@
 
 #include "Es/Containers/hashMap.hpp"
 #include "Es/Globals/globalsOrder.hpp"
+#include "Es/Strings/asciiNoCase.hpp"
 
 namespace
 {
@@ -19,7 +20,7 @@ AutoArray<BankEncryptionItem> BankEncryptionRegistry GS_GLOBAL_ORDER(GlobalsOrde
 const BankEncryptionItem *FindItem(const char *name)
 {
   for (const BankEncryptionItem &item : BankEncryptionRegistry)
-    if (MapClassTraitsNoCase<RString>::CmpKey(item.name, name) == 0) return &item;
+    if (AsciiEqualsNoCase(item.name, name)) return &item;
   return nullptr;
 }
 } // namespace

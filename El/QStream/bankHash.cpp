@@ -8,6 +8,7 @@
 #include "El/QStream/plainFile.hpp"
 #include "El/QStream/qFStream.hpp"
 #include "Es/Profiler/profiler.hpp"
+#include "Es/Strings/asciiNoCase.hpp"
 #include "Es/Strings/formatText.hpp"
 
 namespace
@@ -39,7 +40,7 @@ bool IsExcluded(const char *name)
   const char *dot = std::strrchr(file ? file : name, '.');
   if (!dot) return false;
   for (const char *extension : ExcludedExtensions)
-    if (MapClassTraitsNoCase<RString>::CmpKey(dot + 1, extension) == 0) return true;
+    if (AsciiEqualsNoCase(dot + 1, extension)) return true;
   return false;
 }
 

@@ -6,6 +6,7 @@
 
 #include "El/QStream/plainFile.hpp"
 #include "Es/Globals/globalsOrder.hpp"
+#include "Es/Strings/asciiNoCase.hpp"
 
 BankList GBankList GS_GLOBAL_ORDER(GlobalsOrderStreamLibrary);
 
@@ -17,12 +18,7 @@ namespace
 /// Whether `prefix` is not empty and begins `path`, ignoring case.
 bool PrefixBegins(const RString &prefix, const char *path)
 {
-  return !prefix.IsEmpty() && ComparePrefixNoCase(path, prefix) == 0;
-}
-
-int CompareNoCase(const char *a, const char *b)
-{
-  return MapClassTraitsNoCase<RString>::CmpKey(a, b);
+  return !prefix.IsEmpty() && AsciiStartsWithNoCase(path, prefix);
 }
 } // namespace
 
@@ -54,12 +50,12 @@ QFBank *BankList::FindBankSorted(const char *path)
   if (_unsorted)
   {
     std::stable_sort(_banks.begin(), _banks.end(), [](const CountedRef<QFBank> &a, const CountedRef<QFBank> &b) {
-      return CompareNoCase(a->GetPrefix(), b->GetPrefix()) < 0;
+      return AsciiCompareNoCase(a->GetPrefix(), b->GetPrefix()) < 0;
     });
     _unsorted = false;
   }
   const CountedRef<QFBank> *at = std::lower_bound(_banks.begin(), _banks.end(), path,
-    [](const CountedRef<QFBank> &bank, const char *key) { return CompareNoCase(bank->GetPrefix(), key) < 0; });
+    [](const CountedRef<QFBank> &bank, const char *key) { return AsciiCompareNoCase(bank->GetPrefix(), key) < 0; });
   if (at != _banks.end() && PrefixBegins((*at)->GetPrefix(), path)) return *at;
   if (at != _banks.begin() && PrefixBegins(at[-1]->GetPrefix(), path)) return at[-1];
   return nullptr;
@@ -106,7 +102,7 @@ void BankList::RemoveWithPrefix(const char *start)
 {
   for (int i = 0; i < _banks.Size();)
   {
-    if (ComparePrefixNoCase(_banks[i]->GetPrefix(), start) != 0)
+    if (!AsciiStartsWithNoCase(_banks[i]->GetPrefix(), start))
     {
       ++i;
       continue;
@@ -194,7 +190,7 @@ bool QFBankFunctionsQFBank::ReleaseBankFile(const char *fileName)
   for (int i = 0; i < GBankList.Size(); ++i)
   {
     QFBank *bank = GBankList.Get(i);
-    if (CompareNoCase(bank->GetOpenName(), fileName) != 0) continue;
+    if (!AsciiEqualsNoCase(bank->GetOpenName(), fileName)) continue;
     if (!bank->CanUnload()) return false;
     bank->Unload();
     return true;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "El/QStream/fileFind.hpp"
+#include "Es/Strings/pathSeparator.hpp"
 
 namespace
 {
@@ -16,7 +17,7 @@ void CreateFoldersOf(const char *path)
   char folder[LogTextBuffer];
   for (const char *at = path; *at; ++at)
   {
-    if (*at != '\\' && *at != '/') continue;
+    if (!IsPathSeparator(*at)) continue;
     size_t length = static_cast<size_t>(at - path);
     if (length == 0 || length >= sizeof(folder)) continue;
     std::memcpy(folder, path, length);

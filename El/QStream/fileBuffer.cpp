@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "El/QStream/fileBufferRegion.hpp"
 #include "El/QStream/ssCompress.hpp"
 
 LSError IFileBuffer::ReadBuffer(QIStreamBufferPos &out, CountedRef<IFileRequest> &request, int position)
@@ -137,5 +138,5 @@ CountedRef<IFileBuffer> MakeSubBuffer(IFileBuffer *buffer, int start, int size)
 
 CountedRef<IFileBuffer> OpenFileBuffer(const char *name, int start, int size)
 {
-  return MakeSubBuffer(new FileBufferLoading(name), start, size);
+  return MakeSubBuffer(new FileBufferRegion(name), start, size);
 }

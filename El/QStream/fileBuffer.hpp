@@ -44,36 +44,6 @@ public:
   virtual FileHandle GetHandle() const { return nullptr; }
 };
 
-/// A file read page by page through the file server; the bytes never lie in memory as a whole.
-class FileBufferLoading : public IFileBuffer
-{
-public:
-  /// Opens `name` through the file server; an error buffer (IsError) when that fails.
-  explicit FileBufferLoading(const char *name);
-  /// Closes the handle.
-  ~FileBufferLoading() override;
-
-  bool IsError() const override { return _handle == nullptr; }
-  /// Reports "Cannot return data" and returns null: the file is not in memory.
-  const char *GetData() const override;
-  int GetSize() const override { return _size; }
-  /// The page that holds the position (a finished request's page, or one read now).
-  LSError ReadBuffer(QIStreamBufferPos &out, CountedRef<IFileRequest> &request, int position) override;
-  bool RequestRange(CountedRef<IFileRequest> &request, IFileRequestCallback *callback, void *context, int priority,
-                    int position, int size) override;
-  /// Asks the file server for the range in steps of at least 32 KB.
-  void Preload(int position, int size) override;
-  bool IsRangeReady(const CountedRef<IFileRequest> &request, int position, int size) const override;
-  FileHandle GetHandle() const override { return _handle; }
-
-private:
-  /// The range clipped to the file: position within [0, size], size within what is left.
-  void Clip(int &position, int &size) const;
-
-  FileHandle _handle; ///< open file, null when it could not be opened
-  int _size;          ///< file size
-};
-
 /// Memory the buffer does not own (a loaded resource); it must outlive the buffer.
 class FileBufferFromMemory : public IFileBuffer
 {
@@ -165,5 +135,5 @@ public:
 /// (taken as unsigned) and the buffer's size; otherwise the buffer itself. A size of -1 or -2
 /// therefore means: to the end. Null for a null buffer.
 CountedRef<IFileBuffer> MakeSubBuffer(IFileBuffer *buffer, int start, int size);
-/// MakeSubBuffer over a new FileBufferLoading of the file.
+/// MakeSubBuffer over a new FileBufferRegion of the whole file.
 CountedRef<IFileBuffer> OpenFileBuffer(const char *name, int start, int size);

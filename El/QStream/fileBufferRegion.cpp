@@ -39,14 +39,19 @@ const char *FileBufferRegion::GetData() const
 LSError FileBufferRegion::ReadBuffer(QIStreamBufferPos &out, CountedRef<IFileRequest> &request, int position)
 {
   request.Reset();
-  int page = std::max(GFileServerFunctions->GetPageSize(), 1);
   int size = GetSize();
-  int pageStart = std::min(size, std::max(position, 0));
-  pageStart -= pageStart % page;
   out.buffer.Reset();
-  out.start = static_cast<uint32_t>(pageStart);
   out.size = 0;
-  if (pageStart >= size || !_handle) return LSOK;
+  if (position >= size || !_handle)
+  {
+    // Nothing there: no need to read the last page again to find out.
+    out.start = static_cast<uint32_t>(position);
+    return LSOK;
+  }
+  int page = std::max(GFileServerFunctions->GetPageSize(), 1);
+  int pageStart = std::max(position, 0);
+  pageStart -= pageStart % page;
+  out.start = static_cast<uint32_t>(pageStart);
   int filePosition = static_cast<int>(_start + static_cast<uint32_t>(pageStart));
   LSError error = LSOK;
   GFileServerFunctions->GetRequestResult(out, _handle, filePosition);

@@ -19,6 +19,8 @@ public:
   /// the file cannot be opened, or when the cut region is larger than MaxSize (reported as
   /// the warning "File %s: region of %u B at %u is larger than 2 GB").
   FileBufferRegion(const char *name, uint32_t start, uint32_t size);
+  /// The whole file: the region at offset 0, cut at MaxSize.
+  explicit FileBufferRegion(const char *name) : FileBufferRegion(name, 0, MaxSize) {}
   /// Closes the handle.
   ~FileBufferRegion() override;
 

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <new>
 
-#include "El/QStream/plainFile.hpp"
+#include "El/QStream/fileTime.hpp"
 #include "Es/Globals/globalsOrder.hpp"
 #include "Es/Strings/formatText.hpp"
 

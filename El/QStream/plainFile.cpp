@@ -1,4 +1,4 @@
-// Plain-file helpers over the file server, and path and file-time conversions.
+// Plain-file helpers over the file server, and path helpers.
 #include "El/QStream/plainFile.hpp"
 
 #include <cstring>
@@ -6,14 +6,7 @@
 #include "El/QStream/fileServer.hpp"
 #include "El/QStream/qFStream.hpp"
 #include "El/QStream/qOStream.hpp"
-
-namespace
-{
-/// FILETIME of 1970-01-01 00:00:00.
-constexpr uint64_t UnixEpochFileTime = 116444736000000000ull;
-/// FILETIME units per second.
-constexpr uint64_t FileTimeUnitsPerSecond = 10000000ull;
-}
+#include "Es/Strings/asciiNoCase.hpp"
 
 bool PlainFileExists(const char *name)
 {
@@ -66,7 +59,7 @@ bool PlainFileAttributeTest(const char *name)
 
 void CopyPlainFile(const char *source, const char *destination)
 {
-  if (ComparePrefixNoCase(source, destination) == 0 && std::strlen(source) == std::strlen(destination)) return;
+  if (AsciiEqualsNoCase(source, destination)) return;
   QIFStream in;
   in.Open(source);
   QOFStream out(destination);
@@ -82,26 +75,4 @@ void ConvertSlashes(RString &out, const char *path)
   if (!text) return;
   for (; *text; ++text)
     if (*text == '/') *text = '\\';
-}
-
-int ComparePrefixNoCase(const char *text, const char *prefix)
-{
-  for (; *prefix; ++text, ++prefix)
-  {
-    unsigned char a = static_cast<unsigned char>(*text), b = static_cast<unsigned char>(*prefix);
-    if (a >= 'A' && a <= 'Z') a = static_cast<unsigned char>(a - 'A' + 'a');
-    if (b >= 'A' && b <= 'Z') b = static_cast<unsigned char>(b - 'A' + 'a');
-    if (a != b) return 1;
-  }
-  return 0;
-}
-
-uint32_t FileTimeToSeconds(uint64_t fileTime)
-{
-  return static_cast<uint32_t>((fileTime - UnixEpochFileTime) / FileTimeUnitsPerSecond);
-}
-
-uint64_t SecondsToFileTime(uint32_t seconds)
-{
-  return (static_cast<uint64_t>(seconds) + UnixEpochFileTime / FileTimeUnitsPerSecond) * FileTimeUnitsPerSecond;
 }

@@ -1,4 +1,4 @@
-// Helpers on plain files (exists, size, time stamp, delete, copy) and on paths and file times.
+// Helpers on plain files (exists, size, time stamp, delete, copy) and on paths.
 #pragma once
 
 #include <cstdint>
@@ -28,14 +28,8 @@ bool PlainFileAttributeTest(const char *name);
 void CopyPlainFile(const char *source, const char *destination);
 /// @}
 
-/// @name Paths and times.
+/// @name Paths.
 /// @{
 /// `path` with every "/" turned into "\".
 void ConvertSlashes(RString &out, const char *path);
-/// 0 when `text` starts with `prefix` ignoring the case of ASCII letters, else 1.
-int ComparePrefixNoCase(const char *text, const char *prefix);
-/// A FILETIME value (100 ns units since 1601-01-01) as seconds since 1970-01-01.
-uint32_t FileTimeToSeconds(uint64_t fileTime);
-/// Seconds since 1970-01-01 as a FILETIME value: (seconds + 11644473600) x 10,000,000.
-uint64_t SecondsToFileTime(uint32_t seconds);
 /// @}

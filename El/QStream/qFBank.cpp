@@ -6,6 +6,7 @@
 #include "El/QStream/bankLog.hpp"
 #include "El/QStream/fileBufferRegion.hpp"
 #include "El/QStream/plainFile.hpp"
+#include "Es/Strings/pathSeparator.hpp"
 
 bool GPlainFilesOverride = true;
 bool GLogUsedFiles = false;
@@ -33,7 +34,7 @@ bool IsParentPart(const char *part, size_t length)
 
 bool IsContainedRelativePath(const char *path)
 {
-  if (path[0] == '\\' || path[0] == '/') return false;
+  if (IsPathSeparator(path[0])) return false;
   if (std::strchr(path, ':')) return false; // a drive, or a stream of a file
   while (*path)
   {
@@ -133,7 +134,7 @@ bool QFBank::MakeFileBuffer()
   if (_part)
     buffer = new FileBufferRegion(_openName, _partStart, _partSize);
   else if (!_openName.IsEmpty())
-    buffer = new FileBufferLoading(_openName);
+    buffer = new FileBufferRegion(_openName);
   if (!buffer || buffer->IsError())
   {
     FrameReportWarning("Error opening bank %s", _openName.Data());

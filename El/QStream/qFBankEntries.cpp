@@ -8,10 +8,12 @@
 #include "El/QStream/bankEncryption.hpp"
 #include "El/QStream/bankFormat.hpp"
 #include "El/QStream/bankLog.hpp"
+#include "El/QStream/fileBufferRegion.hpp"
 #include "El/QStream/fileServer.hpp"
 #include "El/QStream/plainFile.hpp"
 #include "El/QStream/qStreamDataSource.hpp"
 #include "El/QStream/ssCompress.hpp"
+#include "Es/Strings/asciiNoCase.hpp"
 
 using namespace BankFormat;
 
@@ -46,14 +48,14 @@ bool QFBank::FileExists(const char *name)
 
 bool QFBank::FileExistsWithPrefix(const char *path)
 {
-  if (ComparePrefixNoCase(path, _prefix) != 0) return false;
+  if (!AsciiStartsWithNoCase(path, _prefix)) return false;
   return FileExists(path + _prefix.GetLength());
 }
 
 const RString &QFBank::GetProperty(const RString &name) const
 {
   for (const QFBankProperty &property : _properties)
-    if (MapClassTraitsNoCase<RString>::CmpKey(property.name, name) == 0) return property.value;
+    if (AsciiEqualsNoCase(property.name, name)) return property.value;
   return NoProperty;
 }
 
@@ -73,7 +75,7 @@ CountedRef<IFileBuffer> QFBank::GetFileBuffer(const char *name, unsigned start, 
   if (entry.IsEmpty()) return CountedRef<IFileBuffer>();
   if (entry.plainFile)
   {
-    CountedRef<IFileBuffer> file = new FileBufferLoading(_prefix + name);
+    CountedRef<IFileBuffer> file = new FileBufferRegion(_prefix + name);
     if (!file->IsError()) return Window(file, start, size);
   }
   if (entry.packingMethod != MethodStored && entry.packingMethod != MethodCompressed &&

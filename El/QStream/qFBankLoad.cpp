@@ -11,6 +11,7 @@
 #include "El/QStream/bankFormat.hpp"
 #include "El/QStream/fileFind.hpp"
 #include "El/QStream/qStreamDataSource.hpp"
+#include "Es/Strings/asciiNoCase.hpp"
 
 using namespace BankFormat;
 
@@ -111,7 +112,7 @@ void QFBank::ReadProperties()
     RString name = ReadString(in);
     if (name.IsEmpty()) break;
     RString value = ReadString(in);
-    if (MapClassTraitsNoCase<RString>::CmpKey(name, PropertyPrefix) == 0)
+    if (AsciiEqualsNoCase(name, PropertyPrefix))
       TakePrefixProperty(value);
     else
       _properties.Append(QFBankProperty{name, value});

@@ -6,6 +6,7 @@
 #include "El/QStream/fileFind.hpp"
 #include "Es/Containers/hashMap.hpp"
 #include "Es/Globals/globalsOrder.hpp"
+#include "Es/Strings/asciiNoCase.hpp"
 
 namespace
 {
@@ -80,6 +81,6 @@ bool FindSignatureFileCached(const RString &bankPath, const AutoArray<RString> &
   }
   for (const RString &wanted : keyNames)
     for (const RString &known : item->keyNames)
-      if (MapClassTraitsNoCase<RString>::CmpKey(wanted, known) == 0) return true;
+      if (AsciiEqualsNoCase(wanted, known)) return true;
   return false;
 }

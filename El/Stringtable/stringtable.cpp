@@ -4,6 +4,7 @@
 #include "El/Stringtable/stringtableLoad.hpp"
 #include "Es/Framework/appFrame.hpp"
 #include "Es/Globals/globalsOrder.hpp"
+#include "Es/Strings/asciiNoCase.hpp"
 
 /// Source name of this unit's assertions.
 static const char StringtableSource[] = "El\\Stringtable\\stringtable";
@@ -51,7 +52,7 @@ bool Stringtable::Parse(QIStream *in, StringtableFormat format)
 int StringtableList::IndexOf(const char *name) const
 {
   for (int i = 0; i < _tables.Size(); ++i)
-    if (MapClassTraitsNoCase<StringtableItem>::CmpKey(_tables[i]->GetName(), name) == 0) return i;
+    if (AsciiEqualsNoCase(_tables[i]->GetName(), name)) return i;
   return -1;
 }
 

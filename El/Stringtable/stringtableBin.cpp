@@ -3,6 +3,7 @@
 #include "El/Stringtable/stringtable.hpp"
 #include "El/Stringtable/stringtableBinFormat.hpp"
 #include "Es/Framework/appFrame.hpp"
+#include "Es/Strings/asciiNoCase.hpp"
 
 namespace
 {
@@ -17,8 +18,6 @@ bool IsDamaged(SerializeBinStream &f, QIStream &in, const char *what)
                 in.GetDataSize());
   return true;
 }
-
-bool EqualsNoCase(const char *a, const char *b) { return MapClassTraitsNoCase<StringtableItem>::CmpKey(a, b) == 0; }
 } // namespace
 
 bool Stringtable::ParseBinarized(QIStream &in)
@@ -43,7 +42,7 @@ bool Stringtable::ParseBinarized(QIStream &in)
   }
   int languageIndex = -1;
   for (int i = 0; i < languages.Size() && languageIndex < 0; ++i)
-    if (EqualsNoCase(languages[i], GCurrentLanguage)) languageIndex = i;
+    if (AsciiEqualsNoCase(languages[i], GCurrentLanguage)) languageIndex = i;
   if (languageIndex == -1)
   {
     FrameReportAssertAt(StringtableSource, 216, "languageIndex != -1");

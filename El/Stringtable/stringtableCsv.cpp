@@ -3,6 +3,7 @@
 
 #include "El/Stringtable/stringtable.hpp"
 #include "Es/Framework/appFrame.hpp"
+#include "Es/Strings/asciiNoCase.hpp"
 
 namespace
 {
@@ -30,12 +31,6 @@ public:
 private:
   std::string _text;
 };
-
-/// True when `text` equals `word` ignoring the case of A-Z.
-bool EqualsNoCase(const char *text, const char *word)
-{
-  return MapClassTraitsNoCase<StringtableItem>::CmpKey(text, word) == 0;
-}
 } // namespace
 
 RString ReadCsvField(QIStream &in)
@@ -88,7 +83,7 @@ bool Stringtable::ParseCsv(QIStream &in)
   {
     if (in.Eof()) return true;
     RString first = ReadCsvField(in);
-    if (EqualsNoCase(first, "LANGUAGE")) break;
+    if (AsciiEqualsNoCase(first, "LANGUAGE")) break;
     SkipCsvRow(in);
   }
   int column = -1;
@@ -96,7 +91,7 @@ bool Stringtable::ParseCsv(QIStream &in)
   {
     RString language = ReadCsvField(in);
     if (language.IsEmpty()) break;
-    if (column < 0 && EqualsNoCase(language, GCurrentLanguage)) column = i;
+    if (column < 0 && AsciiEqualsNoCase(language, GCurrentLanguage)) column = i;
   }
   SkipCsvRow(in);
   if (column < 0)
@@ -107,7 +102,7 @@ bool Stringtable::ParseCsv(QIStream &in)
   while (!in.Eof())
   {
     RString key = ReadCsvField(in);
-    if (!key.IsEmpty() && !EqualsNoCase(key, "COMMENT"))
+    if (!key.IsEmpty() && !AsciiEqualsNoCase(key, "COMMENT"))
     {
       for (int i = 0; i < column; ++i) ReadCsvField(in);
       RString text = ReadCsvField(in);

@@ -2,10 +2,8 @@
 #pragma once
 
 #include "Es/Containers/array.hpp"
+#include "Es/Strings/asciiNoCase.hpp"
 #include "Es/Strings/rString.hpp"
-
-/// ASCII lower case of one char: 'A' to 'Z' become 'a' to 'z', all else unchanged.
-inline char AsciiToLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 /// Hash of a key: h = h * 33 + byte for every byte (unsigned, 32-bit), starting from `seed`.
 inline unsigned CalculateStringHash(const char *key, unsigned seed = 0)
@@ -43,14 +41,7 @@ struct MapClassTraits<RString>
 template <class T>
 struct MapClassTraitsNoCase : MapClassTraits<T>
 {
-  static int CmpKey(const char *a, const char *b)
-  {
-    for (;; ++a, ++b)
-    {
-      int ca = static_cast<unsigned char>(AsciiToLower(*a)), cb = static_cast<unsigned char>(AsciiToLower(*b));
-      if (ca != cb || ca == 0) return ca - cb;
-    }
-  }
+  static int CmpKey(const char *a, const char *b) { return AsciiCompareNoCase(a, b); }
   static unsigned CalculateHashValue(const char *key) { return CalculateStringHashNoCase(key); }
 };
 

@@ -1,20 +1,17 @@
 // The copy worker's sources: plain files through zlib or the xz stream, and library streams.
 #include "Setup/Setup/copySource.hpp"
 
-#include <cctype>
 #include <climits>
 
 #include "El/QStream/qFStream.hpp"
 #include "El/QStream/qGzStream.hpp"
 #include "El/QStream/qLzmaStream.hpp"
+#include "Es/Strings/asciiNoCase.hpp"
 #include "Setup/Setup/setupObject.hpp"
 
 bool HasExtensionNoCase(const char *path, const char *extension)
 {
-  const char *own = FileExtensionPart(path);
-  for (; *own && *extension; ++own, ++extension)
-    if (std::tolower(static_cast<unsigned char>(*own)) != std::tolower(static_cast<unsigned char>(*extension))) return false;
-  return *own == 0 && *extension == 0;
+  return AsciiEqualsNoCase(FileExtensionPart(path), extension);
 }
 
 bool SourceFileReader::Open(const char *path)

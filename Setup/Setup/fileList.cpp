@@ -1,22 +1,13 @@
 // The file list: the "SETUP_FILE_LIST" resource that names the volume of each source.
-#include <cctype>
-
 #include "El/QStream/qStream.hpp"
 #include "El/QStream/serializeBin.hpp"
+#include "Es/Strings/asciiNoCase.hpp"
 #include "Setup/Setup/setupObject.hpp"
 #include "Setup/Setup/textConvert.hpp"
 
 namespace
 {
 const char FileListResource[] = "SETUP_FILE_LIST";
-
-/// Whether two ANSI texts are equal, ASCII letters compared ignoring case.
-bool EqualNoCase(const char *a, const char *b)
-{
-  for (; *a && *b; ++a, ++b)
-    if (std::toupper(static_cast<unsigned char>(*a)) != std::toupper(static_cast<unsigned char>(*b))) return false;
-  return *a == *b;
-}
 } // namespace
 
 void TransferFileListEntry(SerializeBinStream &f, FileListEntry &entry)
@@ -45,7 +36,7 @@ int CSetupObject::GetFileListVolume(const CStringW &source)
   LoadFileList();
   RString name = WideToAnsi(source);
   for (const FileListEntry &entry : _fileList)
-    if (EqualNoCase(entry.name, name)) return static_cast<signed char>(entry.volume);
+    if (AsciiEqualsNoCase(entry.name, name)) return static_cast<signed char>(entry.volume);
   return -1;
 }
 

@@ -1,10 +1,11 @@
 // Install variables in the texts of registry values.
 #include "Setup/Setup/installVariables.hpp"
 
-#include <cctype>
 #include <cstring>
 #include <string>
 
+#include "Es/Strings/asciiNoCase.hpp"
+#include "Es/Strings/pathSeparator.hpp"
 #include "Setup/Setup/setupObject.hpp"
 #include "Setup/Setup/textConvert.hpp"
 
@@ -13,17 +14,9 @@ namespace
 /// Most bytes of a registry value read for a variable.
 constexpr int RegistryVariableBytes = 2048;
 
-/// Whether the `n` bytes at `a` equal `b`'s first `n`, ASCII letters compared ignoring case.
-bool EqualNoCase(const char *a, const char *b, size_t n)
-{
-  for (size_t i = 0; i < n; ++i)
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
-
 bool IsNamed(const std::string &name, const char *word)
 {
-  return name.size() == std::strlen(word) && EqualNoCase(name.c_str(), word, name.size());
+  return name.size() == std::strlen(word) && AsciiEqualsNoCase(name.c_str(), word);
 }
 
 /// Splits `text` at its first ':'; false when it has none.
@@ -69,12 +62,12 @@ RString ResolveVariable(const char *&position, CSetupObject &setup)
   if (IsNamed(name, "INSTALL_PATH"))
   {
     std::string folder = GetInstallFolderAnsi(setup).Data();
-    if (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+    if (!folder.empty() && IsPathSeparator(folder.back())) folder.pop_back();
     return RString(folder.c_str());
   }
-  constexpr size_t prefix = 4; // "REG:"
-  if (name.size() >= prefix && EqualNoCase(name.c_str(), "REG:", prefix))
-    return ReadRegistryVariable(RString(name.c_str() + prefix), setup._platform);
+  constexpr char prefix[] = "REG:";
+  if (AsciiStartsWithNoCase(name.c_str(), prefix))
+    return ReadRegistryVariable(RString(name.c_str() + sizeof(prefix) - 1), setup._platform);
   return RString();
 }
 

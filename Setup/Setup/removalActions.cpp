@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include "Es/Strings/pathSeparator.hpp"
+
 namespace
 {
 /// Most chars of a G line's GUID text that are read.
@@ -16,7 +18,7 @@ constexpr size_t MaxGuidText = 255;
 std::wstring JoinPath(const wchar_t *folder, const std::wstring &name)
 {
   std::wstring path = folder;
-  if (!path.empty() && path.back() != L'\\' && path.back() != L'/') path += L'\\';
+  if (!path.empty() && !IsPathSeparator(path.back())) path += L'\\';
   return path + name;
 }
 } // namespace

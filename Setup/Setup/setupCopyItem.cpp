@@ -4,6 +4,7 @@
 #include <mutex>
 #include <system_error>
 
+#include "Es/Strings/pathSeparator.hpp"
 #include "Setup/Setup/copyFiles.hpp"
 #include "Setup/Setup/localize.hpp"
 #include "Setup/Setup/setupGlobals.hpp"
@@ -12,14 +13,12 @@
 
 namespace
 {
-bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
-
 /// Length of the root of an absolute path, which is never created: "C:\", the two
 /// separators of a network path, or a leading separator.
 int RootLength(const CStringW &path)
 {
-  if (path.GetLength() >= 3 && path.GetAt(1) == L':' && IsSeparator(path.GetAt(2))) return 3;
-  if (IsSeparator(path.GetAt(0))) return IsSeparator(path.GetAt(1)) ? 2 : 1;
+  if (path.GetLength() >= 3 && path.GetAt(1) == L':' && IsPathSeparator(path.GetAt(2))) return 3;
+  if (IsPathSeparator(path.GetAt(0))) return IsPathSeparator(path.GetAt(1)) ? 2 : 1;
   return 0;
 }
 
@@ -120,15 +119,15 @@ bool CSetupObject::CreatePath(const CStringW &logName, const CStringW &path, boo
   if (endsWithFileName)
   {
     int cut = full.GetLength() - 1;
-    while (cut >= 0 && !IsSeparator(full.GetAt(cut))) --cut;
+    while (cut >= 0 && !IsPathSeparator(full.GetAt(cut))) --cut;
     full = full.Left(cut < 0 ? 0 : cut);
   }
   int root = RootLength(full);
   for (int at = root; at <= full.GetLength(); ++at)
   {
-    if (at < full.GetLength() && !IsSeparator(full.GetAt(at))) continue;
+    if (at < full.GetLength() && !IsPathSeparator(full.GetAt(at))) continue;
     // A separator right after the root or another separator ends no level.
-    if (at == root || IsSeparator(full.GetAt(at - 1))) continue;
+    if (at == root || IsPathSeparator(full.GetAt(at - 1))) continue;
     CStringW level = full.Left(at);
     if (!FolderExists(level) && MakeFolder(level) == ENOENT) return false;
     if (!logName.IsEmpty()) AddLogEntry(logName, 'D', level);

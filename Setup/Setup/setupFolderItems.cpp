@@ -1,24 +1,16 @@
 // Folder items: expanded into file items from the file list or by scanning the source folder.
-#include <cctype>
 #include <cstring>
 #include <memory>
 
 #include "El/QStream/qFBank.hpp"
+#include "Es/Strings/asciiNoCase.hpp"
+#include "Es/Strings/pathSeparator.hpp"
 #include "Setup/Setup/crcList.hpp"
 #include "Setup/Setup/setupObject.hpp"
 #include "Setup/Setup/textConvert.hpp"
 
 namespace
 {
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-/// Whether the first `n` bytes of `a` and `b` are equal, ASCII letters compared ignoring case.
-bool EqualNoCase(const char *a, const char *b, size_t n)
-{
-  for (size_t i = 0; i < n; ++i)
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
 
 /// When the listed `name` lies inside the folder `folder` (a whole folder name: "data" takes
 /// "data\a.bin", not "database\b.bin"), `rest` := the name after the folder's length, which
@@ -28,12 +20,12 @@ bool EqualNoCase(const char *a, const char *b, size_t n)
 bool NameInFolder(const char *name, const char *folder, const char *&rest)
 {
   size_t length = std::strlen(folder);
-  if (std::strlen(name) <= length || !EqualNoCase(name, folder, length)) return false;
+  if (std::strlen(name) <= length || !AsciiEqualsNoCase(name, folder, length)) return false;
   rest = name + length;
   const char *below = rest;
-  if (length > 0 && !IsSeparator(folder[length - 1]))
+  if (length > 0 && !IsPathSeparator(folder[length - 1]))
   {
-    if (!IsSeparator(*below)) return false;
+    if (!IsPathSeparator(*below)) return false;
     ++below;
   }
   return *below != 0 && IsContainedRelativePath(below);

@@ -3,22 +3,19 @@
 
 #include <cstring>
 
-namespace
-{
-bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
-} // namespace
+#include "Es/Strings/pathSeparator.hpp"
 
 void EnsureTrailingBackslash(CStringW &out, const CStringW &text)
 {
   out = text;
-  if (!out.IsEmpty() && !IsSeparator(out.GetAt(out.GetLength() - 1))) out += L'\\';
+  if (!out.IsEmpty() && !IsPathSeparator(out.GetAt(out.GetLength() - 1))) out += L'\\';
 }
 
 void RemoveTrailingBackslash(CStringW &out, const CStringW &text)
 {
   out = text;
   // "C:\" keeps its backslash: without it the path would name the drive's current folder.
-  if (out.GetLength() > 3 && IsSeparator(out.GetAt(out.GetLength() - 1))) out.Delete(out.GetLength() - 1);
+  if (out.GetLength() > 3 && IsPathSeparator(out.GetAt(out.GetLength() - 1))) out.Delete(out.GetLength() - 1);
 }
 
 const char *FileNamePart(const char *path)

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "El/Stringtable/stringtable.hpp"
+#include "Es/Strings/pathSeparator.hpp"
 #include "Setup/Setup/setupGlobals.hpp"
 #include "Setup/Setup/setupStepParts.hpp"
 #include "Setup/Setup/sourceDisc.hpp"
@@ -93,7 +94,7 @@ CStringW CopyDestination(const CSetupObject &setup, const CSetupFileItem &item, 
   {
     // Every trailing separator goes, a drive root's too: the destination brings its own.
     int end = base.GetLength();
-    while (end > 0 && (base.GetAt(end - 1) == L'\\' || base.GetAt(end - 1) == L'/')) --end;
+    while (end > 0 && IsPathSeparator(base.GetAt(end - 1))) --end;
     return base.Left(end) + destination;
   }
   CStringW folder;

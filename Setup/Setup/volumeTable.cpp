@@ -7,6 +7,7 @@
 #include "El/QStream/qFStream.hpp"
 #include "El/QStream/serializeBin.hpp"
 #include "Es/Framework/appFrame.hpp"
+#include "Es/Strings/asciiNoCase.hpp"
 
 namespace
 {
@@ -16,21 +17,13 @@ constexpr uint32_t RecordLengthBytes = 4;
 /// int32 count, then count int32 volume sizes (volume 1 first). The volumes lie back to back
 /// directly before the record, the last volume ending at the record's first byte.
 constexpr char RecordName[BankVolumeIndex::NameBytes] = {'B', 'A', 'N', 'K', 0};
-
-/// True when the four letters are "BANK" in any case.
-bool IsBankNameNoCase(const char *name)
-{
-  for (int i = 0; i < 4; ++i)
-    if ((name[i] & ~0x20) != RecordName[i]) return false;
-  return true;
-}
 } // namespace
 
 void TransferBankVolumeIndex(SerializeBinStream &f, BankVolumeIndex &index)
 {
   for (char &c : index.name) f.TransferByte(c);
   index.name[BankVolumeIndex::NameBytes - 1] = 0;
-  if (f.IsLoading() && !IsBankNameNoCase(index.name)) return;
+  if (f.IsLoading() && !AsciiEqualsNoCase(index.name, RecordName)) return;
   f.TransferIntArray(index.sizes);
 }
 

@@ -6,6 +6,7 @@
 
 #include "El/ParamFile/paramFile.hpp"
 #include "Es/Framework/appFrame.hpp"
+#include "Es/Strings/pathSeparator.hpp"
 #include "Setup/Setup/removalActions.hpp"
 #include "Setup/Setup/textConvert.hpp"
 
@@ -24,7 +25,6 @@ const char Blanks[] = " \t\r\n\v\f";
 /// Chars no file or folder name may hold; ":" also names drives and streams.
 const char ForbiddenChars[] = ":*?\"<>|";
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 /// True when the component [begin, end) is made of dots and blanks only; Windows drops
 /// trailing dots and blanks, so such a component means this folder or a parent.
@@ -49,13 +49,13 @@ bool CleanDataFolderName(const char *name, RString &clean)
   size_t first = text.find_first_not_of(Blanks);
   if (first == std::string::npos) return false;
   text = text.substr(first, text.find_last_not_of(Blanks) - first + 1);
-  if (IsSeparator(text[0])) return false;
+  if (IsPathSeparator(text[0])) return false;
   for (char c : text)
     if (static_cast<unsigned char>(c) < 0x20 || std::strchr(ForbiddenChars, c)) return false;
   const char *begin = text.c_str();
   for (const char *p = begin;; ++p)
   {
-    if (*p && !IsSeparator(*p)) continue;
+    if (*p && !IsPathSeparator(*p)) continue;
     if (IsDotsOnly(begin, p)) return false;
     if (!*p) break;
     begin = p + 1;

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "bankTestSupport.hpp"
-#include "bankWriter.hpp"
-#include "tests/Es/recordingFrame.hpp"
+#include "tests/support/recordingFrame.hpp"
+#include "tools/bankwriter/bankWriter.hpp"
 
 namespace
 {

@@ -8,8 +8,8 @@
 #include "El/QStream/bankHashCheck.hpp"
 #include "El/QStream/bankList.hpp"
 #include "bankTestSupport.hpp"
-#include "bankWriter.hpp"
-#include "tests/Es/recordingFrame.hpp"
+#include "tests/support/recordingFrame.hpp"
+#include "tools/bankwriter/bankWriter.hpp"
 
 namespace
 {

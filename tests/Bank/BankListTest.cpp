@@ -6,8 +6,8 @@
 #include "El/QStream/bankList.hpp"
 #include "El/QStream/fileFind.hpp"
 #include "bankTestSupport.hpp"
-#include "bankWriter.hpp"
-#include "tests/Es/recordingFrame.hpp"
+#include "tests/support/recordingFrame.hpp"
+#include "tools/bankwriter/bankWriter.hpp"
 
 namespace
 {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "bankTestSupport.hpp"
-#include "bankWriter.hpp"
-#include "tests/PreprocC/runTool.hpp"
+#include "tests/support/runTool.hpp"
+#include "tools/bankwriter/bankWriter.hpp"
 
 namespace
 {

@@ -6,7 +6,7 @@
 
 #include "El/QStream/bankLog.hpp"
 #include "bankTestSupport.hpp"
-#include "bankWriter.hpp"
+#include "tools/bankwriter/bankWriter.hpp"
 
 namespace
 {

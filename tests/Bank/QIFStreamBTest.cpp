@@ -7,8 +7,8 @@
 #include "El/QStream/fileFind.hpp"
 #include "El/QStream/plainFile.hpp"
 #include "bankTestSupport.hpp"
-#include "bankWriter.hpp"
-#include "tests/Es/recordingFrame.hpp"
+#include "tests/support/recordingFrame.hpp"
+#include "tools/bankwriter/bankWriter.hpp"
 
 namespace
 {

@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "recordingFrame.hpp"
+#include "tests/support/recordingFrame.hpp"
 
 namespace
 {

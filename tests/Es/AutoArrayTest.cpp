@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "Es/Strings/rString.hpp"
-#include "recordingFrame.hpp"
 #include "testAllocator.hpp"
+#include "tests/support/recordingFrame.hpp"
 
 namespace
 {

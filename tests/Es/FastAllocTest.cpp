@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "recordingFrame.hpp"
+#include "tests/support/recordingFrame.hpp"
 
 namespace
 {

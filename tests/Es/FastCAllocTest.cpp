@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "recordingFrame.hpp"
+#include "tests/support/recordingFrame.hpp"
 
 namespace
 {

@@ -6,8 +6,8 @@
 #include <map>
 #include <string>
 
-#include "recordingFrame.hpp"
 #include "testAllocator.hpp"
+#include "tests/support/recordingFrame.hpp"
 
 namespace
 {

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "Es/Containers/array.hpp"
-#include "recordingFrame.hpp"
 #include "testAllocator.hpp"
+#include "tests/support/recordingFrame.hpp"
 
 TEST(MemAllocEmbeddedTest, ArrayTakesTheWholeBufferFirst)
 {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Es/Profiler/profilerClock.hpp"
-#include "recordingFrame.hpp"
+#include "tests/support/recordingFrame.hpp"
 
 namespace
 {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Es/Strings/codePage.hpp"
-#include "recordingFrame.hpp"
+#include "tests/support/recordingFrame.hpp"
 
 TEST(RStringTest, EmptyFormsAreNull)
 {

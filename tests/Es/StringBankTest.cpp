@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "recordingFrame.hpp"
 #include "testAllocator.hpp"
+#include "tests/support/recordingFrame.hpp"
 
 namespace
 {

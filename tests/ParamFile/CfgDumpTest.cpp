@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "../PreprocC/runTool.hpp"
 #include "configTestHelpers.hpp"
+#include "tests/support/runTool.hpp"
 
 namespace
 {

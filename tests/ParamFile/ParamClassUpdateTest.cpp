@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "../Es/recordingFrame.hpp"
 #include "El/ParamFile/paramFile.hpp"
 #include "paramTestSupport.hpp"
+#include "tests/support/recordingFrame.hpp"
 
 namespace
 {

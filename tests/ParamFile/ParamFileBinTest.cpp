@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "../Es/recordingFrame.hpp"
 #include "El/ParamFile/paramFile.hpp"
 #include "El/ParamFile/paramFileContext.hpp"
 #include "El/QStream/serializeBin.hpp"
 #include "configTestHelpers.hpp"
+#include "tests/support/recordingFrame.hpp"
 
 namespace
 {

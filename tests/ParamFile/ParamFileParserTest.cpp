@@ -3,12 +3,12 @@
 
 #include <string>
 
-#include "../Es/recordingFrame.hpp"
 #include "El/ParamFile/evaluator.hpp"
 #include "El/ParamFile/paramFile.hpp"
-#include "../Bank/bankWriter.hpp"
 #include "El/QStream/qFBank.hpp"
 #include "configTestHelpers.hpp"
+#include "tests/support/recordingFrame.hpp"
+#include "tools/bankwriter/bankWriter.hpp"
 
 namespace
 {

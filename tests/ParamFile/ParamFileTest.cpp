@@ -6,10 +6,10 @@
 #include <map>
 #include <string>
 
-#include "../Es/recordingFrame.hpp"
 #include "El/ParamFile/paramFile.hpp"
-#include "paramTestSupport.hpp"
 #include "El/ParamFile/paramFileContext.hpp"
+#include "paramTestSupport.hpp"
+#include "tests/support/recordingFrame.hpp"
 
 namespace
 {

@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "../Es/recordingFrame.hpp"
 #include "El/ParamFile/evaluator.hpp"
 #include "El/ParamFile/paramFile.hpp"
 #include "paramTestSupport.hpp"
+#include "tests/support/recordingFrame.hpp"
 
 namespace
 {

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "../Es/recordingFrame.hpp"
 #include "El/ParamFile/paramEntry.hpp"
+#include "tests/support/recordingFrame.hpp"
 
 /// Reports whose texts contain `part`.
 inline int CountTexts(RecordingFrame &frame, const std::string &part)

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "El/PreprocC/preprocC.hpp"
-#include "tests/Es/recordingFrame.hpp"
 #include "tests/PreprocC/memoryPreprocessor.hpp"
+#include "tests/support/recordingFrame.hpp"
 
 namespace
 {

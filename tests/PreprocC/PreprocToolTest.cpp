@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "El/PreprocC/preprocC.hpp"
-#include "tests/PreprocC/runTool.hpp"
-#include "tests/PreprocC/testFiles.hpp"
+#include "tests/support/runTool.hpp"
+#include "tests/support/testFiles.hpp"
 
 namespace
 {

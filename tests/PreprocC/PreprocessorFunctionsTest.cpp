@@ -6,9 +6,9 @@
 
 #include "El/PreprocC/filePreprocessor.hpp"
 #include "El/PreprocC/preprocHooks.hpp"
-#include "tests/Es/recordingFrame.hpp"
-#include "tests/PreprocC/bankBytes.hpp"
-#include "tests/PreprocC/testFiles.hpp"
+#include "tests/support/bankBytes.hpp"
+#include "tests/support/recordingFrame.hpp"
+#include "tests/support/testFiles.hpp"
 
 namespace
 {

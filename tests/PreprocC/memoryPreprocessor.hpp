@@ -5,7 +5,7 @@
 #include <string>
 
 #include "El/PreprocC/filePreprocessor.hpp"
-#include "tests/PreprocC/testFiles.hpp"
+#include "tests/support/testFiles.hpp"
 
 /// Serves the named texts as files: resolution, line counts and markers are FilePreprocessor's.
 class MemoryPreprocessor : public FilePreprocessor

@@ -5,11 +5,12 @@
 #include <string>
 
 #include "El/QStream/fileBuffer.hpp"
+#include "El/QStream/fileBufferRegion.hpp"
 #include "El/QStream/qOStream.hpp"
 #include "El/QStream/qStreamDataSource.hpp"
 #include "El/QStream/ssCompress.hpp"
 #include "streamTestSupport.hpp"
-#include "tests/Es/recordingFrame.hpp"
+#include "tests/support/recordingFrame.hpp"
 
 namespace
 {
@@ -95,7 +96,7 @@ TEST(FileBufferTest, SubBufferOverAFileHasNoData)
   std::string data = PatternBytes(10000);
   std::string name = WriteScratchFile("sub-over-file.bin", data);
   RecordingFrame frame;
-  CountedRef<IFileBuffer> file = new FileBufferLoading(name.c_str());
+  CountedRef<IFileBuffer> file = new FileBufferRegion(name.c_str());
   ASSERT_FALSE(file->IsError());
   CountedRef<IFileBuffer> sub = new FileBufferSub(file, 5000, 4000);
   EXPECT_EQ(nullptr, sub->GetData());

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "El/QStream/lsError.hpp"
-#include "tests/Es/recordingFrame.hpp"
+#include "tests/support/recordingFrame.hpp"
 
 TEST(LSErrorTest, TextsOfEveryCode)
 {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "El/QStream/fileHandle.hpp"
+#include "El/QStream/fileTime.hpp"
 #include "El/QStream/plainFile.hpp"
 #include "streamTestSupport.hpp"
 
@@ -50,17 +51,13 @@ TEST(PlainFileTest, CopyPlainFile)
   EXPECT_EQ(data, FileBytes(source)) << "the same name ignoring case is left alone";
 }
 
-TEST(PlainFileTest, ConvertSlashesAndPrefix)
+TEST(PlainFileTest, ConvertSlashes)
 {
   RString out;
   ConvertSlashes(out, "a/b\\c/");
   EXPECT_STREQ("a\\b\\c\\", out);
   ConvertSlashes(out, "");
   EXPECT_TRUE(out.IsEmpty());
-  EXPECT_EQ(0, ComparePrefixNoCase("Data\\File.txt", "dATA\\"));
-  EXPECT_EQ(0, ComparePrefixNoCase("abc", ""));
-  EXPECT_EQ(1, ComparePrefixNoCase("ab", "abc"));
-  EXPECT_EQ(1, ComparePrefixNoCase("\xC9t\xE9", "\xE9"));
 }
 
 TEST(PlainFileTest, FileTimes)

@@ -1,4 +1,4 @@
-// QIFStream over FileBufferLoading: pages through the file server, missing files, read failures.
+// QIFStream over FileBufferRegion: pages through the file server, missing files, read failures.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -7,7 +7,7 @@
 #include "El/QStream/qGzStream.hpp"
 #include "chunkedStream.hpp"
 #include "fixtureManifest.hpp"
-#include "tests/Es/recordingFrame.hpp"
+#include "tests/support/recordingFrame.hpp"
 
 TEST(QIGzStreamTest, FixturesTable)
 {

@@ -7,7 +7,7 @@
 #include "El/QStream/qLzmaStream.hpp"
 #include "chunkedStream.hpp"
 #include "fixtureManifest.hpp"
-#include "tests/Es/recordingFrame.hpp"
+#include "tests/support/recordingFrame.hpp"
 
 TEST(QILzmaStreamTest, FixturesTable)
 {

@@ -7,7 +7,7 @@
 #include "El/QStream/qPreprocessedStream.hpp"
 #include "chunkedStream.hpp"
 #include "streamTestSupport.hpp"
-#include "tests/Es/recordingFrame.hpp"
+#include "tests/support/recordingFrame.hpp"
 
 namespace
 {

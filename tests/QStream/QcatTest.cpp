@@ -4,7 +4,7 @@
 #include <string>
 
 #include "fixtureManifest.hpp"
-#include "tests/PreprocC/runTool.hpp"
+#include "tests/support/runTool.hpp"
 
 TEST(QcatTest, CopiesGoodFilesAndFailsOnDamagedOnes)
 {

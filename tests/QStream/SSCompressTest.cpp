@@ -7,7 +7,7 @@
 #include "El/QStream/qOStream.hpp"
 #include "El/QStream/ssCompress.hpp"
 #include "streamTestSupport.hpp"
-#include "tests/Es/recordingFrame.hpp"
+#include "tests/support/recordingFrame.hpp"
 
 namespace
 {

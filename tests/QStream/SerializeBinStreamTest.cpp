@@ -9,7 +9,7 @@
 #include "El/QStream/qOStream.hpp"
 #include "El/QStream/serializeBin.hpp"
 #include "streamTestSupport.hpp"
-#include "tests/Es/recordingFrame.hpp"
+#include "tests/support/recordingFrame.hpp"
 
 namespace
 {

@@ -18,10 +18,10 @@
 #include "Setup/Setup/setupGlobals.hpp"
 #include "Setup/Setup/setupObject.hpp"
 #include "Setup/Setup/volumeTable.hpp"
-#include "tests/Bank/bankWriter.hpp"
-#include "tests/Es/recordingFrame.hpp"
 #include "tests/Setup/fakeSetupPlatform.hpp"
 #include "tests/Setup/packedBytes.hpp"
+#include "tests/support/recordingFrame.hpp"
+#include "tools/bankwriter/bankWriter.hpp"
 
 namespace fs = std::filesystem;
 

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "tests/Bank/bankWriter.hpp"
 #include "tests/Setup/scriptTestSupport.hpp"
+#include "tools/bankwriter/bankWriter.hpp"
 
 namespace
 {

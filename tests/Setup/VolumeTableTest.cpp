@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tests/Setup/packedBytes.hpp"
-#include "tests/Es/recordingFrame.hpp"
+#include "tests/support/recordingFrame.hpp"
 
 namespace
 {

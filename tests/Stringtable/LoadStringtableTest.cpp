@@ -6,10 +6,10 @@
 
 #include "El/Stringtable/stringtableBinFormat.hpp"
 #include "El/Stringtable/stringtableLoad.hpp"
-#include "tests/Es/recordingFrame.hpp"
-#include "tests/PreprocC/bankBytes.hpp"
-#include "tests/PreprocC/testFiles.hpp"
 #include "tests/Stringtable/stringtableTestSupport.hpp"
+#include "tests/support/bankBytes.hpp"
+#include "tests/support/recordingFrame.hpp"
+#include "tests/support/testFiles.hpp"
 
 namespace
 {

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/PreprocC/runTool.hpp"
 #include "tests/Stringtable/stringtableTestSupport.hpp"
+#include "tests/support/runTool.hpp"
 
 namespace
 {

@@ -7,8 +7,8 @@
 
 #include "El/Stringtable/stringtable.hpp"
 #include "El/Stringtable/stringtableBinFormat.hpp"
-#include "tests/Es/recordingFrame.hpp"
 #include "tests/Stringtable/stringtableTestSupport.hpp"
+#include "tests/support/recordingFrame.hpp"
 
 namespace
 {

@@ -6,8 +6,8 @@
 
 #include "El/Stringtable/stringtable.hpp"
 #include "El/Stringtable/stringtableLoad.hpp"
-#include "tests/Es/recordingFrame.hpp"
 #include "tests/Stringtable/stringtableTestSupport.hpp"
+#include "tests/support/recordingFrame.hpp"
 
 namespace
 {

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "El/Stringtable/stringtable.hpp"
-#include "tests/Es/recordingFrame.hpp"
 #include "tests/Stringtable/stringtableTestSupport.hpp"
+#include "tests/support/recordingFrame.hpp"
 
 namespace
 {

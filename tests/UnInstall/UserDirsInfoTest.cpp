@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "El/ParamFile/paramFile.hpp"
-#include "tests/Es/recordingFrame.hpp"
 #include "tests/UnInstall/uninstallTestSupport.hpp"
+#include "tests/support/recordingFrame.hpp"
 
 using namespace uninstalltest;
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "El/WindowsFirewall/firewall.hpp"
-#include "tests/Es/recordingFrame.hpp"
+#include "tests/support/recordingFrame.hpp"
 
 namespace
 {

@@ -8,7 +8,7 @@
 
 #include "El/WindowsFirewall/firewall.hpp"
 #include "fakeFirewallCom.hpp"
-#include "tests/Es/recordingFrame.hpp"
+#include "tests/support/recordingFrame.hpp"
 
 using firewalltest::FakeFirewallCom;
 using firewalltest::ListedProgram;

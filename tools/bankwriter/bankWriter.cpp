@@ -1,5 +1,5 @@
-// BankWriter: bank archives for the tests, laid out by the reader's constants.
-#include "bankWriter.hpp"
+// BankWriter: bank archives laid out by the reader's constants (setuppack's banks, the tests' fixtures).
+#include "tools/bankwriter/bankWriter.hpp"
 
 #include <memory>
 

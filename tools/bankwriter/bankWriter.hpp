@@ -1,4 +1,4 @@
-// BankWriter: builds bank archives for the tests from the reader's own layout constants.
+// BankWriter: builds bank archives from the reader's own layout constants, for setuppack and the tests.
 #pragma once
 
 #include <cstdint>

@@ -11,6 +11,7 @@
 #include "El/QStream/qFStream.hpp"
 #include "El/QStream/qGzStream.hpp"
 #include "El/QStream/qLzmaStream.hpp"
+#include "Es/Strings/asciiNoCase.hpp"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -21,20 +22,6 @@ namespace
 {
 /// Piece sizes, used in turn: odd, so reads straddle every window and page edge.
 constexpr int PieceSizes[] = {4093, 1, 65537, 333, 7};
-
-bool EndsWithNoCase(const char *text, const char *suffix)
-{
-  size_t length = std::strlen(text), suffixLength = std::strlen(suffix);
-  if (length < suffixLength) return false;
-  const char *tail = text + length - suffixLength;
-  for (size_t i = 0; i < suffixLength; i++)
-  {
-    char c = tail[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != suffix[i]) return false;
-  }
-  return true;
-}
 }
 
 int main(int argc, char **argv)
@@ -51,8 +38,8 @@ int main(int argc, char **argv)
   QIFStream *file = new QIFStream;
   file->Open(name);
   std::unique_ptr<QIStream> in;
-  if (EndsWithNoCase(name, ".gz")) in.reset(new QIGzStream(file));
-  else if (EndsWithNoCase(name, ".xz")) in.reset(new QILzmaStream(file));
+  if (AsciiEndsWithNoCase(name, ".gz")) in.reset(new QIGzStream(file));
+  else if (AsciiEndsWithNoCase(name, ".xz")) in.reset(new QILzmaStream(file));
   else in.reset(file);
 
   static char piece[65537];

@@ -22,7 +22,7 @@
 #include "El/QStream/serializeBin.hpp"
 #include "Setup/Setup/crc32.hpp"
 #include "Setup/Setup/volumeTable.hpp"
-#include "tests/Bank/bankWriter.hpp"
+#include "tools/bankwriter/bankWriter.hpp"
 
 namespace
 {
