@@ -34,14 +34,22 @@ public:
   virtual void DefineVariable(const char *name, float value, bool a, bool b) {}
 };
 
+/// What the caller of a ParamFile parse passes through, unchanged, to CreateEvaluator when the
+/// file's evaluator is made: two values the library never reads (both null by default).
+struct EvaluatorPassThrough
+{
+  void *a = nullptr;
+  void *b = nullptr;
+};
+
 /// Makes the evaluator of each file.
 class EvaluatorFunctions
 {
 public:
   constexpr EvaluatorFunctions() = default;
   virtual ~EvaluatorFunctions() = default;
-  /// A new evaluator owned by the caller; `a` and `b` are the values the caller of a parse
-  /// passed, handed on unchanged. Default: a new default Evaluator.
+  /// A new evaluator owned by the caller; `a` and `b` are the EvaluatorPassThrough of the
+  /// parse. Default: a new default Evaluator.
   virtual Evaluator *CreateEvaluator(void *a, void *b, bool c);
 };
 

@@ -8,12 +8,26 @@
 class QFBank;
 class ParamFileContext;
 
+/// Results of ParamFile's int parse and load operations, and the error codes the binarized
+/// reader sets on its serializer. Where a text read fails on its stream, the stream's own
+/// LSError code comes back in place of ParamFileReadError when the stream has one.
+enum ParamFileResult
+{
+  ParamFileOK = 0,            ///< read (also: a text file that does not exist, which leaves the tree as it was)
+  ParamFileNotBinarized = 1,  ///< binarized reader: no signature, the file is text (Parse then reads it as text)
+  ParamFileReadError = 2,     ///< the stream failed
+  ParamFileSyntaxError = 3,   ///< text: a syntax error, or the preprocessor failed (it has reported why)
+  ParamFileBadVersion = 3,    ///< binarized: the same code, for a version the reader refuses
+  ParamFileStructure = 4,     ///< binarized: a count, offset, index or type that the data contradicts, or data ending early
+  ParamFileMissing = 5,       ///< binarized: no such file
+  ParamFileBankEntry = 6,     ///< binarized: the bank entry cannot be read
+  ParamFileUpdateFailed = 12, ///< ReparseAndUpdate: the fresh tree could not be merged into this one
+};
+
 /// A configuration file: the root class of its tree (named after the file's path), the
 /// evaluator of its expressions, and the list of loaded class bodies that may be dropped
 /// (oldest unlocked first). A file whose class source can unload takes part in the
-/// free-on-demand list. Result codes of the int parse and load operations: 0 success, 1 not
-/// binarized, 2 read error, 3 syntax error or bad version, 4 structure error, 5 missing file,
-/// 6 unreadable bank entry, 12 failed update.
+/// free-on-demand list. The int parse and load operations answer a ParamFileResult.
 class ParamFile : public ParamClass, public MemoryFreeOnDemandHelper
 {
 public:
@@ -90,21 +104,20 @@ public:
   void RegisterIfUnloadable(IParamClassSource *source);
   /// @}
 
-  /// @name Text parsing (text parser). `a` and `b` go unchanged to
-  /// EvaluatorFunctions::CreateEvaluator.
+  /// @name Text parsing (text parser).
   /// @{
   /// ParseBin; when the file is not binarized, ParseText. True on success.
-  bool Parse(const char *name, IParamClassSource *source = nullptr, void *a = nullptr, void *b = nullptr);
-  bool ParseFromBank(QFBank &bank, const char *name, void *a = nullptr, void *b = nullptr);
-  int ParseText(const char *name, IParamClassSource *source = nullptr, void *a = nullptr, void *b = nullptr);
-  int ParseTextFromBank(QFBank &bank, const char *name, void *a = nullptr, void *b = nullptr);
+  bool Parse(const char *name, IParamClassSource *source = nullptr, EvaluatorPassThrough pass = {});
+  bool ParseFromBank(QFBank &bank, const char *name, EvaluatorPassThrough pass = {});
+  int ParseText(const char *name, IParamClassSource *source = nullptr, EvaluatorPassThrough pass = {});
+  int ParseTextFromBank(QFBank &bank, const char *name, EvaluatorPassThrough pass = {});
   /// Parses preprocessed text from `in` into this (cleared) file.
-  int ParseStream(QIStream &in, IParamClassSource *source = nullptr, void *a = nullptr, void *b = nullptr);
+  int ParseStream(QIStream &in, IParamClassSource *source = nullptr, EvaluatorPassThrough pass = {});
   /// Parses the file's own name again and merges the result into the tree.
-  int ReparseAndUpdate(void *a = nullptr, void *b = nullptr);
+  int ReparseAndUpdate(EvaluatorPassThrough pass = {});
   /// Plain line lists: members Line1, Line2, ...
-  int ParseLineListFile(const char *name, void *a = nullptr, void *b = nullptr);
-  int ParseLineList(QIStream &in, void *a = nullptr, void *b = nullptr);
+  int ParseLineListFile(const char *name, EvaluatorPassThrough pass = {});
+  int ParseLineList(QIStream &in, EvaluatorPassThrough pass = {});
   /// @}
 
   /// @name Text writing (text writer)
@@ -117,16 +130,16 @@ public:
 
   /// @name Binarized form (binarized format)
   /// @{
-  int ParseBin(const char *name, IParamClassSource *source = nullptr, void *a = nullptr, void *b = nullptr);
+  int ParseBin(const char *name, IParamClassSource *source = nullptr, EvaluatorPassThrough pass = {});
   /// ParseBin == 0.
-  bool ParseBinOk(const char *name, IParamClassSource *source = nullptr, void *a = nullptr, void *b = nullptr);
-  int ParseBinFile(const char *name, IParamClassSource *source, ParamFileContext &context, void *a = nullptr, void *b = nullptr);
-  int ParseBinFromBank(QFBank &bank, const char *name, void *a = nullptr, void *b = nullptr);
+  bool ParseBinOk(const char *name, IParamClassSource *source = nullptr, EvaluatorPassThrough pass = {});
+  int ParseBinFile(const char *name, IParamClassSource *source, ParamFileContext &context, EvaluatorPassThrough pass = {});
+  int ParseBinFromBank(QFBank &bank, const char *name, EvaluatorPassThrough pass = {});
   /// ParseBinFromBank == 0.
-  bool ParseBinFromBankOk(QFBank &bank, const char *name, void *a = nullptr, void *b = nullptr);
-  int ParseBinStream(QIStream &in, IParamClassSource *source, ParamFileContext &context, void *a = nullptr, void *b = nullptr);
+  bool ParseBinFromBankOk(QFBank &bank, const char *name, EvaluatorPassThrough pass = {});
+  int ParseBinStream(QIStream &in, IParamClassSource *source, ParamFileContext &context, EvaluatorPassThrough pass = {});
   /// ParseBinStream == 0.
-  bool ParseBinStreamOk(QIStream &in, IParamClassSource *source, ParamFileContext &context, void *a = nullptr, void *b = nullptr);
+  bool ParseBinStreamOk(QIStream &in, IParamClassSource *source, ParamFileContext &context, EvaluatorPassThrough pass = {});
   /// Header and root body in the serializer's direction; the result is its error.
   void SerializeBinFile(SerializeBinStream &f, IParamClassSource *source, ParamFileContext &context);
   bool SaveBin(const char *name);

@@ -18,14 +18,14 @@ constexpr int PrefetchWhole = -2;
 
 /// The load after the stream is open: header and tree, then the evaluator state at the
 /// trailing section. Any read past the end of the data is the structure error.
-int LoadBin(ParamFile &file, QIStream &in, IParamClassSource *source, ParamFileContext &context, void *a, void *b)
+int LoadBin(ParamFile &file, QIStream &in, IParamClassSource *source, ParamFileContext &context, EvaluatorPassThrough pass)
 {
   SerializeBinStream f(&in);
   file.SerializeBinFile(f, source, context);
   if (f.GetError() != 0) return f.GetError();
-  if (in.GetError() != LSOK) return ParamFileBinReadError;
+  if (in.GetError() != LSOK) return ParamFileReadError;
   file.SetFile(&file);
-  if (!file.GetEvaluator()) file.SetEvaluator(GEvaluatorFunctions->CreateEvaluator(a, b, true));
+  if (!file.GetEvaluator()) file.SetEvaluator(GEvaluatorFunctions->CreateEvaluator(pass.a, pass.b, true));
   if (Evaluator *evaluator = file.GetEvaluator()) evaluator->LoadState(f);
   if (f.GetError() == 0) context.DataEnded(f);
   return f.GetError();
@@ -61,55 +61,55 @@ std::unique_ptr<QIStream> CopySourceStream(const ParamClassOwnerFilename &owner)
 }
 } // namespace
 
-int ParamFile::ParseBin(const char *name, IParamClassSource *source, void *a, void *b)
+int ParamFile::ParseBin(const char *name, IParamClassSource *source, EvaluatorPassThrough pass)
 {
   ParamFileContext context(true);
-  return ParseBinFile(name, source, context, a, b);
+  return ParseBinFile(name, source, context, pass);
 }
 
-bool ParamFile::ParseBinOk(const char *name, IParamClassSource *source, void *a, void *b)
+bool ParamFile::ParseBinOk(const char *name, IParamClassSource *source, EvaluatorPassThrough pass)
 {
-  return ParseBin(name, source, a, b) == ParamFileBinOK;
+  return ParseBin(name, source, pass) == ParamFileOK;
 }
 
-int ParamFile::ParseBinFile(const char *name, IParamClassSource *source, ParamFileContext &context, void *a, void *b)
+int ParamFile::ParseBinFile(const char *name, IParamClassSource *source, ParamFileContext &context, EvaluatorPassThrough pass)
 {
   Clear();
   SetName(RStringBanked(name));
-  if (!FileExist(name)) return ParamFileBinMissing;
+  if (!FileExist(name)) return ParamFileMissing;
   QIFStreamB in;
   in.AutoOpen(name);
   in.Prefetch(PrefetchWhole);
-  return LoadBin(*this, in, source, context, a, b);
+  return LoadBin(*this, in, source, context, pass);
 }
 
-int ParamFile::ParseBinFromBank(QFBank &bank, const char *name, void *a, void *b)
+int ParamFile::ParseBinFromBank(QFBank &bank, const char *name, EvaluatorPassThrough pass)
 {
   Clear();
   SetName(RStringBanked(name));
   QIFStreamB in;
   in.OpenInBank(bank, name);
-  if (in.Fail() || in.Eof()) return ParamFileBinBankEntry;
+  if (in.Fail() || in.Eof()) return ParamFileBankEntry;
   ParamFileContext context(true);
   CountedRef<IParamClassSource> source(new ParamClassOwnerNoUnload(name, name));
-  return LoadBin(*this, in, source, context, a, b);
+  return LoadBin(*this, in, source, context, pass);
 }
 
-bool ParamFile::ParseBinFromBankOk(QFBank &bank, const char *name, void *a, void *b)
+bool ParamFile::ParseBinFromBankOk(QFBank &bank, const char *name, EvaluatorPassThrough pass)
 {
-  return ParseBinFromBank(bank, name, a, b) == ParamFileBinOK;
+  return ParseBinFromBank(bank, name, pass) == ParamFileOK;
 }
 
-int ParamFile::ParseBinStream(QIStream &in, IParamClassSource *source, ParamFileContext &context, void *a, void *b)
+int ParamFile::ParseBinStream(QIStream &in, IParamClassSource *source, ParamFileContext &context, EvaluatorPassThrough pass)
 {
   Clear();
   in.Prefetch(PrefetchWhole);
-  return LoadBin(*this, in, source, context, a, b);
+  return LoadBin(*this, in, source, context, pass);
 }
 
-bool ParamFile::ParseBinStreamOk(QIStream &in, IParamClassSource *source, ParamFileContext &context, void *a, void *b)
+bool ParamFile::ParseBinStreamOk(QIStream &in, IParamClassSource *source, ParamFileContext &context, EvaluatorPassThrough pass)
 {
-  return ParseBinStream(in, source, context, a, b) == ParamFileBinOK;
+  return ParseBinStream(in, source, context, pass) == ParamFileOK;
 }
 
 void ParamFile::SerializeBinFile(SerializeBinStream &f, IParamClassSource *source, ParamFileContext &context)

@@ -5,6 +5,7 @@
 #include <cstdarg>
 
 #include "El/ParamFile/paramClassSource.hpp"
+#include "El/ParamFile/paramFile.hpp"
 #include "El/ParamFile/paramReport.hpp"
 #include "El/QStream/serializeBin.hpp"
 
@@ -41,7 +42,7 @@ void ParamFileContext::StructureError(SerializeBinStream &f, const char *format,
   FormatLimitedV(detail, sizeof(detail), format, args);
   va_end(args);
   FrameReportError("Config %s: structure error: %s", SourceName().Data(), detail);
-  if (f.GetError() == 0) f.SetError(ParamFileBinStructure);
+  if (f.GetError() == 0) f.SetError(ParamFileStructure);
 }
 
 bool ParamFileContext::DataEnded(SerializeBinStream &f)
@@ -71,7 +72,7 @@ bool ParamFileContext::CountFits(SerializeBinStream &f, int count, int minBytes,
 bool ParamFileContext::CheckSignature(SerializeBinStream &f)
 {
   if (f.Version(ParamFileSignature)) return true;
-  f.SetError(ParamFileBinNotBinarized);
+  f.SetError(ParamFileNotBinarized);
   return false;
 }
 
@@ -82,7 +83,7 @@ bool ParamFileContext::ReadVersion(SerializeBinStream &f)
   if (!IsReadableVersion(version))
   {
     FrameReportFailure("Bad version %d in ParamFile %s", version, SourceName().Data());
-    f.SetError(ParamFileBinBadVersion);
+    f.SetError(ParamFileBadVersion);
     return false;
   }
   _version = version;
@@ -196,5 +197,5 @@ void TransferVarInt(SerializeBinStream &f, int &value)
   if (ParamFileContext *context = ParamFileContext::Of(f))
     context->StructureError(f, "varint at offset %d runs past the data or its five bytes", in->TellG());
   else if (f.GetError() == 0)
-    f.SetError(ParamFileBinStructure);
+    f.SetError(ParamFileStructure);
 }

@@ -68,18 +68,6 @@ constexpr int ParamFileRootOffset8 = 16;
 /// Longest varint: five 7-bit groups hold 32 bits.
 constexpr int ParamFileVarIntMaxBytes = 5;
 
-/// Result codes of the binarized reader.
-enum ParamFileBinResult
-{
-  ParamFileBinOK = 0,           ///< loaded
-  ParamFileBinNotBinarized = 1, ///< no signature: the file is text
-  ParamFileBinReadError = 2,    ///< the stream failed
-  ParamFileBinBadVersion = 3,   ///< version refused
-  ParamFileBinStructure = 4,    ///< damaged: a count, offset, index or type that the data contradicts
-  ParamFileBinMissing = 5,      ///< no such file
-  ParamFileBinBankEntry = 6,    ///< bank entry not readable
-};
-
 /// The type byte of a member record.
 enum ParamEntryTypeCode
 {

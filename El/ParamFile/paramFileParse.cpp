@@ -12,14 +12,6 @@ namespace
 constexpr char EvalPrefix[] = "__EVAL";
 constexpr int EvalPrefixLength = sizeof(EvalPrefix) - 1;
 
-/// Results of the parse functions.
-enum ParseResult
-{
-  ParseOK = 0,
-  ParseReadError = 2,
-  ParseSyntaxError = 3,
-};
-
 /// The text of an unquoted value after the "__EVAL" step: the rest evaluated as a string.
 RString UnquotedText(const char *value, ParamFile *file)
 {
@@ -126,12 +118,12 @@ ParamEntry *ParseMemberStatement(const ParamClass &owner, QIStream &in, ParamFil
       return nullptr;
     }
     int result = array->GetItems().Parse(in, file);
-    if (result == ParseOK && !Expect(in, ';', c))
+    if (result == ParamFileOK && !Expect(in, ';', c))
     {
       ReportConfigError(in, "%s: '%c' encountered instead of ';'", owner.GetContext(name).Data(), ConfigPrintable(c));
-      result = ParseSyntaxError;
+      result = ParamFileSyntaxError;
     }
-    if (result != ParseOK)
+    if (result != ParamFileOK)
     {
       delete array;
       return nullptr;
@@ -202,26 +194,26 @@ int ParamClass::ParseBody(QIStream &in, ParamFile *file)
     if (in.Fail())
     {
       ReportConfigError(in, "%s: File read error", GetContext().Data());
-      return ParseReadError;
+      return ParamFileReadError;
     }
     if (c < 0)
     {
-      if (this == static_cast<ParamClass *>(file)) return ParseOK;
+      if (this == static_cast<ParamClass *>(file)) return ParamFileOK;
       ReportConfigError(in, "%s: Missing '}'", GetContext().Data());
-      return ParseSyntaxError;
+      return ParamFileSyntaxError;
     }
     if (c == '#')
     {
       if (ProcessConfigDirective(in)) continue;
       ReportConfigError(in, "%s: Wrong # directive", GetContext().Data());
-      return ParseSyntaxError;
+      return ParamFileSyntaxError;
     }
     if (c == '}')
     {
       SkipClosing(in);
       Compact();
       InheritAccess();
-      return ParseOK;
+      return ParamFileOK;
     }
     in.Unget();
     ReadConfigWord(in, word);
@@ -233,7 +225,7 @@ int ParamClass::ParseBody(QIStream &in, ParamFile *file)
       if (!Expect(in, ';', c))
       {
         ReportConfigError(in, "%s: '%c' encountered instead of ';'", GetContext().Data(), ConfigPrintable(c));
-        return ParseSyntaxError;
+        return ParamFileSyntaxError;
       }
       auto *deletion = new ParamClassDelete(name);
       deletion->SetParent(this);
@@ -261,14 +253,14 @@ int ParamClass::ParseBody(QIStream &in, ParamFile *file)
           {
             ReportConfigError(in, "%s: Undefined base class '%s'", GetContext(name).Data(), word.Text());
             ParamClass::DestroyEntry(cls);
-            return ParseSyntaxError;
+            return ParamFileSyntaxError;
           }
           ParamClass *baseClass = base->GetClassInterface();
           if (!baseClass)
           {
             ReportConfigError(in, "%s: '%s' is not class", GetContext(name).Data(), word.Text());
             ParamClass::DestroyEntry(cls);
-            return ParseSyntaxError;
+            return ParamFileSyntaxError;
           }
           cls->SetBase(baseClass);
           c = in.Get();
@@ -278,10 +270,10 @@ int ParamClass::ParseBody(QIStream &in, ParamFile *file)
         {
           ReportConfigError(in, "%s: '%c' encountered instead of '{'", GetContext().Data(), ConfigPrintable(c));
           ParamClass::DestroyEntry(cls);
-          return ParseSyntaxError;
+          return ParamFileSyntaxError;
         }
         int result = cls->ParseBody(in, file);
-        if (result != ParseOK)
+        if (result != ParamFileOK)
         {
           ParamClass::DestroyEntry(cls);
           return result;
@@ -295,7 +287,7 @@ int ParamClass::ParseBody(QIStream &in, ParamFile *file)
       if (!Expect(in, '{', c))
       {
         ReportConfigError(in, "%s: '%c' encountered instead of '{'", GetContext().Data(), ConfigPrintable(c));
-        return ParseSyntaxError;
+        return ParamFileSyntaxError;
       }
       int counter = 0;
       for (;;)
@@ -316,7 +308,7 @@ int ParamClass::ParseBody(QIStream &in, ParamFile *file)
         if (c == ',') continue;
         if (c == '}') break;
         ReportConfigError(in, "%s: '%c' encountered instead of '}'", GetContext().Data(), ConfigPrintable(c));
-        return ParseSyntaxError;
+        return ParamFileSyntaxError;
       }
       SkipClosing(in);
       continue;
@@ -326,14 +318,14 @@ int ParamClass::ParseBody(QIStream &in, ParamFile *file)
       if (!Expect(in, '(', c))
       {
         ReportConfigError(in, "%s: '%c' encountered instead of '('", GetContext().Data(), ConfigPrintable(c));
-        return ParseSyntaxError;
+        return ParamFileSyntaxError;
       }
       ReadConfigValue(in, value, ")", nullptr);
       c = in.Get();
       if (c != ')')
       {
         ReportConfigError(in, "%s: '%c' encountered instead of ')'", GetContext().Data(), ConfigPrintable(c));
-        return ParseSyntaxError;
+        return ParamFileSyntaxError;
       }
       SkipClosing(in);
       if (file) file->Execute(value);
@@ -342,7 +334,7 @@ int ParamClass::ParseBody(QIStream &in, ParamFile *file)
     else
     {
       entry = ParseMemberStatement(*this, in, file, word);
-      if (!entry) return ParseSyntaxError;
+      if (!entry) return ParamFileSyntaxError;
     }
 
     // A member joins the class only now, after its whole statement (and body) was read.
@@ -367,7 +359,7 @@ int ParamRawArray::Parse(QIStream &in, ParamFile *file)
   if (c != '{')
   {
     ReportConfigError(in, "Config: '%c' encountered instead of '{'", ConfigPrintable(c));
-    return ParseSyntaxError;
+    return ParamFileSyntaxError;
   }
   ConfigToken value;
   for (;;)
@@ -378,7 +370,7 @@ int ParamRawArray::Parse(QIStream &in, ParamFile *file)
     if (c == '{')
     {
       int result = AddArray()->GetItems().Parse(in, file);
-      if (result != ParseOK) return result;
+      if (result != ParamFileOK) return result;
       separator = in.Get();
     }
     else if (c == '#')
@@ -386,7 +378,7 @@ int ParamRawArray::Parse(QIStream &in, ParamFile *file)
       in.Get();
       if (ProcessConfigDirective(in)) continue;
       ReportConfigError(in, "Config: Wrong # directive");
-      return ParseSyntaxError;
+      return ParamFileSyntaxError;
     }
     else
     {
@@ -413,7 +405,7 @@ int ParamRawArray::Parse(QIStream &in, ParamFile *file)
     if (separator < 0)
     {
       ReportConfigError(in, "EOF encountered.");
-      return ParseSyntaxError;
+      return ParamFileSyntaxError;
     }
     if (IsConfigSpace(separator)) separator = SkipConfigSpace(in);
     if (separator == '}')
@@ -421,10 +413,10 @@ int ParamRawArray::Parse(QIStream &in, ParamFile *file)
       c = SkipConfigSpace(in);
       if (c >= 0) in.Unget();
       Compact();
-      return ParseOK;
+      return ParamFileOK;
     }
     if (separator == ',' || separator == ';') continue;
     ReportConfigError(in, "Config: '%c' encountered instead of ','", ConfigPrintable(separator));
-    return ParseSyntaxError;
+    return ParamFileSyntaxError;
   }
 }

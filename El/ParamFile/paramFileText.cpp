@@ -13,15 +13,6 @@
 
 namespace
 {
-/// Results of the text reads.
-enum TextResult
-{
-  TextOK = 0,
-  TextReadError = 2,
-  TextSyntaxError = 3,
-  TextUpdateFailed = 12,
-};
-
 /// Room for one line of a line list (longer lines keep their first 4095 chars).
 constexpr int LineListBufferSize = 4096;
 
@@ -29,7 +20,7 @@ CPreprocessorFunctions ParamFilePreprocessorDefault;
 
 /// The result of a read whose stream failed: its error code, or the read error when the
 /// stream gave none (a failure never reads as success).
-int StreamFailure(const QIStream &in) { return in.GetError() != LSOK ? static_cast<int>(in.GetError()) : static_cast<int>(TextReadError); }
+int StreamFailure(const QIStream &in) { return in.GetError() != LSOK ? static_cast<int>(in.GetError()) : static_cast<int>(ParamFileReadError); }
 
 /// Preprocesses `name` (from `bank` when given) with line markers into `out`.
 bool Preprocess(QOStrStream &out, QFBank *bank, const char *name)
@@ -51,52 +42,52 @@ QIPreprocessedStream *OpenPreprocessed(const QOStrStream &out)
 
 PreprocessorFunctions *GParamFilePreprocessor = &ParamFilePreprocessorDefault;
 
-bool ParamFile::Parse(const char *name, IParamClassSource *source, void *a, void *b)
+bool ParamFile::Parse(const char *name, IParamClassSource *source, EvaluatorPassThrough pass)
 {
-  int result = ParseBin(name, source, a, b);
-  if (result == 1) return ParseText(name, source, a, b) == TextOK;
+  int result = ParseBin(name, source, pass);
+  if (result == ParamFileNotBinarized) return ParseText(name, source, pass) == ParamFileOK;
   return result == 0;
 }
 
-bool ParamFile::ParseFromBank(QFBank &bank, const char *name, void *a, void *b)
+bool ParamFile::ParseFromBank(QFBank &bank, const char *name, EvaluatorPassThrough pass)
 {
-  int result = ParseBinFromBank(bank, name, a, b);
-  if (result == 1) return ParseTextFromBank(bank, name, a, b) == TextOK;
+  int result = ParseBinFromBank(bank, name, pass);
+  if (result == ParamFileNotBinarized) return ParseTextFromBank(bank, name, pass) == ParamFileOK;
   return result == 0;
 }
 
 /// The text read shared by ParseText and ParseTextFromBank.
-static int ParseTextFrom(ParamFile &file, QFBank *bank, const char *name, IParamClassSource *source, void *a, void *b)
+static int ParseTextFrom(ParamFile &file, QFBank *bank, const char *name, IParamClassSource *source, EvaluatorPassThrough pass)
 {
   RStringBanked fileName(name);
   file.SetName(fileName);
   bool exists = bank ? bank->FileExists(name) : FileExist(name);
-  if (!exists) return TextOK;
+  if (!exists) return ParamFileOK;
   QOStrStream out;
-  if (!Preprocess(out, bank, name)) return TextSyntaxError;
+  if (!Preprocess(out, bank, name)) return ParamFileSyntaxError;
   std::unique_ptr<QIPreprocessedStream> in(OpenPreprocessed(out));
-  int result = file.ParseStream(*in, source, a, b);
+  int result = file.ParseStream(*in, source, pass);
   file.SetName(fileName); // the parse cleared the file, name included
   if (in->Fail()) result = StreamFailure(*in);
   return result;
 }
 
-int ParamFile::ParseText(const char *name, IParamClassSource *source, void *a, void *b)
+int ParamFile::ParseText(const char *name, IParamClassSource *source, EvaluatorPassThrough pass)
 {
-  return ParseTextFrom(*this, nullptr, name, source, a, b);
+  return ParseTextFrom(*this, nullptr, name, source, pass);
 }
 
-int ParamFile::ParseTextFromBank(QFBank &bank, const char *name, void *a, void *b)
+int ParamFile::ParseTextFromBank(QFBank &bank, const char *name, EvaluatorPassThrough pass)
 {
   CountedRef<IParamClassSource> source(new ParamClassOwnerNoUnload(name, name));
-  return ParseTextFrom(*this, &bank, name, source, a, b);
+  return ParseTextFrom(*this, &bank, name, source, pass);
 }
 
-int ParamFile::ParseStream(QIStream &in, IParamClassSource *source, void *a, void *b)
+int ParamFile::ParseStream(QIStream &in, IParamClassSource *source, EvaluatorPassThrough pass)
 {
   CountedRef<IParamClassSource> kept(source);
   Clear();
-  SetEvaluator(GEvaluatorFunctions->CreateEvaluator(a, b, true));
+  SetEvaluator(GEvaluatorFunctions->CreateEvaluator(pass.a, pass.b, true));
 
   BeginEvaluation();
   int result = ParseBody(in, this);
@@ -110,40 +101,40 @@ int ParamFile::ParseStream(QIStream &in, IParamClassSource *source, void *a, voi
   }
   SetSource(kept);
 
-  if (in.Fail()) return TextReadError;
+  if (in.Fail()) return ParamFileReadError;
   if (!in.Eof())
   {
     FrameReportWarning("Config %s: some input after EndOfFile.", GetName().Data());
-    return TextSyntaxError;
+    return ParamFileSyntaxError;
   }
   return result;
 }
 
-int ParamFile::ReparseAndUpdate(void *a, void *b)
+int ParamFile::ReparseAndUpdate(EvaluatorPassThrough pass)
 {
   ParamFile fresh;
-  int result = fresh.ParseText(GetName(), GetSource(), a, b);
-  if (result != TextOK) return result;
+  int result = fresh.ParseText(GetName(), GetSource(), pass);
+  if (result != ParamFileOK) return result;
   SetEvaluator(fresh.ReleaseEvaluator());
-  if (!Update(fresh)) return TextUpdateFailed;
+  if (!Update(fresh)) return ParamFileUpdateFailed;
   SetFile(this);
-  return TextOK;
+  return ParamFileOK;
 }
 
-int ParamFile::ParseLineListFile(const char *name, void *a, void *b)
+int ParamFile::ParseLineListFile(const char *name, EvaluatorPassThrough pass)
 {
   SetName(RStringBanked(name));
-  if (!FileExist(name)) return TextOK;
+  if (!FileExist(name)) return ParamFileOK;
   QOStrStream out;
-  if (!Preprocess(out, nullptr, name)) return TextSyntaxError;
+  if (!Preprocess(out, nullptr, name)) return ParamFileSyntaxError;
   std::unique_ptr<QIPreprocessedStream> in(OpenPreprocessed(out));
-  ParseLineList(*in, a, b);
-  return in->Fail() ? StreamFailure(*in) : TextOK;
+  ParseLineList(*in, pass);
+  return in->Fail() ? StreamFailure(*in) : ParamFileOK;
 }
 
-int ParamFile::ParseLineList(QIStream &in, void *a, void *b)
+int ParamFile::ParseLineList(QIStream &in, EvaluatorPassThrough pass)
 {
-  SetEvaluator(GEvaluatorFunctions->CreateEvaluator(a, b, true));
+  SetEvaluator(GEvaluatorFunctions->CreateEvaluator(pass.a, pass.b, true));
   char line[LineListBufferSize];
   int kept = 0;
   do
@@ -168,5 +159,5 @@ int ParamFile::ParseLineList(QIStream &in, void *a, void *b)
   } while (!in.Eof() && !in.Fail());
   Compact();
   SetSource(new ParamClassOwnerNoUnload("", ""));
-  return TextOK;
+  return ParamFileOK;
 }

@@ -26,7 +26,7 @@ TEST(CfgDumpTest, ShowsTextAndBinarizedFiles)
   EXPECT_EQ(0, save.status) << save.err;
   EXPECT_EQ("", save.out);
   ParamFile file;
-  ASSERT_EQ(0, ParseConfigText(file, ProfileText));
+  ASSERT_EQ(ParamFileOK, ParseConfigText(file, ProfileText));
   std::vector<unsigned char> bytes = SavedBytes(file);
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), FileText("profile.bin"));
 

@@ -182,14 +182,14 @@ TEST(MemFreeOnDemandTest, NotifyReachesEveryListedObject)
 TEST(MemFreeOnDemandTest, FileReleasesClassBodiesAndReloadsThem)
 {
   ParamFile source;
-  ASSERT_EQ(0, ParseConfigText(source, "class C1 { v = 1; }; class C2 { v = 2; }; class C3 { v = 3; };"
+  ASSERT_EQ(ParamFileOK, ParseConfigText(source, "class C1 { v = 1; }; class C2 { v = 2; }; class C3 { v = 3; };"
                                        "class C4 { v = 4; }; class C5 { v = 5; };"));
   ASSERT_TRUE(source.SaveBin("five.bin"));
 
   ParamFile file;
   ParamFileContext context(false); // bodies stay on disk until used
   CountedRef<IParamClassSource> owner(new ParamClassOwnerFilename("game", &file, "five.bin"));
-  ASSERT_EQ(0, file.ParseBinFile("five.bin", owner, context));
+  ASSERT_EQ(ParamFileOK, file.ParseBinFile("five.bin", owner, context));
   EXPECT_TRUE(static_cast<IMemoryFreeOnDemand &>(file).IsInList());
   EXPECT_EQ(0u, file.GetMemoryHeld());
   const char *names[] = {"C1", "C2", "C3", "C4", "C5"};

@@ -81,7 +81,7 @@ TEST(ParamFileBinTest, WritesVersion8Exactly)
   EXPECT_EQ(EmptyTree8, SavedBytes(empty));
 
   ParamFile small;
-  ASSERT_EQ(0, ParseConfigText(small, SmallTreeText));
+  ASSERT_EQ(ParamFileOK, ParseConfigText(small, SmallTreeText));
   EXPECT_EQ(SmallTree8, SavedBytes(small));
 }
 
@@ -104,7 +104,7 @@ TEST(ParamFileBinTest, ReadsEveryVersion)
   {
     RecordingFrame frame;
     ParamFile file;
-    EXPECT_EQ(0, LoadBytes(file, c.bytes)) << c.name;
+    EXPECT_EQ(ParamFileOK, LoadBytes(file, c.bytes)) << c.name;
     EXPECT_EQ(SmallTreeText, SavedText(file)) << c.name;
     EXPECT_TRUE(file.LookupEntry("x")->IsIntValue()) << c.name;
     if (*c.log)
@@ -121,7 +121,7 @@ TEST(ParamFileBinTest, HeaderWithoutTheZeroWord)
   const Bytes bytes = {0x00, 0x72, 0x61, 0x50, 0x08, 0x00, 0x00, 0x00, 0x12, 0x00, 0x00, 0x00,
                        0x00, 0x00, 0x12, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
   ParamFile file;
-  EXPECT_EQ(0, LoadBytes(file, bytes));
+  EXPECT_EQ(ParamFileOK, LoadBytes(file, bytes));
   EXPECT_EQ(0, file.GetEntryCount());
 }
 
@@ -131,10 +131,10 @@ TEST(ParamFileBinTest, RoundTripKeepsTheTree)
                      "class Top: Base { class Inner: Base { s = \"a\" \\n \"b\"; }; class Decl; delete Gone; e = @1+2; };\n"
                      "last = db-6;\n";
   ParamFile first;
-  ASSERT_EQ(0, ParseConfigText(first, text));
+  ASSERT_EQ(ParamFileOK, ParseConfigText(first, text));
   Bytes bytes = SavedBytes(first);
   ParamFile second;
-  ASSERT_EQ(0, LoadBytes(second, bytes));
+  ASSERT_EQ(ParamFileOK, LoadBytes(second, bytes));
   EXPECT_EQ(SavedText(first), SavedText(second));
   EXPECT_EQ(bytes, SavedBytes(second));
   EXPECT_EQ(1, second.LookupEntry("Base")->GetAccess());
@@ -151,7 +151,7 @@ struct DamageCase
 {
   const char *name;
   Bytes bytes;
-  int result;
+  int result; ///< a ParamFileResult
 };
 
 TEST(ParamFileBinTest, DamagedFilesNeverLoad)
@@ -159,26 +159,26 @@ TEST(ParamFileBinTest, DamagedFilesNeverLoad)
   Bytes runaway = SmallTree8;
   for (int i = 17; i < 22; ++i) runaway[i] = 0xFF; // a member count varint longer than five bytes
   const DamageCase cases[] = {
-    {"empty", {}, 1},
-    {"short signature", {0x00, 0x72, 0x61}, 1},
-    {"text", {'x', '=', '1', ';'}, 1},
-    {"signature only", {0x00, 0x72, 0x61, 0x50}, 3},
-    {"version 5", Patched(SmallTree8, 8, 5), 3},
-    {"version 6", Patched(SmallTree8, 8, 6), 3},
-    {"version 9", Patched(SmallTree8, 8, 9), 3},
-    {"body offset back to the root", Patched(SmallTree8, 29, 0x10), 4},
-    {"body offset into the member records", Patched(SmallTree8, 29, 0x12), 4},
-    {"body offset past the end", Patched(SmallTree8, 29, 0x60), 4},
-    {"end offset past the end", Patched(SmallTree8, 33, 0x60), 4},
-    {"end offset inside a body", Patched(SmallTree8, 33, 0x28), 4},
-    {"trailing offset past the end", Patched(SmallTree8, 12, 0x60), 4},
-    {"runaway member count", runaway, 4},
-    {"member count beyond the data", Patched(SmallTree8, 17, 0x7F), 4},
-    {"unknown entry type", Patched(SmallTree8, 18, 0x07), 4},
-    {"unknown value type", Patched(SmallTree8, 19, 0x07), 4},
-    {"name index outside the table", Patched(SmallTree7, 24, 0x09), 4},
-    {"inline name in version 7", Patched(SmallTree7, 24, 0x04), 4},
-    {"string table past the end", Patched(SmallTree7, 12, 0x70), 4},
+    {"empty", {}, ParamFileNotBinarized},
+    {"short signature", {0x00, 0x72, 0x61}, ParamFileNotBinarized},
+    {"text", {'x', '=', '1', ';'}, ParamFileNotBinarized},
+    {"signature only", {0x00, 0x72, 0x61, 0x50}, ParamFileBadVersion},
+    {"version 5", Patched(SmallTree8, 8, 5), ParamFileBadVersion},
+    {"version 6", Patched(SmallTree8, 8, 6), ParamFileBadVersion},
+    {"version 9", Patched(SmallTree8, 8, 9), ParamFileBadVersion},
+    {"body offset back to the root", Patched(SmallTree8, 29, 0x10), ParamFileStructure},
+    {"body offset into the member records", Patched(SmallTree8, 29, 0x12), ParamFileStructure},
+    {"body offset past the end", Patched(SmallTree8, 29, 0x60), ParamFileStructure},
+    {"end offset past the end", Patched(SmallTree8, 33, 0x60), ParamFileStructure},
+    {"end offset inside a body", Patched(SmallTree8, 33, 0x28), ParamFileStructure},
+    {"trailing offset past the end", Patched(SmallTree8, 12, 0x60), ParamFileStructure},
+    {"runaway member count", runaway, ParamFileStructure},
+    {"member count beyond the data", Patched(SmallTree8, 17, 0x7F), ParamFileStructure},
+    {"unknown entry type", Patched(SmallTree8, 18, 0x07), ParamFileStructure},
+    {"unknown value type", Patched(SmallTree8, 19, 0x07), ParamFileStructure},
+    {"name index outside the table", Patched(SmallTree7, 24, 0x09), ParamFileStructure},
+    {"inline name in version 7", Patched(SmallTree7, 24, 0x04), ParamFileStructure},
+    {"string table past the end", Patched(SmallTree7, 12, 0x70), ParamFileStructure},
   };
   for (const DamageCase &c : cases)
   {
@@ -192,7 +192,7 @@ TEST(ParamFileBinTest, BodiesSharingAnOffsetAreRefused)
 {
   // Two classes pointing at one body would be read twice; nested, such bodies multiply.
   ParamFile file;
-  ASSERT_EQ(0, ParseConfigText(file, "class A {}; class B {};"));
+  ASSERT_EQ(ParamFileOK, ParseConfigText(file, "class A {}; class B {};"));
   Bytes bytes = SavedBytes(file);
   // Records: 00 'A' 00 off(4) at 18, 00 'B' 00 off(4) at 25: point B at A's body.
   ASSERT_EQ(0x00, bytes[25]);
@@ -200,13 +200,13 @@ TEST(ParamFileBinTest, BodiesSharingAnOffsetAreRefused)
   for (int i = 0; i < 4; ++i) bytes[28 + i] = bytes[21 + i];
   RecordingFrame frame;
   ParamFile damaged;
-  EXPECT_EQ(4, LoadBytes(damaged, bytes));
+  EXPECT_EQ(ParamFileStructure, LoadBytes(damaged, bytes));
 }
 
 TEST(ParamFileBinTest, TruncationSweep)
 {
   ParamFile file;
-  ASSERT_EQ(0, ParseConfigText(file, "class Base { access = 2; v[] = {1, 2.5, \"text\", {3, @e}}; };\n"
+  ASSERT_EQ(ParamFileOK, ParseConfigText(file, "class Base { access = 2; v[] = {1, 2.5, \"text\", {3, @e}}; };\n"
                                      "class Top: Base { class Inner { s = \"x\"; }; class D; delete G; };\n"));
   Bytes whole = SavedBytes(file);
   for (size_t length = 0; length < whole.size(); ++length)
@@ -214,19 +214,19 @@ TEST(ParamFileBinTest, TruncationSweep)
     RecordingFrame frame;
     Bytes cut(whole.begin(), whole.begin() + static_cast<long>(length));
     ParamFile damaged;
-    int expected = length < 4 ? 1 : length < 12 ? 3 : 4;
+    int expected = length < 4 ? ParamFileNotBinarized : length < 12 ? ParamFileBadVersion : ParamFileStructure;
     EXPECT_EQ(expected, LoadBytes(damaged, cut)) << "cut at " << length;
   }
   ParamFile complete;
-  EXPECT_EQ(0, LoadBytes(complete, whole));
+  EXPECT_EQ(ParamFileOK, LoadBytes(complete, whole));
 }
 
 TEST(ParamFileBinTest, AccessValueSetsTheLevel)
 {
   ParamFile file;
-  ASSERT_EQ(0, ParseConfigText(file, "class A { access = 3; };"));
+  ASSERT_EQ(ParamFileOK, ParseConfigText(file, "class A { access = 3; };"));
   ParamFile loaded;
-  ASSERT_EQ(0, LoadBytes(loaded, SavedBytes(file)));
+  ASSERT_EQ(ParamFileOK, LoadBytes(loaded, SavedBytes(file)));
   EXPECT_EQ(3, loaded.LookupEntry("A")->GetAccess());
 }
 
@@ -260,7 +260,7 @@ TEST(ParamFileBinTest, VarIntEncoding)
 TEST(ParamFileBinTest, EntryTransfersOnItsOwnAsVersion8)
 {
   ParamFile file;
-  ASSERT_EQ(0, ParseConfigText(file, "a[] = {1, \"s\", {2.5}};"));
+  ASSERT_EQ(ParamFileOK, ParseConfigText(file, "a[] = {1, \"s\", {2.5}};"));
   QOStrStream out;
   SerializeBinStream save(&out);
   file.LookupEntry("a")->SerializeBin(save);
@@ -281,13 +281,13 @@ TEST(ParamFileBinTest, EntryTransfersOnItsOwnAsVersion8)
 TEST(ParamFileBinTest, BodiesLoadOnDemandFromAReloadableSource)
 {
   ParamFile source;
-  ASSERT_EQ(0, ParseConfigText(source, "class A { v = 1; }; class B: A { class C { w = 2; }; };"));
+  ASSERT_EQ(ParamFileOK, ParseConfigText(source, "class A { v = 1; }; class B: A { class C { w = 2; }; };"));
   ASSERT_TRUE(source.SaveBin("demand.bin"));
 
   ParamFile file;
   ParamFileContext context(false);
   CountedRef<IParamClassSource> owner(new ParamClassOwnerFilename("game", &file, "demand.bin"));
-  ASSERT_EQ(0, file.ParseBinFile("demand.bin", owner, context));
+  ASSERT_EQ(ParamFileOK, file.ParseBinFile("demand.bin", owner, context));
   ASSERT_TRUE(file.GetMember(1)->AsPlaceholder());
   RString base;
   EXPECT_TRUE(file.GetMemberBaseName(1, base));
@@ -303,7 +303,7 @@ TEST(ParamFileBinTest, BodiesLoadOnDemandFromAReloadableSource)
 TEST(ParamFileBinTest, FilesParseBinarizedFirstThenText)
 {
   ParamFile source;
-  ASSERT_EQ(0, ParseConfigText(source, SmallTreeText));
+  ASSERT_EQ(ParamFileOK, ParseConfigText(source, SmallTreeText));
   ASSERT_TRUE(source.SaveBin("small.bin"));
   WriteFileBytes("small.cpp", SmallTreeText);
   Bytes damaged = SmallTree8;
@@ -324,6 +324,6 @@ TEST(ParamFileBinTest, FilesParseBinarizedFirstThenText)
   EXPECT_FALSE(broken.Parse("damaged.bin")); // damaged, not text: no fallback
   ParamFile missing;
   EXPECT_FALSE(missing.Parse("missing.bin"));
-  EXPECT_EQ(5, missing.ParseBin("missing.bin"));
+  EXPECT_EQ(ParamFileMissing, missing.ParseBin("missing.bin"));
 }
 } // namespace

@@ -58,7 +58,7 @@ TEST(ParamFileParserTest, Grammar)
   {
     RecordingFrame frame;
     ParamFile file;
-    EXPECT_EQ(0, ParseConfigText(file, c.text)) << c.name;
+    EXPECT_EQ(ParamFileOK, ParseConfigText(file, c.text)) << c.name;
     EXPECT_EQ(c.saved, SavedText(file)) << c.name;
   }
 }
@@ -66,7 +66,7 @@ TEST(ParamFileParserTest, Grammar)
 TEST(ParamFileParserTest, ValueKinds)
 {
   ParamFile file;
-  ASSERT_EQ(0, ParseConfigText(file, "i = 12; f = 3.5; s = x12; e = @y; q = \"7\"; a[] = {1, db0, z, @w, \"8\"};"));
+  ASSERT_EQ(ParamFileOK, ParseConfigText(file, "i = 12; f = 3.5; s = x12; e = @y; q = \"7\"; a[] = {1, db0, z, @w, \"8\"};"));
   EXPECT_TRUE(file.LookupEntry("i")->IsIntValue());
   EXPECT_TRUE(file.LookupEntry("f")->IsFloatValue());
   EXPECT_TRUE(file.LookupEntry("s")->IsTextValue());
@@ -87,7 +87,7 @@ TEST(ParamFileParserTest, ValueKinds)
 TEST(ParamFileParserTest, AccessMemberSetsTheLevel)
 {
   ParamFile file;
-  ASSERT_EQ(0, ParseConfigText(file, "class A { access = 2; x = 1; }; class B: A {};"));
+  ASSERT_EQ(ParamFileOK, ParseConfigText(file, "class A { access = 2; x = 1; }; class B: A {};"));
   ParamEntryRef a = file.LookupEntry("A");
   EXPECT_EQ(2, a->GetAccess());
   EXPECT_TRUE(a->FindEntry("access").NotNull());
@@ -98,7 +98,7 @@ TEST(ParamFileParserTest, DuplicateMemberKeepsTheFirst)
 {
   RecordingFrame frame;
   ParamFile file;
-  EXPECT_EQ(0, ParseConfigText(file, "x = 1;\nX = 2;\nclass C {};\nclass c { y = 1; }; z = 3;\n"));
+  EXPECT_EQ(ParamFileOK, ParseConfigText(file, "x = 1;\nX = 2;\nclass C {};\nclass c { y = 1; }; z = 3;\n"));
   EXPECT_EQ("x=1;\nclass C\n{\n};\nz=3;\n", SavedText(file));
   EXPECT_EQ(1, CountTexts(frame, "File test.cpp, line 2: .X: Member already defined."));
   EXPECT_EQ(1, CountTexts(frame, "File test.cpp, line 4: .c: Member already defined."));
@@ -108,7 +108,7 @@ TEST(ParamFileParserTest, WarningsGoToTheLogAndTheParseGoesOn)
 {
   RecordingFrame frame;
   ParamFile file;
-  EXPECT_EQ(0, ParseConfigText(file, "x = 5\na[] = {1; 2};\n"));
+  EXPECT_EQ(ParamFileOK, ParseConfigText(file, "x = 5\na[] = {1; 2};\n"));
   std::vector<RecordingFrame::Entry> entries = frame.Entries();
   ASSERT_EQ(2u, entries.size());
   EXPECT_EQ("LogError", entries[0].operation);
@@ -120,7 +120,7 @@ struct ErrorCase
 {
   const char *name;
   const char *text;
-  int result;
+  int result;          ///< a ParamFileResult
   const char *message; ///< the first error reported
 };
 
@@ -155,7 +155,7 @@ TEST(ParamFileParserTest, InputAfterTheEndIsReported)
 {
   RecordingFrame frame;
   ParamFile file;
-  EXPECT_EQ(3, ParseConfigText(file, "x = 1; } y = 2;"));
+  EXPECT_EQ(ParamFileSyntaxError, ParseConfigText(file, "x = 1; } y = 2;"));
   EXPECT_EQ(1, CountTexts(frame, "Config : some input after EndOfFile."));
   EXPECT_EQ("x=1;\n", SavedText(file)); // what was read before stays
 }
@@ -169,7 +169,7 @@ TEST(ParamFileParserTest, LineMarkersMoveThePosition)
                      "#line 1 \"inc.h\"\n"
                      "y = 2;\n"
                      "class Z: Nope {};\n";
-  EXPECT_EQ(3, ParseConfigText(file, text));
+  EXPECT_EQ(ParamFileSyntaxError, ParseConfigText(file, text));
   EXPECT_EQ(1, CountTexts(frame, "File inc.h, line 2: .Z: Undefined base class 'Nope'"));
 }
 
@@ -182,7 +182,7 @@ TEST(ParamFileParserTest, LineMarkerInsideAnArrayItem)
                      "#line 10 \"b.h\"\n"
                      ", 6};\n"
                      "class Z: Nope {};\n";
-  EXPECT_EQ(3, ParseConfigText(file, text));
+  EXPECT_EQ(ParamFileSyntaxError, ParseConfigText(file, text));
   EXPECT_EQ(2, file.LookupEntry("a")->Size());
   std::vector<std::string> texts = frame.Texts();
   ASSERT_FALSE(texts.empty());
@@ -214,7 +214,7 @@ TEST(ParamFileParserTest, FilesArePreprocessedWithIncludesNamedInMessages)
   {
     RecordingFrame frame;
     ParamFile file;
-    EXPECT_EQ(3, file.ParseText(c.file)) << c.file;
+    EXPECT_EQ(ParamFileSyntaxError, file.ParseText(c.file)) << c.file;
     EXPECT_EQ(1, CountTexts(frame, c.message)) << c.file;
   }
 }
@@ -224,9 +224,9 @@ TEST(ParamFileParserTest, MissingFilesAndIncludes)
   WriteFileBytes("badInclude.cpp", "#include \"nowhere.h\"\n");
   RecordingFrame frame;
   ParamFile file;
-  EXPECT_EQ(0, file.ParseText("missing.cpp")); // nothing to read: the tree stays as it was
+  EXPECT_EQ(ParamFileOK, file.ParseText("missing.cpp")); // nothing to read: the tree stays as it was
   EXPECT_FALSE(file.Parse("missing.cpp"));
-  EXPECT_EQ(3, file.ParseText("badInclude.cpp"));
+  EXPECT_EQ(ParamFileSyntaxError, file.ParseText("badInclude.cpp"));
 }
 
 TEST(ParamFileParserTest, LineLists)
@@ -235,14 +235,14 @@ TEST(ParamFileParserTest, LineLists)
   // marker it writes at the start is skipped too.
   WriteFileBytes("lines.txt", "first\n\n  second item  \n   \nlast");
   ParamFile file;
-  EXPECT_EQ(0, file.ParseLineListFile("lines.txt"));
+  EXPECT_EQ(ParamFileOK, file.ParseLineListFile("lines.txt"));
   EXPECT_EQ("Line1=\"first\";\nLine2=\"second item\";\nLine3=\"last\";\n", SavedText(file));
 }
 
 TEST(ParamFileParserTest, ParsesEntriesOfABank)
 {
   ParamFile source;
-  ASSERT_EQ(0, ParseConfigText(source, "class A { x = 1; };"));
+  ASSERT_EQ(ParamFileOK, ParseConfigText(source, "class A { x = 1; };"));
   std::vector<unsigned char> binarized = SavedBytes(source);
   WriteFileBytes("configs.bnk", BankWriter()
                                   .Stored("config.cpp", "#include \"inc.h\"\nclass B: A { y = 2; };\n")
@@ -265,7 +265,7 @@ TEST(ParamFileParserTest, ParsesEntriesOfABank)
   EXPECT_FALSE(broken.ParseFromBank(bank, "broken.cpp"));
   EXPECT_EQ(1, CountTexts(frame, "File broken.cpp, line 1: .C: Undefined base class 'Missing'"));
   ParamFile missing;
-  EXPECT_EQ(6, missing.ParseBinFromBank(bank, "missing.cpp"));
+  EXPECT_EQ(ParamFileBankEntry, missing.ParseBinFromBank(bank, "missing.cpp"));
 }
 
 TEST(ParamFileParserTest, ReparseMergesTheFileAgain)
@@ -275,7 +275,7 @@ TEST(ParamFileParserTest, ReparseMergesTheFileAgain)
   ASSERT_TRUE(file.Parse("reparse.cpp"));
   ParamEntryRef a = file.LookupEntry("A"); // held across the re-parse
   WriteFileBytes("reparse.cpp", "class A { x = 2; y = 3; };\nz = 4;\n");
-  EXPECT_EQ(0, file.ReparseAndUpdate());
+  EXPECT_EQ(ParamFileOK, file.ReparseAndUpdate());
   EXPECT_EQ(2, a->FindEntry("x")->GetInt());
   EXPECT_EQ(3, a->FindEntry("y")->GetInt());
   EXPECT_EQ(4, file.LookupEntry("z")->GetInt());
@@ -300,7 +300,7 @@ TEST(ParamFileParserTest, EnumDefinesVariables)
   EvaluatorFunctions *previous = GEvaluatorFunctions;
   GEvaluatorFunctions = &factory;
   ParamFile file;
-  EXPECT_EQ(0, ParseConfigText(file, "enum { A, B = 5, C };"));
+  EXPECT_EQ(ParamFileOK, ParseConfigText(file, "enum { A, B = 5, C };"));
   GEvaluatorFunctions = previous;
   ASSERT_TRUE(factory.made);
   EXPECT_EQ("A=0;B=5;C=6;", factory.made->defined);

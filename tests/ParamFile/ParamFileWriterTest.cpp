@@ -21,7 +21,7 @@ TEST(ParamFileWriterTest, ValuesAndQuoting)
 TEST(ParamFileWriterTest, ClassWithBaseAtItsLevel)
 {
   ParamFile file;
-  ASSERT_EQ(0, ParseConfigText(file, "class B {}; class O { class A: B { f = 0.5; }; };"));
+  ASSERT_EQ(ParamFileOK, ParseConfigText(file, "class B {}; class O { class A: B { f = 0.5; }; };"));
   EXPECT_EQ("class B\n{\n};\nclass O\n{\n\tclass A: B\n\t{\n\t\tf=0.5;\n\t};\n};\n", SavedText(file));
 }
 
@@ -42,7 +42,7 @@ TEST(ParamFileWriterTest, ArrayForms)
   for (const auto &c : cases)
   {
     ParamFile file;
-    ASSERT_EQ(0, ParseConfigText(file, c.text)) << c.text;
+    ASSERT_EQ(ParamFileOK, ParseConfigText(file, c.text)) << c.text;
     EXPECT_EQ(c.saved, SavedText(file)) << c.text;
   }
 }
@@ -54,7 +54,7 @@ TEST(ParamFileWriterTest, LineFeedsAreJoinedAndCarriageReturnsLost)
   std::string saved = SavedText(file);
   EXPECT_EQ("s=\"one\" \\n \"two\";\n", saved);
   ParamFile again;
-  ASSERT_EQ(0, ParseConfigText(again, saved));
+  ASSERT_EQ(ParamFileOK, ParseConfigText(again, saved));
   EXPECT_STREQ("one\ntwo", again.LookupEntry("s")->GetValueRaw());
 }
 
@@ -71,10 +71,10 @@ TEST(ParamFileWriterTest, RoundTripsThroughTheParser)
                      "  delete Gone;\n"
                      "};\n";
   ParamFile first;
-  ASSERT_EQ(0, ParseConfigText(first, text));
+  ASSERT_EQ(ParamFileOK, ParseConfigText(first, text));
   std::string saved = SavedText(first);
   ParamFile second;
-  ASSERT_EQ(0, ParseConfigText(second, saved));
+  ASSERT_EQ(ParamFileOK, ParseConfigText(second, saved));
   EXPECT_EQ(saved, SavedText(second));
   EXPECT_EQ(1, second.LookupEntry("Base")->GetAccess());
   EXPECT_FLOAT_EQ(3e-7f, second.LookupEntry("Top")->FindEntry("g")->GetFloat());
@@ -83,7 +83,7 @@ TEST(ParamFileWriterTest, RoundTripsThroughTheParser)
 TEST(ParamFileWriterTest, SaveTextFileUsesCarriageReturnLineFeed)
 {
   ParamFile file;
-  ASSERT_EQ(0, ParseConfigText(file, "class A { x = 1; };"));
+  ASSERT_EQ(ParamFileOK, ParseConfigText(file, "class A { x = 1; };"));
   EXPECT_EQ(0, file.SaveTextFile("saved.cpp"));
   EXPECT_EQ("class A\r\n{\r\n\tx=1;\r\n};\r\n", FileText("saved.cpp"));
 }
