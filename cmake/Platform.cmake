@@ -12,3 +12,14 @@ else()
     add_link_options(-fsanitize=address,undefined)
   endif()
 endif()
+
+# TestOnly: the build type of the win64 preset, whose x86-64 programs exist only to run the
+# Windows tests under Wine where the kernel cannot execute 32-bit code. No optimisation and no
+# debug information: the quickest to compile and link; the shipped win32 programs keep
+# RelWithDebInfo.
+foreach(kind C CXX RC)
+  set(CMAKE_${kind}_FLAGS_TESTONLY "" CACHE STRING "Flags of the TestOnly build type (${kind})")
+endforeach()
+foreach(kind EXE SHARED MODULE STATIC)
+  set(CMAKE_${kind}_LINKER_FLAGS_TESTONLY "" CACHE STRING "Linker flags of the TestOnly build type (${kind})")
+endforeach()

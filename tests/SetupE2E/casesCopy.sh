@@ -4,17 +4,9 @@
 APP_KEY='HKLM\Software\Kestrava Interactive\Sample Game'
 PRODUCT='Sample Game'
 
-# package_tools: PACK_TOOLS := a folder with the native setuppack and signscript (HOST_TOOLS, or
-# built once into <build>/host-tools).
+# package_tools: PACK_TOOLS := a folder with the native setuppack and signscript.
 package_tools() {
-  PACK_TOOLS=$HOST_TOOLS
-  [ -x "$PACK_TOOLS/setuppack" ] && [ -x "$PACK_TOOLS/signscript" ] && return 0
-  PACK_TOOLS=$HOST_BUILD/tools
-  [ -x "$PACK_TOOLS/setuppack" ] && [ -x "$PACK_TOOLS/signscript" ] && return 0
-  echo "building the native package tools in $HOST_BUILD"
-  cmake -S "$SOURCE_DIR" -B "$HOST_BUILD" -DCMAKE_BUILD_TYPE=Release -DGS_SANITIZE=OFF >"$SCRATCH/host-build.log" 2>&1 &&
-    cmake --build "$HOST_BUILD" --target setuppack signscript -j4 >>"$SCRATCH/host-build.log" 2>&1 ||
-    { echo "cannot build the package tools (see $SCRATCH/host-build.log)"; return 1; }
+  host_tools setuppack signscript && PACK_TOOLS=$HOST_TOOL_DIR
 }
 
 # use_package NAME [MAKEPACKAGE OPTIONS...]: copies the package NAME into the case folder: the

@@ -40,16 +40,9 @@ user_folders() {
   LOCAL_WIN="C:\\users\\$user\\AppData\\Local"
 }
 
-# host_cfgdump: CFGDUMP := the native cfgdump (from HOST_TOOLS, or built once into <build>/host-tools).
+# host_cfgdump: CFGDUMP := the native cfgdump.
 host_cfgdump() {
-  CFGDUMP=$HOST_TOOLS/cfgdump
-  [ -x "$CFGDUMP" ] && return 0
-  CFGDUMP=$HOST_BUILD/tools/cfgdump
-  [ -x "$CFGDUMP" ] && return 0
-  echo "building the native cfgdump in $HOST_BUILD"
-  cmake -S "$SOURCE_DIR" -B "$HOST_BUILD" -DCMAKE_BUILD_TYPE=Release -DGS_SANITIZE=OFF >"$SCRATCH/host-build.log" 2>&1 &&
-    cmake --build "$HOST_BUILD" --target cfgdump -j4 >>"$SCRATCH/host-build.log" 2>&1 ||
-    { echo "cannot build cfgdump (see $SCRATCH/host-build.log)"; return 1; }
+  host_tools cfgdump && CFGDUMP=$HOST_TOOL_DIR/cfgdump
 }
 
 # kinds_setup: the game folder game/ (GAME, its Windows path W) with its files, the user's data

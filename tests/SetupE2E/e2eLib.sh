@@ -64,18 +64,28 @@ reg_query() {
   return $rc
 }
 
-# sign_script FILE [PRIVATE_KEY]: writes FILE.vxsign with signscript and the build's script key
-# (or PRIVATE_KEY). signscript is a native program: taken from HOST_TOOLS, or built on first
-# use into <build>/host-tools when it is not there.
+# host_tools TOOL...: HOST_TOOL_DIR := a folder with the native TOOLs (the build's own tools are
+# Windows programs): HOST_TOOLS when it holds them all, else <build>/host-tools/tools, where
+# they are built first when one is missing.
+host_tools() {
+  local dir tool found
+  for dir in "$HOST_TOOLS" "$HOST_BUILD/tools"; do
+    found=1
+    for tool in "$@"; do [ -x "$dir/$tool" ] || found=; done
+    [ -n "$found" ] && { HOST_TOOL_DIR=$dir; return 0; }
+  done
+  echo "building the native $* in $HOST_BUILD"
+  cmake -S "$SOURCE_DIR" -B "$HOST_BUILD" -DCMAKE_BUILD_TYPE=Release -DGS_SANITIZE=OFF >"$SCRATCH/host-build.log" 2>&1 &&
+    cmake --build "$HOST_BUILD" --target "$@" -j4 >>"$SCRATCH/host-build.log" 2>&1 ||
+    { echo "cannot build $* (see $SCRATCH/host-build.log)"; return 1; }
+  HOST_TOOL_DIR=$HOST_BUILD/tools
+}
+
+# sign_script FILE [PRIVATE_KEY]: writes FILE.vxsign with the native signscript and the build's
+# script key (or PRIVATE_KEY).
 sign_script() {
   local key=${2:-$SCRIPT_KEY}
   [ -n "$key" ] || { echo "no private key for the script key (set SETUP_SCRIPT_PRIVATE_KEY)"; return 1; }
-  if [ ! -x "$HOST_TOOLS/signscript" ]; then
-    echo "building the native signscript in $HOST_BUILD"
-    cmake -S "$SOURCE_DIR" -B "$HOST_BUILD" -DCMAKE_BUILD_TYPE=Release -DGS_SANITIZE=OFF >"$SCRATCH/host-build.log" 2>&1 &&
-      cmake --build "$HOST_BUILD" --target signscript -j4 >>"$SCRATCH/host-build.log" 2>&1 ||
-      { echo "cannot build signscript (see $SCRATCH/host-build.log)"; return 1; }
-    HOST_TOOLS=$HOST_BUILD/tools
-  fi
-  "$HOST_TOOLS/signscript" "$key" "$1" 2>/dev/null
+  host_tools signscript || return 1
+  "$HOST_TOOL_DIR/signscript" "$key" "$1" 2>/dev/null
 }
