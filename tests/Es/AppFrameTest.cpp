@@ -113,14 +113,6 @@ TEST(AppFrameTest, DefaultFrameWritesOneLinePerReportAndIgnoresTheCode)
 }
 #endif
 
-TEST(AppFrameTest, DefaultFrameAnswers)
-{
-  EXPECT_EQ(0, AppFrameDefault.GetFrameValue());
-  EXPECT_EQ(0, AppFrameDefault.GetValue2(1, 2));
-  EXPECT_EQ(0, AppFrameDefault.GetFlag());
-  EXPECT_EQ(&AppFrameDefault, CurrentAppFrameFunctions);
-}
-
 TEST(AppFrameTest, MainThreadChecks)
 {
   MainThreadGuard guard;

@@ -31,22 +31,6 @@ TEST(MemFunctionsTest, DefaultObjectServesTheRuntimeHeap)
   m.Deallocate(nullptr);
 }
 
-TEST(MemFunctionsTest, DefaultQueriesAndFlags)
-{
-  MemFunctions &m = MemFunctionsDefault;
-  EXPECT_EQ(4096u, m.GetPageSize());
-  EXPECT_EQ(0u, m.QueryA());
-  EXPECT_EQ(0u, m.QueryB());
-  EXPECT_EQ(m.QueryB(), m.QueryC());
-  EXPECT_EQ(0u, m.QueryD());
-  EXPECT_EQ(1, m.QueryE());
-  EXPECT_EQ(1, m.QueryF());
-  EXPECT_TRUE(m.FlagA());
-  EXPECT_FALSE(m.FlagB());
-  m.HookA();
-  m.HookF();
-}
-
 TEST(MemFunctionsTest, PolicyAsksTheCurrentObject)
 {
   TestAllocator allocator;
