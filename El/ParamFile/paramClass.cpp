@@ -8,15 +8,10 @@
 #include "El/ParamFile/paramFile.hpp"
 #include "El/ParamFile/paramReport.hpp"
 #include "Es/Globals/globalsOrder.hpp"
+#include "Es/Strings/asciiNoCase.hpp"
 
 ParamEntryError GEntryError GS_GLOBAL_ORDER(GlobalsOrderParamFile);
 RStringBanked GAccessName GS_GLOBAL_ORDER(GlobalsOrderParamFile)("access");
-
-namespace
-{
-/// Case-insensitive name comparison of members (ASCII letters folded).
-bool SameName(const char *a, const char *b) { return AsciiEqualsNoCase(a, b); }
-} // namespace
 
 RString FormatSoftLinkAddress(const void *object)
 {
@@ -104,7 +99,7 @@ int ParamClass::FindIndex(const char *name) const
 {
   if (_index) return _index->FindIndex(name);
   for (int i = 0; i < _members.Size(); ++i)
-    if (SameName(_members[i]->GetName(), name)) return i;
+    if (AsciiEqualsNoCase(_members[i]->GetName(), name)) return i; // member names ignore ASCII case
   return -1;
 }
 
