@@ -131,14 +131,14 @@ public:
   /// @name Binarized form (binarized format)
   /// @{
   int ParseBin(const char *name, IParamClassSource *source = nullptr, EvaluatorPassThrough pass = {});
-  /// ParseBin == 0.
+  /// ParseBin == ParamFileOK.
   bool ParseBinOk(const char *name, IParamClassSource *source = nullptr, EvaluatorPassThrough pass = {});
   int ParseBinFile(const char *name, IParamClassSource *source, ParamFileContext &context, EvaluatorPassThrough pass = {});
   int ParseBinFromBank(QFBank &bank, const char *name, EvaluatorPassThrough pass = {});
-  /// ParseBinFromBank == 0.
+  /// ParseBinFromBank == ParamFileOK.
   bool ParseBinFromBankOk(QFBank &bank, const char *name, EvaluatorPassThrough pass = {});
   int ParseBinStream(QIStream &in, IParamClassSource *source, ParamFileContext &context, EvaluatorPassThrough pass = {});
-  /// ParseBinStream == 0.
+  /// ParseBinStream == ParamFileOK.
   bool ParseBinStreamOk(QIStream &in, IParamClassSource *source, ParamFileContext &context, EvaluatorPassThrough pass = {});
   /// Header and root body in the serializer's direction; the result is its error.
   void SerializeBinFile(SerializeBinStream &f, IParamClassSource *source, ParamFileContext &context);

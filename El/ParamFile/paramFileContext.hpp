@@ -101,19 +101,20 @@ public:
   ParamFileContext &operator=(const ParamFileContext &) = delete;
 
   /// Transfers the signature (SerializeBinStream::TransferVersion with 0x50617200 as both
-  /// bounds). On a mismatch while loading the serializer's error becomes 1 and the answer false.
+  /// bounds). On a mismatch while loading the serializer's error becomes ParamFileNotBinarized
+  /// and the answer false.
   virtual bool CheckSignature(SerializeBinStream &f);
 
   /// Reads the version and the header offsets after the signature (and, for version 7, the
   /// string table). A version that is not read gives "Bad version %d in ParamFile %s" through
-  /// FrameReportFailure, the serializer's error 3 and false.
+  /// FrameReportFailure, the serializer's error ParamFileBadVersion and false.
   bool ReadVersion(SerializeBinStream &f);
   /// Reads the version-7 string table at the read position: an int32 count and the strings.
-  /// A count that the rest of the data cannot hold is a structure error (4).
+  /// A count that the rest of the data cannot hold is a structure error (ParamFileStructure).
   void LoadStringTable(SerializeBinStream &f);
 
   /// Transfers a name: a string in version 8, an index into the string table before (with the
-  /// string inline at its first use in versions 2 to 4). A bad index is a structure error (4).
+  /// string inline at its first use in versions 2 to 4). A bad index is a structure error.
   void TransferName(SerializeBinStream &f, RStringBanked &name);
   /// An int32 below version `threshold`, a varint from it on.
   void TransferInt(SerializeBinStream &f, int &value, int threshold);
@@ -123,7 +124,7 @@ public:
 
   /// @name Damage checks while loading
   /// Each reports what was wrong, where and the numbers involved through FrameReportError and
-  /// sets the serializer's error to the structure error (4) unless an error is already set.
+  /// sets the serializer's error to ParamFileStructure unless an error is already set.
   /// @{
   /// Reports a structure error in the file being read.
   void StructureError(SerializeBinStream &f, const char *format, ...) ES_PRINTF_FORMAT(3, 4);

@@ -46,14 +46,14 @@ bool ParamFile::Parse(const char *name, IParamClassSource *source, EvaluatorPass
 {
   int result = ParseBin(name, source, pass);
   if (result == ParamFileNotBinarized) return ParseText(name, source, pass) == ParamFileOK;
-  return result == 0;
+  return result == ParamFileOK;
 }
 
 bool ParamFile::ParseFromBank(QFBank &bank, const char *name, EvaluatorPassThrough pass)
 {
   int result = ParseBinFromBank(bank, name, pass);
   if (result == ParamFileNotBinarized) return ParseTextFromBank(bank, name, pass) == ParamFileOK;
-  return result == 0;
+  return result == ParamFileOK;
 }
 
 /// The text read shared by ParseText and ParseTextFromBank.
