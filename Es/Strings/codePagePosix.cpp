@@ -1,10 +1,11 @@
-// Native stand-in of the code page seam, over the C library's iconv.
+// Native stand-in of the code page seam, over the C library's iconv, and a strict UTF-8 decoder.
 #include "Es/Strings/codePage.hpp"
 
 #include <iconv.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <cwchar>
 #include <string>
 
@@ -69,3 +70,38 @@ int WideToMultiByte(unsigned codePage, const wchar_t *text, char *out, int outSi
   long written = ConvertAll(handle.cd, text, out, static_cast<size_t>(outSize));
   return written < 0 ? 0 : static_cast<int>(written);
 }
+
+std::wstring Utf8ToWide(const char *text, int size)
+{
+  constexpr wchar_t replacement = 0xFFFD;
+  if (!text) return std::wstring();
+  if (size < 0) size = static_cast<int>(std::strlen(text));
+  const unsigned char *p = reinterpret_cast<const unsigned char *>(text);
+  std::wstring out;
+  for (int i = 0; i < size;)
+  {
+    unsigned c = p[i];
+    int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+    unsigned minimum[] = {0, 0x80, 0x800, 0x10000};
+    if (extra < 0 || (extra > 0 && i + extra >= size))
+    {
+      out += replacement;
+      ++i;
+      continue;
+    }
+    unsigned code = extra == 0 ? c : c & (0x3F >> extra);
+    int k = 1;
+    for (; k <= extra && (p[i + k] & 0xC0) == 0x80; ++k) code = (code << 6) | (p[i + k] & 0x3F);
+    if (k <= extra || code < minimum[extra] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+    {
+      out += replacement;
+      i += k;
+      continue;
+    }
+    out += static_cast<wchar_t>(code);
+    i += k;
+  }
+  return out;
+}
+
+std::wstring AnsiToWide(const char *text) { return Utf8ToWide(text); }

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "Setup/Setup/setupObject.hpp"
-#include "Setup/Setup/uninstallLog.hpp"
+#include "Setup/Common/uninstallLog.hpp"
 
 void CSetupObject::AddCheckFileEntry(const CStringW &destination, int64_t size)
 {

@@ -6,7 +6,7 @@
 #include "Setup/Setup/crcList.hpp"
 #include "Setup/Setup/setupGlobals.hpp"
 #include "Setup/Setup/setupObject.hpp"
-#include "Setup/Setup/textConvert.hpp"
+#include "Setup/Common/textConvert.hpp"
 
 namespace
 {

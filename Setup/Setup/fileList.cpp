@@ -3,7 +3,7 @@
 #include "El/QStream/serializeBin.hpp"
 #include "Es/Strings/asciiNoCase.hpp"
 #include "Setup/Setup/setupObject.hpp"
-#include "Setup/Setup/textConvert.hpp"
+#include "Setup/Common/textConvert.hpp"
 
 namespace
 {

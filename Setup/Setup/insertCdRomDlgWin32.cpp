@@ -4,7 +4,7 @@
 #include "Setup/Setup/dialogTexts.hpp"
 #include "Setup/Setup/setupPlatformSteps.hpp"
 #include "Setup/Setup/sourceDisc.hpp"
-#include "Setup/Setup/textFormat.hpp"
+#include "Setup/Common/textFormat.hpp"
 
 namespace
 {

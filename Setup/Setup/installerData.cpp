@@ -9,7 +9,7 @@
 #include "El/QStream/qOStream.hpp"
 #include "Setup/Setup/setupGlobals.hpp"
 #include "Setup/Setup/setupObject.hpp"
-#include "Setup/Setup/textConvert.hpp"
+#include "Setup/Common/textConvert.hpp"
 
 namespace
 {

@@ -5,7 +5,7 @@
 
 #include "El/Stringtable/stringtable.hpp"
 #include "Setup/Setup/setupGlobals.hpp"
-#include "Setup/Setup/textConvert.hpp"
+#include "Setup/Common/textConvert.hpp"
 
 namespace
 {

@@ -10,8 +10,8 @@
 #include "Setup/Setup/crc32.hpp"
 #include "Setup/Setup/localize.hpp"
 #include "Setup/Setup/setupObject.hpp"
-#include "Setup/Setup/textConvert.hpp"
-#include "Setup/Setup/textFormat.hpp"
+#include "Setup/Common/textConvert.hpp"
+#include "Setup/Common/textFormat.hpp"
 
 namespace
 {

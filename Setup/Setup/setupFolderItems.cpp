@@ -7,7 +7,7 @@
 #include "Es/Strings/pathSeparator.hpp"
 #include "Setup/Setup/crcList.hpp"
 #include "Setup/Setup/setupObject.hpp"
-#include "Setup/Setup/textConvert.hpp"
+#include "Setup/Common/textConvert.hpp"
 
 namespace
 {

@@ -7,7 +7,7 @@
 #include "Setup/Setup/scriptCommands.hpp"
 #include "Setup/Setup/setupGlobals.hpp"
 #include "Setup/Setup/setupObject.hpp"
-#include "Setup/Setup/textFormat.hpp"
+#include "Setup/Common/textFormat.hpp"
 
 namespace
 {

@@ -2,7 +2,7 @@
 #include "Setup/Setup/localize.hpp"
 #include "Setup/Setup/setupGlobals.hpp"
 #include "Setup/Setup/setupObject.hpp"
-#include "Setup/Setup/textFormat.hpp"
+#include "Setup/Common/textFormat.hpp"
 
 int CSetupObject::ShowMessage(CStringW &text, unsigned type, SetupWindow owner)
 {

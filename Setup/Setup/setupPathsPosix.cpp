@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "Setup/Setup/textConvert.hpp"
+#include "Setup/Common/textConvert.hpp"
 
 bool CanOpenForRead(const CStringW &path)
 {

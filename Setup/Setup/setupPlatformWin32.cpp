@@ -10,7 +10,7 @@
 #include "Setup/Setup/setupPlatformScript.hpp"
 #include "Setup/Setup/setupPlatformSteps.hpp"
 #include "Setup/Setup/setupWizard.hpp"
-#include "Setup/Setup/textConvert.hpp"
+#include "Setup/Common/textConvert.hpp"
 
 namespace
 {

@@ -1,7 +1,7 @@
 // Undoing a failed or cancelled installation from the records kept for its uninstall logs.
-#include "Setup/Setup/removalActions.hpp"
+#include "Setup/Common/removalActions.hpp"
 #include "Setup/Setup/setupObject.hpp"
-#include "Setup/Setup/uninstallLog.hpp"
+#include "Setup/Common/uninstallLog.hpp"
 
 namespace
 {

@@ -7,7 +7,7 @@
 #include "Setup/Setup/scriptSignature.hpp"
 #include "Setup/Setup/scriptText.hpp"
 #include "Setup/Setup/setupObject.hpp"
-#include "Setup/Setup/textConvert.hpp"
+#include "Setup/Common/textConvert.hpp"
 
 namespace
 {

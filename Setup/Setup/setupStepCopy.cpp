@@ -8,7 +8,7 @@
 #include "Setup/Setup/setupGlobals.hpp"
 #include "Setup/Setup/setupStepParts.hpp"
 #include "Setup/Setup/sourceDisc.hpp"
-#include "Setup/Setup/textConvert.hpp"
+#include "Setup/Common/textConvert.hpp"
 
 namespace
 {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Setup/Setup/localize.hpp"
-#include "Setup/Setup/removalActions.hpp"
+#include "Setup/Common/removalActions.hpp"
 #include "Setup/Setup/setupGlobals.hpp"
 #include "Setup/Setup/setupPostInstall.hpp"
 #include "Setup/Setup/setupStepParts.hpp"

@@ -6,8 +6,8 @@
 #include "Setup/Setup/localize.hpp"
 #include "Setup/Setup/setupGlobals.hpp"
 #include "Setup/Setup/setupStepParts.hpp"
-#include "Setup/Setup/textConvert.hpp"
-#include "Setup/Setup/textFormat.hpp"
+#include "Setup/Common/textConvert.hpp"
+#include "Setup/Common/textFormat.hpp"
 
 namespace
 {

@@ -7,7 +7,7 @@
 #include "Setup/Setup/scriptText.hpp"
 #include "Setup/Setup/setupGlobals.hpp"
 #include "Setup/Setup/setupObject.hpp"
-#include "Setup/Setup/textConvert.hpp"
+#include "Setup/Common/textConvert.hpp"
 
 RString TextFromBuffer(const char *text, int size)
 {

@@ -3,8 +3,8 @@
 
 #include "Setup/Setup/localize.hpp"
 #include "Setup/Setup/setupObject.hpp"
-#include "Setup/Setup/textFormat.hpp"
-#include "Setup/Setup/uninstallLog.hpp"
+#include "Setup/Common/textFormat.hpp"
+#include "Setup/Common/uninstallLog.hpp"
 
 void CSetupObject::AddLogEntry(const CStringW &logName, char kind, const CStringW &text)
 {

@@ -7,8 +7,8 @@
 #include "El/ParamFile/paramFile.hpp"
 #include "Es/Framework/appFrame.hpp"
 #include "Es/Strings/pathSeparator.hpp"
-#include "Setup/Setup/removalActions.hpp"
-#include "Setup/Setup/textConvert.hpp"
+#include "Setup/Common/removalActions.hpp"
+#include "Setup/Common/textConvert.hpp"
 
 namespace
 {
@@ -149,16 +149,16 @@ AutoArray<RString> UserDirsInfo::GetDocumentDirs() const
 
 bool UserDirsInfo::Exists(const RString &path) const
 {
-  return !path.IsEmpty() && _platform.Removal().PathExists(AnsiToWide(path));
+  return !path.IsEmpty() && _platform.Removal().PathExists(AnsiToWide(path).c_str());
 }
 
 void UserDirsInfo::DeleteDirs()
 {
   IRemovalPlatform &removal = _platform.Removal();
   RString local = GetLocalUserDir();
-  if (Exists(local)) DeleteDirectoryTree(removal, AnsiToWide(local), true);
+  if (Exists(local)) DeleteDirectoryTree(removal, AnsiToWide(local).c_str(), true);
   for (const RString &dir : GetDocumentDirs())
-    if (Exists(dir)) DeleteDirectoryTree(removal, AnsiToWide(dir), true);
+    if (Exists(dir)) DeleteDirectoryTree(removal, AnsiToWide(dir).c_str(), true);
 }
 
 CStringW GetMainGameDir(IRemovalPlatform &removal)

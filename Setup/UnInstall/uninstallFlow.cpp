@@ -3,8 +3,8 @@
 
 #include "El/Stringtable/stringtable.hpp"
 #include "El/Stringtable/stringtableLoad.hpp"
-#include "Setup/Setup/setupGlobals.hpp"
-#include "Setup/Setup/textConvert.hpp"
+#include "Setup/Common/setupLanguages.hpp"
+#include "Setup/Common/textConvert.hpp"
 #include "Setup/UnInstall/gameDirs.hpp"
 #include "Setup/UnInstall/uninstallCommandLine.hpp"
 #include "Setup/UnInstall/uninstallLogReader.hpp"

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "Setup/Setup/textConvert.hpp"
-#include "Setup/Setup/textFormat.hpp"
-#include "Setup/Setup/uninstallLog.hpp"
+#include "Setup/Common/textConvert.hpp"
+#include "Setup/Common/textFormat.hpp"
+#include "Setup/Common/uninstallLog.hpp"
 #include "Setup/UnInstall/uninstallMessages.hpp"
 
 namespace

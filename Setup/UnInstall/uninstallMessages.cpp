@@ -2,8 +2,8 @@
 #include "Setup/UnInstall/uninstallMessages.hpp"
 
 #include "El/Stringtable/stringtable.hpp"
-#include "Setup/Setup/textConvert.hpp"
-#include "Setup/Setup/textFormat.hpp"
+#include "Setup/Common/textConvert.hpp"
+#include "Setup/Common/textFormat.hpp"
 
 namespace
 {
@@ -48,4 +48,4 @@ CStringW FormatUninstallMessage(const char *key, const wchar_t *appName, const w
   return LimitLength(FillUninstallText(LookUp(key), appName, argument ? argument : L""), maxLength);
 }
 
-bool IsMissingMessage(const CStringW &text) { return text == Utf8ToWide(MissingStringText); }
+bool IsMissingMessage(const CStringW &text) { return text.Str() == Utf8ToWide(MissingStringText); }

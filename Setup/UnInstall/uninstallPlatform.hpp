@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Es/Strings/rString.hpp"
-#include "Setup/Setup/removalPlatform.hpp"
+#include "Setup/Common/removalPlatform.hpp"
 #include "Setup/WinApp/cStringW.hpp"
 
 /// Message-box types and answers of the uninstall program (the Windows values).

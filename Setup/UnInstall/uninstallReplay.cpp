@@ -3,8 +3,8 @@
 
 #include <cwchar>
 
-#include "Setup/Setup/removalActions.hpp"
-#include "Setup/Setup/uninstallLog.hpp"
+#include "Setup/Common/removalActions.hpp"
+#include "Setup/Common/uninstallLog.hpp"
 #include "Setup/UnInstall/uninstallLogReader.hpp"
 
 namespace

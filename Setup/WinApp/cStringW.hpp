@@ -19,7 +19,8 @@ public:
   CStringW(const wchar_t *text, int n);
   /// `count` copies of `c`.
   CStringW(wchar_t c, int count) : _text(count > 0 ? count : 0, c) {}
-  explicit CStringW(std::wstring text) : _text(std::move(text)) {}
+  /// Takes `text` over (implicit, so the base library's std::wstring results convert).
+  CStringW(std::wstring text) : _text(std::move(text)) {}
   CStringW &operator=(const wchar_t *text) { _text = text ? text : L""; return *this; }
   /// @}
 

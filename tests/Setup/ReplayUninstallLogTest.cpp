@@ -2,7 +2,7 @@
 // build's removal actions (the system's files and registry under Windows).
 #include <gtest/gtest.h>
 
-#include "Setup/Setup/removalActions.hpp"
+#include "Setup/Common/removalActions.hpp"
 #include "tests/Setup/installRecordSupport.hpp"
 
 namespace

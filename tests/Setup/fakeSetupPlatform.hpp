@@ -17,7 +17,7 @@
 
 #include "Setup/Setup/setupItems.hpp"
 #include "Setup/Setup/setupPlatform.hpp"
-#include "Setup/Setup/textConvert.hpp"
+#include "Setup/Common/textConvert.hpp"
 
 /// Records every message box and answers from a queue. Files are real (the tests run in a
 /// scratch folder; wide paths are used as UTF-8, "\\" as "/"); resources, the registry, the

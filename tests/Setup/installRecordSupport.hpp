@@ -12,7 +12,7 @@
 
 #include "Setup/Setup/setupGlobals.hpp"
 #include "Setup/Setup/setupObject.hpp"
-#include "Setup/Setup/textConvert.hpp"
+#include "Setup/Common/textConvert.hpp"
 #include "tests/Setup/fakeSetupPlatform.hpp"
 
 class InstallRecordFixture : public testing::Test

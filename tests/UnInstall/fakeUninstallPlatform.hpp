@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "Setup/Setup/textConvert.hpp"
+#include "Setup/Common/textConvert.hpp"
 #include "Setup/UnInstall/uninstallPlatform.hpp"
-#include "tests/SetupRemoval/removalTestSupport.hpp"
+#include "tests/SetupCommon/removalTestSupport.hpp"
 
 namespace uninstalltest
 {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "Setup/Setup/removalActions.hpp"
-#include "Setup/Setup/textConvert.hpp"
-#include "Setup/Setup/uninstallLog.hpp"
+#include "Setup/Common/removalActions.hpp"
+#include "Setup/Common/textConvert.hpp"
+#include "Setup/Common/uninstallLog.hpp"
 #include "tests/UnInstall/fakeUninstallPlatform.hpp"
 
 namespace uninstalltest

@@ -1,7 +1,7 @@
 // Folder links for the removal tests: a symbolic link where the system makes them, else a
 // junction (a mount-point reparse point), else, under Wine, which makes neither, a symbolic
 // link of the host system (Wine shows it as a reparse point).
-#include "tests/SetupRemoval/removalTestSupport.hpp"
+#include "tests/SetupCommon/removalTestSupport.hpp"
 
 #include <windows.h>
 #include <winioctl.h>

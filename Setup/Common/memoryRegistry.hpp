@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "Setup/Setup/removalPlatform.hpp"
+#include "Setup/Common/removalPlatform.hpp"
 
 /// The registry half of IRemovalPlatform, in memory: keys and values as Windows keeps them
 /// (names compare without regard to case, sub-keys enumerate in name order, every change of a

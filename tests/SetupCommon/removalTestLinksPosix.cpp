@@ -1,5 +1,5 @@
 // Folder links for the removal tests: symbolic links of this machine.
-#include "tests/SetupRemoval/removalTestSupport.hpp"
+#include "tests/SetupCommon/removalTestSupport.hpp"
 
 namespace removaltest
 {

@@ -1,5 +1,5 @@
 // The Windows body of the removal actions: the wide file, registry and library calls.
-#include "Setup/Setup/removalPlatform.hpp"
+#include "Setup/Common/removalPlatform.hpp"
 
 #include <windows.h>
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "Setup/Setup/removalPlatform.hpp"
+#include "Setup/Common/removalPlatform.hpp"
 
 /// @name Removal actions
 /// They never report and never fail loudly: what cannot be removed stays, and the caller goes

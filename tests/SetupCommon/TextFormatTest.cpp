@@ -1,5 +1,5 @@
 // Tests of argument substitution into stringtable texts: no printf, no overflow, no rescans.
-#include "Setup/Setup/textFormat.hpp"
+#include "Setup/Common/textFormat.hpp"
 
 #include <gtest/gtest.h>
 

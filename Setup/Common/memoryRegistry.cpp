@@ -1,5 +1,5 @@
 // MemoryRegistry: keys and values in memory with the Windows registry's rules and error codes.
-#include "Setup/Setup/memoryRegistry.hpp"
+#include "Setup/Common/memoryRegistry.hpp"
 
 #include <cwctype>
 #include <iterator>

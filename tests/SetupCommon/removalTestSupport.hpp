@@ -9,7 +9,7 @@
 
 #include "Es/Strings/codePage.hpp"
 #include "Es/Strings/rString.hpp"
-#include "Setup/Setup/removalPlatform.hpp"
+#include "Setup/Common/removalPlatform.hpp"
 
 namespace removaltest
 {

@@ -1,8 +1,8 @@
 // The removal actions on files and folders, over real folders of the build's system.
 #include <gtest/gtest.h>
 
-#include "Setup/Setup/removalActions.hpp"
-#include "tests/SetupRemoval/removalTestSupport.hpp"
+#include "Setup/Common/removalActions.hpp"
+#include "tests/SetupCommon/removalTestSupport.hpp"
 
 using namespace removaltest;
 

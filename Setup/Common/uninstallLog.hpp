@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "Setup/Setup/removalPlatform.hpp"
+#include "Setup/Common/removalPlatform.hpp"
 
 /// @name Byte layout
 /// @{

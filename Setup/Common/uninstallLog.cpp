@@ -1,11 +1,11 @@
 // The uninstall log file: byte-order marks, lines, and the setup program's line dispatcher.
-#include "Setup/Setup/uninstallLog.hpp"
+#include "Setup/Common/uninstallLog.hpp"
 
 #include <cstring>
 
 #include "Es/Strings/codePage.hpp"
 #include "Es/Strings/rString.hpp"
-#include "Setup/Setup/removalActions.hpp"
+#include "Setup/Common/removalActions.hpp"
 
 namespace
 {

@@ -1,5 +1,5 @@
 // The native body of the removal actions: files of this machine, a registry in memory.
-#include "Setup/Setup/removalPlatform.hpp"
+#include "Setup/Common/removalPlatform.hpp"
 
 #include <iconv.h>
 
@@ -8,7 +8,7 @@
 
 #include "Es/Strings/codePage.hpp"
 #include "Es/Strings/rString.hpp"
-#include "Setup/Setup/memoryRegistry.hpp"
+#include "Setup/Common/memoryRegistry.hpp"
 
 namespace
 {

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "Setup/Setup/removalActions.hpp"
-#include "tests/SetupRemoval/removalTestSupport.hpp"
+#include "Setup/Common/removalActions.hpp"
+#include "tests/SetupCommon/removalTestSupport.hpp"
 
 using namespace removaltest;
 

@@ -1,5 +1,5 @@
 // Argument substitution into message texts.
-#include "Setup/Setup/textFormat.hpp"
+#include "Setup/Common/textFormat.hpp"
 
 namespace
 {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "Setup/Setup/memoryRegistry.hpp"
-#include "Setup/Setup/removalActions.hpp"
+#include "Setup/Common/memoryRegistry.hpp"
+#include "Setup/Common/removalActions.hpp"
 
 namespace
 {

@@ -1,5 +1,5 @@
 // The removal actions on the registry: key trees and file-type registrations.
-#include "Setup/Setup/removalActions.hpp"
+#include "Setup/Common/removalActions.hpp"
 
 #include <cwchar>
 #include <cwctype>

@@ -1,5 +1,5 @@
 // The removal actions on files, folders and Game Explorer entries.
-#include "Setup/Setup/removalActions.hpp"
+#include "Setup/Common/removalActions.hpp"
 
 #include <chrono>
 #include <cwchar>

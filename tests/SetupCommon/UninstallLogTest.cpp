@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "Setup/Setup/removalActions.hpp"
-#include "Setup/Setup/uninstallLog.hpp"
-#include "tests/SetupRemoval/removalTestSupport.hpp"
+#include "Setup/Common/removalActions.hpp"
+#include "Setup/Common/uninstallLog.hpp"
+#include "tests/SetupCommon/removalTestSupport.hpp"
 
 using namespace removaltest;
 

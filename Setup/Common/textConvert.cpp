@@ -1,5 +1,5 @@
 // The wide-to-narrow directions, through the base library's code-page conversion.
-#include "Setup/Setup/textConvert.hpp"
+#include "Setup/Common/textConvert.hpp"
 
 #include "Es/Strings/codePage.hpp"
 

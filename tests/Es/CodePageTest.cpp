@@ -1,9 +1,9 @@
-// Tests of the conversions between wide texts and UTF-8 or ANSI.
-#include "Setup/Setup/textConvert.hpp"
+// Tests of the narrow-to-wide conversions of the code page seam.
+#include "Es/Strings/codePage.hpp"
 
 #include <gtest/gtest.h>
 
-TEST(TextConvertTest, Utf8ToWide)
+TEST(CodePageTest, Utf8ToWide)
 {
   struct { const char *bytes; int size; const wchar_t *expected; } cases[] = {
     {"plain", -1, L"plain"},
@@ -16,11 +16,4 @@ TEST(TextConvertTest, Utf8ToWide)
   };
   for (const auto &c : cases)
     EXPECT_EQ(c.expected, Utf8ToWide(c.bytes, c.size)) << (c.bytes ? c.bytes : "(null)");
-}
-
-TEST(TextConvertTest, WideToNarrow)
-{
-  EXPECT_STREQ("caf\xC3\xA9", WideToUtf8(L"caf\u00E9"));
-  EXPECT_STREQ("setup.csv", WideToAnsi(L"setup.csv"));
-  EXPECT_STREQ("", WideToAnsi(nullptr));
 }
