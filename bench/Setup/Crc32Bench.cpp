@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "Setup/Setup/crc32.hpp"
+#include "Setup/Setup/Formats/crc32.hpp"
 
 namespace
 {

@@ -1,6 +1,6 @@
 // CCrc32: the MSB-first CRC-32 of copied files, against published and independently computed
 // check values.
-#include "Setup/Setup/crc32.hpp"
+#include "Setup/Setup/Formats/crc32.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Tests of the CRC list "setup.crc": reading it and finding the CRC of a source.
-#include "Setup/Setup/crcList.hpp"
+#include "Setup/Setup/Formats/crcList.hpp"
 
 #include <gtest/gtest.h>
 

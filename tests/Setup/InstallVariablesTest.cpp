@@ -1,5 +1,5 @@
 // Tests of the install variables in the texts of registry values.
-#include "Setup/Setup/installVariables.hpp"
+#include "Setup/Setup/Script/installVariables.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Tests of the installer's data banks unpacked into the temporary installer folder.
-#include "Setup/Setup/installerData.hpp"
+#include "Setup/Setup/Package/installerData.hpp"
 
 #include <gtest/gtest.h>
 

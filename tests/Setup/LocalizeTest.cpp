@@ -1,5 +1,5 @@
 // Tests of Localize (lookup, escapes, UTF-8) and of the bounded "$KEY" and "%0" expansion.
-#include "Setup/Setup/localize.hpp"
+#include "Setup/Setup/Texts/localize.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "El/Stringtable/stringtable.hpp"
 #include "El/Stringtable/stringtableLoad.hpp"
-#include "Setup/Setup/setupGlobals.hpp"
+#include "Setup/Setup/State/setupGlobals.hpp"
 
 namespace
 {

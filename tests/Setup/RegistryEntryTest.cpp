@@ -1,5 +1,5 @@
 // Tests of the "registry" setting's value: value name, type, root, key and data.
-#include "Setup/Setup/setupItems.hpp"
+#include "Setup/Setup/State/setupItems.hpp"
 
 #include <gtest/gtest.h>
 

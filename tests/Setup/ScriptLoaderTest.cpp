@@ -12,7 +12,7 @@
 #include "El/Stringtable/stringtable.hpp"
 #include "El/Stringtable/stringtableLoad.hpp"
 #include "El/QStream/serializeBin.hpp"
-#include "Setup/Setup/scriptSignature.hpp"
+#include "Setup/Setup/Script/scriptSignature.hpp"
 #include "tests/Setup/scriptTestSupport.hpp"
 
 namespace

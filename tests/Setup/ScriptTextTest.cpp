@@ -1,5 +1,5 @@
 // Tests of the script's text helpers: byte-order marks, lines, ':' fields.
-#include "Setup/Setup/scriptText.hpp"
+#include "Setup/Setup/Formats/scriptText.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Tests of reading the setup program's command line.
-#include "Setup/Setup/setupCommandLine.hpp"
+#include "Setup/Setup/State/setupCommandLine.hpp"
 
 #include <gtest/gtest.h>
 

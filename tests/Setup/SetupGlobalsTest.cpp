@@ -1,5 +1,5 @@
 // Tests of the setup program's globals: the language table and the suffix tables.
-#include "Setup/Setup/setupGlobals.hpp"
+#include "Setup/Setup/State/setupGlobals.hpp"
 
 #include <gtest/gtest.h>
 

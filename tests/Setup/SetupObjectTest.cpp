@@ -1,5 +1,5 @@
 // Tests of the setup object's defaults, its workers' joins and the path helpers.
-#include "Setup/Setup/setupObject.hpp"
+#include "Setup/Setup/State/setupObject.hpp"
 
 #include <gtest/gtest.h>
 

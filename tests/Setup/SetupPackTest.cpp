@@ -11,8 +11,8 @@
 
 #include "El/QStream/qFStreamB.hpp"
 #include "El/QStream/serializeBin.hpp"
-#include "Setup/Setup/crc32.hpp"
-#include "Setup/Setup/volumeTable.hpp"
+#include "Setup/Setup/Formats/crc32.hpp"
+#include "Setup/Setup/Formats/volumeTable.hpp"
 
 namespace
 {

@@ -1,6 +1,6 @@
 // Tests of the Windows bodies of the script's operating-system calls (registry texts,
 // environment, folder listings, whole files, bitmaps, the all-users documents folder).
-#include "Setup/Setup/setupPlatformScript.hpp"
+#include "Setup/Setup/Windows/setupPlatformScript.hpp"
 
 #include <windows.h>
 

@@ -1,7 +1,7 @@
 // Tests of the Windows bodies of the step machine's operating-system calls (rights, the own
 // program and command line, registry keys, started programs, version resources, folders and
 // drives).
-#include "Setup/Setup/setupPlatformSteps.hpp"
+#include "Setup/Setup/Windows/setupPlatformSteps.hpp"
 
 #include <windows.h>
 
@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Setup/Setup/setupStepParts.hpp"
+#include "Setup/Setup/Steps/setupStepParts.hpp"
 
 namespace
 {

@@ -1,6 +1,6 @@
 // Tests of the start-up: command line into the setup object, language and stringtable, the
 // step loop with its messages, and the start after an update run.
-#include "Setup/Setup/setupStartUp.hpp"
+#include "Setup/Setup/Steps/setupStartUp.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <string>
 
 #include "El/Stringtable/stringtable.hpp"
-#include "Setup/Setup/localize.hpp"
-#include "Setup/Setup/setupGlobals.hpp"
+#include "Setup/Setup/Texts/localize.hpp"
+#include "Setup/Setup/State/setupGlobals.hpp"
 #include "tests/Setup/fakeSetupPlatform.hpp"
 
 namespace

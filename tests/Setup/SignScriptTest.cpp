@@ -8,7 +8,7 @@
 #include <string>
 
 #include "El/QStream/dataSignature.hpp"
-#include "Setup/Setup/scriptPublicKey.hpp"
+#include "Setup/Setup/Script/scriptPublicKey.hpp"
 
 namespace
 {

@@ -1,6 +1,6 @@
 // Tests of the disc search: drives by label and marker file, then copies of the disc in
 // folders beside the setup program.
-#include "Setup/Setup/sourceDisc.hpp"
+#include "Setup/Setup/Copy/sourceDisc.hpp"
 
 #include <gtest/gtest.h>
 

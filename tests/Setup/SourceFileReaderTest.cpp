@@ -1,6 +1,6 @@
 // Tests of the copy worker's sources: plain files through zlib or the xz stream, and library
 // streams decoded by the name of the item.
-#include "Setup/Setup/copySource.hpp"
+#include "Setup/Setup/Copy/copySource.hpp"
 
 #include <gtest/gtest.h>
 

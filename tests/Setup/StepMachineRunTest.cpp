@@ -12,9 +12,9 @@
 
 #include "El/Stringtable/stringtable.hpp"
 #include "El/Stringtable/stringtableLoad.hpp"
-#include "Setup/Setup/setupGlobals.hpp"
-#include "Setup/Setup/setupStartUp.hpp"
-#include "Setup/Setup/setupStepParts.hpp"
+#include "Setup/Setup/State/setupGlobals.hpp"
+#include "Setup/Setup/Steps/setupStartUp.hpp"
+#include "Setup/Setup/Steps/setupStepParts.hpp"
 #include "tests/Setup/fakeSetupPlatform.hpp"
 
 namespace

@@ -1,5 +1,5 @@
 // Tests of the text documents of the information and licence pages.
-#include "Setup/Setup/textDocument.hpp"
+#include "Setup/Setup/Script/textDocument.hpp"
 
 #include <gtest/gtest.h>
 

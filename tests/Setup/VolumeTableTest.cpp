@@ -1,5 +1,5 @@
 // Tests of the volume table: the "BANK" trailer at the end of a module, and the selection.
-#include "Setup/Setup/volumeTable.hpp"
+#include "Setup/Setup/Formats/volumeTable.hpp"
 
 #include <gtest/gtest.h>
 

@@ -15,8 +15,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "Setup/Setup/setupItems.hpp"
-#include "Setup/Setup/setupPlatform.hpp"
+#include "Setup/Setup/State/setupItems.hpp"
+#include "Setup/Setup/State/setupPlatform.hpp"
 #include "Setup/Common/textConvert.hpp"
 
 /// Records every message box and answers from a queue. Files are real (the tests run in a

@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "Setup/Setup/setupGlobals.hpp"
-#include "Setup/Setup/setupObject.hpp"
+#include "Setup/Setup/State/setupGlobals.hpp"
+#include "Setup/Setup/State/setupObject.hpp"
 #include "Setup/Common/textConvert.hpp"
 #include "tests/Setup/fakeSetupPlatform.hpp"
 

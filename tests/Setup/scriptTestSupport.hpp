@@ -8,8 +8,8 @@
 #include <initializer_list>
 #include <string>
 
-#include "Setup/Setup/setupGlobals.hpp"
-#include "Setup/Setup/setupObject.hpp"
+#include "Setup/Setup/State/setupGlobals.hpp"
+#include "Setup/Setup/State/setupObject.hpp"
 #include "tests/Setup/fakeSetupPlatform.hpp"
 
 class ScriptFixture : public testing::Test

@@ -20,8 +20,8 @@
 
 #include "El/QStream/qOStream.hpp"
 #include "El/QStream/serializeBin.hpp"
-#include "Setup/Setup/crc32.hpp"
-#include "Setup/Setup/volumeTable.hpp"
+#include "Setup/Setup/Formats/crc32.hpp"
+#include "Setup/Setup/Formats/volumeTable.hpp"
 #include "tools/bankwriter/bankWriter.hpp"
 
 namespace

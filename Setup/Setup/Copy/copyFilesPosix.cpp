@@ -1,0 +1,54 @@
+// The copy worker's files and folders natively: paths as UTF-8 with "\" read as "/".
+#include "Setup/Setup/Copy/copyFiles.hpp"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "Setup/Common/textConvert.hpp"
+
+namespace
+{
+std::string LocalPath(const char *path)
+{
+  std::string local = path;
+  for (char &c : local)
+    if (c == '\\') c = '/';
+  return local;
+}
+
+std::string LocalPath(const CStringW &path) { return LocalPath(WideToUtf8(path).Data()); }
+} // namespace
+
+FILE *OpenDestinationFile(const CStringW &path) { return std::fopen(LocalPath(path).c_str(), "wb"); }
+
+bool MakeFileWritable(const CStringW &path)
+{
+  struct stat info;
+  std::string local = LocalPath(path);
+  if (stat(local.c_str(), &info) != 0 || (info.st_mode & S_IWUSR)) return true;
+  return chmod(local.c_str(), info.st_mode | S_IWUSR) == 0;
+}
+
+bool FolderExists(const CStringW &path) { return chdir(LocalPath(path).c_str()) == 0; }
+
+int MakeFolder(const CStringW &path) { return mkdir(LocalPath(path).c_str(), 0777) == 0 ? 0 : errno; }
+
+CStringW AbsolutePath(const CStringW &path)
+{
+  std::string local = LocalPath(path);
+  if (local.empty()) return CStringW();
+  if (local[0] != '/')
+  {
+    char folder[PATH_MAX];
+    if (!getcwd(folder, sizeof(folder))) return CStringW();
+    local = std::string(folder) + "/" + local;
+  }
+  if (local.size() >= static_cast<size_t>(CopyMaxPath)) return CStringW();
+  return Utf8ToWide(local.c_str());
+}
+
+gzFile OpenGzipSource(const char *path) { return gzopen(LocalPath(path).c_str(), "rb"); }

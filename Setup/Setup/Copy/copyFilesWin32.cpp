@@ -1,0 +1,30 @@
+// The copy worker's files and folders on Windows: the C runtime's wide calls.
+#include "Setup/Setup/Copy/copyFiles.hpp"
+
+#include <direct.h>
+#include <errno.h>
+#include <io.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <windows.h>
+
+FILE *OpenDestinationFile(const CStringW &path) { return _wfopen(path, L"wb"); }
+
+bool MakeFileWritable(const CStringW &path)
+{
+  DWORD attributes = GetFileAttributesW(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_READONLY)) return true;
+  return _wchmod(path, _S_IREAD | _S_IWRITE) == 0;
+}
+
+bool FolderExists(const CStringW &path) { return _wchdir(path) == 0; }
+
+int MakeFolder(const CStringW &path) { return _wmkdir(path) == 0 ? 0 : errno; }
+
+CStringW AbsolutePath(const CStringW &path)
+{
+  wchar_t full[CopyMaxPath];
+  return _wfullpath(full, path, CopyMaxPath) ? CStringW(full) : CStringW();
+}
+
+gzFile OpenGzipSource(const char *path) { return gzopen(path, "rb"); }

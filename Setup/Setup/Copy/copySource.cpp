@@ -1,0 +1,80 @@
+// The copy worker's sources: plain files through zlib or the xz stream, and library streams.
+#include "Setup/Setup/Copy/copySource.hpp"
+
+#include <climits>
+
+#include "El/QStream/qFStream.hpp"
+#include "El/QStream/qGzStream.hpp"
+#include "El/QStream/qLzmaStream.hpp"
+#include "Es/Strings/asciiNoCase.hpp"
+#include "Setup/Setup/State/setupObject.hpp"
+
+bool HasExtensionNoCase(const char *path, const char *extension)
+{
+  return AsciiEqualsNoCase(FileExtensionPart(path), extension);
+}
+
+bool SourceFileReader::Open(const char *path)
+{
+  Close();
+  if (!HasExtensionNoCase(path, ".xz"))
+  {
+    _gzip = OpenGzipSource(path);
+    _kind = _gzip ? KindGzip : KindNone;
+    return _gzip != nullptr;
+  }
+  auto file = std::make_unique<QIFStream>();
+  file->Open(path);
+  // A missing file would read as an empty xz stream: it is a file that cannot be read.
+  if (file->Fail()) return false;
+  _xz = std::make_unique<QILzmaStream>(file.release());
+  _kind = KindXz;
+  return true;
+}
+
+int SourceFileReader::Read(void *buffer, int size)
+{
+  switch (_kind)
+  {
+  case KindGzip:
+  {
+    int read = gzread(_gzip, buffer, static_cast<unsigned>(size));
+    if (read != 0) return read < 0 ? -1 : read;
+    // At the end: Z_BUF_ERROR tells that the file ended inside a gzip member.
+    int error = Z_OK;
+    gzerror(_gzip, &error);
+    return error == Z_OK || error == Z_STREAM_END ? 0 : -1;
+  }
+  case KindXz:
+  {
+    int read = _xz->Read(buffer, size);
+    return read == 0 && _xz->GetError() != LSOK ? -1 : read;
+  }
+  default: return -1;
+  }
+}
+
+void SourceFileReader::Close()
+{
+  if (_gzip) gzclose(_gzip);
+  _gzip = nullptr;
+  _xz.reset();
+  _kind = KindNone;
+}
+
+StreamCopyInput::StreamCopyInput(std::unique_ptr<QIStream> stream, const char *name) : _stream(std::move(stream))
+{
+  // The decoders own the stream they read.
+  if (HasExtensionNoCase(name, ".gz"))
+    _stream.reset(new QIGzStream(_stream.release()));
+  else if (HasExtensionNoCase(name, ".xz"))
+    _stream.reset(new QILzmaStream(_stream.release()));
+}
+
+StreamCopyInput::~StreamCopyInput() = default;
+
+int StreamCopyInput::Read(void *buffer, int size)
+{
+  int read = _stream->Read(buffer, size);
+  return read == 0 && _stream->GetError() != LSOK ? -1 : read;
+}

@@ -1,0 +1,68 @@
+// What the copy worker reads from: plain source files (through zlib's gzip reader, or the xz
+// stream for ".xz"), and streams over bank entries and resources (".gz" and ".xz" decoded).
+#pragma once
+
+#include <memory>
+
+#include "Setup/Setup/Copy/copyFiles.hpp"
+
+class QIStream;
+
+/// A source the copy worker reads block by block.
+class ICopyInput
+{
+public:
+  virtual ~ICopyInput() = default;
+  /// Up to `size` bytes into `buffer`: the count read, 0 at the end of the data, -1 when the
+  /// data cannot be read or are damaged (after the good bytes before the damage).
+  virtual int Read(void *buffer, int size) = 0;
+};
+
+/// A plain source file. Every file but one ending in ".xz" (any case) goes through zlib's gzip
+/// file reader, so gzip content is unpacked whatever the name and other content is copied as
+/// it is; an ".xz" file is read through the xz stream over the file.
+class SourceFileReader : public ICopyInput
+{
+public:
+  SourceFileReader() = default;
+  ~SourceFileReader() override { Close(); }
+  SourceFileReader(const SourceFileReader &) = delete;
+  SourceFileReader &operator=(const SourceFileReader &) = delete;
+
+  /// Opens the file at the narrow path (ANSI code page); false when it cannot be opened, an
+  /// ".xz" file included.
+  bool Open(const char *path);
+  int Read(void *buffer, int size) override;
+  /// Closes the file (the xz stream owns the file stream it reads and closes it once).
+  void Close();
+
+private:
+  /// How the file is read: none, zlib's gzip reader, or the xz stream.
+  enum Kind
+  {
+    KindNone,
+    KindGzip,
+    KindXz
+  };
+
+  Kind _kind = KindNone;
+  gzFile _gzip = nullptr;             ///< kind gzip
+  std::unique_ptr<QIStream> _xz;      ///< kind xz: the xz stream, owning the file stream
+};
+
+/// A stream of the library (a bank entry, a resource) as a copy input; it owns the stream.
+class StreamCopyInput : public ICopyInput
+{
+public:
+  /// Reads `stream` (not null), decoded by the gzip or xz stream when `name` ends in ".gz" or
+  /// ".xz" (any case).
+  StreamCopyInput(std::unique_ptr<QIStream> stream, const char *name);
+  ~StreamCopyInput() override;
+  int Read(void *buffer, int size) override;
+
+private:
+  std::unique_ptr<QIStream> _stream; ///< the stream read, with its decoder
+};
+
+/// True when the file-name part of the narrow `path` ends in `extension` (".gz"), any case.
+bool HasExtensionNoCase(const char *path, const char *extension);

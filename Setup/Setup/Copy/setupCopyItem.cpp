@@ -1,0 +1,136 @@
+// Starting the copy of one file item: its copy state, its destination folders with their D
+// lines, the worker thread, and its F or E lines.
+#include <cerrno>
+#include <mutex>
+#include <system_error>
+
+#include "Es/Strings/pathSeparator.hpp"
+#include "Setup/Setup/Copy/copyFiles.hpp"
+#include "Setup/Setup/Texts/localize.hpp"
+#include "Setup/Setup/State/setupGlobals.hpp"
+#include "Setup/Setup/State/setupObject.hpp"
+#include "Setup/Common/textFormat.hpp"
+
+namespace
+{
+/// Length of the root of an absolute path, which is never created: "C:\", the two
+/// separators of a network path, or a leading separator.
+int RootLength(const CStringW &path)
+{
+  if (path.GetLength() >= 3 && path.GetAt(1) == L':' && IsPathSeparator(path.GetAt(2))) return 3;
+  if (IsPathSeparator(path.GetAt(0))) return IsPathSeparator(path.GetAt(1)) ? 2 : 1;
+  return 0;
+}
+
+/// The worker thread's entry.
+void CopyThreadProc(CSetupObject *setup) { setup->CopyWorker(); }
+} // namespace
+
+bool CSetupObject::BeginCopyItem(const CStringW &destination, const CStringW &source, CSetupFileItem &item)
+{
+  if (IsCopyRunning()) return false;
+  CStringW sourcePath = (_currentDisc ? _discRoot + _currentDisc->_folder : _setupFolder) + source;
+  uint32_t expectedCrc = 0;
+  bool hasExpectedCrc = FindFileCrc(source, expectedCrc);
+  // Plain sources unpacked from the installer's data bank take the place of those beside the
+  // setup program. One that exists nowhere is left to the worker, which reports it by name.
+  if (item._volume == VolumePlainFile)
+  {
+    CStringW unpacked = GetInstallerTempFolder(_platform, GProductName) + L"\\" + source;
+    if (_platform.CanOpenForRead(unpacked)) sourcePath = unpacked;
+  }
+  {
+    std::lock_guard<SetupLock> guard(_copyLock);
+    _copyDestination = destination;
+    _copySource = sourcePath;
+    _expectedCrc = expectedCrc;
+    _hasExpectedCrc = hasExpectedCrc;
+    _copyStop = 0;
+    _copyRunning = 0;
+    _copyError.Empty();
+    _retryAllowed = 0;
+    _copyVolume = item._volume;
+    _copyListValue = item._listValue;
+    _copySourceName = source;
+  }
+
+  bool created = true;
+  if (item._logNames.empty())
+    created = CreatePath(CStringW(), destination, true);
+  for (const CStringW &log : item._logNames)
+    created = created && CreatePath(log, destination, true);
+  if (!created)
+  {
+    CStringW text;
+    FormatMessage1(text, Localize(L"SETUP_STR_UNABLE_CREATE_PATH"), destination);
+    ShowMessage(text, SetupMbIconError);
+    return false;
+  }
+
+  StartCopyThread();
+  for (const CStringW &log : item._logNames)
+  {
+    if (item._condition.IsEmpty())
+      AddLogEntry(log, 'F', destination);
+    else
+      AddLogEntry(log, 'E', item._condition + L":" + destination);
+  }
+  return true;
+}
+
+void CSetupObject::StartCopyThread()
+{
+  CStringW destination;
+  {
+    std::lock_guard<SetupLock> guard(_copyLock);
+    destination = _copyDestination;
+    _copyRunning = 1;
+  }
+  CreatePath(CStringW(), destination, true);
+  // The last worker has ended (its running flag is clear); its thread is joined before the
+  // next one takes its place.
+  if (_copyThread.joinable()) _copyThread.join();
+  try
+  {
+    _copyThread = std::thread(CopyThreadProc, this);
+  }
+  catch (const std::system_error &)
+  {
+    // No worker will clear the flag: the step machine takes this as a failed copy.
+    std::lock_guard<SetupLock> guard(_copyLock);
+    _copyRunning = 0;
+    _copyError = L"Cannot create Thread.";
+    _retryAllowed = 1;
+  }
+}
+
+bool CSetupObject::GetCopyError(CStringW &out)
+{
+  std::lock_guard<SetupLock> guard(_copyLock);
+  if (_copyRunning) return false;
+  out = _copyError;
+  return !out.IsEmpty();
+}
+
+bool CSetupObject::CreatePath(const CStringW &logName, const CStringW &path, bool endsWithFileName)
+{
+  CStringW full = AbsolutePath(path);
+  if (full.IsEmpty()) return false;
+  if (endsWithFileName)
+  {
+    int cut = full.GetLength() - 1;
+    while (cut >= 0 && !IsPathSeparator(full.GetAt(cut))) --cut;
+    full = full.Left(cut < 0 ? 0 : cut);
+  }
+  int root = RootLength(full);
+  for (int at = root; at <= full.GetLength(); ++at)
+  {
+    if (at < full.GetLength() && !IsPathSeparator(full.GetAt(at))) continue;
+    // A separator right after the root or another separator ends no level.
+    if (at == root || IsPathSeparator(full.GetAt(at - 1))) continue;
+    CStringW level = full.Left(at);
+    if (!FolderExists(level) && MakeFolder(level) == ENOENT) return false;
+    if (!logName.IsEmpty()) AddLogEntry(logName, 'D', level);
+  }
+  return true;
+}

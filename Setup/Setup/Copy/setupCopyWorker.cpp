@@ -1,0 +1,246 @@
+// The copy worker: one file item per thread, from a plain file, a bank volume entry or a
+// resource to its destination, in blocks of 256 KB with the CRC-32 and the progress counter.
+#include <cstdio>
+#include <memory>
+#include <mutex>
+
+#include "El/QStream/qFStreamB.hpp"
+#include "Es/Framework/appFrame.hpp"
+#include "Setup/Setup/Copy/copySource.hpp"
+#include "Setup/Setup/Formats/crc32.hpp"
+#include "Setup/Setup/Texts/localize.hpp"
+#include "Setup/Setup/State/setupObject.hpp"
+#include "Setup/Common/textConvert.hpp"
+#include "Setup/Common/textFormat.hpp"
+
+namespace
+{
+/// Bytes copied per block; the CRC is computed on the block that is written.
+constexpr int BlockBytes = 262144;
+/// Copies of a plain file made while its CRC differs from the CRC list's.
+constexpr int PlainFileAttempts = 10;
+
+/// The copy state the worker takes from the setup object when it starts.
+struct CopyJob
+{
+  CStringW source;      ///< plain source path as shown to the user
+  CStringW destination; ///< file to write
+  CStringW sourceName;  ///< entry or resource name as the script writes it
+  uint32_t expectedCrc; ///< CRC-32 the file must have
+  bool hasExpectedCrc;  ///< the CRC list names the file
+  uint8_t volume;       ///< 255 plain file, 0 resource, 1 to 127 bank volume
+};
+
+/// How a run of blocks ended.
+enum class BlocksResult
+{
+  End,         ///< the source had no more bytes
+  Stopped,     ///< the step machine asked the worker to stop
+  ReadFailed,  ///< the source could not be read or its data were damaged
+  WriteFailed, ///< the destination took fewer bytes than given
+};
+
+/// The worker's error text: the localized text of `key` with "%1" := `argument`.
+void SetCopyError(CSetupObject &setup, const wchar_t *key, const CStringW &argument, bool retryAllowed)
+{
+  CStringW text;
+  FormatMessage1(text, Localize(key), argument);
+  std::lock_guard<SetupLock> guard(setup._copyLock);
+  setup._copyError = text;
+  setup._retryAllowed = retryAllowed ? 1 : 0;
+}
+
+/// Copies `input` to `output` block by block, feeding `crc` and counting the bytes in
+/// `fileBytes` and, under the lock, in the setup object's counter.
+BlocksResult CopyBlocks(CSetupObject &setup, ICopyInput &input, FILE *output, CCrc32 &crc, char *block,
+  int64_t &fileBytes)
+{
+  for (;;)
+  {
+    int read = input.Read(block, BlockBytes);
+    if (read < 0) return BlocksResult::ReadFailed;
+    if (read == 0) return BlocksResult::End;
+    crc.Update(block, static_cast<size_t>(read));
+    fileBytes += read;
+    if (std::fwrite(block, 1, static_cast<size_t>(read), output) != static_cast<size_t>(read))
+      return BlocksResult::WriteFailed;
+    bool stop;
+    {
+      std::lock_guard<SetupLock> guard(setup._copyLock);
+      setup._copiedBytes += read;
+      stop = setup._copyStop != 0;
+    }
+    if (stop) return BlocksResult::Stopped;
+  }
+}
+
+/// Takes the bytes of a copy that did not count back from the progress counter.
+void TakeBack(CSetupObject &setup, int64_t &fileBytes)
+{
+  std::lock_guard<SetupLock> guard(setup._copyLock);
+  setup._copiedBytes -= fileBytes;
+  fileBytes = 0;
+}
+
+/// A plain source file, copied again while its CRC differs from the list's (at most
+/// PlainFileAttempts copies).
+void CopyPlainFile(CSetupObject &setup, const CopyJob &job, char *block, int64_t &fileBytes)
+{
+  RString source = WideToAnsi(job.source);
+  CCrc32 crc;
+  for (int attempt = 1; attempt <= PlainFileAttempts; ++attempt)
+  {
+    crc.Reset();
+    SourceFileReader input;
+    if (!input.Open(source))
+    {
+      SetCopyError(setup, L"SETUP_STR_ERR_FILE_READ", job.source, true);
+      return;
+    }
+    FILE *output = MakeFileWritable(job.destination) ? OpenDestinationFile(job.destination) : nullptr;
+    if (!output)
+    {
+      SetCopyError(setup, L"SETUP_STR_ERR_CREATE_FILE", job.destination, true);
+      return;
+    }
+    BlocksResult result = CopyBlocks(setup, input, output, crc, block, fileBytes);
+    input.Close();
+    bool closed = std::fclose(output) == 0;
+    // A copy that failed does not count: a retry counts its bytes again.
+    if (result == BlocksResult::ReadFailed || result == BlocksResult::WriteFailed || !closed) TakeBack(setup, fileBytes);
+    if (result == BlocksResult::ReadFailed)
+    {
+      SetCopyError(setup, L"SETUP_STR_ERR_FILE_READ", job.source, true);
+      return;
+    }
+    if (result == BlocksResult::WriteFailed || !closed)
+    {
+      SetCopyError(setup, L"SETUP_STR_ERR_FILE_WRITE", job.destination, true);
+      return;
+    }
+    if (result == BlocksResult::Stopped || !job.hasExpectedCrc || crc.GetValue() == job.expectedCrc) return;
+    FrameLogText("CRC-32 of %s is %08X, expected %08X (copy %d of %d)", source.Data(), crc.GetValue(),
+      job.expectedCrc, attempt, PlainFileAttempts);
+    TakeBack(setup, fileBytes);
+  }
+  SetCopyError(setup, L"SETUP_STR_ERR_FILE_CRC", job.destination, true);
+}
+
+/// The file of a bank volume that lies beside the module: the module path without its
+/// extension, then the volume number in two or more digits and ".bin".
+RString VolumeFileName(const RString &modulePath, int volume)
+{
+  RString stem(modulePath.Data(), static_cast<int>(FileExtensionPart(modulePath) - modulePath.Data()));
+  char number[16];
+  std::snprintf(number, sizeof(number), "%02d.bin", volume);
+  return stem + number;
+}
+
+/// The entry `name` of bank volume `volume`: a region of the module when the volume table
+/// lists it, else the volume's own file. `bankName` names the bank file for messages; the
+/// stream is null when the bank or the entry cannot be read.
+std::unique_ptr<QIStream> OpenVolumeEntry(QFBank &bank, CVolumeTable &volumes, const RString &modulePath, int volume,
+  const RString &name, RString &bankName)
+{
+  volumes.Select(volume);
+  bankName = volumes.selectedSize ? modulePath : VolumeFileName(modulePath, volume);
+  if (!bank.OpenPart(bankName, nullptr, nullptr, volumes.selectedStart, volumes.selectedSize) || !bank.Load() ||
+    bank.FindEntry(name).IsEmpty())
+    return nullptr;
+  auto entry = std::make_unique<QIFStreamB>();
+  entry->OpenInBank(bank, name);
+  if (entry->Fail()) return nullptr;
+  return entry;
+}
+
+/// A bank entry or a resource, decoded when its name ends in ".gz" or ".xz".
+void CopyVolumeItem(CSetupObject &setup, const CopyJob &job, const RString &modulePath, CVolumeTable &volumes,
+  char *block, int64_t &fileBytes)
+{
+  RString name = WideToAnsi(job.sourceName);
+  int volume = static_cast<signed char>(job.volume);
+  QFBank bank;
+  RString bankName = modulePath;
+  std::unique_ptr<QIStream> stream;
+  if (volume > 0)
+    stream = OpenVolumeEntry(bank, volumes, modulePath, volume, name, bankName);
+  else if (volume == 0)
+  {
+    int size = 0;
+    if (const void *bytes = setup._platform.LoadSetupResource(setup._dataModulePath, name, size))
+      stream = std::make_unique<QIStrStream>(bytes, size);
+  }
+  CStringW suffix = L" (" + AnsiToWide(bankName) + L")";
+  if (!stream)
+  {
+    SetCopyError(setup, L"SETUP_STR_ERR_FILE_READ", job.source + suffix, false);
+    return;
+  }
+  FILE *output = OpenDestinationFile(job.destination);
+  if (!output)
+  {
+    SetCopyError(setup, L"SETUP_STR_ERR_CREATE_FILE", job.destination + suffix, true);
+    return;
+  }
+  CCrc32 crc;
+  BlocksResult result;
+  {
+    StreamCopyInput input(std::move(stream), name);
+    result = CopyBlocks(setup, input, output, crc, block, fileBytes);
+  }
+  bool closed = std::fclose(output) == 0;
+  bank.Clear();
+  if (result == BlocksResult::ReadFailed || result == BlocksResult::WriteFailed || !closed) TakeBack(setup, fileBytes);
+  if (result == BlocksResult::ReadFailed)
+    SetCopyError(setup, L"SETUP_STR_ERR_FILE_READ", job.source + suffix, true);
+  else if (result == BlocksResult::WriteFailed || !closed)
+    SetCopyError(setup, L"SETUP_STR_ERR_FILE_WRITE", job.destination + suffix, true);
+  else if (result == BlocksResult::End && job.hasExpectedCrc && crc.GetValue() != job.expectedCrc)
+  {
+    FrameLogText("CRC-32 of %s is %08X, expected %08X", name.Data(), crc.GetValue(), job.expectedCrc);
+    TakeBack(setup, fileBytes);
+    SetCopyError(setup, L"SETUP_STR_ERR_FILE_CRC", job.destination + suffix, true);
+  }
+}
+} // namespace
+
+void CSetupObject::CopyWorker()
+{
+  CopyJob job;
+  {
+    std::lock_guard<SetupLock> guard(_copyLock);
+    job = CopyJob{_copySource, _copyDestination, _copySourceName, _expectedCrc, _hasExpectedCrc, _copyVolume};
+  }
+  RString modulePath = WideToAnsi(_dataModulePath.IsEmpty() ? _platform.ModuleFileName() : _dataModulePath);
+
+  // Only one worker runs at a time, and only workers use the volume table: it is read on the
+  // first copy without holding the lock over the file's input.
+  bool volumesMissing = false;
+  if (!_volumes.loaded)
+  {
+    _volumes.Load(modulePath);
+    volumesMissing = _volumes.entries.Size() == 0 && FileListHasVolumes() &&
+      !::CanOpenForRead(AnsiToWide(VolumeFileName(modulePath, 1)));
+  }
+  CVolumeTable volumes = _volumes;
+
+  int64_t fileBytes = 0;
+  if (volumesMissing)
+  {
+    std::lock_guard<SetupLock> guard(_copyLock);
+    _copyError = Localize(L"SETUP_STR_BIN_FILE_NOT_FOUND");
+    _retryAllowed = 0;
+  }
+  else
+  {
+    std::unique_ptr<char[]> block(new char[BlockBytes]);
+    if (job.volume == VolumePlainFile)
+      CopyPlainFile(*this, job, block.get(), fileBytes);
+    else
+      CopyVolumeItem(*this, job, modulePath, volumes, block.get(), fileBytes);
+  }
+
+  std::lock_guard<SetupLock> guard(_copyLock);
+  if (!_copyStop && _copyError.IsEmpty()) AddCheckFileEntry(job.destination, fileBytes);
+  _copyRunning = 0;
+}

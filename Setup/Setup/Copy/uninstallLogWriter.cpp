@@ -1,0 +1,48 @@
+// Recording the uninstall logs while installing, and writing them into the install folder.
+#include <string>
+
+#include "Setup/Setup/Texts/localize.hpp"
+#include "Setup/Setup/State/setupObject.hpp"
+#include "Setup/Common/textFormat.hpp"
+#include "Setup/Common/uninstallLog.hpp"
+
+void CSetupObject::AddLogEntry(const CStringW &logName, char kind, const CStringW &text)
+{
+  for (int i = 0; i < _logs.GetSize(); ++i)
+  {
+    CSetupLogFileItem &log = *_logs[i];
+    if (log._fileName != logName) continue;
+    CStringW entry(static_cast<wchar_t>(static_cast<unsigned char>(kind)), 1);
+    entry += L':';
+    entry += text;
+    log.AddEntry(entry);
+    return;
+  }
+}
+
+void CSetupObject::WriteUninstallLogs()
+{
+  CStringW folder;
+  EnsureTrailingBackslash(folder, _installFolder);
+  // Each log lists its own file, and so does every log that was open when it was declared.
+  for (int i = 0; i < _logs.GetSize(); ++i)
+    for (const CStringW &linked : _logs[i]->_linkedLogs) AddLogEntry(linked, 'F', folder + _logs[i]->_fileName);
+
+  for (int i = 0; i < _logs.GetSize(); ++i)
+  {
+    const CSetupLogFileItem &log = *_logs[i];
+    std::string bytes;
+    AppendUtf8Line(bytes, log._keyName);
+    for (const CStringW &entry : log._entries)
+      if (!entry.IsEmpty()) AppendUtf8Line(bytes, entry);
+    CStringW path = folder + log._fileName;
+    if (_platform.WriteWholeFile(path, bytes.data(), static_cast<int>(bytes.size()))) continue;
+    // Without its log the installation could not be removed again: that is an error of the
+    // installation, which the result step reports and rolls back.
+    CStringW message;
+    FormatMessage1(message, Localize(L"SETUP_STR_ERR_FILE_WRITE"), path);
+    ShowMessage(message, SetupMbIconError);
+    _result = ResultError;
+    return;
+  }
+}

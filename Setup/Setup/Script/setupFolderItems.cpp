@@ -1,0 +1,75 @@
+// Folder items: expanded into file items from the file list or by scanning the source folder.
+#include <cstring>
+#include <memory>
+
+#include "El/QStream/qFBank.hpp"
+#include "Es/Strings/asciiNoCase.hpp"
+#include "Es/Strings/pathSeparator.hpp"
+#include "Setup/Setup/Formats/crcList.hpp"
+#include "Setup/Setup/State/setupObject.hpp"
+#include "Setup/Common/textConvert.hpp"
+
+namespace
+{
+
+/// When the listed `name` lies inside the folder `folder` (a whole folder name: "data" takes
+/// "data\a.bin", not "database\b.bin"), `rest` := the name after the folder's length, which
+/// begins with the separator unless the folder ends with one. The part below the folder must
+/// stay inside it (no drive, no leading separator, no ".."): the list is not signed, and its
+/// names must not place files outside the item's base folder.
+bool NameInFolder(const char *name, const char *folder, const char *&rest)
+{
+  size_t length = std::strlen(folder);
+  if (std::strlen(name) <= length || !AsciiEqualsNoCase(name, folder, length)) return false;
+  rest = name + length;
+  const char *below = rest;
+  if (length > 0 && !IsPathSeparator(folder[length - 1]))
+  {
+    if (!IsPathSeparator(*below)) return false;
+    ++below;
+  }
+  return *below != 0 && IsContainedRelativePath(below);
+}
+} // namespace
+
+void CSetupObject::ExpandFolderItem(const CStringWArray &logNames, const CStringW &root, const CStringW &source,
+  const CStringW &destination, CCdRom *disc, int &position, const CStringW &condition, const CStringW &baseFolder)
+{
+  LoadFileList();
+  if (_fileList.Size() > 0)
+  {
+    RString folder = WideToAnsi(source);
+    for (const FileListEntry &entry : _fileList)
+    {
+      const char *rest = nullptr;
+      if (!NameInFolder(entry.name, folder, rest)) continue;
+      auto item = std::make_unique<CSetupFileItem>(&logNames);
+      item->_source = AnsiToWide(entry.name);
+      item->_destination = destination + StripCompressionSuffix(AnsiToWide(rest));
+      item->_disc = disc;
+      item->_volume = entry.volume;
+      item->_listValue = entry.value;
+      item->_condition = condition;
+      item->_baseFolder = baseFolder;
+      _fileItems.InsertAt(position++, std::move(item));
+    }
+    return;
+  }
+  for (const SetupFolderEntry &entry : _platform.ListFolder(root + source))
+  {
+    if (entry.isFolder)
+    {
+      if (entry.name.GetAt(0) != L'.')
+        ExpandFolderItem(logNames, root, source + L"\\" + entry.name, destination + L"\\" + entry.name, disc, position,
+          condition, baseFolder);
+      continue;
+    }
+    auto item = std::make_unique<CSetupFileItem>(&logNames);
+    item->_source = source + L"\\" + entry.name;
+    item->_destination = destination + L"\\" + StripCompressionSuffix(entry.name);
+    item->_disc = disc;
+    item->_condition = condition;
+    item->_baseFolder = baseFolder;
+    _fileItems.InsertAt(position++, std::move(item));
+  }
+}

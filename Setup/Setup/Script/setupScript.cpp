@@ -1,0 +1,106 @@
+// Loading the installation script: resource or file, signature check, lines and fields.
+#include <string>
+#include <vector>
+
+#include "El/QStream/qStream.hpp"
+#include "Setup/Setup/Texts/localize.hpp"
+#include "Setup/Setup/Script/scriptSignature.hpp"
+#include "Setup/Setup/Formats/scriptText.hpp"
+#include "Setup/Setup/State/setupObject.hpp"
+#include "Setup/Common/textConvert.hpp"
+
+namespace
+{
+/// The script's resource name, and the extension of its signature (resource and file).
+const char ScriptResource[] = "setup.dat";
+const char SignatureResource[] = "setup.dat.vxsign";
+const wchar_t SignatureExtension[] = L".vxsign";
+/// Signature records older than this do not sign scripts.
+constexpr int MinScriptSignatureVersion = 2;
+
+/// Reads a signature record from `size` bytes; a damaged record is left empty (it never verifies).
+void ReadSignature(DataSignature &signature, const void *bytes, int size)
+{
+  QIStrStream in(bytes, size);
+  if (!signature.Load(in)) signature.Release();
+}
+} // namespace
+
+bool CSetupObject::LoadScript()
+{
+  int size = 0;
+  const void *resource = _platform.LoadSetupResource(_dataModulePath, ScriptResource, size);
+  DataSignature signature;
+  bool hasSignature = false;
+  int signatureSize = 0;
+  if (const void *bytes = _platform.LoadSetupResource(_dataModulePath, SignatureResource, signatureSize))
+  {
+    ReadSignature(signature, bytes, signatureSize);
+    hasSignature = true;
+  }
+
+  std::string file;
+  const char *script = static_cast<const char *>(resource);
+  if (!resource)
+  {
+    CStringW signaturePath = _scriptPath + SignatureExtension;
+    if (!_platform.CanOpenForRead(_scriptPath))
+    {
+      ReportFileReadError(_scriptPath, true);
+      return false;
+    }
+    std::string signatureBytes;
+    if (!_platform.CanOpenForRead(signaturePath) || !_platform.ReadWholeFile(signaturePath, signatureBytes))
+    {
+      ReportFileReadError(signaturePath, true);
+      return false;
+    }
+    ReadSignature(signature, signatureBytes.data(), static_cast<int>(signatureBytes.size()));
+    hasSignature = true;
+    if (!_platform.ReadWholeFile(_scriptPath, file) || file.empty())
+    {
+      ReportFileReadError(_scriptPath, true);
+      return false;
+    }
+    script = file.data();
+    size = static_cast<int>(file.size());
+  }
+
+  UseBuiltInScriptKey(signature);
+  if (!hasSignature || signature.version < MinScriptSignatureVersion ||
+      VerifyScriptSignature(script, size, signature) != ScriptSignatureOk)
+  {
+    // An unsigned script is not read at all: nothing of it may act (no extraction, no program).
+    ReportFileReadError(_scriptPath, true);
+    _result = ResultError;
+    return false;
+  }
+  signature.Release();
+
+  int bom = GetBOMLength(script, size);
+  std::vector<std::string> lines;
+  CutScriptLines(script + bom, size - bom, lines);
+  _scriptLines.clear();
+  _lineFields.clear();
+  for (const std::string &line : lines) _scriptLines.push_back(Utf8ToWide(line.data(), static_cast<int>(line.size())));
+  for (int i = 0; i < static_cast<int>(_scriptLines.size()); ++i)
+  {
+    SplitScriptLine(i);
+    ExpandMacros(_scriptLines[i], false);
+  }
+  return true;
+}
+
+void CSetupObject::SplitScriptLine(int line)
+{
+  _lineFields.emplace_back();
+  CStringWArray &fields = _lineFields.back();
+  CStringW rest = _scriptLines[line], head;
+  while (::SplitAtColon(rest, head, rest))
+  {
+    ExpandMacros(head, false);
+    fields.push_back(head);
+  }
+  ExpandMacros(rest, false);
+  fields.push_back(rest);
+}

@@ -1,0 +1,25 @@
+// The script's items: defaults, and the "registry" setting's value.
+#include "Setup/Setup/State/setupItems.hpp"
+
+#include "Setup/Setup/Formats/scriptText.hpp"
+
+bool GTestVolumeLabel = true;
+
+CSetupFileItem::CSetupFileItem(const CStringWArray *logNames)
+{
+  if (logNames) _logNames = *logNames;
+}
+
+bool RegistryEntry::Parse(const CStringW &text)
+{
+  CStringW rest, type, root;
+  if (!SplitAtColon(text, _valueName, rest)) return false;
+  if (!SplitAtColon(rest, type, rest) || type.CompareNoCase(L"string") != 0) return false;
+  _type = TypeString;
+  if (!SplitAtColon(rest, root, rest)) return false;
+  if (root.CompareNoCase(L"hklm") == 0) _root = SetupHkeyLocalMachine;
+  else if (root.CompareNoCase(L"hkcu") == 0) _root = SetupHkeyCurrentUser;
+  else if (root.CompareNoCase(L"hkcr") == 0) _root = SetupHkeyClassesRoot;
+  else return false;
+  return SplitAtColon(rest, _key, _data);
+}

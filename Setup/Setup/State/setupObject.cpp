@@ -1,0 +1,59 @@
+// CSetupObject: construction and destruction, and the locks and joins of its two workers.
+#include "Setup/Setup/State/setupObject.hpp"
+
+#include "Setup/Setup/Formats/scriptText.hpp"
+
+CSetupObject::CSetupObject(ISetupPlatform &platform) : _platform(platform) {}
+
+CSetupObject::~CSetupObject()
+{
+  StopCopyThread();
+  JoinRunAppThread();
+  // The items go before the members that they point at (discs).
+  _fileItems.RemoveAll();
+  _startMenuShortcuts.RemoveAll();
+  _desktopShortcuts.RemoveAll();
+  _sendToShortcuts.RemoveAll();
+  _runApps.RemoveAll();
+  _pictures.RemoveAll();
+  _logs.RemoveAll();
+  _currentDisc = nullptr;
+  _discs.RemoveAll();
+  _crcList.RemoveAll();
+}
+
+bool CSetupObject::IsCopyRunning()
+{
+  std::lock_guard<SetupLock> guard(_copyLock);
+  return _copyRunning != 0;
+}
+
+void CSetupObject::StopCopyThread()
+{
+  if (IsCopyRunning())
+  {
+    std::lock_guard<SetupLock> guard(_copyLock);
+    _copyStop = 1;
+  }
+  // Never under the lock: the worker takes it to publish its progress.
+  if (_copyThread.joinable()) _copyThread.join();
+}
+
+void CSetupObject::JoinRunAppThread()
+{
+  // The worker has no stop request: joining waits for its programs to end. A worker that has
+  // ended is joined as well, so that its thread never outlives the object.
+  if (_runAppThread.joinable()) _runAppThread.join();
+}
+
+bool CSetupObject::SplitAtColon(const CStringW &text, CStringW &head, CStringW &tail) const
+{
+  return ::SplitAtColon(text, head, tail);
+}
+
+CStringW CSetupObject::AppendFolderName(const CStringW &folder) const
+{
+  CStringW result;
+  EnsureTrailingBackslash(result, folder);
+  return result + _jText;
+}

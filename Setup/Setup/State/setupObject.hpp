@@ -1,0 +1,347 @@
+// CSetupObject: the hub of the setup program, with every member the installation keeps, its
+// step numbers and its result codes.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Setup/Setup/Formats/crcList.hpp"
+#include "Setup/Setup/State/setupItems.hpp"
+#include "Setup/Setup/State/setupLogFileItem.hpp"
+#include "Setup/Setup/State/setupPlatform.hpp"
+#include "Setup/Setup/Formats/volumeTable.hpp"
+#include "Setup/WinApp/cStringW.hpp"
+#include "Setup/WinApp/ownedArray.hpp"
+
+class CTwkSetupApp;
+
+/// Step numbers of the step machine.
+enum SetupStep
+{
+  StepStart = 0,
+  StepUpgrade = 1,
+  StepWizard = 5,
+  StepCopyBegin = 10,
+  StepCopy = 11,
+  StepCopyEnd = 12,
+  StepDirectX = 20,
+  StepDirectXWait = 22,
+  StepOpenAL = 25,
+  StepFirewall = 28,
+  StepShortcuts = 30,
+  StepRegister = 40,
+  StepGameExplorer = 45,
+  StepRunApps = 48,
+  StepWriteLogs = 50,
+  StepVersionCheck = 75,
+  StepResult = 100,
+  StepDone = 999,
+};
+
+/// Results of the installation; 1, 2 and 3 are rolled back, 4 and -2 are not.
+enum SetupResult
+{
+  ResultOK = 0,
+  ResultInternalError = 1,
+  ResultCancelled = 2,
+  ResultError = 3,
+  ResultErrorIgnored = 4,
+  ResultDirectXError = -2,
+};
+
+/// A started process (PROCESS_INFORMATION) in portable code.
+struct SetupProcessInfo
+{
+  void *process = nullptr;  ///< process handle
+  void *thread = nullptr;   ///< handle of its first thread
+  uint32_t processId = 0;   ///< process id
+  uint32_t threadId = 0;    ///< thread id
+};
+
+/// The guard of the copy worker's and the run-after worker's shared members (a critical
+/// section: the owning thread may enter again).
+typedef std::recursive_mutex SetupLock;
+
+/// Everything the installation knows, and the steps that act on it. Built with the
+/// application object; the operating system is reached through `_platform` only.
+class CSetupObject
+{
+public:
+  /// Most finish actions (E, O and W lines) the script may give.
+  static constexpr int MaxFinishActions = 10;
+
+  /// Defaults of every member; `platform` must outlive the object.
+  explicit CSetupObject(ISetupPlatform &platform);
+  /// Stops the copy worker, waits for the run-after worker, then frees the items.
+  virtual ~CSetupObject();
+  CSetupObject(const CSetupObject &) = delete;
+  CSetupObject &operator=(const CSetupObject &) = delete;
+
+  /// @name Step machine
+  /// @{
+  /// _step := RunStep(_step); false when the new step is StepDone.
+  bool Step();
+  /// Runs one step and returns the next; a number that is no step gives StepResult.
+  int RunStep(int step);
+  /// Start-step preparation: setup folder, script path, script, interpretation; false stops
+  /// the installation (the failing part has set _result and said why).
+  bool Prepare();
+  /// @}
+
+  /// @name Script (setupScript*.cpp)
+  /// @{
+  /// Loads "setup.dat" and its signature (resources first, else files in the setup folder),
+  /// checks the signature with the built-in key, and fills _scriptLines and _lineFields.
+  /// False after the read-error message, with _result set, when the script or its signature is
+  /// missing or unreadable, or the signature does not verify; then nothing is loaded.
+  bool LoadScript();
+  /// Appends the ':' fields of _scriptLines[line], each macro-expanded, to _lineFields.
+  void SplitScriptLine(int line);
+  /// Interprets _lineFields in order into the members; false when the script fails (a C line
+  /// with fewer than 4 fields, an L line without a number, no total size).
+  bool ParseScript();
+  /// SplitAtColon (free function) on behalf of the object.
+  bool SplitAtColon(const CStringW &text, CStringW &head, CStringW &tail) const;
+  /// @}
+
+  /// @name Items, conditions and folder macros (setupFolders.cpp, setupItemLines.cpp)
+  /// @{
+  /// Inserts the file items of the folder `source` at `position` of _fileItems (advancing it):
+  /// from the file list when it has entries (names below `source`), else by scanning
+  /// root + source. Names that would leave the base folder are skipped.
+  void ExpandFolderItem(const CStringWArray &logNames, const CStringW &root, const CStringW &source,
+    const CStringW &destination, CCdRom *disc, int &position, const CStringW &condition, const CStringW &baseFolder);
+  /// The folder that `macro` ("documents", "desktop", "programs", "N" ...) names, with
+  /// `argument` below it; any other macro gives the argument unchanged.
+  CStringW ResolveFolderMacro(const CStringW &macro, const CStringW &argument);
+  /// True when `condition` is empty, or the file it names (below baseFolder, or the install
+  /// folder when that is empty) can be opened; "!" in front asks that it cannot.
+  bool CheckCondition(const CStringW &condition, const CStringW &baseFolder);
+  /// `folder` with a trailing backslash and _jText appended (the wizard's folder browse).
+  CStringW AppendFolderName(const CStringW &folder) const;
+  /// @}
+
+  /// @name Installer resources, the file list and the CRC list
+  /// @{
+  /// Unpacks every entry of the bank stored as resource `name` into the temporary installer
+  /// folder; nothing when the resource is missing.
+  void ExtractResourceBank(const char *name);
+  /// ExtractResourceBank("SETUP_3RD_PARTY_AND_DATA") once per run.
+  void ExtractThirdPartyData();
+  /// ExtractResourceBank("DIRECTX_INSTALLER"), each time.
+  void ExtractDirectXInstaller();
+  /// Reads the "SETUP_FILE_LIST" resource into _fileList once it exists.
+  void LoadFileList();
+  /// The volume of the first file-list entry named `source` (any case) as a signed byte;
+  /// -1 when there is none.
+  int GetFileListVolume(const CStringW &source);
+  /// True when an entry of the file list lies in a bank volume (volume above 0).
+  bool FileListHasVolumes();
+  /// Reads "setup.crc" from the temporary installer folder, else from the setup folder, into
+  /// _crcList (empty when neither exists).
+  void LoadCrcList();
+  /// The CRC of the first CRC-list entry whose name (without ".gz"/".xz") equals `source`'s.
+  bool FindFileCrc(const CStringW &source, uint32_t &crc);
+  /// @}
+
+  /// @name Copying (the copy worker)
+  /// @{
+  /// Enter and leave _copyLock.
+  void Lock() { _copyLock.lock(); }
+  void Unlock() { _copyLock.unlock(); }
+  /// _copyRunning, read under _copyLock.
+  bool IsCopyRunning();
+  /// Asks a running copy worker to stop, waits for it and forgets its thread.
+  void StopCopyThread();
+  /// Waits for the run-after worker when it runs, then forgets its thread.
+  void JoinRunAppThread();
+  /// Publishes the copy state of `item`, creates the destination folders and starts the worker.
+  bool BeginCopyItem(const CStringW &destination, const CStringW &source, CSetupFileItem &item);
+  /// Starts the copy worker on the published copy state.
+  void StartCopyThread();
+  /// The copy worker's body (worker thread).
+  void CopyWorker();
+  /// False while the worker runs; else out := _copyError and whether it is not empty.
+  bool GetCopyError(CStringW &out);
+  /// Creates the folders of `path` (without its file name when `endsWithFileName`), recording
+  /// each level as a D line of log `logName` (none when empty).
+  bool CreatePath(const CStringW &logName, const CStringW &path, bool endsWithFileName);
+  /// Appends the check-file entry of a finished file (copy worker thread, under the lock).
+  void AddCheckFileEntry(const CStringW &destination, int64_t size);
+  /// Writes the check-file list (_checkFileListName) into the setup folder.
+  void WriteCheckFileList();
+  /// @}
+
+  /// @name Uninstall logs and rollback
+  /// @{
+  /// Adds "kind:text" to the log named `logName` unless it holds it already.
+  void AddLogEntry(const CStringW &logName, char kind, const CStringW &text);
+  /// Writes every log into the install folder.
+  void WriteUninstallLogs();
+  /// Undoes every log's entries, newest first.
+  void ReplayUninstallLog();
+  /// @}
+
+  /// @name System integration
+  /// @{
+  void RunDirectXSetup();              ///< starts the DirectX redistributable
+  void InstallOpenAL();                ///< runs the OpenAL installer
+  void AddFirewallExceptions();        ///< the "firewall" values
+  void RegisterWithGameExplorer();     ///< the "gameexplorer" value; may set ResultError
+  void CreateStartMenuShortcuts();     ///< _startMenuShortcuts
+  void CreateDesktopShortcuts();       ///< _desktopShortcuts
+  void CreateSendToShortcuts();        ///< _sendToShortcuts
+  void RegisterInstallation();         ///< Add/Remove Programs, application keys, file types, registry values
+  /// 0 while the run-after worker runs (started on the first call), 1 when it has finished.
+  int PollRunAppThread();
+  /// The run-after worker's body (worker thread).
+  void RunAppWorker();
+  /// Runs the result dialog; sets _finishActionRun; returns 1.
+  int ShowResultDialog();
+  /// @}
+
+  /// @name Language
+  /// @{
+  /// Sets the stringtable's current language from the user's default language and loads the
+  /// table "global": ".\setup.csv" when it can be opened, else the "SETUP.CSV" resource written
+  /// to "__localizeSetup.csv" in the temporary folder (deleted after loading).
+  void InitLanguage();
+  /// @}
+
+  /// @name Messages (every text shown goes through here)
+  /// @{
+  /// Replaces every "%0" of `text` by GProductName, then shows it in a message box of `type`
+  /// captioned with the application title; returns the pressed button.
+  int ShowMessage(CStringW &text, unsigned type, SetupWindow owner = nullptr);
+  /// ShowMessage on a copy of `text`.
+  int ShowText(CStringW text, unsigned type, SetupWindow owner = nullptr);
+  /// The message "SETUP_STR_ERR_FILE_NOT_FOUND" with "%1" := `path` (MB_ICONERROR); with
+  /// `setResult`, _result := ResultInternalError.
+  void ReportFileNotFound(const CStringW &path, bool setResult);
+  /// The same with "SETUP_STR_ERR_FILE_READ".
+  void ReportFileReadError(const CStringW &path, bool setResult);
+  /// True when `path` exists; else, when `report`, ReportFileNotFound(path, true).
+  bool CheckFileExists(const CStringW &path, bool report);
+  /// @}
+
+  ISetupPlatform &_platform; ///< the operating system
+
+  int _step = StepStart;          ///< current step (SetupStep)
+  int _result = ResultOK;         ///< result of the installation (SetupResult)
+  CStringW _setupFolder;          ///< folder the setup runs from, with a trailing backslash
+  CStringW _installFolder = L"C:\\Program Files\\Kestrava Interactive"; ///< install folder (I line, wizard)
+  CStringW _scriptPath;           ///< _setupFolder + "setup.dat"
+  CStringWArray _scriptLines;     ///< script lines after macro expansion
+  std::vector<CStringWArray> _lineFields; ///< per line, its ':' fields, each macro-expanded
+  CStringWArray _profileTexts;    ///< texts of the U:P lines
+  COwnedArray<CSetupFileItem> _fileItems;          ///< items to copy, in order
+  COwnedArray<CSetupFileItem> _startMenuShortcuts; ///< S items of the program group
+  COwnedArray<CSetupFileItem> _desktopShortcuts;   ///< S items with option D
+  COwnedArray<CSetupFileItem> _sendToShortcuts;    ///< S items with option T
+  COwnedArray<CPictureItem> _pictures;             ///< slide show of the copy page
+  int64_t _totalSize = 0;         ///< size of the installation in bytes (L line)
+  CStringW _jText = L"Kestrava Interactive"; ///< folder name appended to a browsed folder (J line)
+  CStringW _programGroup = L"Kestrava Interactive"; ///< Start menu program group (G line)
+  CStringW _checkFileListName = L"checkFileList.lst"; ///< file name of the check-file list (B line)
+  CStringW _afterUpdateProgram;   ///< program of the M line
+  CStringWArray _appKeys;         ///< application keys under HKEY_LOCAL_MACHINE (R lines)
+  CStringW _defaultAppKey = L"Software\\Kestrava Interactive"; ///< key used when the script has no R line
+  CStringW _targetFile;           ///< file that must exist in the chosen install folder (T line)
+  bool _targetFileRequired = false; ///< T line option R
+  bool _versionRequired = false;  ///< a "version" setting was given
+  CStringW _requiredVersion;      ///< "major.minor" of the "version" setting
+  CStringW _versionMessage;       ///< message of the "version" setting
+  CStringWArray _systemLogs;      ///< logs open at the A line: they get the P, W and G lines
+  CTwkSetupApp *_app = nullptr;   ///< back pointer, set by the application
+  CStringWArray _finishActions;   ///< raw E, O and W lines, at most MaxFinishActions
+  int32_t _finishActionRun[MaxFinishActions] = {}; ///< per finish action: 1 = run it
+  CStringWArray _currentLogs;     ///< uninstall logs open at the current point of the script
+  CStringWArray _tempFiles;       ///< U:F files, deleted from the install folder at the end
+  CStringWArray _tempFolders;     ///< U:S folders, removed from the install folder at the end
+  COwnedArray<CCdRom> _discs;     ///< discs of the C lines
+  CCdRom *_currentDisc = nullptr; ///< parsing: the last C line's disc; copying: the disc in use
+  CStringW _discRoot;             ///< where the disc in use was found, with a trailing backslash
+  COwnedArray<CCrcFile> _crcList; ///< the CRC list
+  int32_t _directXMode = 0;       ///< "directx": 0 dialog, 1 silent, 2 no
+  CStringW _gameExplorerGdf;      ///< "gameexplorer" value
+  CStringWArray _gePlayTasks;     ///< "geplaytask" values
+  CStringWArray _geSupportTasks;  ///< "gesupporttask" values
+  CStringWArray _fileTypes;       ///< "filetype" values
+  CStringWArray _fileTypesEx;     ///< "filetypeex" values
+  std::vector<RegistryEntry> _registryValues; ///< parsed "registry" values
+  CStringWArray _firewallApps;    ///< "firewall" values
+  bool _thirdPartyExtracted = false; ///< "SETUP_3RD_PARTY_AND_DATA" was extracted
+  bool _installOpenAL = true;     ///< "openAL"
+  bool _showLicense = false;      ///< "license"
+  bool _showInfo = false;         ///< "info"
+  bool _showAllUsers = true;      ///< "allusers": the welcome page's all-users check box
+  bool _createVersionFile = false; ///< "createVersionFile" (no step reads it)
+  bool _showWelcome = true;       ///< "welcome"
+  int32_t _forceInstall = 0;      ///< "forceinstall": 0 no, 1 yes, 2 silent
+  bool _showResultOk = true;      ///< "showresultok"
+  CVolumeTable _volumes;          ///< bank volumes
+  CStringW _dataModulePath;       ///< data module from the command line, absolute
+  bool _debug = false;            ///< option -debug
+  CStringW _upgradeNewFile;       ///< U:U first file
+  CStringW _upgradeOldMarker;     ///< U:U second file
+  bool _updater = false;          ///< option -updater
+  bool _runAfterUpdate = false;   ///< start the M program after an update run
+  bool _setupModeMessage = false; ///< Z line "true"
+  bool _hardDest = false;         ///< "harddest": no install-folder page
+  bool _licenceNotAccepted = false; ///< the licence page's agreement is not given
+  int32_t _licencePageIndex = -1; ///< the licence page's index in the wizard, -1 none
+  COwnedArray<CSetupFileItem> _runApps; ///< run-after items of the "runapp" settings
+  SetupLock _copyLock;            ///< guards the copy worker's shared members
+  SetupLock _runAppLock;          ///< guards _runAppRunning
+  std::thread _copyThread;        ///< copy worker of the current item
+  std::thread _runAppThread;      ///< run-after worker
+  int32_t _copyRunning = 0;       ///< the copy worker runs
+  int32_t _copyStop = 0;          ///< stop request to the copy worker
+  bool _runAppRunning = false;    ///< the run-after worker runs
+  int64_t _copiedBytes = 0;       ///< bytes written so far
+  CStringW _copyDestination;      ///< destination path of the current copy
+  CStringW _copySource;           ///< source path of the current copy
+  uint32_t _expectedCrc = 0;      ///< CRC-32 the current file must have
+  bool _hasExpectedCrc = false;   ///< the current file has a CRC-list entry
+  uint8_t _copyVolume = VolumePlainFile; ///< volume of the current file
+  int32_t _copyListValue = 0;     ///< file-list value of the current item (not used)
+  CStringW _copySourceName;       ///< source name of the current file as the script gives it
+  int32_t _allUsers = 0;          ///< all-users choice of the welcome page
+  AutoArray<FileListEntry> _fileList; ///< the "SETUP_FILE_LIST" resource
+  bool _fileListLoaded = false;   ///< the file list was read
+  CStringW _copyError;            ///< error text of the last copy; empty = no error
+  int32_t _retryAllowed = 0;      ///< the last copy error may be retried
+  uint32_t _directXVersion = 0;   ///< DirectX version from the probe
+  uint32_t _directXRevision = 0;  ///< DirectX revision from the probe
+  int32_t _installDirectX = 1;    ///< the DirectX page's check box
+  SetupProcessInfo _directXProcess; ///< the started DirectX installer
+  bool _directXRunning = false;   ///< the DirectX installer runs and is waited for
+  int32_t _stepAfterDirectX = StepOpenAL; ///< step to take when the DirectX installer has ended
+  CStringWArray _checkFileEntries; ///< lines of the check-file list
+  COwnedArray<CSetupLogFileItem> _logs; ///< uninstall logs being built
+};
+
+/// @name Path helpers of the setup program
+/// @{
+/// out := text, then "\" appended unless it is empty or ends with "\" or "/".
+void EnsureTrailingBackslash(CStringW &out, const CStringW &text);
+/// out := text, then one final "\" or "/" dropped when the text is longer than 3 chars (a
+/// drive root keeps its backslash).
+void RemoveTrailingBackslash(CStringW &out, const CStringW &text);
+/// True when the file can be opened for reading (it is closed again at once): the program's
+/// test that a file exists.
+bool CanOpenForRead(const CStringW &path);
+/// The file-name part of a narrow path: after the last "\"; without one, after a leading drive
+/// letter and its ":"; else the whole text.
+const char *FileNamePart(const char *path);
+/// The last "." of the file-name part, or the end of the text when there is none.
+const char *FileExtensionPart(const char *path);
+/// @}
+
+/// The temporary installer folder: the user's temporary folder, the product name with every
+/// ":" made a blank, and " - Installer"; empty when there is no temporary folder. It is not
+/// created.
+CStringW GetInstallerTempFolder(ISetupPlatform &platform, const CStringW &productName);

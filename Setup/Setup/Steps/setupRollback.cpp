@@ -1,0 +1,31 @@
+// Undoing a failed or cancelled installation from the records kept for its uninstall logs.
+#include "Setup/Common/removalActions.hpp"
+#include "Setup/Setup/State/setupObject.hpp"
+#include "Setup/Common/uninstallLog.hpp"
+
+namespace
+{
+/// Tries to delete a run-after program's copy, and the pause after each failed try: the
+/// program may still be ending.
+constexpr int RunAppDeleteTries = 10;
+constexpr int RunAppDeletePauseMs = 100;
+} // namespace
+
+void CSetupObject::ReplayUninstallLog()
+{
+  IRemovalPlatform &removal = DefaultRemovalPlatform();
+  // Newest entry first: files go before the folders that hold them.
+  for (int i = 0; i < _logs.GetSize(); ++i)
+  {
+    const CStringWArray &entries = _logs[i]->_entries;
+    for (size_t e = entries.size(); e-- > 0;) ProcessUninstallLine(removal, entries[e]);
+  }
+  // No log lists the copies of the run-after programs.
+  CStringW folder;
+  EnsureTrailingBackslash(folder, _installFolder);
+  for (int i = 0; i < _runApps.GetSize(); ++i)
+  {
+    CStringW path = folder + _runApps[i]->_destination;
+    if (_platform.CanOpenForRead(path)) DeleteFileWithRetries(removal, path, RunAppDeleteTries, RunAppDeletePauseMs);
+  }
+}

@@ -1,0 +1,57 @@
+// Start-up of the setup program: command line, language and stringtable, the step loop.
+#include "Setup/Setup/Steps/setupStartUp.hpp"
+
+#include "El/Stringtable/stringtable.hpp"
+#include "El/Stringtable/stringtableLoad.hpp"
+#include "Setup/Setup/State/setupGlobals.hpp"
+#include "Setup/Common/textConvert.hpp"
+
+namespace
+{
+/// The stringtable beside the program, its resource, and the temporary copy of the resource.
+const wchar_t StringtableFile[] = L"setup.csv";
+const char StringtablePath[] = ".\\setup.csv";
+const char StringtableResource[] = "SETUP.CSV";
+const wchar_t StringtableTempName[] = L"__localizeSetup.csv";
+/// The table every text of the program is looked up in.
+const char StringtableName[] = "global";
+
+bool LoadGlobalStringtable(const RString &path) { return LoadStringtable(StringtableName, path, 0.0f, true, nullptr); }
+} // namespace
+
+void ApplySetupCommandLine(CSetupObject &setup, const SetupCommandLine &line)
+{
+  setup._dataModulePath.Empty();
+  setup._debug = line.debug;
+  if (line.runAs) SetRelaunchedFlag();
+  setup._updater = line.updater;
+  setup._runAfterUpdate = line.RunAfterUpdate();
+  if (!line.dataModulePath.IsEmpty()) setup._dataModulePath = setup._platform.FullPath(line.dataModulePath);
+}
+
+void CSetupObject::InitLanguage()
+{
+  GCurrentLanguage = FindSetupLanguage(_platform.UserDefaultLanguageId()).name;
+  _platform.ShowWaitCursor();
+  if (_platform.CanOpenForRead(StringtableFile))
+  {
+    LoadGlobalStringtable(StringtablePath);
+    return;
+  }
+  int size = 0;
+  const void *bytes = _platform.LoadSetupResource(_dataModulePath, StringtableResource, size);
+  if (!bytes) return;
+  CStringW temp = _platform.TempFolder();
+  if (temp.IsEmpty()) return;
+  CStringW path = temp + StringtableTempName;
+  if (!_platform.WriteWholeFile(path, bytes, size)) return;
+  LoadGlobalStringtable(WideToAnsi(path));
+  _platform.RemoveFile(path);
+}
+
+void RunSetupSteps(CSetupObject &setup)
+{
+  while (setup.Step()) {}
+  if (setup._updater && setup._runAfterUpdate && setup._result == ResultOK && !setup._afterUpdateProgram.IsEmpty())
+    setup._platform.StartProcess(setup._installFolder, setup._afterUpdateProgram);
+}

@@ -1,0 +1,14 @@
+// The start-up of the setup program that needs no window: command line, language, the step loop.
+#pragma once
+
+#include "Setup/Setup/State/setupCommandLine.hpp"
+#include "Setup/Setup/State/setupObject.hpp"
+
+/// Takes the command line into the setup object: _debug, _updater, _runAfterUpdate, the
+/// relaunch flag, and the data-module path made absolute (later steps change the current
+/// folder). _dataModulePath is empty when no path was given.
+void ApplySetupCommandLine(CSetupObject &setup, const SetupCommandLine &line);
+
+/// Runs the step machine until it ends; then, for an update run that succeeded and whose
+/// script names an after-update program, starts that program in the install folder.
+void RunSetupSteps(CSetupObject &setup);

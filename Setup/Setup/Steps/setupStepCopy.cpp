@@ -1,0 +1,136 @@
+// The copy step: one item of the script per call, on the disc that holds it, in the user's
+// language, to its destination, when its condition holds.
+#include <memory>
+#include <mutex>
+
+#include "El/Stringtable/stringtable.hpp"
+#include "Es/Strings/pathSeparator.hpp"
+#include "Setup/Setup/State/setupGlobals.hpp"
+#include "Setup/Setup/Steps/setupStepParts.hpp"
+#include "Setup/Setup/Copy/sourceDisc.hpp"
+#include "Setup/Common/textConvert.hpp"
+
+namespace
+{
+/// The copy worker ended with `error`: the user retries, ignores or aborts. StepCopy to go on,
+/// StepResult to end.
+int AfterCopyError(CSetupObject &setup, CStringW &error)
+{
+  int answer = SetupIdAbort;
+  if (setup._retryAllowed)
+    answer = setup.ShowMessage(error, SetupMbAbortRetryIgnore | SetupMbIconError);
+  else
+    setup.ShowMessage(error, SetupMbIconError);
+  if (answer == SetupIdRetry || answer == SetupIdIgnore)
+  {
+    {
+      std::lock_guard<SetupLock> guard(setup._copyLock);
+      setup._copyError.Empty();
+    }
+    if (answer == SetupIdRetry)
+      setup.StartCopyThread();
+    else
+      setup._result = ResultErrorIgnored;
+    return StepCopy;
+  }
+  setup._result = ResultError;
+  return StepResult;
+}
+
+/// Makes the item's disc the disc in use, looking for it and asking for it when needed. False
+/// when the user gave up. Items declared before the script's first disc have none: their
+/// sources lie beside the setup program, whatever disc was in use before.
+bool UseDiscOf(CSetupObject &setup, const CSetupFileItem &item)
+{
+  if (item._disc == setup._currentDisc) return true;
+  if (item._disc && !FindSourceDisc(setup._platform, *item._disc, setup._discRoot, setup._setupFolder) &&
+    setup._platform.RunInsertDiscDialog(setup, *item._disc, setup._discRoot) != SetupIdOk)
+    return false;
+  setup._currentDisc = item._disc;
+  return true;
+}
+
+/// The root that the sources of the disc in use lie below (the setup folder without a disc).
+CStringW SourceRoot(const CSetupObject &setup)
+{
+  return setup._currentDisc ? setup._discRoot + setup._currentDisc->_folder : setup._setupFolder;
+}
+
+/// True when `text` begins with `prefix`, ignoring case.
+bool BeginsWithNoCase(const CStringW &text, const CStringW &prefix)
+{
+  return !prefix.IsEmpty() && text.Left(prefix.GetLength()).CompareNoCase(prefix) == 0;
+}
+
+} // namespace
+
+bool ChooseLanguageVariant(CSetupObject &setup, CStringW &source, CStringW &destination)
+{
+  CStringW language = Utf8ToWide(GCurrentLanguage);
+  int hash = source.Find(L'#');
+  if (hash >= 0)
+  {
+    if (source.Mid(hash + 1).CompareNoCase(language) != 0) return false;
+    int destinationHash = destination.Find(L'#');
+    if (destinationHash >= 0) destination = destination.Left(destinationHash);
+  }
+  int dot = source.Find(L'.');
+  if (dot < 0) dot = source.GetLength();
+  for (int i = 0; i < LanguageSuffixCount; ++i)
+    if (BeginsWithNoCase(source.Mid(dot), GLanguageSuffixTable[i])) return false;
+
+  CStringW candidate = source.Left(dot) + GLanguageSuffix + source.Mid(dot);
+  if (setup._platform.CanOpenForRead(setup._setupFolder + candidate))
+    source = candidate;
+  else if (setup._platform.CanOpenForRead(setup._setupFolder + source + L"#" + language))
+    source = source + L"#" + language;
+  return true;
+}
+
+CStringW CopyDestination(const CSetupObject &setup, const CSetupFileItem &item, const CStringW &destination)
+{
+  CStringW base = item._baseFolder.IsEmpty() ? setup._installFolder : item._baseFolder;
+  if (destination.GetAt(0) == L'\\')
+  {
+    // Every trailing separator goes, a drive root's too: the destination brings its own.
+    int end = base.GetLength();
+    while (end > 0 && IsPathSeparator(base.GetAt(end - 1))) --end;
+    return base.Left(end) + destination;
+  }
+  CStringW folder;
+  EnsureTrailingBackslash(folder, base);
+  return folder + destination;
+}
+
+int RunCopyStep(CSetupObject &setup)
+{
+  if (setup.IsCopyRunning()) return StepCopy;
+  CStringW error;
+  if (setup.GetCopyError(error)) return AfterCopyError(setup, error);
+  if (setup._fileItems.IsEmpty()) return StepCopyEnd;
+
+  // The step owns the item from here; it is deleted when the step returns.
+  std::unique_ptr<CSetupFileItem> item = setup._fileItems.Detach(0);
+  if (!UseDiscOf(setup, *item))
+  {
+    setup._result = ResultError;
+    return StepResult;
+  }
+  if (item->_isFolder)
+  {
+    // Its files take its place at the head of the list; the next calls copy them.
+    int position = 0;
+    setup.ExpandFolderItem(item->_logNames, SourceRoot(setup), item->_source, item->_destination, item->_disc,
+      position, item->_condition, item->_baseFolder);
+    return StepCopy;
+  }
+  CStringW source = item->_source, destination = item->_destination;
+  if (!ChooseLanguageVariant(setup, source, destination)) return StepCopy;
+  if (!setup.CheckCondition(item->_condition, item->_baseFolder)) return StepCopy;
+  if (!setup.BeginCopyItem(CopyDestination(setup, *item, destination), source, *item))
+  {
+    setup._result = ResultError;
+    return StepResult;
+  }
+  return StepCopy;
+}

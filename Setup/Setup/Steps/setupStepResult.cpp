@@ -1,0 +1,69 @@
+// The result step: the message for the result, the rollback of a failed installation or the
+// finish actions of a successful one, and the clean-up that every installation ends with.
+#include <algorithm>
+
+#include "Setup/Setup/Texts/localize.hpp"
+#include "Setup/Common/removalActions.hpp"
+#include "Setup/Setup/State/setupGlobals.hpp"
+#include "Setup/Setup/Steps/setupPostInstall.hpp"
+#include "Setup/Setup/Steps/setupStepParts.hpp"
+
+namespace
+{
+/// The finish actions of a successful installation: the ones the user ticks in the result
+/// dialog, or every one when the script turns the dialog off.
+void RunFinishActions(CSetupObject &setup)
+{
+  int count = std::min(static_cast<int>(setup._finishActions.size()), static_cast<int>(CSetupObject::MaxFinishActions));
+  if (!setup._showResultOk)
+    std::fill(setup._finishActionRun, setup._finishActionRun + count, 1);
+  else if (count > 0)
+    setup.ShowResultDialog();
+  bool waited = false;
+  for (int i = 0; i < count; ++i)
+    if (setup._finishActionRun[i] == 1 && RunFinishAction(setup, i)) waited = true;
+  // The only success message: after a program the user waited for.
+  if (waited && setup._showResultOk) setup.ShowText(Localize(L"SETUP_STR_RESULT_OK"), SetupMbOk);
+}
+
+/// The script's temporary files and folders in the install folder, and the temporary
+/// installer folder with everything in it.
+void CleanUp(CSetupObject &setup)
+{
+  CStringW base;
+  EnsureTrailingBackslash(base, setup._installFolder);
+  for (const CStringW &file : setup._tempFiles) setup._platform.RemoveFile(base + file);
+  for (const CStringW &folder : setup._tempFolders) setup._platform.RemoveFolder(base + folder);
+  CStringW installerTemp = GetInstallerTempFolder(setup._platform, GProductName);
+  if (!installerTemp.IsEmpty()) DeleteDirectoryTree(DefaultRemovalPlatform(), installerTemp, true);
+}
+} // namespace
+
+int RunResultStep(CSetupObject &setup)
+{
+  const wchar_t *failure = nullptr;
+  switch (setup._result)
+  {
+  case ResultInternalError: failure = L"SETUP_STR_RESULT_INTERERR"; break;
+  case ResultCancelled: failure = L"SETUP_STR_RESULT_CANCELUSER"; break;
+  case ResultError: failure = L"SETUP_STR_RESULT_ERROR"; break;
+  case ResultErrorIgnored:
+    // The user chose to ignore the errors: what was installed stays.
+    setup.ShowText(Localize(L"SETUP_STR_RESULT_ERROR"), SetupMbIconExclamation);
+    break;
+  case ResultDirectXError:
+    // Only DirectX is missing: the installation itself counts as successful.
+    setup.ShowText(Localize(L"SETUP_STR_RESULT_DIRECTX_ERROR"), SetupMbIconExclamation);
+    setup._result = ResultOK;
+    RunFinishActions(setup);
+    break;
+  default: RunFinishActions(setup); break;
+  }
+  if (failure)
+  {
+    setup.ShowText(Localize(failure), SetupMbIconExclamation);
+    setup.ReplayUninstallLog();
+  }
+  CleanUp(setup);
+  return StepDone;
+}

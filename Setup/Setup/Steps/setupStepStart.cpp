@@ -1,0 +1,204 @@
+// The start of the installation: rights, preparation, an earlier installation, the upgrade
+// hand-over to its uninstall program, and the version that the script requires.
+#include <cstdint>
+
+#include "Es/Framework/appFrame.hpp"
+#include "Setup/Setup/Texts/localize.hpp"
+#include "Setup/Setup/State/setupGlobals.hpp"
+#include "Setup/Setup/Steps/setupStepParts.hpp"
+#include "Setup/Common/textConvert.hpp"
+#include "Setup/Common/textFormat.hpp"
+
+namespace
+{
+/// Name of the installation script in the setup folder.
+const wchar_t ScriptName[] = L"setup.dat";
+/// The DirectX setup library, below the setup folder.
+const wchar_t DirectXLibrary[] = L"DirectX\\dsetup.dll";
+/// The option that marks the elevated restart.
+const wchar_t RunAsOption[] = L"-runas";
+/// The earlier installation's uninstall program and what it is told for an upgrade.
+const wchar_t UninstallProgram[] = L"UnInstall.exe";
+const wchar_t UpgradeArguments[] = L"\" #@#uninstall.log -upgrade";
+/// The installed game's executable, whose version the "version" setting requires.
+const wchar_t GameExecutable[] = L"vandrel.exe";
+
+/// "forceinstall" setting values.
+constexpr int32_t ForceInstallYes = 1;
+constexpr int32_t ForceInstallSilent = 2;
+
+/// Longest texts of the version check (the sizes of their buffers, less the terminator).
+constexpr int ExeErrorChars = 251;
+constexpr int VersionCaptionChars = 127;
+constexpr int VersionBodyChars = 269;
+
+/// No administrator rights: the elevated restart says so and ends with an error; the first
+/// instance starts the elevated one and ends quietly (its result is still ResultOK).
+int WithoutRights(CSetupObject &setup)
+{
+  if (GRelaunchedElevated)
+  {
+    setup.ShowText(Localize(L"SETUP_STR_NO_ACCESS"), SetupMbIconError);
+    setup._result = ResultError;
+    return StepResult;
+  }
+  CStringW arguments = setup._platform.CommandLineArguments();
+  CStringW parameters = arguments.IsEmpty() ? CStringW(RunAsOption) : arguments + L" " + RunAsOption;
+  if (!setup._platform.StartElevated(setup._platform.ModuleFileName(), parameters))
+    FrameLogError("Cannot start the setup program with administrator rights");
+  return StepResult;
+}
+
+/// Asks the user about an earlier installation (the script's first application key exists).
+/// StepCopyBegin for a silent forced installation, StepUpgrade for an upgrade, StepResult when
+/// the user declined, StepStart to go on as usual.
+int EarlierInstallation(CSetupObject &setup)
+{
+  if (setup._forceInstall == ForceInstallSilent) return StepCopyBegin;
+  CStringW folder;
+  EnsureTrailingBackslash(folder, setup._installFolder);
+  // An upgrade: the old version's marker is there and the new version's file is not yet.
+  bool upgrade = !setup._upgradeNewFile.IsEmpty() && !setup._platform.PathExists(folder + setup._upgradeNewFile) &&
+    setup._platform.PathExists(folder + setup._upgradeOldMarker);
+  const wchar_t *question = upgrade ? L"SETUP_STR_UPGRADE" : L"SETUP_STR_ALREADY_INSTALLED";
+  if (setup.ShowText(Localize(question), SetupMbYesNo | SetupMbIconQuestion) != SetupIdYes)
+  {
+    setup._result = ResultCancelled;
+    return StepResult;
+  }
+  return upgrade ? StepUpgrade : StepStart;
+}
+
+/// The DirectX version and revision that the setup library beside the program reports; both 0
+/// without the library. The DirectX page's check box starts ticked in every case.
+void ProbeDirectX(CSetupObject &setup)
+{
+  setup._directXVersion = 0;
+  setup._directXRevision = 0;
+  setup._installDirectX = 1;
+  uint32_t version = 0, revision = 0;
+  if (setup._platform.DirectXVersion(setup._setupFolder + DirectXLibrary, version, revision))
+  {
+    setup._directXVersion = version;
+    setup._directXRevision = revision;
+  }
+}
+
+/// The high and low 16 bits of a version half.
+unsigned HighWord(uint32_t value) { return value >> 16; }
+unsigned LowWord(uint32_t value) { return value & 0xFFFF; }
+} // namespace
+
+bool CSetupObject::Prepare()
+{
+  _platform.ShowWaitCursor();
+  EnsureTrailingBackslash(_setupFolder, _platform.CurrentFolder());
+  _scriptPath = _setupFolder + ScriptName;
+  if (!LoadScript()) return false;
+  if (!ParseScript())
+  {
+    _result = ResultError;
+    return false;
+  }
+  // The script has chosen the suffix table by now ("langprefix").
+  GLanguageSuffix = LanguageSuffixOf(FindSetupLanguage(_platform.UserDefaultLanguageId()));
+  ProbeDirectX(*this);
+  return true;
+}
+
+int RunStartStep(CSetupObject &setup)
+{
+  if (!setup._platform.HasAdminRights()) return WithoutRights(setup);
+  if (!setup.Prepare()) return StepResult;
+  return StartStepAfterPreparation(setup);
+}
+
+int StartStepAfterPreparation(CSetupObject &setup)
+{
+  if (setup._forceInstall != ForceInstallYes && !setup._appKeys.empty() &&
+    setup._platform.RegistryKeyExists(SetupHkeyLocalMachine, setup._appKeys[0]))
+  {
+    int next = EarlierInstallation(setup);
+    if (next != StepStart) return next;
+  }
+  if (setup._setupModeMessage)
+  {
+    CStringW text = L"Setup mode: \nRun custom exe after end: ";
+    text += setup._runAfterUpdate ? L"Run after" : L"Do not run after";
+    setup.ShowMessage(text, SetupMbOk);
+  }
+  return setup._versionRequired ? StepVersionCheck : StepWizard;
+}
+
+int RunUpgradeStep(CSetupObject &setup)
+{
+  CStringW folder;
+  EnsureTrailingBackslash(folder, setup._installFolder);
+  CStringW program = folder + UninstallProgram;
+  CStringW error;
+  if (!setup._platform.RunAndWait(program, L"\"" + program + UpgradeArguments, folder, error))
+  {
+    FrameLogError("Error: %s", WideToAnsi(error).Data());
+    setup._result = ResultCancelled;
+    return StepResult;
+  }
+  // The uninstall program removes the old marker; when it is still there the user cancelled.
+  if (setup._platform.PathExists(folder + setup._upgradeOldMarker))
+  {
+    setup._result = ResultCancelled;
+    return StepResult;
+  }
+  return StepWizard;
+}
+
+int RunVersionCheckStep(CSetupObject &setup)
+{
+  CStringW folder;
+  EnsureTrailingBackslash(folder, setup._installFolder);
+  CStringW path = folder + GameExecutable;
+  if (!setup._platform.PathExists(path))
+  {
+    setup.ShowText(LimitLength(FormatWithTexts(Localize(L"SETUP_EXE_ERROR"), {path}), ExeErrorChars), SetupMbIconError);
+    return StepDone;
+  }
+  uint32_t high = 0, low = 0;
+  if (!setup._platform.FileProductVersion(path, high, low)) return StepDone;
+  int dot = setup._requiredVersion.Find(L'.');
+  if (dot < 0) return StepWizard;
+  unsigned major = HighWord(high), minor = LowWord(high);
+  FrameLogText("Installed version: %u.%u.%u.%u", major, minor, HighWord(low), LowWord(low));
+  unsigned requiredMajor = LeadingNumber(setup._requiredVersion.Left(dot));
+  unsigned requiredMinor = LeadingNumber(setup._requiredVersion.Mid(dot + 1));
+  FrameLogText("Required version: %u.%u", requiredMajor, requiredMinor);
+  if (major > requiredMajor || (major == requiredMajor && minor >= requiredMinor)) return StepWizard;
+
+  const wchar_t *required = setup._requiredVersion;
+  CStringW caption = FormatWithTexts(Localize(L"SETUP_VERSION_REQUIRED_TITLE"), {required});
+  CStringW body = FormatWithTexts(Localize(L"SETUP_VERSION_REQUIRED_BODY"), {required}) + L"\n" + setup._versionMessage;
+  setup._platform.ShowMessageBoxWithCaption(LimitLength(body, VersionBodyChars),
+    LimitLength(caption, VersionCaptionChars), SetupMbIconExclamation);
+  return StepDone;
+}
+
+CStringW CommandLineArgumentsOf(const CStringW &commandLine)
+{
+  int at = 0;
+  while (commandLine.GetAt(at) == L' ' || commandLine.GetAt(at) == L'\t') ++at;
+  if (commandLine.GetAt(at) == L'"')
+  {
+    int close = commandLine.Find(L'"', at + 1);
+    at = close < 0 ? commandLine.GetLength() : close + 1;
+  }
+  else
+    while (at < commandLine.GetLength() && commandLine.GetAt(at) != L' ' && commandLine.GetAt(at) != L'\t') ++at;
+  while (commandLine.GetAt(at) == L' ' || commandLine.GetAt(at) == L'\t') ++at;
+  return commandLine.Mid(at);
+}
+
+unsigned LeadingNumber(const CStringW &text)
+{
+  unsigned number = 0;
+  for (int i = 0; text.GetAt(i) >= L'0' && text.GetAt(i) <= L'9'; ++i)
+    number = number * 10 + static_cast<unsigned>(text.GetAt(i) - L'0');
+  return number;
+}

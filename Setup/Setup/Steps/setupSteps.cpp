@@ -1,0 +1,93 @@
+// The step machine: one step per call, from the start to the result; the short steps live here.
+#include "Setup/Setup/Steps/setupStepParts.hpp"
+
+#include <mutex>
+
+namespace
+{
+/// "directx" setting values.
+constexpr int32_t DirectXDialog = 0;
+constexpr int32_t DirectXSilent = 1;
+/// How long one call of the DirectX wait step waits for the installer.
+constexpr int DirectXWaitMs = 80;
+
+/// The profile texts of the script's U:P lines go into every system log, and a text that
+/// begins with "P" also brings the install folder.
+void AddProfileLines(CSetupObject &setup)
+{
+  for (const CStringW &text : setup._profileTexts)
+    for (const CStringW &log : setup._systemLogs)
+    {
+      setup.AddLogEntry(log, 'P', text);
+      if (text.GetAt(0) == L'P') setup.AddLogEntry(log, 'P', L"M:" + setup._installFolder);
+    }
+}
+} // namespace
+
+bool CSetupObject::Step()
+{
+  _step = RunStep(_step);
+  return _step != StepDone;
+}
+
+int CSetupObject::RunStep(int step)
+{
+  switch (step)
+  {
+  case StepStart: return RunStartStep(*this);
+  case StepUpgrade: return RunUpgradeStep(*this);
+  case StepWizard:
+    // The copy steps 10 to 50 run from the wizard's copy page.
+    ExtractThirdPartyData();
+    if (!_platform.RunWizard(*this)) _result = ResultCancelled;
+    return StepResult;
+  case StepCopyBegin:
+  {
+    std::lock_guard<SetupLock> guard(_copyLock);
+    _copiedBytes = 0;
+    return StepCopy;
+  }
+  case StepCopy: return RunCopyStep(*this);
+  case StepCopyEnd:
+    StopCopyThread();
+    return StepDirectX;
+  case StepDirectX:
+    if (_directXMode == DirectXSilent || (_directXMode == DirectXDialog && _installDirectX)) RunDirectXSetup();
+    if (!_directXRunning) return StepOpenAL;
+    _stepAfterDirectX = StepOpenAL;
+    return StepDirectXWait;
+  case StepDirectXWait:
+    if (!_platform.WaitForProcess(_directXProcess.process, DirectXWaitMs)) return StepDirectXWait;
+    _platform.CloseProcessHandles(_directXProcess.process, _directXProcess.thread);
+    _directXProcess = SetupProcessInfo();
+    _directXRunning = false;
+    return _stepAfterDirectX;
+  case StepOpenAL:
+    if (_installOpenAL) InstallOpenAL();
+    return StepFirewall;
+  case StepFirewall:
+    AddFirewallExceptions();
+    return StepShortcuts;
+  case StepShortcuts:
+    CreateStartMenuShortcuts();
+    return StepRegister;
+  case StepRegister:
+    RegisterInstallation();
+    return StepGameExplorer;
+  case StepGameExplorer:
+    RegisterWithGameExplorer();
+    return StepRunApps;
+  case StepRunApps:
+    if (PollRunAppThread() == 0) return StepRunApps;
+    JoinRunAppThread();
+    return StepWriteLogs;
+  case StepWriteLogs:
+    AddProfileLines(*this);
+    WriteUninstallLogs();
+    WriteCheckFileList();
+    return StepResult;
+  case StepVersionCheck: return RunVersionCheckStep(*this);
+  case StepResult: return RunResultStep(*this);
+  default: return StepResult;
+  }
+}

@@ -1,0 +1,42 @@
+// CSetupObject's message boxes and the two standard file messages.
+#include "Setup/Setup/Texts/localize.hpp"
+#include "Setup/Setup/State/setupGlobals.hpp"
+#include "Setup/Setup/State/setupObject.hpp"
+#include "Setup/Common/textFormat.hpp"
+
+int CSetupObject::ShowMessage(CStringW &text, unsigned type, SetupWindow owner)
+{
+  text.Replace(L"%0", GProductName);
+  return _platform.ShowMessageBox(owner, text, type);
+}
+
+int CSetupObject::ShowText(CStringW text, unsigned type, SetupWindow owner) { return ShowMessage(text, type, owner); }
+
+namespace
+{
+/// The message of `key` with "%1" := `path`, as an error box; optionally the internal-error result.
+void ReportFileMessage(CSetupObject &setup, const wchar_t *key, const CStringW &path, bool setResult)
+{
+  CStringW text;
+  FormatMessage1(text, Localize(key), path);
+  setup.ShowMessage(text, SetupMbIconError);
+  if (setResult) setup._result = ResultInternalError;
+}
+} // namespace
+
+void CSetupObject::ReportFileNotFound(const CStringW &path, bool setResult)
+{
+  ReportFileMessage(*this, L"SETUP_STR_ERR_FILE_NOT_FOUND", path, setResult);
+}
+
+void CSetupObject::ReportFileReadError(const CStringW &path, bool setResult)
+{
+  ReportFileMessage(*this, L"SETUP_STR_ERR_FILE_READ", path, setResult);
+}
+
+bool CSetupObject::CheckFileExists(const CStringW &path, bool report)
+{
+  if (_platform.PathExists(path)) return true;
+  if (report) ReportFileNotFound(path, true);
+  return false;
+}

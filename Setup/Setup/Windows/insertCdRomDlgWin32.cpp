@@ -1,0 +1,50 @@
+// The insert-disc dialog.
+#include "Setup/Setup/Windows/insertCdRomDlg.hpp"
+
+#include "Setup/Setup/Texts/dialogTexts.hpp"
+#include "Setup/Setup/Windows/setupPlatformSteps.hpp"
+#include "Setup/Setup/Copy/sourceDisc.hpp"
+#include "Setup/Common/textFormat.hpp"
+
+namespace
+{
+/// The search timer and its period.
+constexpr UINT_PTR SearchTimer = 1;
+constexpr UINT SearchPeriodMs = 2000;
+} // namespace
+
+CInsertCdRomDlg::CInsertCdRomDlg(CSetupObject &setup, const CCdRom &disc, const CStringW &setupFolder,
+  CStringW &root, HWND parent)
+  : CDialog(InsertCdRomTemplate, parent), _setup(setup), _disc(disc), _setupFolder(setupFolder), _root(root)
+{
+}
+
+bool CInsertCdRomDlg::OnInitDialog()
+{
+  CDialog::OnInitDialog();
+  _timer = SetTimer(GetHwnd(), SearchTimer, SearchPeriodMs, nullptr);
+  LocalizeDialog(_setup, GetHwnd());
+  HWND prompt = GetDlgItem(InsertCdRomPromptId);
+  int length = GetWindowTextLengthW(prompt);
+  CStringW text;
+  text.ReleaseBuffer(GetWindowTextW(prompt, text.GetBuffer(length + 1), length + 1));
+  SetWindowTextFromString(prompt, FormatWithTexts(L"%s \"%s\".", {text, _disc._label}));
+  return true;
+}
+
+void CInsertCdRomDlg::OnTimer(UINT_PTR)
+{
+  if (FindSourceDisc(_setup._platform, _disc, _root, _setupFolder)) EndDialog(IDOK);
+}
+
+void CInsertCdRomDlg::OnDestroy()
+{
+  if (_timer) KillTimer(GetHwnd(), _timer);
+  _timer = 0;
+}
+
+int Win32RunInsertDiscDialog(CSetupObject &setup, const CCdRom &disc, CStringW &root)
+{
+  CInsertCdRomDlg dialog(setup, disc, setup._setupFolder, root);
+  return static_cast<int>(dialog.DoModal());
+}

@@ -1,0 +1,39 @@
+// The setup program's application object and its start-up.
+#include "Setup/Setup/Windows/setupApp.hpp"
+
+#include <commctrl.h>
+
+#include "Es/Globals/globalsOrder.hpp"
+#include "Setup/Setup/Texts/localize.hpp"
+#include "Setup/Setup/Steps/setupStartUp.hpp"
+
+CTwkSetupApp::CTwkSetupApp() : CWinApp(nullptr), _setup(Win32SetupPlatform()) { _setup._app = this; }
+
+bool CTwkSetupApp::InitInstance()
+{
+  RegisterDialogClass(SetupDialogClass);
+  // The wizard's pages use the common controls (progress bar); version 6 by the manifest.
+  INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_WIN95_CLASSES};
+  InitCommonControlsEx(&controls);
+  ApplySetupCommandLine(_setup, ParseSetupCommandLine(GetCommandLineArgs()));
+  _setup.InitLanguage();
+  _title = Localize(L"SETUP_STR_APP_NAME");
+  _savedAppName = SetAppName(_title);
+  RunSetupSteps(_setup);
+  return false;
+}
+
+void CTwkSetupApp::SetTitleProductName(const CStringW &productName)
+{
+  _title.Replace(L"%0", productName);
+  SetAppName(_title);
+}
+
+int CTwkSetupApp::ExitInstance()
+{
+  SetAppName(_savedAppName);
+  return CWinApp::ExitInstance();
+}
+
+/// The one application object, built before the other globals of the program.
+CTwkSetupApp TheSetupApp GS_GLOBAL_ORDER(GlobalsOrderProgram);

@@ -1,0 +1,219 @@
+// The step machine's operating-system calls on Windows: rights, elevation, processes, the
+// DirectX probe, version resources, folders and drives.
+#include "Setup/Setup/Windows/setupPlatformSteps.hpp"
+
+#include <windows.h>
+
+#include <io.h>
+#include <shlobj.h>
+
+#include <vector>
+
+#include "Setup/Setup/Steps/setupStepParts.hpp"
+
+namespace
+{
+/// Buffers: the program's own path, drive strings (chars offered), volume labels.
+constexpr DWORD ModulePathChars = 260;
+constexpr DWORD DriveStringChars = 1023;
+constexpr DWORD VolumeLabelChars = 255;
+/// How often the wait for a started program asks whether it has ended.
+constexpr DWORD ExitPollMs = 100;
+/// Flags of the uninstall program started for an upgrade.
+constexpr DWORD UpgradeStartFlags = CREATE_DEFAULT_ERROR_MODE | NORMAL_PRIORITY_CLASS;
+/// _waccess mode: read and write.
+constexpr int ReadWriteAccess = 6;
+
+HKEY RootKey(SetupRegistryRoot root) { return reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(static_cast<LONG>(root))); }
+
+/// The security descriptor (owner, group, access list) that `read` fills; empty on failure.
+template <class Read> std::vector<BYTE> ReadSecurity(Read read)
+{
+  DWORD needed = 0;
+  read(nullptr, 0, &needed);
+  std::vector<BYTE> descriptor(needed);
+  if (needed == 0 || !read(descriptor.data(), needed, &needed)) descriptor.clear();
+  return descriptor;
+}
+
+/// True when `token` is granted `right` by `descriptor` (only that right mapped as generic write).
+bool AccessGranted(HANDLE token, std::vector<BYTE> &descriptor, DWORD right)
+{
+  if (descriptor.empty()) return false;
+  GENERIC_MAPPING mapping = {0, right, 0, 0};
+  DWORD desired = right;
+  MapGenericMask(&desired, &mapping);
+  PRIVILEGE_SET privileges = {};
+  DWORD privilegesSize = sizeof(privileges);
+  DWORD granted = 0;
+  BOOL status = FALSE;
+  return AccessCheck(descriptor.data(), token, desired, &mapping, &privileges, &privilegesSize, &granted, &status) &&
+    status;
+}
+
+constexpr SECURITY_INFORMATION OwnerGroupAccess =
+  OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
+
+bool MayWriteProgramFiles(HANDLE token)
+{
+  wchar_t folder[MAX_PATH] = {};
+  if (FAILED(SHGetFolderPathW(nullptr, CSIDL_PROGRAM_FILES | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, folder)))
+    return false;
+  std::vector<BYTE> descriptor = ReadSecurity([&](BYTE *buffer, DWORD size, DWORD *needed) {
+    return GetFileSecurityW(folder, OwnerGroupAccess, buffer, size, needed) != FALSE;
+  });
+  return AccessGranted(token, descriptor, FILE_GENERIC_WRITE);
+}
+
+bool MayWriteSoftwareKey(HANDLE token)
+{
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE", 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  std::vector<BYTE> descriptor = ReadSecurity([&](BYTE *buffer, DWORD size, DWORD *needed) {
+    *needed = size;
+    LONG status = RegGetKeySecurity(key, OwnerGroupAccess, buffer, needed);
+    return buffer ? status == ERROR_SUCCESS : false;
+  });
+  RegCloseKey(key);
+  return AccessGranted(token, descriptor, KEY_WRITE);
+}
+
+/// The system's text for error `code` in the user's language.
+CStringW SystemErrorText(DWORD code)
+{
+  wchar_t *text = nullptr;
+  DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+    nullptr, code, LANG_USER_DEFAULT, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
+  CStringW result = n ? CStringW(text, static_cast<int>(n)) : CStringW();
+  if (text) LocalFree(text);
+  return result.TrimRight();
+}
+} // namespace
+
+bool Win32HasAdminRights()
+{
+  if (!ImpersonateSelf(SecurityImpersonation)) return false;
+  HANDLE token = nullptr;
+  BOOL opened = OpenThreadToken(GetCurrentThread(), TOKEN_QUERY | TOKEN_DUPLICATE | READ_CONTROL, TRUE, &token);
+  RevertToSelf();
+  if (!opened) return false;
+  bool rights = MayWriteProgramFiles(token) && MayWriteSoftwareKey(token);
+  CloseHandle(token);
+  return rights;
+}
+
+CStringW Win32ModuleFileName()
+{
+  CStringW path;
+  DWORD n = GetModuleFileNameW(nullptr, path.GetBuffer(ModulePathChars), ModulePathChars);
+  path.ReleaseBuffer(n < ModulePathChars ? static_cast<int>(n) : 0);
+  return path;
+}
+
+CStringW Win32CommandLineArguments() { return CommandLineArgumentsOf(GetCommandLineW()); }
+
+bool Win32StartElevated(const CStringW &program, const CStringW &parameters)
+{
+  HINSTANCE started = ShellExecuteW(nullptr, L"runas", program, parameters, nullptr, SW_SHOWNORMAL);
+  return reinterpret_cast<INT_PTR>(started) > 32;
+}
+
+int Win32ShowMessageBoxWithCaption(const CStringW &text, const CStringW &caption, unsigned type)
+{
+  return MessageBoxW(nullptr, text, caption, type);
+}
+
+bool Win32RegistryKeyExists(SetupRegistryRoot root, const CStringW &key)
+{
+  HKEY opened = nullptr;
+  if (RegOpenKeyExW(RootKey(root), key, 0, KEY_READ, &opened) != ERROR_SUCCESS) return false;
+  RegCloseKey(opened);
+  return true;
+}
+
+bool Win32RunAndWait(const CStringW &program, const CStringW &commandLine, const CStringW &folder, CStringW &error)
+{
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION info = {};
+  std::wstring line = commandLine.Str(); // CreateProcessW may write into its command line
+  if (!CreateProcessW(program, &line[0], nullptr, nullptr, FALSE, UpgradeStartFlags, nullptr, folder, &startup, &info))
+  {
+    error = SystemErrorText(GetLastError());
+    return false;
+  }
+  DWORD code = 0;
+  while (GetExitCodeProcess(info.hProcess, &code) && code == STILL_ACTIVE) Sleep(ExitPollMs);
+  CloseHandle(info.hThread);
+  CloseHandle(info.hProcess);
+  return true;
+}
+
+bool Win32WaitForProcess(SetupHandle process, int milliseconds)
+{
+  return !process || WaitForSingleObject(process, static_cast<DWORD>(milliseconds)) != WAIT_TIMEOUT;
+}
+
+void Win32CloseProcessHandles(SetupHandle process, SetupHandle thread)
+{
+  if (thread) CloseHandle(thread);
+  if (process) CloseHandle(process);
+}
+
+bool Win32DirectXVersion(const CStringW &libraryPath, uint32_t &version, uint32_t &revision)
+{
+  typedef INT(WINAPI * GetVersionFunction)(DWORD *, DWORD *);
+  HMODULE library = LoadLibraryW(libraryPath);
+  if (!library) return false;
+  auto getVersion = reinterpret_cast<GetVersionFunction>(
+    reinterpret_cast<void *>(GetProcAddress(library, "DirectXSetupGetVersion")));
+  DWORD v = 0, r = 0;
+  bool got = getVersion && getVersion(&v, &r) != 0;
+  FreeLibrary(library);
+  if (got)
+  {
+    version = v;
+    revision = r;
+  }
+  return got;
+}
+
+bool Win32FileProductVersion(const CStringW &path, uint32_t &mostSignificant, uint32_t &leastSignificant)
+{
+  DWORD handle = 0;
+  DWORD size = GetFileVersionInfoSizeW(path, &handle);
+  if (size == 0) return false;
+  std::vector<BYTE> data(size);
+  if (!GetFileVersionInfoW(path, 0, size, data.data())) return false;
+  VS_FIXEDFILEINFO *info = nullptr;
+  UINT infoSize = 0;
+  if (!VerQueryValueW(data.data(), L"\\", reinterpret_cast<void **>(&info), &infoSize) || !info) return false;
+  mostSignificant = info->dwProductVersionMS;
+  leastSignificant = info->dwProductVersionLS;
+  return true;
+}
+
+bool Win32RemoveFolder(const CStringW &path) { return _wrmdir(path) == 0; }
+
+std::vector<CStringW> Win32DriveRoots()
+{
+  std::vector<wchar_t> buffer(DriveStringChars + 1, 0);
+  DWORD n = GetLogicalDriveStringsW(DriveStringChars, buffer.data());
+  if (n > DriveStringChars)
+  {
+    buffer.assign(n + 1, 0);
+    n = GetLogicalDriveStringsW(n, buffer.data());
+  }
+  std::vector<CStringW> roots;
+  for (const wchar_t *root = buffer.data(); n > 0 && *root; root += wcslen(root) + 1) roots.emplace_back(root);
+  return roots;
+}
+
+CStringW Win32VolumeLabel(const CStringW &root)
+{
+  wchar_t label[VolumeLabelChars + 1] = {};
+  if (!GetVolumeInformationW(root, label, VolumeLabelChars, nullptr, nullptr, nullptr, nullptr, 0)) return CStringW();
+  return CStringW(label);
+}
+
+bool Win32IsAccessible(const CStringW &path) { return _waccess(path, ReadWriteAccess) == 0; }

@@ -1,0 +1,188 @@
+// The setup program's operating-system calls on Windows.
+#include <windows.h>
+
+#include <io.h>
+
+#include <cstdio>
+
+#include "Es/Framework/appFrame.hpp"
+#include "Setup/Setup/Windows/setupApp.hpp"
+#include "Setup/Setup/Windows/setupPlatformScript.hpp"
+#include "Setup/Setup/Windows/setupPlatformSteps.hpp"
+#include "Setup/Setup/Windows/setupWizard.hpp"
+#include "Setup/Common/textConvert.hpp"
+
+namespace
+{
+/// Buffer of the current folder, as the start step asks for it.
+constexpr DWORD CurrentFolderChars = 260;
+/// Longest path of a started program.
+constexpr DWORD StartPathChars = 4096;
+/// Flags of the programs the setup program starts.
+constexpr DWORD StartFlags = CREATE_DEFAULT_ERROR_MODE | CREATE_NO_WINDOW | NORMAL_PRIORITY_CLASS;
+
+class Win32Platform : public ISetupPlatform
+{
+public:
+  int ShowMessageBox(SetupWindow owner, const CStringW &text, unsigned type) override
+  {
+    return AppMessageBox(static_cast<HWND>(owner), text, type);
+  }
+
+  void ShowWaitCursor() override { SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(32514))); } // IDC_WAIT
+
+  int UserDefaultLanguageId() override { return GetUserDefaultLangID(); }
+
+  CStringW CurrentFolder() override
+  {
+    CStringW folder;
+    DWORD n = GetCurrentDirectoryW(CurrentFolderChars, folder.GetBuffer(CurrentFolderChars));
+    folder.ReleaseBuffer(n < CurrentFolderChars ? static_cast<int>(n) : 0);
+    return folder;
+  }
+
+  CStringW FullPath(const CStringW &path) override
+  {
+    DWORD n = GetFullPathNameW(path, 0, nullptr, nullptr);
+    if (n == 0) return path;
+    CStringW full;
+    DWORD got = GetFullPathNameW(path, n, full.GetBuffer(n), nullptr);
+    full.ReleaseBuffer(got < n ? static_cast<int>(got) : 0);
+    return full.IsEmpty() ? path : full;
+  }
+
+  CStringW TempFolder() override
+  {
+    DWORD n = GetTempPathW(0, nullptr);
+    if (n == 0) return CStringW();
+    CStringW folder;
+    DWORD got = GetTempPathW(n, folder.GetBuffer(n));
+    folder.ReleaseBuffer(got < n ? static_cast<int>(got) : 0);
+    return folder;
+  }
+
+  bool CanOpenForRead(const CStringW &path) override
+  {
+    FILE *f = _wfopen(path, L"rb");
+    if (!f) return false;
+    fclose(f);
+    return true;
+  }
+
+  bool PathExists(const CStringW &path) override { return _waccess(path, 0) == 0; }
+
+  bool WriteWholeFile(const CStringW &path, const void *data, int size) override
+  {
+    FILE *f = _wfopen(path, L"wb");
+    if (!f) return false;
+    bool written = fwrite(data, 1, size, f) == static_cast<size_t>(size);
+    return fclose(f) == 0 && written;
+  }
+
+  bool RemoveFile(const CStringW &path) override { return _wremove(path) == 0; }
+
+  const void *LoadSetupResource(const CStringW &dataModulePath, const char *name, int &size) override
+  {
+    HMODULE module = nullptr;
+    if (!dataModulePath.IsEmpty())
+    {
+      if (!_dataModule) _dataModule = LoadLibraryW(dataModulePath);
+      if (!_dataModule) return nullptr;
+      module = _dataModule;
+    }
+    CStringW resourceName = Utf8ToWide(name);
+    resourceName.MakeUpper();
+    HRSRC found = FindResourceW(module, resourceName, MAKEINTRESOURCEW(10)); // RT_RCDATA
+    if (!found) return nullptr;
+    HGLOBAL loaded = LoadResource(module, found);
+    const void *bytes = loaded ? LockResource(loaded) : nullptr;
+    if (bytes) size = static_cast<int>(SizeofResource(module, found));
+    return bytes;
+  }
+
+  void StartProcess(const CStringW &folder, const CStringW &program) override
+  {
+    CStringW base;
+    EnsureTrailingBackslash(base, folder);
+    CStringW path;
+    DWORD n = GetFullPathNameW(base + program, StartPathChars, path.GetBuffer(StartPathChars), nullptr);
+    path.ReleaseBuffer(n < StartPathChars ? static_cast<int>(n) : 0);
+    RString ansiPath = WideToAnsi(path);
+    FrameLogError("Starting process: %s", ansiPath.Data());
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION info = {};
+    if (CreateProcessW(nullptr, path.GetBuffer(path.GetLength() + 1), nullptr, nullptr, FALSE, StartFlags, nullptr,
+          folder, &startup, &info))
+    {
+      FrameLogError("Process started: %s", ansiPath.Data());
+      CloseHandle(info.hThread);
+      CloseHandle(info.hProcess);
+    }
+    else
+      FrameLogError("Unable to start process: %s", ansiPath.Data());
+  }
+
+  void SetTitleProductName(const CStringW &productName) override
+  {
+    if (auto *app = static_cast<CTwkSetupApp *>(CWinApp::Current())) app->SetTitleProductName(productName);
+  }
+
+  bool ReadRegistryText(SetupRegistryRoot root, const CStringW &key, const CStringW &valueName, int maxBytes,
+    CStringW &out) override
+  {
+    return Win32ReadRegistryText(root, key, valueName, maxBytes, out);
+  }
+  CStringW CommonDocumentsFolder() override { return Win32CommonDocumentsFolder(); }
+  CStringW ExpandEnvironment(const CStringW &text) override { return Win32ExpandEnvironment(text); }
+  bool HasEnvironmentVariable(const CStringW &name) override { return Win32HasEnvironmentVariable(name); }
+  std::vector<SetupFolderEntry> ListFolder(const CStringW &folder) override { return Win32ListFolder(folder); }
+  bool ReadWholeFile(const CStringW &path, std::string &out) override { return Win32ReadWholeFile(path, out); }
+  SetupBitmap LoadBitmapFile(const CStringW &path) override { return Win32LoadBitmapFile(path); }
+
+  bool HasAdminRights() override { return Win32HasAdminRights(); }
+  CStringW ModuleFileName() override { return Win32ModuleFileName(); }
+  CStringW CommandLineArguments() override { return Win32CommandLineArguments(); }
+  bool StartElevated(const CStringW &program, const CStringW &parameters) override
+  {
+    return Win32StartElevated(program, parameters);
+  }
+  int ShowMessageBoxWithCaption(const CStringW &text, const CStringW &caption, unsigned type) override
+  {
+    return Win32ShowMessageBoxWithCaption(text, caption, type);
+  }
+  bool RunWizard(CSetupObject &setup) override { return RunSetupWizard(setup); }
+  int RunInsertDiscDialog(CSetupObject &setup, const CCdRom &disc, CStringW &root) override
+  {
+    return Win32RunInsertDiscDialog(setup, disc, root);
+  }
+  bool RegistryKeyExists(SetupRegistryRoot root, const CStringW &key) override { return Win32RegistryKeyExists(root, key); }
+  bool RunAndWait(const CStringW &program, const CStringW &commandLine, const CStringW &folder, CStringW &error) override
+  {
+    return Win32RunAndWait(program, commandLine, folder, error);
+  }
+  bool WaitForProcess(SetupHandle process, int milliseconds) override { return Win32WaitForProcess(process, milliseconds); }
+  void CloseProcessHandles(SetupHandle process, SetupHandle thread) override { Win32CloseProcessHandles(process, thread); }
+  bool DirectXVersion(const CStringW &libraryPath, uint32_t &version, uint32_t &revision) override
+  {
+    return Win32DirectXVersion(libraryPath, version, revision);
+  }
+  bool FileProductVersion(const CStringW &path, uint32_t &mostSignificant, uint32_t &leastSignificant) override
+  {
+    return Win32FileProductVersion(path, mostSignificant, leastSignificant);
+  }
+  bool RemoveFolder(const CStringW &path) override { return Win32RemoveFolder(path); }
+  std::vector<CStringW> DriveRoots() override { return Win32DriveRoots(); }
+  CStringW VolumeLabel(const CStringW &root) override { return Win32VolumeLabel(root); }
+  bool IsAccessible(const CStringW &path) override { return Win32IsAccessible(path); }
+
+private:
+  HMODULE _dataModule = nullptr; ///< the data module, loaded on the first lookup and kept
+};
+} // namespace
+
+ISetupPlatform &Win32SetupPlatform()
+{
+  static Win32Platform platform;
+  return platform;
+}
