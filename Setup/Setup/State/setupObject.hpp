@@ -18,27 +18,27 @@
 
 class CTwkSetupApp;
 
-/// Step numbers of the step machine.
+/// Step numbers of the step machine (Steps/setupSteps.cpp draws where each goes next).
 enum SetupStep
 {
-  StepStart = 0,
-  StepUpgrade = 1,
-  StepWizard = 5,
-  StepCopyBegin = 10,
-  StepCopy = 11,
-  StepCopyEnd = 12,
-  StepDirectX = 20,
-  StepDirectXWait = 22,
-  StepOpenAL = 25,
-  StepFirewall = 28,
-  StepShortcuts = 30,
-  StepRegister = 40,
-  StepGameExplorer = 45,
-  StepRunApps = 48,
-  StepWriteLogs = 50,
-  StepVersionCheck = 75,
-  StepResult = 100,
-  StepDone = 999,
+  StepStart = 0,          ///< rights, preparation of the script, an earlier installation
+  StepUpgrade = 1,        ///< the earlier installation's uninstall program in upgrade mode
+  StepWizard = 5,         ///< the wizard, whose copy page drives steps 10 to 50
+  StepCopyBegin = 10,     ///< the copy counter reset
+  StepCopy = 11,          ///< one item per call; again while the copy worker runs
+  StepCopyEnd = 12,       ///< the copy worker stopped
+  StepDirectX = 20,       ///< the DirectX installer started
+  StepDirectXWait = 22,   ///< again until the DirectX installer has ended
+  StepOpenAL = 25,        ///< the OpenAL installer
+  StepFirewall = 28,      ///< the firewall exceptions
+  StepShortcuts = 30,     ///< the shortcuts
+  StepRegister = 40,      ///< Add/Remove Programs, application keys, file types, registry values
+  StepGameExplorer = 45,  ///< the Game Explorer entry
+  StepRunApps = 48,       ///< again while the run-after worker runs
+  StepWriteLogs = 50,     ///< the uninstall logs and the check-file list
+  StepVersionCheck = 75,  ///< the installed game's version against the script's requirement
+  StepResult = 100,       ///< the result message, rollback or finish actions, clean-up
+  StepDone = 999,         ///< the machine has stopped
 };
 
 /// Results of the installation; 1, 2 and 3 are rolled back, 4 and -2 are not.

@@ -1,4 +1,29 @@
-// The step machine: one step per call, from the start to the result; the short steps live here.
+// The step machine: one step per call, from the start to the result; the short steps live here,
+// the larger ones in setupStep*.cpp.
+//
+// CSetupObject::Step() runs the step in _step and keeps the step it returns. Two drivers call it:
+//   - the silent loop, RunSetupSteps (setupStartUp.cpp), calls Step() until StepDone;
+//   - StepWizard runs the wizard modally; the wizard's copy page drives steps 10 to 50 from its
+//     timer, and when the wizard has ended the silent loop goes on with StepResult.
+//
+//   StepStart: no rights (elevated restart) or preparation failed ─────────────> StepResult
+//     │ an earlier installation: declined ─────────────────────────────────────> StepResult
+//     │                          silent forced ────────────────────────────────> StepCopyBegin
+//     │                          upgrade ─> StepUpgrade ─ failed ──────────────> StepResult
+//     │                                                 └─────────────────────> StepWizard
+//     ├─ a version is required ─> StepVersionCheck ─ missing or too old ───────> StepDone
+//     │                                           └─ new enough ─────────────> StepWizard
+//     └──────────────────────────────────────────────────────────────────────> StepWizard
+//   StepWizard (the copy page runs 10 to 50) ──────────────────────────────────> StepResult
+//
+//   StepCopyBegin ─> StepCopy (one item per call; again while the copy worker runs;
+//                     an aborted copy error or a disc the user gave up on ─> StepResult)
+//     ─> StepCopyEnd ─> StepDirectX [─> StepDirectXWait, again until the installer has ended]
+//     ─> StepOpenAL ─> StepFirewall ─> StepShortcuts ─> StepRegister ─> StepGameExplorer
+//     ─> StepRunApps (again while the run-after worker runs) ─> StepWriteLogs ─> StepResult
+//
+//   StepResult: the result message, then the rollback (results 1 to 3) or the finish actions,
+//   and the clean-up ─> StepDone. A number that is no step goes to StepResult.
 #include "Setup/Setup/Steps/setupStepParts.hpp"
 
 #include <mutex>
