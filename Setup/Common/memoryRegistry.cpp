@@ -68,7 +68,7 @@ MemoryRegistry::~MemoryRegistry() = default;
 
 void MemoryRegistry::Touch(Key &key) { key.lastWrite = ++_clock; }
 
-MemoryRegistry::Key *MemoryRegistry::Find(RemovalRegistryRoot root, const wchar_t *path, bool create)
+MemoryRegistry::Key *MemoryRegistry::Find(RegistryRoot root, const wchar_t *path, bool create)
 {
   std::vector<std::wstring> levels;
   if (!SplitKeyPath(path, levels)) return nullptr;
@@ -90,12 +90,12 @@ MemoryRegistry::Key *MemoryRegistry::Find(RemovalRegistryRoot root, const wchar_
   return key;
 }
 
-long MemoryRegistry::OpenKey(RemovalRegistryRoot root, const wchar_t *key, RemovalKeyAccess)
+long MemoryRegistry::OpenKey(RegistryRoot root, const wchar_t *key, RemovalKeyAccess)
 {
   return Find(root, key, false) ? RemovalOk : RemovalNotFound;
 }
 
-long MemoryRegistry::EnumSubKey(RemovalRegistryRoot root, const wchar_t *key, uint32_t index, std::wstring &name,
+long MemoryRegistry::EnumSubKey(RegistryRoot root, const wchar_t *key, uint32_t index, std::wstring &name,
   uint64_t &lastWriteTime)
 {
   Key *found = Find(root, key, false);
@@ -108,7 +108,7 @@ long MemoryRegistry::EnumSubKey(RemovalRegistryRoot root, const wchar_t *key, ui
   return RemovalOk;
 }
 
-long MemoryRegistry::DeleteKey(RemovalRegistryRoot root, const wchar_t *key)
+long MemoryRegistry::DeleteKey(RegistryRoot root, const wchar_t *key)
 {
   std::vector<std::wstring> levels;
   if (!SplitKeyPath(key, levels) || levels.empty()) return RemovalAccessDenied;
@@ -124,12 +124,12 @@ long MemoryRegistry::DeleteKey(RemovalRegistryRoot root, const wchar_t *key)
   return RemovalOk;
 }
 
-long MemoryRegistry::CreateKey(RemovalRegistryRoot root, const wchar_t *key)
+long MemoryRegistry::CreateKey(RegistryRoot root, const wchar_t *key)
 {
   return Find(root, key, true) ? RemovalOk : RemovalBadKey;
 }
 
-long MemoryRegistry::ReadText(RemovalRegistryRoot root, const wchar_t *key, const wchar_t *valueName,
+long MemoryRegistry::ReadText(RegistryRoot root, const wchar_t *key, const wchar_t *valueName,
   uint32_t maxBytes, std::wstring &out)
 {
   Key *found = Find(root, key, false);
@@ -142,7 +142,7 @@ long MemoryRegistry::ReadText(RemovalRegistryRoot root, const wchar_t *key, cons
   return RemovalOk;
 }
 
-long MemoryRegistry::ReadNumber(RemovalRegistryRoot root, const wchar_t *key, const wchar_t *valueName,
+long MemoryRegistry::ReadNumber(RegistryRoot root, const wchar_t *key, const wchar_t *valueName,
   uint32_t &out)
 {
   Key *found = Find(root, key, false);
@@ -153,7 +153,7 @@ long MemoryRegistry::ReadNumber(RemovalRegistryRoot root, const wchar_t *key, co
   return RemovalOk;
 }
 
-long MemoryRegistry::WriteText(RemovalRegistryRoot root, const wchar_t *key, const wchar_t *valueName,
+long MemoryRegistry::WriteText(RegistryRoot root, const wchar_t *key, const wchar_t *valueName,
   const wchar_t *text)
 {
   Key *found = Find(root, key, true);
@@ -163,7 +163,7 @@ long MemoryRegistry::WriteText(RemovalRegistryRoot root, const wchar_t *key, con
   return RemovalOk;
 }
 
-long MemoryRegistry::WriteNumber(RemovalRegistryRoot root, const wchar_t *key, const wchar_t *valueName,
+long MemoryRegistry::WriteNumber(RegistryRoot root, const wchar_t *key, const wchar_t *valueName,
   uint32_t value)
 {
   Key *found = Find(root, key, true);
@@ -173,7 +173,7 @@ long MemoryRegistry::WriteNumber(RemovalRegistryRoot root, const wchar_t *key, c
   return RemovalOk;
 }
 
-long MemoryRegistry::DeleteValue(RemovalRegistryRoot root, const wchar_t *key, const wchar_t *valueName)
+long MemoryRegistry::DeleteValue(RegistryRoot root, const wchar_t *key, const wchar_t *valueName)
 {
   Key *found = Find(root, key, false);
   if (!found) return RemovalNotFound;

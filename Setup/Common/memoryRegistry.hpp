@@ -23,24 +23,24 @@ public:
 
   /// @name The registry calls of IRemovalPlatform (see there)
   /// @{
-  long OpenKey(RemovalRegistryRoot root, const wchar_t *key, RemovalKeyAccess access) override;
-  long EnumSubKey(RemovalRegistryRoot root, const wchar_t *key, uint32_t index, std::wstring &name,
+  long OpenKey(RegistryRoot root, const wchar_t *key, RemovalKeyAccess access) override;
+  long EnumSubKey(RegistryRoot root, const wchar_t *key, uint32_t index, std::wstring &name,
     uint64_t &lastWriteTime) override;
-  long DeleteKey(RemovalRegistryRoot root, const wchar_t *key) override;
-  long CreateKey(RemovalRegistryRoot root, const wchar_t *key) override;
-  long ReadText(RemovalRegistryRoot root, const wchar_t *key, const wchar_t *valueName, uint32_t maxBytes,
+  long DeleteKey(RegistryRoot root, const wchar_t *key) override;
+  long CreateKey(RegistryRoot root, const wchar_t *key) override;
+  long ReadText(RegistryRoot root, const wchar_t *key, const wchar_t *valueName, uint32_t maxBytes,
     std::wstring &out) override;
-  long ReadNumber(RemovalRegistryRoot root, const wchar_t *key, const wchar_t *valueName, uint32_t &out) override;
-  long WriteText(RemovalRegistryRoot root, const wchar_t *key, const wchar_t *valueName, const wchar_t *text) override;
-  long WriteNumber(RemovalRegistryRoot root, const wchar_t *key, const wchar_t *valueName, uint32_t value) override;
-  long DeleteValue(RemovalRegistryRoot root, const wchar_t *key, const wchar_t *valueName) override;
+  long ReadNumber(RegistryRoot root, const wchar_t *key, const wchar_t *valueName, uint32_t &out) override;
+  long WriteText(RegistryRoot root, const wchar_t *key, const wchar_t *valueName, const wchar_t *text) override;
+  long WriteNumber(RegistryRoot root, const wchar_t *key, const wchar_t *valueName, uint32_t value) override;
+  long DeleteValue(RegistryRoot root, const wchar_t *key, const wchar_t *valueName) override;
   /// @}
 
 private:
   struct Key;
   /// The key at `path` below `root`; null when a level is missing (or, with `create`, when a
   /// level cannot be made).
-  Key *Find(RemovalRegistryRoot root, const wchar_t *path, bool create);
+  Key *Find(RegistryRoot root, const wchar_t *path, bool create);
   /// Advances the clock and stamps `key` with it.
   void Touch(Key &key);
 

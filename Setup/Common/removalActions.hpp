@@ -40,7 +40,7 @@ void DeleteDirectoryTree(IRemovalPlatform &platform, const wchar_t *path, bool r
 /// RemovalBadKey for a null or empty key, the error of opening the key, the error of a
 /// sub-key that could not be deleted, the enumeration's error, or the result of deleting the
 /// key itself (RemovalOk when it is gone).
-long DeleteRegistryTree(IRemovalPlatform &platform, RemovalRegistryRoot root, const wchar_t *key, bool all);
+long DeleteRegistryTree(IRemovalPlatform &platform, RegistryRoot root, const wchar_t *key, bool all);
 
 /// Undoes one "filetypeex" registration: `payload` is "extension:application id" (an A line's
 /// payload; all keys under HKEY_CLASSES_ROOT). Deletes extension\AppsTable\<id>; then, when

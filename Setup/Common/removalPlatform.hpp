@@ -5,14 +5,7 @@
 #include <string>
 #include <vector>
 
-/// Root keys of the registry, with the values of HKEY_CLASSES_ROOT, HKEY_CURRENT_USER and
-/// HKEY_LOCAL_MACHINE.
-enum RemovalRegistryRoot : uint32_t
-{
-  RemovalHkeyClassesRoot = 0x80000000,
-  RemovalHkeyCurrentUser = 0x80000001,
-  RemovalHkeyLocalMachine = 0x80000002,
-};
+#include "Setup/Common/windowsValues.hpp"
 
 /// Windows error codes that the registry calls answer and the removal actions pass on.
 enum RemovalError : long
@@ -85,31 +78,31 @@ public:
   /// @name Registry (each call opens and closes its key; results are Windows error codes)
   /// @{
   /// Opens root\`key` with `access` and closes it again: RemovalOk when that is possible.
-  virtual long OpenKey(RemovalRegistryRoot root, const wchar_t *key, RemovalKeyAccess access) = 0;
+  virtual long OpenKey(RegistryRoot root, const wchar_t *key, RemovalKeyAccess access) = 0;
   /// The name of sub-key `index` of root\`key` (at most 1023 chars) and its last-write time
   /// (a FILETIME; later writes give larger numbers). RemovalNoMoreItems past the last one.
-  virtual long EnumSubKey(RemovalRegistryRoot root, const wchar_t *key, uint32_t index, std::wstring &name,
+  virtual long EnumSubKey(RegistryRoot root, const wchar_t *key, uint32_t index, std::wstring &name,
     uint64_t &lastWriteTime) = 0;
   /// Deletes the single key root\`key`; fails (RemovalAccessDenied) while it has sub-keys.
-  virtual long DeleteKey(RemovalRegistryRoot root, const wchar_t *key) = 0;
+  virtual long DeleteKey(RegistryRoot root, const wchar_t *key) = 0;
   /// Creates root\`key` with its missing parents (an existing key is fine).
-  virtual long CreateKey(RemovalRegistryRoot root, const wchar_t *key) = 0;
+  virtual long CreateKey(RegistryRoot root, const wchar_t *key) = 0;
   /// The text value `valueName` ("" for the default value) of root\`key`. RemovalMoreData
   /// when it needs more than `maxBytes` bytes with its terminator; RemovalNotFound when it
   /// is missing or is no text value.
-  virtual long ReadText(RemovalRegistryRoot root, const wchar_t *key, const wchar_t *valueName, uint32_t maxBytes,
+  virtual long ReadText(RegistryRoot root, const wchar_t *key, const wchar_t *valueName, uint32_t maxBytes,
     std::wstring &out) = 0;
   /// The 32-bit number value `valueName` of root\`key`; RemovalNotFound when it is missing or
   /// is no 32-bit number.
-  virtual long ReadNumber(RemovalRegistryRoot root, const wchar_t *key, const wchar_t *valueName, uint32_t &out) = 0;
+  virtual long ReadNumber(RegistryRoot root, const wchar_t *key, const wchar_t *valueName, uint32_t &out) = 0;
   /// Sets the text value (REG_SZ) `valueName` of root\`key`, creating the key when needed.
-  virtual long WriteText(RemovalRegistryRoot root, const wchar_t *key, const wchar_t *valueName,
+  virtual long WriteText(RegistryRoot root, const wchar_t *key, const wchar_t *valueName,
     const wchar_t *text) = 0;
   /// Sets the 32-bit number value (REG_DWORD) `valueName` of root\`key`, creating the key.
-  virtual long WriteNumber(RemovalRegistryRoot root, const wchar_t *key, const wchar_t *valueName,
+  virtual long WriteNumber(RegistryRoot root, const wchar_t *key, const wchar_t *valueName,
     uint32_t value) = 0;
   /// Deletes the value `valueName` of root\`key`; the key stays.
-  virtual long DeleteValue(RemovalRegistryRoot root, const wchar_t *key, const wchar_t *valueName) = 0;
+  virtual long DeleteValue(RegistryRoot root, const wchar_t *key, const wchar_t *valueName) = 0;
   /// @}
 
   /// @name Game Explorer

@@ -50,7 +50,7 @@ bool IsSameOrInside(const std::wstring &inner, const std::wstring &outer)
 class OpenedKey
 {
 public:
-  OpenedKey(RemovalRegistryRoot root, const wchar_t *key, REGSAM access)
+  OpenedKey(RegistryRoot root, const wchar_t *key, REGSAM access)
   {
     _error = RegOpenKeyExW(RootKey(root), key, 0, access, &_key);
     if (_error != ERROR_SUCCESS) _key = nullptr;
@@ -59,7 +59,7 @@ public:
   OpenedKey(const OpenedKey &) = delete;
   OpenedKey &operator=(const OpenedKey &) = delete;
 
-  static HKEY RootKey(RemovalRegistryRoot root) { return reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(static_cast<LONG>(root))); }
+  static HKEY RootKey(RegistryRoot root) { return reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(static_cast<LONG>(root))); }
 
   HKEY _key = nullptr; ///< the key, null when it did not open
   LONG _error;         ///< the result of the open
@@ -69,7 +69,7 @@ public:
 class CreatedKey
 {
 public:
-  CreatedKey(RemovalRegistryRoot root, const wchar_t *key)
+  CreatedKey(RegistryRoot root, const wchar_t *key)
   {
     _error = RegCreateKeyExW(OpenedKey::RootKey(root), key, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE,
       nullptr, &_key, nullptr);
@@ -135,11 +135,11 @@ public:
     if (!SetCurrentDirectoryW(L"C:\\")) SetCurrentDirectoryW(L"\\");
   }
 
-  long OpenKey(RemovalRegistryRoot root, const wchar_t *key, RemovalKeyAccess access) override
+  long OpenKey(RegistryRoot root, const wchar_t *key, RemovalKeyAccess access) override
   {
     return OpenedKey(root, key, access)._error;
   }
-  long EnumSubKey(RemovalRegistryRoot root, const wchar_t *key, uint32_t index, std::wstring &name,
+  long EnumSubKey(RegistryRoot root, const wchar_t *key, uint32_t index, std::wstring &name,
     uint64_t &lastWriteTime) override
   {
     OpenedKey opened(root, key, KEY_ENUMERATE_SUB_KEYS);
@@ -153,12 +153,12 @@ public:
     lastWriteTime = (static_cast<uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
     return ERROR_SUCCESS;
   }
-  long DeleteKey(RemovalRegistryRoot root, const wchar_t *key) override
+  long DeleteKey(RegistryRoot root, const wchar_t *key) override
   {
     return RegDeleteKeyW(OpenedKey::RootKey(root), key);
   }
-  long CreateKey(RemovalRegistryRoot root, const wchar_t *key) override { return CreatedKey(root, key)._error; }
-  long ReadText(RemovalRegistryRoot root, const wchar_t *key, const wchar_t *valueName, uint32_t maxBytes,
+  long CreateKey(RegistryRoot root, const wchar_t *key) override { return CreatedKey(root, key)._error; }
+  long ReadText(RegistryRoot root, const wchar_t *key, const wchar_t *valueName, uint32_t maxBytes,
     std::wstring &out) override
   {
     OpenedKey opened(root, key, KEY_QUERY_VALUE);
@@ -173,7 +173,7 @@ public:
     out = buffer.data();
     return ERROR_SUCCESS;
   }
-  long ReadNumber(RemovalRegistryRoot root, const wchar_t *key, const wchar_t *valueName, uint32_t &out) override
+  long ReadNumber(RegistryRoot root, const wchar_t *key, const wchar_t *valueName, uint32_t &out) override
   {
     OpenedKey opened(root, key, KEY_QUERY_VALUE);
     if (!opened._key) return opened._error;
@@ -186,7 +186,7 @@ public:
     out = value;
     return ERROR_SUCCESS;
   }
-  long WriteText(RemovalRegistryRoot root, const wchar_t *key, const wchar_t *valueName,
+  long WriteText(RegistryRoot root, const wchar_t *key, const wchar_t *valueName,
     const wchar_t *text) override
   {
     CreatedKey created(root, key);
@@ -194,14 +194,14 @@ public:
     DWORD size = static_cast<DWORD>((wcslen(text) + 1) * sizeof(wchar_t));
     return RegSetValueExW(created._key, valueName, 0, REG_SZ, reinterpret_cast<const BYTE *>(text), size);
   }
-  long WriteNumber(RemovalRegistryRoot root, const wchar_t *key, const wchar_t *valueName, uint32_t value) override
+  long WriteNumber(RegistryRoot root, const wchar_t *key, const wchar_t *valueName, uint32_t value) override
   {
     CreatedKey created(root, key);
     if (!created._key) return created._error;
     DWORD number = value;
     return RegSetValueExW(created._key, valueName, 0, REG_DWORD, reinterpret_cast<const BYTE *>(&number), sizeof(number));
   }
-  long DeleteValue(RemovalRegistryRoot root, const wchar_t *key, const wchar_t *valueName) override
+  long DeleteValue(RegistryRoot root, const wchar_t *key, const wchar_t *valueName) override
   {
     OpenedKey opened(root, key, KEY_SET_VALUE);
     if (!opened._key) return opened._error;

@@ -45,15 +45,15 @@ struct BestEntry
 BestEntry FindBestAppsTableEntry(IRemovalPlatform &platform, const std::wstring &appsTable)
 {
   BestEntry best;
-  if (platform.OpenKey(RemovalHkeyClassesRoot, appsTable.c_str(), RemovalKeyRead) != RemovalOk) return best;
+  if (platform.OpenKey(HkeyClassesRoot, appsTable.c_str(), RemovalKeyRead) != RemovalOk) return best;
   std::wstring name;
   uint64_t time = 0;
-  for (uint32_t index = 0; platform.EnumSubKey(RemovalHkeyClassesRoot, appsTable.c_str(), index, name, time) == RemovalOk;
+  for (uint32_t index = 0; platform.EnumSubKey(HkeyClassesRoot, appsTable.c_str(), index, name, time) == RemovalOk;
        ++index)
   {
     uint32_t number = 0;
     std::wstring entry = appsTable + L"\\" + name;
-    if (platform.ReadNumber(RemovalHkeyClassesRoot, entry.c_str(), FileVersionValue, number) != RemovalOk) continue;
+    if (platform.ReadNumber(HkeyClassesRoot, entry.c_str(), FileVersionValue, number) != RemovalOk) continue;
     int32_t version = static_cast<int32_t>(number);
     if (version > best.version || (version == best.version && time >= best.time))
     {
@@ -67,7 +67,7 @@ BestEntry FindBestAppsTableEntry(IRemovalPlatform &platform, const std::wstring 
 }
 } // namespace
 
-long DeleteRegistryTree(IRemovalPlatform &platform, RemovalRegistryRoot root, const wchar_t *key, bool all)
+long DeleteRegistryTree(IRemovalPlatform &platform, RegistryRoot root, const wchar_t *key, bool all)
 {
   if (!key || !*key) return RemovalBadKey;
   long result = platform.OpenKey(root, key, RemovalKeyDeleteEnumerate);
@@ -99,7 +99,7 @@ void RemoveFileAssociation(IRemovalPlatform &platform, const wchar_t *payload)
 {
   const wchar_t *colon = payload ? wcschr(payload, L':') : nullptr;
   if (!colon || colon == payload || colon[1] == 0) return;
-  const RemovalRegistryRoot root = RemovalHkeyClassesRoot;
+  const RegistryRoot root = HkeyClassesRoot;
   std::wstring extension(payload, colon);
   std::wstring appsTable = extension + AppsTableKey;
   platform.DeleteKey(root, (appsTable + L"\\" + (colon + 1)).c_str());

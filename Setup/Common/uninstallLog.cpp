@@ -87,7 +87,7 @@ void ProcessUninstallLine(IRemovalPlatform &platform, const wchar_t *line)
   if (!ParseUninstallLine(line, parsed)) return;
   if (ProcessCommonUninstallLine(platform, parsed)) return;
   if (parsed.kind == LogKindClassesKey)
-    DeleteRegistryTree(platform, RemovalHkeyClassesRoot, parsed.payload.c_str(), false);
+    DeleteRegistryTree(platform, HkeyClassesRoot, parsed.payload.c_str(), false);
   else if (parsed.kind == LogKindMachineKey)
-    DeleteRegistryTree(platform, RemovalHkeyLocalMachine, parsed.payload.c_str(), false);
+    DeleteRegistryTree(platform, HkeyLocalMachine, parsed.payload.c_str(), false);
 }

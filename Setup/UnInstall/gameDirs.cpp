@@ -166,7 +166,7 @@ CStringW GetMainGameDir(IRemovalPlatform &removal)
   // The value as a 260-char buffer takes it, terminator included.
   constexpr uint32_t MaxMainBytes = 260 * sizeof(wchar_t);
   std::wstring folder;
-  if (removal.ReadText(RemovalHkeyLocalMachine, MainGameKey, MainGameValue, MaxMainBytes, folder) != RemovalOk ||
+  if (removal.ReadText(HkeyLocalMachine, MainGameKey, MainGameValue, MaxMainBytes, folder) != RemovalOk ||
       folder.empty())
     return CStringW();
   if (folder.back() != L'\\') folder += L'\\';

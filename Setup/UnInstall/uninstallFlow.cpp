@@ -40,14 +40,14 @@ void ConfirmAndRelaunch(UninstallProgram &program)
   if (!platform.Removal().PathExists(program._logPath))
   {
     CStringW text = FormatUninstallMessage(UninstallFailNotFoundKey, program._appName, program._logPath, MaxNotFoundLength);
-    platform.ShowMessage(text, Caption(program), UninstallMbOk | UninstallMbIconError);
+    platform.ShowMessage(text, Caption(program), MbOk | MbIconError);
     return;
   }
   if (!ReadUninstallLog(platform, program._logPath, program._appName, nullptr)) return;
   CStringW question = GetUninstallMessage(UninstallQuestionKey, program._appName);
   int answer = platform.ShowMessage(question, Caption(program),
-    UninstallMbYesNo | UninstallMbIconQuestion | UninstallMbDefButton2);
-  if (answer != UninstallIdYes) return;
+    MbYesNo | MbIconQuestion | MbDefButton2);
+  if (answer != IdYes) return;
 
   CStringW tempFolder = platform.TempFolder();
   if (tempFolder.IsEmpty()) return;
@@ -76,13 +76,13 @@ void RunUninstall(UninstallProgram &program)
   if (!dirs.IsEmpty())
   {
     int answer = platform.ShowMessage(end, Caption(program),
-      UninstallMbYesNo | UninstallMbIconWarning | UninstallMbDefButton2);
-    if (answer == UninstallIdYes) DeleteLeftoverDirs(userDirs);
+      MbYesNo | MbIconWarning | MbDefButton2);
+    if (answer == IdYes) DeleteLeftoverDirs(userDirs);
     return;
   }
   CStringW endOk = GetUninstallMessage(UninstallEndOkKey, program._appName);
   platform.ShowMessage(IsMissingMessage(endOk) ? end : endOk, Caption(program),
-    UninstallMbOk | UninstallMbIconInformation);
+    MbOk | MbIconInformation);
 }
 
 int UninstallMain(IUninstallPlatform &platform, const CStringWArray &args)

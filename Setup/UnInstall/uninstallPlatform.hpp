@@ -7,20 +7,6 @@
 #include "Setup/Common/removalPlatform.hpp"
 #include "Setup/WinApp/cStringW.hpp"
 
-/// Message-box types and answers of the uninstall program (the Windows values).
-enum UninstallMessageBox : unsigned
-{
-  UninstallMbOk = 0x0,                ///< MB_OK
-  UninstallMbYesNo = 0x4,             ///< MB_YESNO
-  UninstallMbIconError = 0x10,        ///< MB_ICONERROR
-  UninstallMbIconQuestion = 0x20,     ///< MB_ICONQUESTION
-  UninstallMbIconWarning = 0x30,      ///< MB_ICONWARNING
-  UninstallMbIconInformation = 0x40,  ///< MB_ICONINFORMATION
-  UninstallMbDefButton2 = 0x100,      ///< MB_DEFBUTTON2
-  UninstallIdYes = 6,                 ///< IDYES
-  UninstallIdNo = 7,                  ///< IDNO
-};
-
 /// Shell folders of the current user that hold the user's own data.
 enum UninstallShellFolder
 {

@@ -34,9 +34,9 @@ void UninstallReplay::ProcessUninstallLine(const wchar_t *line)
   const wchar_t *payload = parsed.payload.c_str();
   switch (parsed.kind)
   {
-  case LogKindClassesKey: RemoveRegistryEntry(RemovalHkeyClassesRoot, payload); break;
-  case LogKindMachineKey: RemoveRegistryEntry(RemovalHkeyLocalMachine, payload); break;
-  case LogKindUserValue: RemoveRegistryEntry(RemovalHkeyCurrentUser, payload); break;
+  case LogKindClassesKey: RemoveRegistryEntry(HkeyClassesRoot, payload); break;
+  case LogKindMachineKey: RemoveRegistryEntry(HkeyLocalMachine, payload); break;
+  case LogKindUserValue: RemoveRegistryEntry(HkeyCurrentUser, payload); break;
   case LogKindConditionalFile:
   {
     size_t colon = parsed.payload.find(L':');
@@ -52,7 +52,7 @@ void UninstallReplay::ProcessUninstallLine(const wchar_t *line)
   }
 }
 
-void UninstallReplay::RemoveRegistryEntry(RemovalRegistryRoot root, const wchar_t *payload)
+void UninstallReplay::RemoveRegistryEntry(RegistryRoot root, const wchar_t *payload)
 {
   if (_upgradeMode) return;
   const wchar_t *colon = std::wcschr(payload, L':');
@@ -64,7 +64,7 @@ void UninstallReplay::RemoveRegistryEntry(RemovalRegistryRoot root, const wchar_
   // Values are recorded under HKEY_CURRENT_USER only. A key that does not open leaves nothing
   // to do; the key itself stays.
   std::wstring key(payload, colon);
-  _platform.Removal().DeleteValue(RemovalHkeyCurrentUser, key.c_str(), colon + 1);
+  _platform.Removal().DeleteValue(HkeyCurrentUser, key.c_str(), colon + 1);
 }
 
 bool CheckFileCondition(IUninstallPlatform &platform, const wchar_t *condition, const wchar_t *folder)

@@ -39,7 +39,7 @@ public:
   /// Nothing in upgrade mode. A payload "key:value name" deletes that value of the key under
   /// HKEY_CURRENT_USER, whatever `root` (the key stays; nothing when it does not open). Any
   /// other payload is a key deleted by DeleteRegistryTree under `root` with its sub-keys kept.
-  void RemoveRegistryEntry(RemovalRegistryRoot root, const wchar_t *payload);
+  void RemoveRegistryEntry(RegistryRoot root, const wchar_t *payload);
 
 private:
   IUninstallPlatform &_platform;

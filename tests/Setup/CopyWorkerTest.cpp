@@ -408,7 +408,7 @@ TEST_F(CopyWorkerTest, AFolderThatCannotBeCreatedStopsBeforeTheWorker)
   EXPECT_FALSE(setup.IsCopyRunning());
   ASSERT_EQ(1u, platform.boxes.size());
   EXPECT_EQ(L"Cannot create the folder of " + InstalledPath(deep) + L"\\a.txt.", platform.boxes[0].text);
-  EXPECT_EQ(unsigned(SetupMbIconError), platform.boxes[0].type);
+  EXPECT_EQ(unsigned(MbIconError), platform.boxes[0].type);
   CStringW error;
   EXPECT_FALSE(setup.GetCopyError(error));
 }

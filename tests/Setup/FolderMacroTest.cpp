@@ -20,7 +20,7 @@ protected:
 
   void SetShellFolder(const wchar_t *name, const wchar_t *value)
   {
-    platform.registry[FakeSetupPlatform::RegistryPath(SetupHkeyCurrentUser, ShellFolders, name)] = value;
+    platform.registry[FakeSetupPlatform::RegistryPath(HkeyCurrentUser, ShellFolders, name)] = value;
   }
 };
 } // namespace
@@ -66,8 +66,8 @@ TEST_F(FolderMacroTest, SpecialFoldersOfTheSystem)
 TEST_F(FolderMacroTest, InstallFolderLines)
 {
   const CStringW key = L"Software\\Old";
-  platform.registry[FakeSetupPlatform::RegistryPath(SetupHkeyLocalMachine, key, L"Path")] = L"E:\\Games\\";
-  platform.registry[FakeSetupPlatform::RegistryPath(SetupHkeyLocalMachine, key, L"Long")] = CStringW(L'y', 130);
+  platform.registry[FakeSetupPlatform::RegistryPath(HkeyLocalMachine, key, L"Path")] = L"E:\\Games\\";
+  platform.registry[FakeSetupPlatform::RegistryPath(HkeyLocalMachine, key, L"Long")] = CStringW(L'y', 130);
   struct Case
   {
     const wchar_t *line, *expected;

@@ -13,8 +13,8 @@ protected:
   void SetUp() override
   {
     setup._installFolder = L"C:\\Games\\X";
-    platform.registry[FakeSetupPlatform::RegistryPath(SetupHkeyLocalMachine, L"Software\\Game", L"Path")] = L"D:\\Game";
-    platform.registry[FakeSetupPlatform::RegistryPath(SetupHkeyCurrentUser, L"Software\\Game", L"")] = L"default";
+    platform.registry[FakeSetupPlatform::RegistryPath(HkeyLocalMachine, L"Software\\Game", L"Path")] = L"D:\\Game";
+    platform.registry[FakeSetupPlatform::RegistryPath(HkeyCurrentUser, L"Software\\Game", L"")] = L"default";
   }
 };
 } // namespace

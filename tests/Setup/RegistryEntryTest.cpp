@@ -9,12 +9,12 @@ TEST(RegistryEntryTest, Parse)
   {
     const wchar_t *text;
     bool ok;
-    SetupRegistryRoot root;
+    RegistryRoot root;
     const wchar_t *valueName, *key, *data;
   } cases[] = {
-    {L"Path:string:hklm:Software\\Game:C:\\Games\\X", true, SetupHkeyLocalMachine, L"Path", L"Software\\Game", L"C:\\Games\\X"},
-    {L":STRING:HKCU:Software\\Game:", true, SetupHkeyCurrentUser, L"", L"Software\\Game", L""},
-    {L"Open:String:hkCR:.sav\\shell:%(INSTALL_PATH)\\game.exe %1", true, SetupHkeyClassesRoot, L"Open", L".sav\\shell",
+    {L"Path:string:hklm:Software\\Game:C:\\Games\\X", true, HkeyLocalMachine, L"Path", L"Software\\Game", L"C:\\Games\\X"},
+    {L":STRING:HKCU:Software\\Game:", true, HkeyCurrentUser, L"", L"Software\\Game", L""},
+    {L"Open:String:hkCR:.sav\\shell:%(INSTALL_PATH)\\game.exe %1", true, HkeyClassesRoot, L"Open", L".sav\\shell",
       L"%(INSTALL_PATH)\\game.exe %1"},
   };
   for (const Case &c : cases)

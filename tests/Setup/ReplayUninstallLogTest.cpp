@@ -19,12 +19,12 @@ protected:
 
   static void CleanRegistry()
   {
-    DeleteRegistryTree(registry, RemovalHkeyLocalMachine, AppKey, true);
-    DeleteRegistryTree(registry, RemovalHkeyCurrentUser, AppKey, true);
-    DeleteRegistryTree(registry, RemovalHkeyClassesRoot, Extension, true);
-    DeleteRegistryTree(registry, RemovalHkeyClassesRoot, ProgramId, true);
+    DeleteRegistryTree(registry, HkeyLocalMachine, AppKey, true);
+    DeleteRegistryTree(registry, HkeyCurrentUser, AppKey, true);
+    DeleteRegistryTree(registry, HkeyClassesRoot, Extension, true);
+    DeleteRegistryTree(registry, HkeyClassesRoot, ProgramId, true);
   }
-  static bool KeyExists(RemovalRegistryRoot root, const std::wstring &key)
+  static bool KeyExists(RegistryRoot root, const std::wstring &key)
   {
     return registry.OpenKey(root, key.c_str(), RemovalKeyRead) == RemovalOk;
   }
@@ -75,17 +75,17 @@ TEST_F(ReplayUninstallLogTest, EveryKindOfTheSetupProgramIsUndoneAndTheOthersSta
   WriteFile(L"install\\readme.txt");
   setup.AddLogEntry(L"UnInstall.log", 'E', L"!game.exe:" + Path(L"install\\readme.txt"));
   // Registration: application key with an expansions key, file types, a user value.
-  registry.WriteText(RemovalHkeyLocalMachine, AppKey, L"MAIN", Path(L"install"));
-  registry.CreateKey(RemovalHkeyLocalMachine, (std::wstring(AppKey) + L"\\Expansions\\Gold").c_str());
+  registry.WriteText(HkeyLocalMachine, AppKey, L"MAIN", Path(L"install"));
+  registry.CreateKey(HkeyLocalMachine, (std::wstring(AppKey) + L"\\Expansions\\Gold").c_str());
   setup.AddLogEntry(L"UnInstall.log", 'K', AppKey);
-  registry.WriteText(RemovalHkeyClassesRoot, ProgramId, L"", L"Saved game");
+  registry.WriteText(HkeyClassesRoot, ProgramId, L"", L"Saved game");
   setup.AddLogEntry(L"UnInstall.log", 'C', ProgramId);
   std::wstring entry = std::wstring(Extension) + L"\\AppsTable\\Game";
-  registry.WriteText(RemovalHkeyClassesRoot, entry.c_str(), L"", L"C:\\game.exe");
-  registry.WriteNumber(RemovalHkeyClassesRoot, entry.c_str(), L"fileVersion", 1);
-  registry.WriteText(RemovalHkeyClassesRoot, Extension, L"", ProgramId);
+  registry.WriteText(HkeyClassesRoot, entry.c_str(), L"", L"C:\\game.exe");
+  registry.WriteNumber(HkeyClassesRoot, entry.c_str(), L"fileVersion", 1);
+  registry.WriteText(HkeyClassesRoot, Extension, L"", ProgramId);
   setup.AddLogEntry(L"UnInstall.log", 'A', CStringW(Extension) + L":Game");
-  registry.WriteText(RemovalHkeyCurrentUser, AppKey, L"Volume", L"7");
+  registry.WriteText(HkeyCurrentUser, AppKey, L"Volume", L"7");
   setup.AddLogEntry(L"UnInstall.log", 'U', CStringW(AppKey) + L":Volume");
   setup.AddLogEntry(L"UnInstall.log", 'W', Path(L"install\\game.exe"));
   setup.AddLogEntry(L"UnInstall.log", 'P', L"A:Dunmere 2");
@@ -94,22 +94,22 @@ TEST_F(ReplayUninstallLogTest, EveryKindOfTheSetupProgramIsUndoneAndTheOthersSta
   setup.ReplayUninstallLog();
 
   EXPECT_FALSE(Exists(L"install\\game.exe"));
-  EXPECT_FALSE(KeyExists(RemovalHkeyLocalMachine, AppKey));
-  EXPECT_FALSE(KeyExists(RemovalHkeyClassesRoot, ProgramId));
-  EXPECT_FALSE(KeyExists(RemovalHkeyClassesRoot, Extension));
+  EXPECT_FALSE(KeyExists(HkeyLocalMachine, AppKey));
+  EXPECT_FALSE(KeyExists(HkeyClassesRoot, ProgramId));
+  EXPECT_FALSE(KeyExists(HkeyClassesRoot, Extension));
   // E, P, U and W lines belong to the uninstall program.
   EXPECT_TRUE(Exists(L"install\\readme.txt"));
   std::wstring volume;
-  EXPECT_EQ(registry.ReadText(RemovalHkeyCurrentUser, AppKey, L"Volume", 64, volume), RemovalOk);
+  EXPECT_EQ(registry.ReadText(HkeyCurrentUser, AppKey, L"Volume", 64, volume), RemovalOk);
 }
 
 TEST_F(ReplayUninstallLogTest, AKeyWithOtherSubKeysStays)
 {
   DeclareLog(L"UnInstall.log", L"Game");
-  registry.CreateKey(RemovalHkeyLocalMachine, (std::wstring(AppKey) + L"\\Another Game").c_str());
+  registry.CreateKey(HkeyLocalMachine, (std::wstring(AppKey) + L"\\Another Game").c_str());
   setup.AddLogEntry(L"UnInstall.log", 'K', AppKey);
   setup.ReplayUninstallLog();
-  EXPECT_TRUE(KeyExists(RemovalHkeyLocalMachine, std::wstring(AppKey) + L"\\Another Game"));
+  EXPECT_TRUE(KeyExists(HkeyLocalMachine, std::wstring(AppKey) + L"\\Another Game"));
 }
 
 TEST_F(ReplayUninstallLogTest, EveryLogIsReplayedAndRunAfterCopiesGo)

@@ -78,7 +78,7 @@ const InterpreterCase Cases[] = {
     {L"L:1", L"Q:registry:Path:String:HKCU:Software\\Game:%(INSTALL_PATH)\\game.exe:x", L"Q:registry:Level:dword:hklm:Software\\Game:1"},
     [](const CSetupObject &s, const FakeSetupPlatform &) {
       ASSERT_EQ(1u, s._registryValues.size());
-      EXPECT_EQ(SetupHkeyCurrentUser, s._registryValues[0]._root);
+      EXPECT_EQ(HkeyCurrentUser, s._registryValues[0]._root);
       EXPECT_EQ(L"Software\\Game", s._registryValues[0]._key);
       EXPECT_EQ(L"%(INSTALL_PATH)\\game.exe:x", s._registryValues[0]._data);
     }},
@@ -238,7 +238,7 @@ TEST_F(ScriptInterpreterTest, UnrecognizedLinesAreShownWithDebugOnly)
   ASSERT_TRUE(Interpret({L"L:1", L"K:what:is this", L"/x", L"/x:y", L"//:/fine", L"; fine"}));
   ASSERT_EQ(3u, platform.boxes.size());
   EXPECT_EQ(L"Warning: The following setup.dat line was not recognized as command\n\nK:what:is this", platform.boxes[0].text);
-  EXPECT_EQ(SetupMbOk, platform.boxes[0].type);
+  EXPECT_EQ(MbOk, platform.boxes[0].type);
   EXPECT_EQ(L"Warning: The following setup.dat line was not recognized as command\n\n/x", platform.boxes[1].text)
     << "a line beginning with / needs a second field beginning with /";
   EXPECT_EQ(L"Warning: The following setup.dat line was not recognized as command\n\n/x:y", platform.boxes[2].text);

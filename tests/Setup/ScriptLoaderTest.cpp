@@ -119,7 +119,7 @@ TEST_F(ScriptLoaderTest, ScriptsThatAreNotUsed)
     EXPECT_FALSE(object.LoadScript());
     ASSERT_EQ(1u, fake.boxes.size());
     EXPECT_NE(-1, fake.boxes[0].text.Find(c.named));
-    EXPECT_EQ(SetupMbIconError, fake.boxes[0].type);
+    EXPECT_EQ(MbIconError, fake.boxes[0].type);
     EXPECT_EQ(c.result, object._result);
     EXPECT_TRUE(object._scriptLines.empty());
     EXPECT_TRUE(object._lineFields.empty());

@@ -120,11 +120,11 @@ TEST(SetupObjectTest, FileNameAndExtensionParts)
   EXPECT_EQ(path + sizeof(path) - 1, FileExtensionPart(path)) << "the end of the text";
 }
 
-TEST(SetupObjectTest, CanOpenForRead)
+TEST(SetupObjectTest, FileOpensForRead)
 {
   std::ofstream("readable.txt") << "x";
-  EXPECT_TRUE(CanOpenForRead(L".\\readable.txt"));
-  EXPECT_FALSE(CanOpenForRead(L".\\missing.txt"));
+  EXPECT_TRUE(FileOpensForRead(L".\\readable.txt"));
+  EXPECT_FALSE(FileOpensForRead(L".\\missing.txt"));
   std::remove("readable.txt");
 }
 

@@ -40,13 +40,13 @@ TEST(SetupPlatformScriptTest, RegistryTexts)
   SetValue(L"Path", L"C:\\Games\\X");
   SetValue(L"Long", std::wstring(130, L'y'));
   CStringW text;
-  EXPECT_TRUE(Win32ReadRegistryText(SetupHkeyCurrentUser, TestKey, L"Path", 260, text));
+  EXPECT_TRUE(Win32ReadRegistryText(HkeyCurrentUser, TestKey, L"Path", 260, text));
   EXPECT_EQ(L"C:\\Games\\X", text);
-  EXPECT_FALSE(Win32ReadRegistryText(SetupHkeyCurrentUser, TestKey, L"Long", 260, text)) << "130 chars need 262 bytes";
-  EXPECT_TRUE(Win32ReadRegistryText(SetupHkeyCurrentUser, TestKey, L"Long", 2048, text));
+  EXPECT_FALSE(Win32ReadRegistryText(HkeyCurrentUser, TestKey, L"Long", 260, text)) << "130 chars need 262 bytes";
+  EXPECT_TRUE(Win32ReadRegistryText(HkeyCurrentUser, TestKey, L"Long", 2048, text));
   EXPECT_EQ(130, text.GetLength());
-  EXPECT_FALSE(Win32ReadRegistryText(SetupHkeyCurrentUser, TestKey, L"Missing", 260, text));
-  EXPECT_FALSE(Win32ReadRegistryText(SetupHkeyLocalMachine, L"Software\\GsSetupTests\\Missing", L"Path", 260, text));
+  EXPECT_FALSE(Win32ReadRegistryText(HkeyCurrentUser, TestKey, L"Missing", 260, text));
+  EXPECT_FALSE(Win32ReadRegistryText(HkeyLocalMachine, L"Software\\GsSetupTests\\Missing", L"Path", 260, text));
   RegDeleteKeyW(HKEY_CURRENT_USER, TestKey);
 }
 

@@ -45,8 +45,8 @@ TEST(SetupPlatformStepsTest, OwnProgramAndCommandLine)
 TEST(SetupPlatformStepsTest, RightsAndRegistryKeys)
 {
   EXPECT_TRUE(Win32HasAdminRights()) << "Wine grants every right";
-  EXPECT_TRUE(Win32RegistryKeyExists(SetupHkeyLocalMachine, L"Software"));
-  EXPECT_FALSE(Win32RegistryKeyExists(SetupHkeyLocalMachine, L"Software\\GsSetupTests\\NoSuchKey"));
+  EXPECT_TRUE(Win32RegistryKeyExists(HkeyLocalMachine, L"Software"));
+  EXPECT_FALSE(Win32RegistryKeyExists(HkeyLocalMachine, L"Software\\GsSetupTests\\NoSuchKey"));
 }
 
 TEST(SetupPlatformStepsTest, RunAndWaitWaitsForTheProgram)

@@ -108,9 +108,9 @@ TEST_F(SetupStartUpTest, NoScriptEndsWithTheReadErrorAndTheResultMessage)
   GProductName = L"Application";
   ASSERT_EQ(2u, platform.boxes.size());
   EXPECT_EQ(L"Cannot read C:\\setup\\setup.dat for Game %0.", platform.boxes[0].text);
-  EXPECT_EQ(SetupMbIconError, platform.boxes[0].type);
+  EXPECT_EQ(MbIconError, platform.boxes[0].type);
   EXPECT_EQ(L"Internal error.", platform.boxes[1].text);
-  EXPECT_EQ(SetupMbIconExclamation, platform.boxes[1].type);
+  EXPECT_EQ(MbIconExclamation, platform.boxes[1].type);
   EXPECT_EQ(ResultInternalError, setup._result);
   EXPECT_EQ(StepDone, setup._step);
   EXPECT_EQ(L"C:\\setup\\", setup._setupFolder);

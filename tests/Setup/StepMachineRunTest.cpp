@@ -41,7 +41,7 @@ protected:
     std::ofstream("run/setup.csv") << Table;
     platform.currentFolder = L"run";
     platform.tempFolder = L"run\\temp\\";
-    platform.registryKeys.insert(FakeSetupPlatform::RegistryPath(SetupHkeyLocalMachine, L"Software\\Game", L""));
+    platform.registryKeys.insert(FakeSetupPlatform::RegistryPath(HkeyLocalMachine, L"Software\\Game", L""));
     GCurrentLanguage = "English";
     ASSERT_TRUE(LoadStringtable("global", "run/setup.csv", 0.0f, true, nullptr));
   }

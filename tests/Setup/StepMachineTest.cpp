@@ -211,13 +211,13 @@ TEST_F(StepMachineTest, WithoutRightsTheElevatedCopyEndsWithAnError)
   EXPECT_EQ(StepResult, setup.RunStep(StepStart));
   EXPECT_TRUE(platform.elevatedStarts.empty());
   EXPECT_EQ(Texts{L"NO_ACCESS"}, BoxTexts());
-  EXPECT_EQ(SetupMbIconError, platform.boxes[0].type);
+  EXPECT_EQ(MbIconError, platform.boxes[0].type);
   EXPECT_EQ(ResultError, setup._result);
 }
 
 TEST_F(StepMachineTest, StartAfterPreparation)
 {
-  const std::wstring appKey = FakeSetupPlatform::RegistryPath(SetupHkeyLocalMachine, L"Software\\Game", L"");
+  const std::wstring appKey = FakeSetupPlatform::RegistryPath(HkeyLocalMachine, L"Software\\Game", L"");
   auto installed = [appKey](CSetupObject &s, FakeSetupPlatform &p) {
     s._appKeys = {L"Software\\Game"};
     p.registryKeys.insert(appKey);
@@ -228,7 +228,7 @@ TEST_F(StepMachineTest, StartAfterPreparation)
     s._upgradeOldMarker = L"old.txt";
     WriteFile("install/old.txt");
   };
-  const unsigned question = SetupMbYesNo | SetupMbIconQuestion;
+  const unsigned question = MbYesNo | MbIconQuestion;
   struct
   {
     const char *name;
@@ -242,8 +242,8 @@ TEST_F(StepMachineTest, StartAfterPreparation)
       StepWizard, ResultOK, {}},
     {"a version requirement", [](CSetupObject &s, FakeSetupPlatform &) { s._versionRequired = true; }, {},
       StepVersionCheck, ResultOK, {}},
-    {"installed, the user goes on", installed, {SetupIdYes}, StepWizard, ResultOK, {L"ALREADY_INSTALLED"}},
-    {"installed, the user declines", installed, {SetupIdNo}, StepResult, ResultCancelled, {L"ALREADY_INSTALLED"}},
+    {"installed, the user goes on", installed, {IdYes}, StepWizard, ResultOK, {L"ALREADY_INSTALLED"}},
+    {"installed, the user declines", installed, {IdNo}, StepResult, ResultCancelled, {L"ALREADY_INSTALLED"}},
     {"installed, forced: no question",
       [installed](CSetupObject &s, FakeSetupPlatform &p) {
         installed(s, p);
@@ -259,21 +259,21 @@ TEST_F(StepMachineTest, StartAfterPreparation)
       {}, StepCopyBegin, ResultOK, {}},
     {"forced silently without an earlier installation",
       [](CSetupObject &s, FakeSetupPlatform &) { s._forceInstall = 2; }, {}, StepWizard, ResultOK, {}},
-    {"an upgrade the user wants", upgradable, {SetupIdYes}, StepUpgrade, ResultOK, {L"UPGRADE"}},
-    {"an upgrade the user declines", upgradable, {SetupIdNo}, StepResult, ResultCancelled, {L"UPGRADE"}},
+    {"an upgrade the user wants", upgradable, {IdYes}, StepUpgrade, ResultOK, {L"UPGRADE"}},
+    {"an upgrade the user declines", upgradable, {IdNo}, StepResult, ResultCancelled, {L"UPGRADE"}},
     {"the new version is there already: no upgrade",
       [upgradable](CSetupObject &s, FakeSetupPlatform &p) {
         upgradable(s, p);
         WriteFile("install/new.txt");
       },
-      {SetupIdYes}, StepWizard, ResultOK, {L"ALREADY_INSTALLED"}},
+      {IdYes}, StepWizard, ResultOK, {L"ALREADY_INSTALLED"}},
     {"no old marker: no upgrade",
       [installed](CSetupObject &s, FakeSetupPlatform &p) {
         installed(s, p);
         s._upgradeNewFile = L"new.txt";
         s._upgradeOldMarker = L"old.txt";
       },
-      {SetupIdYes}, StepWizard, ResultOK, {L"ALREADY_INSTALLED"}},
+      {IdYes}, StepWizard, ResultOK, {L"ALREADY_INSTALLED"}},
     {"the setup-mode message",
       [](CSetupObject &s, FakeSetupPlatform &) {
         s._setupModeMessage = true;
@@ -299,7 +299,7 @@ TEST_F(StepMachineTest, StartAfterPreparation)
     for (const auto &box : fake.boxes)
     {
       texts.push_back(box.text.Str());
-      EXPECT_EQ(box.text.Find(L"Setup mode") < 0 ? question : SetupMbOk, box.type);
+      EXPECT_EQ(box.text.Find(L"Setup mode") < 0 ? question : MbOk, box.type);
     }
     EXPECT_EQ(c.boxes, texts);
   }
@@ -373,7 +373,7 @@ TEST_F(StepMachineTest, VersionRequirement)
     if (!fake.boxes.empty() && c.hasVersion)
     {
       EXPECT_EQ(L"Version " + std::wstring(c.required) + L" needed", fake.boxes[0].caption.Str());
-      EXPECT_EQ(SetupMbIconExclamation, fake.boxes[0].type);
+      EXPECT_EQ(MbIconExclamation, fake.boxes[0].type);
     }
     EXPECT_EQ(ResultOK, object._result);
   }
@@ -407,10 +407,10 @@ TEST_F(StepMachineTest, CopyErrorsAreRetriedIgnoredOrEndTheInstallation)
     int result;
     unsigned type;
   } cases[] = {
-    {"retry", true, SetupIdRetry, StepCopy, ResultOK, SetupMbAbortRetryIgnore | SetupMbIconError},
-    {"ignore", true, SetupIdIgnore, StepCopy, ResultErrorIgnored, SetupMbAbortRetryIgnore | SetupMbIconError},
-    {"abort", true, SetupIdAbort, StepResult, ResultError, SetupMbAbortRetryIgnore | SetupMbIconError},
-    {"no retry: shown, then abort", false, SetupIdOk, StepResult, ResultError, SetupMbIconError},
+    {"retry", true, IdRetry, StepCopy, ResultOK, MbAbortRetryIgnore | MbIconError},
+    {"ignore", true, IdIgnore, StepCopy, ResultErrorIgnored, MbAbortRetryIgnore | MbIconError},
+    {"abort", true, IdAbort, StepResult, ResultError, MbAbortRetryIgnore | MbIconError},
+    {"no retry: shown, then abort", false, IdOk, StepResult, ResultError, MbIconError},
   };
   for (const auto &c : cases)
   {
@@ -433,7 +433,7 @@ TEST_F(StepMachineTest, AnIgnoredErrorFollowedByAnAbortedOneEndsAsAnError)
 {
   setup._retryAllowed = 1;
   setup._copyError = L"first";
-  platform.answers = {SetupIdIgnore, SetupIdAbort};
+  platform.answers = {IdIgnore, IdAbort};
   EXPECT_EQ(StepCopy, setup.RunStep(StepCopy));
   setup._copyError = L"second";
   EXPECT_EQ(StepResult, setup.RunStep(StepCopy));
@@ -464,7 +464,7 @@ TEST_F(StepMachineTest, AFileThatCannotBeCopiedEndsTheInstallationWhenTheUserAbo
   item->_source = L"missing.exe";
   item->_destination = L"game.exe";
   setup._fileItems.Add(std::move(item));
-  platform.answers = {SetupIdAbort};
+  platform.answers = {IdAbort};
   int next = StepCopy;
   for (int calls = 0; next == StepCopy && calls < 1000; ++calls)
   {
@@ -474,7 +474,7 @@ TEST_F(StepMachineTest, AFileThatCannotBeCopiedEndsTheInstallationWhenTheUserAbo
   EXPECT_EQ(StepResult, next);
   EXPECT_EQ(ResultError, setup._result);
   ASSERT_EQ(1u, platform.boxes.size());
-  EXPECT_EQ(SetupMbIconError, platform.boxes[0].type & SetupMbIconError);
+  EXPECT_EQ(MbIconError, platform.boxes[0].type & MbIconError);
   EXPECT_TRUE(setup._fileItems.IsEmpty());
 }
 
@@ -588,7 +588,7 @@ TEST_F(StepMachineTest, ItemsFindTheirDiscs)
   // The second disc is nowhere: the dialog asks for it; here the user inserts it.
   platform.insertDiscDialog = [](CSetupObject &, const CCdRom &, CStringW &root) {
     root = L"drive2\\";
-    return static_cast<int>(SetupIdOk);
+    return static_cast<int>(IdOk);
   };
   EXPECT_EQ(StepCopy, setup.RunStep(StepCopy));
   EXPECT_EQ(std::vector<CStringW>{L"DISC2"}, platform.discDialogs);
@@ -679,7 +679,7 @@ TEST_F(StepMachineTest, ResultMessagesAndTheFinishActions)
     for (const auto &box : fake.boxes)
     {
       texts.push_back(box.text.Str());
-      EXPECT_EQ(SetupMbIconExclamation, box.type);
+      EXPECT_EQ(MbIconExclamation, box.type);
     }
     EXPECT_EQ(c.boxes, texts);
     int toRun = 0;

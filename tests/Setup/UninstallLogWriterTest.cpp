@@ -76,7 +76,7 @@ TEST_F(UninstallLogWriterTest, AFailedWriteIsAnErrorOfTheInstallation)
 
   ASSERT_EQ(platform.boxes.size(), 1u);
   EXPECT_EQ(platform.boxes[0].text, L"Cannot write " + Path(L"missing\\First.log") + L".");
-  EXPECT_EQ(platform.boxes[0].type, static_cast<unsigned>(SetupMbIconError));
+  EXPECT_EQ(platform.boxes[0].type, static_cast<unsigned>(MbIconError));
   EXPECT_EQ(setup._result, ResultError);
   // The entries stay in memory for the rollback, and later logs are not tried.
   EXPECT_EQ(setup._logs[0]->_entries.size(), 1u);

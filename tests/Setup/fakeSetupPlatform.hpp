@@ -15,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "Setup/Setup/Copy/copyFiles.hpp"
 #include "Setup/Setup/State/setupItems.hpp"
 #include "Setup/Setup/State/setupPlatform.hpp"
 #include "Setup/Common/textConvert.hpp"
@@ -54,6 +55,9 @@ public:
   CStringW commonDocuments;        ///< CommonDocumentsFolder
   std::map<std::wstring, std::wstring> environment; ///< environment variables (names upper-case)
   std::vector<CStringW> bitmapsLoaded; ///< LoadBitmapFile calls that found their file
+  /// The removal calls of the rollback and the clean-up: the build's own (real files, the
+  /// in-memory registry) unless a test puts another in.
+  IRemovalPlatform *removal = &DefaultRemovalPlatform();
 
   /// @name The step machine's calls
   /// @{
@@ -86,7 +90,7 @@ public:
   /// @}
 
   /// The registry member's index of a value.
-  static std::wstring RegistryPath(SetupRegistryRoot root, const CStringW &key, const CStringW &valueName)
+  static std::wstring RegistryPath(RegistryRoot root, const CStringW &key, const CStringW &valueName)
   {
     return std::to_wstring(static_cast<unsigned>(root)) + L"|" + key.Str() + L"|" + valueName.Str();
   }
@@ -94,7 +98,7 @@ public:
   int ShowMessageBox(SetupWindow, const CStringW &text, unsigned type) override
   {
     boxes.push_back(Box{text, type, CStringW()});
-    if (answers.empty()) return SetupIdOk;
+    if (answers.empty()) return IdOk;
     int answer = answers.front();
     answers.pop_front();
     return answer;
@@ -125,6 +129,7 @@ public:
     removed.push_back(path);
     return std::remove(LocalPath(path).c_str()) == 0;
   }
+  IRemovalPlatform &Removal() override { return *removal; }
   const void *LoadSetupResource(const CStringW &dataModulePath, const char *name, int &size) override
   {
     resourceModule = dataModulePath;
@@ -136,7 +141,7 @@ public:
   void StartProcess(const CStringW &folder, const CStringW &program) override { started.emplace_back(folder, program); }
   void SetTitleProductName(const CStringW &productName) override { titleProductNames.push_back(productName); }
 
-  bool ReadRegistryText(SetupRegistryRoot root, const CStringW &key, const CStringW &valueName, int maxBytes,
+  bool ReadRegistryText(RegistryRoot root, const CStringW &key, const CStringW &valueName, int maxBytes,
     CStringW &out) override
   {
     auto found = registry.find(RegistryPath(root, key, valueName));
@@ -193,7 +198,7 @@ public:
   /// A handle that stands for the file when it exists.
   SetupBitmap LoadBitmapFile(const CStringW &path) override
   {
-    if (!CanOpenForRead(path)) return nullptr;
+    if (!FileOpensForRead(path)) return nullptr;
     bitmapsLoaded.push_back(path);
     return reinterpret_cast<SetupBitmap>(static_cast<uintptr_t>(bitmapsLoaded.size()));
   }
@@ -220,9 +225,9 @@ public:
   int RunInsertDiscDialog(CSetupObject &setup, const CCdRom &disc, CStringW &root) override
   {
     discDialogs.push_back(disc._label);
-    return insertDiscDialog ? insertDiscDialog(setup, disc, root) : static_cast<int>(SetupIdCancel);
+    return insertDiscDialog ? insertDiscDialog(setup, disc, root) : static_cast<int>(IdCancel);
   }
-  bool RegistryKeyExists(SetupRegistryRoot root, const CStringW &key) override
+  bool RegistryKeyExists(RegistryRoot root, const CStringW &key) override
   {
     return registryKeys.count(RegistryPath(root, key, L"")) != 0;
   }

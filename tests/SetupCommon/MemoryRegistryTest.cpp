@@ -27,12 +27,12 @@ public:
   void CallGameExplorerRemoval(const wchar_t *, const RemovalGuid *) override {}
 };
 
-long OpenKey(IRemovalPlatform &p, const wchar_t *key) { return p.OpenKey(RemovalHkeyLocalMachine, key, RemovalKeyRead); }
+long OpenKey(IRemovalPlatform &p, const wchar_t *key) { return p.OpenKey(HkeyLocalMachine, key, RemovalKeyRead); }
 
 long EnumSubKey(IRemovalPlatform &p, const wchar_t *key, uint32_t index, std::wstring &name)
 {
   uint64_t time = 0;
-  return p.EnumSubKey(RemovalHkeyLocalMachine, key, index, name, time);
+  return p.EnumSubKey(HkeyLocalMachine, key, index, name, time);
 }
 
 std::wstring Below(const wchar_t *name) { return std::wstring(Base) + L"\\" + name; }
@@ -41,7 +41,7 @@ std::wstring Below(const wchar_t *name) { return std::wstring(Base) + L"\\" + na
 void CheckRules(IRemovalPlatform &p, const char *which)
 {
   SCOPED_TRACE(which);
-  const RemovalRegistryRoot root = RemovalHkeyLocalMachine;
+  const RegistryRoot root = HkeyLocalMachine;
   ASSERT_EQ(p.CreateKey(root, Below(L"beta\\deep").c_str()), RemovalOk);
   ASSERT_EQ(p.CreateKey(root, Below(L"Alpha").c_str()), RemovalOk);
   EXPECT_EQ(OpenKey(p, Below(L"ALPHA").c_str()), RemovalOk);
@@ -92,22 +92,22 @@ TEST(MemoryRegistryTest, KeepsTheRegistryRules)
 
 TEST(MemoryRegistryTest, TheBuildsRegistryKeepsTheSameRules)
 {
-  DeleteRegistryTree(DefaultRemovalPlatform(), RemovalHkeyLocalMachine, Base, true);
+  DeleteRegistryTree(DefaultRemovalPlatform(), HkeyLocalMachine, Base, true);
   CheckRules(DefaultRemovalPlatform(), "the build's registry");
-  DeleteRegistryTree(DefaultRemovalPlatform(), RemovalHkeyLocalMachine, Base, true);
+  DeleteRegistryTree(DefaultRemovalPlatform(), HkeyLocalMachine, Base, true);
 }
 
 TEST(MemoryRegistryTest, LaterWritesHaveLaterTimes)
 {
   MemoryOnlyPlatform memory;
-  memory.CreateKey(RemovalHkeyClassesRoot, L"t\\b");
-  memory.CreateKey(RemovalHkeyClassesRoot, L"t\\a");
+  memory.CreateKey(HkeyClassesRoot, L"t\\b");
+  memory.CreateKey(HkeyClassesRoot, L"t\\a");
   std::wstring name;
   uint64_t a = 0, b = 0;
-  memory.EnumSubKey(RemovalHkeyClassesRoot, L"t", 0, name, a);
-  memory.EnumSubKey(RemovalHkeyClassesRoot, L"t", 1, name, b);
+  memory.EnumSubKey(HkeyClassesRoot, L"t", 0, name, a);
+  memory.EnumSubKey(HkeyClassesRoot, L"t", 1, name, b);
   EXPECT_GT(a, b);
-  memory.WriteNumber(RemovalHkeyClassesRoot, L"t\\b", L"v", 1);
-  memory.EnumSubKey(RemovalHkeyClassesRoot, L"t", 1, name, b);
+  memory.WriteNumber(HkeyClassesRoot, L"t\\b", L"v", 1);
+  memory.EnumSubKey(HkeyClassesRoot, L"t", 1, name, b);
   EXPECT_GT(b, a);
 }

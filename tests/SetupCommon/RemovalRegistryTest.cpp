@@ -26,9 +26,9 @@ protected:
   void TearDown() override { CleanUp(); }
   static void CleanUp()
   {
-    DeleteRegistryTree(Platform(), RemovalHkeyLocalMachine, TestKey, true);
-    DeleteRegistryTree(Platform(), RemovalHkeyClassesRoot, Extension, true);
-    DeleteRegistryTree(Platform(), RemovalHkeyClassesRoot, ProgramId, true);
+    DeleteRegistryTree(Platform(), HkeyLocalMachine, TestKey, true);
+    DeleteRegistryTree(Platform(), HkeyClassesRoot, Extension, true);
+    DeleteRegistryTree(Platform(), HkeyClassesRoot, ProgramId, true);
   }
   static std::wstring Key(const std::wstring &below) { return std::wstring(TestKey) + L"\\" + below; }
 
@@ -36,20 +36,20 @@ protected:
   static void RegisterType(const std::wstring &app, uint32_t version)
   {
     std::wstring entry = std::wstring(Extension) + L"\\AppsTable\\" + app;
-    Platform().WriteText(RemovalHkeyClassesRoot, entry.c_str(), L"", (L"C:\\Games\\" + app + L".exe").c_str());
-    Platform().WriteText(RemovalHkeyClassesRoot, entry.c_str(), L"defaultIcon", (L"C:\\Games\\" + app + L".ico").c_str());
-    Platform().WriteNumber(RemovalHkeyClassesRoot, entry.c_str(), L"fileVersion", version);
-    Platform().WriteNumber(RemovalHkeyClassesRoot, Extension, L"fileVersion", version);
-    Platform().WriteText(RemovalHkeyClassesRoot, Extension, L"", ProgramId);
-    Platform().WriteText(RemovalHkeyClassesRoot, (std::wstring(ProgramId) + L"\\shell\\open\\command").c_str(), L"",
+    Platform().WriteText(HkeyClassesRoot, entry.c_str(), L"", (L"C:\\Games\\" + app + L".exe").c_str());
+    Platform().WriteText(HkeyClassesRoot, entry.c_str(), L"defaultIcon", (L"C:\\Games\\" + app + L".ico").c_str());
+    Platform().WriteNumber(HkeyClassesRoot, entry.c_str(), L"fileVersion", version);
+    Platform().WriteNumber(HkeyClassesRoot, Extension, L"fileVersion", version);
+    Platform().WriteText(HkeyClassesRoot, Extension, L"", ProgramId);
+    Platform().WriteText(HkeyClassesRoot, (std::wstring(ProgramId) + L"\\shell\\open\\command").c_str(), L"",
       (L"\"C:\\Games\\" + app + L".exe\" \"%1\"").c_str());
-    Platform().WriteText(RemovalHkeyClassesRoot, (std::wstring(ProgramId) + L"\\DefaultIcon").c_str(), L"",
+    Platform().WriteText(HkeyClassesRoot, (std::wstring(ProgramId) + L"\\DefaultIcon").c_str(), L"",
       (L"C:\\Games\\" + app + L".ico").c_str());
   }
   static std::wstring ReadText(const std::wstring &key, const wchar_t *value)
   {
     std::wstring text;
-    EXPECT_EQ(Platform().ReadText(RemovalHkeyClassesRoot, key.c_str(), value, 2048, text), RemovalOk) << "a text value of the test keys";
+    EXPECT_EQ(Platform().ReadText(HkeyClassesRoot, key.c_str(), value, 2048, text), RemovalOk) << "a text value of the test keys";
     return text;
   }
 };
@@ -57,54 +57,54 @@ protected:
 
 TEST_F(RemovalRegistryTest, DeleteRegistryTreeResults)
 {
-  EXPECT_EQ(DeleteRegistryTree(Platform(), RemovalHkeyLocalMachine, L"", false), RemovalBadKey);
-  EXPECT_EQ(DeleteRegistryTree(Platform(), RemovalHkeyLocalMachine, nullptr, false), RemovalBadKey);
-  EXPECT_EQ(DeleteRegistryTree(Platform(), RemovalHkeyLocalMachine, Key(L"Missing").c_str(), false), RemovalNotFound);
+  EXPECT_EQ(DeleteRegistryTree(Platform(), HkeyLocalMachine, L"", false), RemovalBadKey);
+  EXPECT_EQ(DeleteRegistryTree(Platform(), HkeyLocalMachine, nullptr, false), RemovalBadKey);
+  EXPECT_EQ(DeleteRegistryTree(Platform(), HkeyLocalMachine, Key(L"Missing").c_str(), false), RemovalNotFound);
 
-  Platform().WriteText(RemovalHkeyLocalMachine, Key(L"Leaf").c_str(), L"MAIN", L"C:\\Games");
-  EXPECT_EQ(DeleteRegistryTree(Platform(), RemovalHkeyLocalMachine, Key(L"Leaf").c_str(), false), RemovalOk);
-  EXPECT_FALSE(KeyExists(RemovalHkeyLocalMachine, Key(L"Leaf")));
+  Platform().WriteText(HkeyLocalMachine, Key(L"Leaf").c_str(), L"MAIN", L"C:\\Games");
+  EXPECT_EQ(DeleteRegistryTree(Platform(), HkeyLocalMachine, Key(L"Leaf").c_str(), false), RemovalOk);
+  EXPECT_FALSE(KeyExists(HkeyLocalMachine, Key(L"Leaf")));
 }
 
 TEST_F(RemovalRegistryTest, ExpansionsSubKeysNeverKeepAKey)
 {
-  Platform().CreateKey(RemovalHkeyLocalMachine, Key(L"Game\\Expansions\\First\\Deeper").c_str());
-  Platform().CreateKey(RemovalHkeyLocalMachine, Key(L"Game\\EXPANSIONS").c_str());
+  Platform().CreateKey(HkeyLocalMachine, Key(L"Game\\Expansions\\First\\Deeper").c_str());
+  Platform().CreateKey(HkeyLocalMachine, Key(L"Game\\EXPANSIONS").c_str());
 
-  EXPECT_EQ(DeleteRegistryTree(Platform(), RemovalHkeyLocalMachine, Key(L"Game").c_str(), false), RemovalOk);
-  EXPECT_FALSE(KeyExists(RemovalHkeyLocalMachine, Key(L"Game")));
+  EXPECT_EQ(DeleteRegistryTree(Platform(), HkeyLocalMachine, Key(L"Game").c_str(), false), RemovalOk);
+  EXPECT_FALSE(KeyExists(HkeyLocalMachine, Key(L"Game")));
 }
 
 TEST_F(RemovalRegistryTest, AnotherSubKeyKeepsTheKey)
 {
   // "Data" is enumerated before "Expansions": nothing goes.
-  Platform().CreateKey(RemovalHkeyLocalMachine, Key(L"Game\\Data").c_str());
-  Platform().CreateKey(RemovalHkeyLocalMachine, Key(L"Game\\Expansions").c_str());
-  EXPECT_EQ(DeleteRegistryTree(Platform(), RemovalHkeyLocalMachine, Key(L"Game").c_str(), false), RemovalDirNotEmpty);
-  EXPECT_TRUE(KeyExists(RemovalHkeyLocalMachine, Key(L"Game\\Data")));
-  EXPECT_TRUE(KeyExists(RemovalHkeyLocalMachine, Key(L"Game\\Expansions")));
+  Platform().CreateKey(HkeyLocalMachine, Key(L"Game\\Data").c_str());
+  Platform().CreateKey(HkeyLocalMachine, Key(L"Game\\Expansions").c_str());
+  EXPECT_EQ(DeleteRegistryTree(Platform(), HkeyLocalMachine, Key(L"Game").c_str(), false), RemovalDirNotEmpty);
+  EXPECT_TRUE(KeyExists(HkeyLocalMachine, Key(L"Game\\Data")));
+  EXPECT_TRUE(KeyExists(HkeyLocalMachine, Key(L"Game\\Expansions")));
 
   // "Zeta" comes after "Expansions": the expansions go, the key stays.
-  Platform().CreateKey(RemovalHkeyLocalMachine, Key(L"Other\\Expansions").c_str());
-  Platform().CreateKey(RemovalHkeyLocalMachine, Key(L"Other\\Zeta").c_str());
-  EXPECT_EQ(DeleteRegistryTree(Platform(), RemovalHkeyLocalMachine, Key(L"Other").c_str(), false), RemovalDirNotEmpty);
-  EXPECT_FALSE(KeyExists(RemovalHkeyLocalMachine, Key(L"Other\\Expansions")));
-  EXPECT_TRUE(KeyExists(RemovalHkeyLocalMachine, Key(L"Other\\Zeta")));
+  Platform().CreateKey(HkeyLocalMachine, Key(L"Other\\Expansions").c_str());
+  Platform().CreateKey(HkeyLocalMachine, Key(L"Other\\Zeta").c_str());
+  EXPECT_EQ(DeleteRegistryTree(Platform(), HkeyLocalMachine, Key(L"Other").c_str(), false), RemovalDirNotEmpty);
+  EXPECT_FALSE(KeyExists(HkeyLocalMachine, Key(L"Other\\Expansions")));
+  EXPECT_TRUE(KeyExists(HkeyLocalMachine, Key(L"Other\\Zeta")));
 
   // With all set, everything goes.
-  EXPECT_EQ(DeleteRegistryTree(Platform(), RemovalHkeyLocalMachine, Key(L"Game").c_str(), true), RemovalOk);
-  EXPECT_FALSE(KeyExists(RemovalHkeyLocalMachine, Key(L"Game")));
+  EXPECT_EQ(DeleteRegistryTree(Platform(), HkeyLocalMachine, Key(L"Game").c_str(), true), RemovalOk);
+  EXPECT_FALSE(KeyExists(HkeyLocalMachine, Key(L"Game")));
 }
 
 TEST_F(RemovalRegistryTest, ASubKeyThatCannotBeDeletedEndsTheDeletion)
 {
   RecordingRemovalPlatform platform;
-  Platform().CreateKey(RemovalHkeyLocalMachine, Key(L"Game\\Expansions\\Locked").c_str());
+  Platform().CreateKey(HkeyLocalMachine, Key(L"Game\\Expansions\\Locked").c_str());
   platform.refusedKeys.insert(Key(L"Game\\Expansions\\Locked"));
 
-  EXPECT_EQ(DeleteRegistryTree(platform, RemovalHkeyLocalMachine, Key(L"Game").c_str(), false), RemovalAccessDenied);
+  EXPECT_EQ(DeleteRegistryTree(platform, HkeyLocalMachine, Key(L"Game").c_str(), false), RemovalAccessDenied);
   EXPECT_LT(platform.enumCalls, 10);
-  EXPECT_TRUE(KeyExists(RemovalHkeyLocalMachine, Key(L"Game\\Expansions\\Locked")));
+  EXPECT_TRUE(KeyExists(HkeyLocalMachine, Key(L"Game\\Expansions\\Locked")));
 }
 
 TEST_F(RemovalRegistryTest, RemovingTheNewestTypeVersionRestoresTheOlderOne)
@@ -114,16 +114,16 @@ TEST_F(RemovalRegistryTest, RemovingTheNewestTypeVersionRestoresTheOlderOne)
 
   RemoveFileAssociation(Platform(), (std::wstring(Extension) + L":New").c_str());
 
-  EXPECT_FALSE(KeyExists(RemovalHkeyClassesRoot, std::wstring(Extension) + L"\\AppsTable\\New"));
+  EXPECT_FALSE(KeyExists(HkeyClassesRoot, std::wstring(Extension) + L"\\AppsTable\\New"));
   uint32_t version = 0;
-  EXPECT_EQ(Platform().ReadNumber(RemovalHkeyClassesRoot, Extension, L"fileVersion", version), RemovalOk);
+  EXPECT_EQ(Platform().ReadNumber(HkeyClassesRoot, Extension, L"fileVersion", version), RemovalOk);
   EXPECT_EQ(version, 3u);
   EXPECT_EQ(ReadText(std::wstring(ProgramId) + L"\\shell\\open\\command", L""), L"\"C:\\Games\\Old.exe\" \"%1\"");
   EXPECT_EQ(ReadText(std::wstring(ProgramId) + L"\\DefaultIcon", L""), L"C:\\Games\\Old.ico");
 
   RemoveFileAssociation(Platform(), (std::wstring(Extension) + L":Old").c_str());
-  EXPECT_FALSE(KeyExists(RemovalHkeyClassesRoot, Extension));
-  EXPECT_FALSE(KeyExists(RemovalHkeyClassesRoot, ProgramId));
+  EXPECT_FALSE(KeyExists(HkeyClassesRoot, Extension));
+  EXPECT_FALSE(KeyExists(HkeyClassesRoot, ProgramId));
 }
 
 TEST_F(RemovalRegistryTest, OfEqualTypeVersionsTheLaterWrittenBecomesCurrent)
@@ -142,15 +142,15 @@ TEST_F(RemovalRegistryTest, OfEqualTypeVersionsTheLaterWrittenBecomesCurrent)
 TEST_F(RemovalRegistryTest, FileTypeWithoutProgramIdentifierOrEntryName)
 {
   // No default value on the extension: its key goes (when it has no sub-keys).
-  Platform().WriteNumber(RemovalHkeyClassesRoot, Extension, L"fileVersion", 1);
+  Platform().WriteNumber(HkeyClassesRoot, Extension, L"fileVersion", 1);
   RemoveFileAssociation(Platform(), (std::wstring(Extension) + L":App").c_str());
-  EXPECT_FALSE(KeyExists(RemovalHkeyClassesRoot, Extension));
+  EXPECT_FALSE(KeyExists(HkeyClassesRoot, Extension));
 
   // Payloads that name no extension or no entry change nothing.
   RegisterType(L"App", 2);
   for (const wchar_t *payload : {L"", L"no colon", L":App", L".gsremovaltest:"})
     RemoveFileAssociation(Platform(), payload);
   RemoveFileAssociation(Platform(), nullptr);
-  EXPECT_TRUE(KeyExists(RemovalHkeyClassesRoot, std::wstring(Extension) + L"\\AppsTable\\App"));
-  EXPECT_TRUE(KeyExists(RemovalHkeyClassesRoot, std::wstring(ProgramId) + L"\\shell\\open\\command"));
+  EXPECT_TRUE(KeyExists(HkeyClassesRoot, std::wstring(Extension) + L"\\AppsTable\\App"));
+  EXPECT_TRUE(KeyExists(HkeyClassesRoot, std::wstring(ProgramId) + L"\\shell\\open\\command"));
 }

@@ -113,9 +113,9 @@ TEST(UninstallLogTest, TheSetupDispatcherUndoesItsKinds)
   WriteFile(dir / L"file.txt");
   WriteFile(dir / L"lower.txt");
   WriteFile(dir / L"conditional.txt");
-  platform.CreateKey(RemovalHkeyLocalMachine, key.c_str());
-  platform.CreateKey(RemovalHkeyClassesRoot, classes.c_str());
-  platform.WriteText(RemovalHkeyCurrentUser, key.c_str(), L"Volume", L"10");
+  platform.CreateKey(HkeyLocalMachine, key.c_str());
+  platform.CreateKey(HkeyClassesRoot, classes.c_str());
+  platform.WriteText(HkeyCurrentUser, key.c_str(), L"Volume", L"10");
 
   const std::vector<std::wstring> lines = {L"F:" + (dir / L"file.txt"), L"f:" + (dir / L"lower.txt"),
     L"D:" + (dir / L"folder"), L"K:" + key, L"C:" + classes, L"E::" + (dir / L"conditional.txt"),
@@ -126,13 +126,13 @@ TEST(UninstallLogTest, TheSetupDispatcherUndoesItsKinds)
   EXPECT_FALSE(Exists(dir / L"file.txt"));
   EXPECT_FALSE(Exists(dir / L"lower.txt"));
   EXPECT_FALSE(Exists(dir / L"folder"));
-  EXPECT_FALSE(KeyExists(RemovalHkeyLocalMachine, key));
-  EXPECT_FALSE(KeyExists(RemovalHkeyClassesRoot, classes));
+  EXPECT_FALSE(KeyExists(HkeyLocalMachine, key));
+  EXPECT_FALSE(KeyExists(HkeyClassesRoot, classes));
   // E, U and W lines belong to the uninstall program.
   EXPECT_TRUE(Exists(dir / L"conditional.txt"));
   std::wstring volume;
-  EXPECT_EQ(platform.ReadText(RemovalHkeyCurrentUser, key.c_str(), L"Volume", 64, volume), RemovalOk);
-  DeleteRegistryTree(platform, RemovalHkeyCurrentUser, key.c_str(), true);
+  EXPECT_EQ(platform.ReadText(HkeyCurrentUser, key.c_str(), L"Volume", 64, volume), RemovalOk);
+  DeleteRegistryTree(platform, HkeyCurrentUser, key.c_str(), true);
 }
 
 TEST(UninstallLogTest, CommonKindsAreTheSameForBothPrograms)

@@ -135,41 +135,41 @@ public:
     return _base.ListFolder(folder, entries);
   }
   void LeaveFolder(const wchar_t *folder) override { _base.LeaveFolder(folder); }
-  long OpenKey(RemovalRegistryRoot root, const wchar_t *key, RemovalKeyAccess access) override
+  long OpenKey(RegistryRoot root, const wchar_t *key, RemovalKeyAccess access) override
   {
     return _base.OpenKey(root, key, access);
   }
-  long EnumSubKey(RemovalRegistryRoot root, const wchar_t *key, uint32_t index, std::wstring &name,
+  long EnumSubKey(RegistryRoot root, const wchar_t *key, uint32_t index, std::wstring &name,
     uint64_t &lastWriteTime) override
   {
     ++enumCalls;
     return _base.EnumSubKey(root, key, index, name, lastWriteTime);
   }
-  long DeleteKey(RemovalRegistryRoot root, const wchar_t *key) override
+  long DeleteKey(RegistryRoot root, const wchar_t *key) override
   {
     if (refusedKeys.count(key)) return RemovalAccessDenied;
     return _base.DeleteKey(root, key);
   }
-  long CreateKey(RemovalRegistryRoot root, const wchar_t *key) override { return _base.CreateKey(root, key); }
-  long ReadText(RemovalRegistryRoot root, const wchar_t *key, const wchar_t *valueName, uint32_t maxBytes,
+  long CreateKey(RegistryRoot root, const wchar_t *key) override { return _base.CreateKey(root, key); }
+  long ReadText(RegistryRoot root, const wchar_t *key, const wchar_t *valueName, uint32_t maxBytes,
     std::wstring &out) override
   {
     return _base.ReadText(root, key, valueName, maxBytes, out);
   }
-  long ReadNumber(RemovalRegistryRoot root, const wchar_t *key, const wchar_t *valueName, uint32_t &out) override
+  long ReadNumber(RegistryRoot root, const wchar_t *key, const wchar_t *valueName, uint32_t &out) override
   {
     return _base.ReadNumber(root, key, valueName, out);
   }
-  long WriteText(RemovalRegistryRoot root, const wchar_t *key, const wchar_t *valueName,
+  long WriteText(RegistryRoot root, const wchar_t *key, const wchar_t *valueName,
     const wchar_t *text) override
   {
     return _base.WriteText(root, key, valueName, text);
   }
-  long WriteNumber(RemovalRegistryRoot root, const wchar_t *key, const wchar_t *valueName, uint32_t value) override
+  long WriteNumber(RegistryRoot root, const wchar_t *key, const wchar_t *valueName, uint32_t value) override
   {
     return _base.WriteNumber(root, key, valueName, value);
   }
-  long DeleteValue(RemovalRegistryRoot root, const wchar_t *key, const wchar_t *valueName) override
+  long DeleteValue(RegistryRoot root, const wchar_t *key, const wchar_t *valueName) override
   {
     return _base.DeleteValue(root, key, valueName);
   }
@@ -183,7 +183,7 @@ private:
 };
 
 /// True when root\`key` exists.
-inline bool KeyExists(RemovalRegistryRoot root, const std::wstring &key)
+inline bool KeyExists(RegistryRoot root, const std::wstring &key)
 {
   return DefaultRemovalPlatform().OpenKey(root, key.c_str(), RemovalKeyRead) == RemovalOk;
 }

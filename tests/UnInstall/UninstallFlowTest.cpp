@@ -18,9 +18,9 @@ const char Table[] =
   "UNINSTALL_END,\"%0 was removed. Delete your data?%s\",\"%0 byl odebrán. Smazat data?%s\"\n"
   "UNINSTALL_END_OK,\"%0 was removed.\",\"%0 byl odebrán.\"\n";
 
-const unsigned QuestionFlags = UninstallMbYesNo | UninstallMbIconQuestion | UninstallMbDefButton2;
-const unsigned EndFlags = UninstallMbYesNo | UninstallMbIconWarning | UninstallMbDefButton2;
-const unsigned EndOkFlags = UninstallMbOk | UninstallMbIconInformation;
+const unsigned QuestionFlags = MbYesNo | MbIconQuestion | MbDefButton2;
+const unsigned EndFlags = MbYesNo | MbIconWarning | MbDefButton2;
+const unsigned EndOkFlags = MbOk | MbIconInformation;
 
 class UninstallFlowTest : public testing::Test
 {
@@ -67,7 +67,7 @@ TEST_F(UninstallFlowTest, NoLogBesideTheProgram)
   ASSERT_EQ(1u, platform.messages.size());
   EXPECT_EQ(L"Cannot find " + log + L".", platform.messages[0].text);
   EXPECT_EQ(L"Unknown Application Uninstall", platform.messages[0].caption);
-  EXPECT_EQ(UninstallMbOk | UninstallMbIconError, platform.messages[0].flags);
+  EXPECT_EQ(MbOk | MbIconError, platform.messages[0].flags);
   EXPECT_TRUE(platform.started.empty());
 }
 
@@ -87,7 +87,7 @@ TEST_F(UninstallFlowTest, StageOneAnsweredNoDoesNothing)
 TEST_F(UninstallFlowTest, StageOneCopiesItselfAndStartsTheCopy)
 {
   WriteLog(log, L"Dunmere 2", {L"F:" + program});
-  platform.answers = {UninstallIdYes};
+  platform.answers = {IdYes};
   EXPECT_EQ(0, Run({}));
   std::wstring copy = temp + L"\\STP1.tmp";
   ASSERT_EQ(std::vector<std::wstring>{L"\"" + copy + L"\" \"#@#" + log + L"\""}, platform.started);
@@ -103,7 +103,7 @@ TEST_F(UninstallFlowTest, StageOneWithoutStringtableEndsAfterTheQuestion)
 {
   WriteLog(log, L"Dunmere 2", {});
   std::remove(Local(install + L"\\UnInstall.csv").string().c_str());
-  platform.answers = {UninstallIdYes};
+  platform.answers = {IdYes};
   Run({});
   ASSERT_EQ(1u, platform.messages.size());
   EXPECT_EQ(L"!!! MISSING STRING", platform.messages[0].text);
@@ -113,7 +113,7 @@ TEST_F(UninstallFlowTest, StageOneWithoutStringtableEndsAfterTheQuestion)
 TEST_F(UninstallFlowTest, NameFromTheLogIsNeverAFormat)
 {
   WriteLog(log, L"%s%s%n %d\u00E9", {});
-  platform.answers = {UninstallIdNo};
+  platform.answers = {IdNo};
   Run({});
   ASSERT_EQ(1u, platform.messages.size());
   EXPECT_EQ(L"Remove %s%s%n %d\u00E9?", platform.messages[0].text);
@@ -153,7 +153,7 @@ TEST_F(UninstallFlowTest, DataFoldersAreOfferedAndDeletedOnYes)
 
   WriteFile(install + L"\\profile.cfg", "SaveDir = \"Saves\";\n");
   WriteLog(log, L"Dunmere 2", entries);
-  platform.answers = {UninstallIdYes};
+  platform.answers = {IdYes};
   Run({L"#@#" + log});
   EXPECT_FALSE(Exists(documents + L"\\Saves"));
   EXPECT_TRUE(Exists(documents));
@@ -198,8 +198,8 @@ TEST_F(UninstallFlowTest, UpgradeFromTheInstallFolderKeepsTestingThere)
   WriteFile(install + L"\\game.exe");
   WriteFile(readme);
   MakeFolder(install + L"\\sub");
-  ScratchKeys keys{{{RemovalHkeyLocalMachine, L"Software\\UnInstallTests"}}};
-  SetText(RemovalHkeyLocalMachine, L"Software\\UnInstallTests\\Upgrade", L"MAIN", L"x");
+  ScratchKeys keys{{{HkeyLocalMachine, L"Software\\UnInstallTests"}}};
+  SetText(HkeyLocalMachine, L"Software\\UnInstallTests\\Upgrade", L"MAIN", L"x");
   WriteLog(log, L"Dunmere 2", {L"E:!game.exe:" + readme, L"K:Software\\UnInstallTests\\Upgrade", L"D:" + install + L"\\sub"});
   fs::path before = fs::current_path();
   fs::current_path(Local(install));
@@ -208,7 +208,7 @@ TEST_F(UninstallFlowTest, UpgradeFromTheInstallFolderKeepsTestingThere)
   fs::current_path(before);
   EXPECT_FALSE(Exists(install + L"\\sub"));
   EXPECT_TRUE(Exists(readme)) << "game.exe is still in the install folder";
-  EXPECT_TRUE(KeyExists(RemovalHkeyLocalMachine, L"Software\\UnInstallTests\\Upgrade"));
+  EXPECT_TRUE(KeyExists(HkeyLocalMachine, L"Software\\UnInstallTests\\Upgrade"));
   ASSERT_EQ(1u, platform.messages.size()) << "no question in stage 2";
   EXPECT_EQ(EndOkFlags, platform.messages[0].flags);
 }

@@ -32,18 +32,18 @@ protected:
     WriteFile(folder / L"always.txt");
     WriteFile(folder / L"mine.txt");
 
-    Registry().CreateKey(RemovalHkeyLocalMachine, (std::wstring(GameKey) + L"\\Expansions\\One").c_str());
-    SetText(RemovalHkeyLocalMachine, GameKey, L"MAIN", L"C:\\Games");
-    Registry().CreateKey(RemovalHkeyLocalMachine, (std::wstring(SharedKey) + L"\\Other").c_str());
-    SetText(RemovalHkeyClassesRoot, ClassKey, L"", L"file");
-    SetText(RemovalHkeyCurrentUser, PrefsKey, L"Volume", L"7");
-    SetText(RemovalHkeyCurrentUser, PrefsKey, L"Name", L"user's");
+    Registry().CreateKey(HkeyLocalMachine, (std::wstring(GameKey) + L"\\Expansions\\One").c_str());
+    SetText(HkeyLocalMachine, GameKey, L"MAIN", L"C:\\Games");
+    Registry().CreateKey(HkeyLocalMachine, (std::wstring(SharedKey) + L"\\Other").c_str());
+    SetText(HkeyClassesRoot, ClassKey, L"", L"file");
+    SetText(HkeyCurrentUser, PrefsKey, L"Volume", L"7");
+    SetText(HkeyCurrentUser, PrefsKey, L"Name", L"user's");
     std::wstring table = std::wstring(Extension) + L"\\AppsTable\\App1";
-    SetText(RemovalHkeyClassesRoot, Extension, L"", ProgramId);
-    SetText(RemovalHkeyClassesRoot, table.c_str(), L"", L"C:\\Games\\a.exe");
-    Registry().WriteNumber(RemovalHkeyClassesRoot, table.c_str(), L"fileVersion", 1);
-    SetText(RemovalHkeyClassesRoot, table.c_str(), L"defaultIcon", L"C:\\Games\\a.exe,0");
-    SetText(RemovalHkeyClassesRoot, (std::wstring(ProgramId) + L"\\shell\\open\\command").c_str(), L"", L"x");
+    SetText(HkeyClassesRoot, Extension, L"", ProgramId);
+    SetText(HkeyClassesRoot, table.c_str(), L"", L"C:\\Games\\a.exe");
+    Registry().WriteNumber(HkeyClassesRoot, table.c_str(), L"fileVersion", 1);
+    SetText(HkeyClassesRoot, table.c_str(), L"defaultIcon", L"C:\\Games\\a.exe,0");
+    SetText(HkeyClassesRoot, (std::wstring(ProgramId) + L"\\shell\\open\\command").c_str(), L"", L"x");
   }
 
   /// Every kind once, oldest first, as the setup program would have recorded them.
@@ -80,9 +80,9 @@ protected:
 
   ScratchFolder folder{L"replay"};
   std::wstring log = folder / L"UnInstall.log";
-  ScratchKeys keys{{{RemovalHkeyLocalMachine, L"Software\\UnInstallTests"},
-    {RemovalHkeyCurrentUser, L"Software\\UnInstallTests"}, {RemovalHkeyClassesRoot, ClassKey},
-    {RemovalHkeyClassesRoot, Extension}, {RemovalHkeyClassesRoot, ProgramId}}};
+  ScratchKeys keys{{{HkeyLocalMachine, L"Software\\UnInstallTests"},
+    {HkeyCurrentUser, L"Software\\UnInstallTests"}, {HkeyClassesRoot, ClassKey},
+    {HkeyClassesRoot, Extension}, {HkeyClassesRoot, ProgramId}}};
   FakeUninstallPlatform platform;
   UserDirsInfo userDirs{platform};
 };
@@ -105,13 +105,13 @@ TEST_F(UninstallReplayTest, EveryKindRemovesWhatItNames)
   EXPECT_TRUE(platform.removal.gameExplorerCalls[0].hasGuid);
   EXPECT_EQ(std::vector<std::wstring>{folder / L"a.exe"}, platform.firewallRemoved);
 
-  EXPECT_FALSE(KeyExists(RemovalHkeyLocalMachine, GameKey)) << "only an expansions sub-key";
-  EXPECT_TRUE(KeyExists(RemovalHkeyLocalMachine, SharedKey)) << "another sub-key keeps the key";
-  EXPECT_FALSE(KeyExists(RemovalHkeyClassesRoot, ClassKey));
-  EXPECT_FALSE(HasValue(RemovalHkeyCurrentUser, PrefsKey, L"Volume"));
-  EXPECT_TRUE(HasValue(RemovalHkeyCurrentUser, PrefsKey, L"Name")) << "the key and its other values stay";
-  EXPECT_FALSE(KeyExists(RemovalHkeyClassesRoot, Extension)) << "its last AppsTable entry went";
-  EXPECT_FALSE(KeyExists(RemovalHkeyClassesRoot, ProgramId));
+  EXPECT_FALSE(KeyExists(HkeyLocalMachine, GameKey)) << "only an expansions sub-key";
+  EXPECT_TRUE(KeyExists(HkeyLocalMachine, SharedKey)) << "another sub-key keeps the key";
+  EXPECT_FALSE(KeyExists(HkeyClassesRoot, ClassKey));
+  EXPECT_FALSE(HasValue(HkeyCurrentUser, PrefsKey, L"Volume"));
+  EXPECT_TRUE(HasValue(HkeyCurrentUser, PrefsKey, L"Name")) << "the key and its other values stay";
+  EXPECT_FALSE(KeyExists(HkeyClassesRoot, Extension)) << "its last AppsTable entry went";
+  EXPECT_FALSE(KeyExists(HkeyClassesRoot, ProgramId));
 
   EXPECT_EQ(RString("Game Data"), userDirs._localDirName);
 }
@@ -120,12 +120,12 @@ TEST_F(UninstallReplayTest, UpgradeModeLeavesTheRegistryAlone)
 {
   Replay(EveryKind(), true);
 
-  EXPECT_TRUE(KeyExists(RemovalHkeyLocalMachine, GameKey));
-  EXPECT_TRUE(HasValue(RemovalHkeyLocalMachine, GameKey, L"MAIN"));
-  EXPECT_TRUE(KeyExists(RemovalHkeyClassesRoot, ClassKey));
-  EXPECT_TRUE(HasValue(RemovalHkeyCurrentUser, PrefsKey, L"Volume"));
+  EXPECT_TRUE(KeyExists(HkeyLocalMachine, GameKey));
+  EXPECT_TRUE(HasValue(HkeyLocalMachine, GameKey, L"MAIN"));
+  EXPECT_TRUE(KeyExists(HkeyClassesRoot, ClassKey));
+  EXPECT_TRUE(HasValue(HkeyCurrentUser, PrefsKey, L"Volume"));
   // File types, files, folders, Game Explorer and firewall entries still go.
-  EXPECT_FALSE(KeyExists(RemovalHkeyClassesRoot, Extension));
+  EXPECT_FALSE(KeyExists(HkeyClassesRoot, Extension));
   EXPECT_FALSE(Exists(folder / L"a.exe"));
   EXPECT_FALSE(Exists(folder / L"sub"));
   EXPECT_FALSE(Exists(folder / L"readme.txt"));
@@ -135,13 +135,13 @@ TEST_F(UninstallReplayTest, UpgradeModeLeavesTheRegistryAlone)
 
 TEST_F(UninstallReplayTest, ValueLinesDeleteUnderTheCurrentUserWhateverTheirKind)
 {
-  SetText(RemovalHkeyLocalMachine, PrefsKey, L"Volume", L"machine");
+  SetText(HkeyLocalMachine, PrefsKey, L"Volume", L"machine");
   Replay({std::wstring(L"K:") + PrefsKey + L":Volume", std::wstring(L"U:") + PrefsKey + L":Missing",
     L"U:Software\\UnInstallTests\\NoSuchKey:Volume"});
-  EXPECT_FALSE(HasValue(RemovalHkeyCurrentUser, PrefsKey, L"Volume"));
-  EXPECT_TRUE(HasValue(RemovalHkeyLocalMachine, PrefsKey, L"Volume"));
-  EXPECT_TRUE(KeyExists(RemovalHkeyCurrentUser, PrefsKey));
-  EXPECT_FALSE(KeyExists(RemovalHkeyCurrentUser, L"Software\\UnInstallTests\\NoSuchKey")) << "never created";
+  EXPECT_FALSE(HasValue(HkeyCurrentUser, PrefsKey, L"Volume"));
+  EXPECT_TRUE(HasValue(HkeyLocalMachine, PrefsKey, L"Volume"));
+  EXPECT_TRUE(KeyExists(HkeyCurrentUser, PrefsKey));
+  EXPECT_FALSE(KeyExists(HkeyCurrentUser, L"Software\\UnInstallTests\\NoSuchKey")) << "never created";
 }
 
 TEST_F(UninstallReplayTest, ProfileLinesComeBeforeEverythingElse)

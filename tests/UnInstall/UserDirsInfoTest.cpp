@@ -75,7 +75,7 @@ protected:
   std::wstring install = folder / L"Games\\Dunmere";
   std::wstring documents = folder / L"My Documents";
   std::wstring localAppData = folder / L"Local Settings";
-  ScratchKeys keys{{{RemovalHkeyLocalMachine, MainGameKey}}};
+  ScratchKeys keys{{{HkeyLocalMachine, MainGameKey}}};
   FakeUninstallPlatform platform;
   UserDirsInfo info{platform};
 };
@@ -140,7 +140,7 @@ TEST_F(UserDirsInfoTest, ConfigurationFromTheMainGameFolder)
   std::wstring gameFolder = folder / L"Main Game";
   MakeFolder(gameFolder);
   WriteFile(gameFolder + L"\\profile.cfg", "SaveDir = \"Saves\";\n");
-  SetText(RemovalHkeyLocalMachine, MainGameKey, MainGameValue, gameFolder.c_str());
+  SetText(HkeyLocalMachine, MainGameKey, MainGameValue, gameFolder.c_str());
   EXPECT_EQ(CStringW((gameFolder + L"\\").c_str()), GetMainGameDir(platform.removal));
   AddProfileLines(L"profile.cfg", {L"SaveDir"});
   ASSERT_EQ(1, info._dirNames.Size());
@@ -153,7 +153,7 @@ TEST_F(UserDirsInfoTest, NoConfigurationAnywhere)
   AddProfileLines(L"profile.cfg", {L"SaveDir"});
   EXPECT_EQ(0, info._dirNames.Size());
   // An empty MAIN is no folder: the file is not looked for at the root of the drive.
-  SetText(RemovalHkeyLocalMachine, MainGameKey, MainGameValue, L"");
+  SetText(HkeyLocalMachine, MainGameKey, MainGameValue, L"");
   EXPECT_EQ(CStringW(), GetMainGameDir(platform.removal));
 }
 

@@ -61,7 +61,7 @@ public:
   int ShowMessage(const wchar_t *text, const wchar_t *caption, unsigned flags) override
   {
     messages.push_back(ShownMessage{text, caption, flags});
-    if (answers.empty()) return UninstallIdNo;
+    if (answers.empty()) return IdNo;
     int answer = answers.front();
     answers.pop_front();
     return answer;

@@ -23,12 +23,12 @@ inline void WriteLog(const std::wstring &path, const wchar_t *appName, const std
 /// The build's registry (the system's under Windows).
 inline IRemovalPlatform &Registry() { return DefaultRemovalPlatform(); }
 
-inline void SetText(RemovalRegistryRoot root, const wchar_t *key, const wchar_t *value, const wchar_t *text)
+inline void SetText(RegistryRoot root, const wchar_t *key, const wchar_t *value, const wchar_t *text)
 {
   Registry().WriteText(root, key, value, text);
 }
 
-inline bool HasValue(RemovalRegistryRoot root, const wchar_t *key, const wchar_t *value)
+inline bool HasValue(RegistryRoot root, const wchar_t *key, const wchar_t *value)
 {
   std::wstring text;
   return Registry().ReadText(root, key, value, 2048, text) == RemovalOk;
@@ -38,7 +38,7 @@ inline bool HasValue(RemovalRegistryRoot root, const wchar_t *key, const wchar_t
 class ScratchKeys
 {
 public:
-  ScratchKeys(std::vector<std::pair<RemovalRegistryRoot, std::wstring>> keys) : _keys(std::move(keys)) { Remove(); }
+  ScratchKeys(std::vector<std::pair<RegistryRoot, std::wstring>> keys) : _keys(std::move(keys)) { Remove(); }
   ~ScratchKeys() { Remove(); }
   ScratchKeys(const ScratchKeys &) = delete;
   ScratchKeys &operator=(const ScratchKeys &) = delete;
@@ -48,6 +48,6 @@ private:
   {
     for (const auto &key : _keys) DeleteRegistryTree(Registry(), key.first, key.second.c_str(), true);
   }
-  std::vector<std::pair<RemovalRegistryRoot, std::wstring>> _keys;
+  std::vector<std::pair<RegistryRoot, std::wstring>> _keys;
 };
 } // namespace uninstalltest

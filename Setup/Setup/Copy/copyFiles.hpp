@@ -1,5 +1,10 @@
 // The files and folders of the copy worker: destination files, plain sources read through
 // zlib, folder creation and the current folder (C runtime calls; wide paths on Windows).
+//
+// This is the copy road's one link-time seam to the operating system, beside ISetupPlatform:
+// the copy worker runs on its own thread and reaches files only through these calls, whose
+// bodies are copyFilesWin32.cpp (the program) and copyFilesPosix.cpp (native builds and tests,
+// on real files).
 #pragma once
 
 #include <cstdio>
@@ -16,8 +21,11 @@ FILE *OpenDestinationFile(const CStringW &path);
 /// Clears the read-only attribute of an existing file; true when the file does not exist or
 /// is writable now.
 bool MakeFileWritable(const CStringW &path);
-/// Makes `path` the process's current folder; false when it is no folder that can be entered.
-bool FolderExists(const CStringW &path);
+/// Makes `path` the process's current folder (the test that a folder exists, with that side
+/// effect); false when it is no folder that can be entered.
+bool EnterFolder(const CStringW &path);
+/// True when the file can be opened for reading (it is closed again at once).
+bool FileOpensForRead(const CStringW &path);
 /// Creates the folder; 0 when created, else the C runtime's error number (EEXIST, ENOENT...).
 int MakeFolder(const CStringW &path);
 /// `path` made absolute by the C runtime's full-path conversion; empty when that fails or the

@@ -33,7 +33,15 @@ bool MakeFileWritable(const CStringW &path)
   return chmod(local.c_str(), info.st_mode | S_IWUSR) == 0;
 }
 
-bool FolderExists(const CStringW &path) { return chdir(LocalPath(path).c_str()) == 0; }
+bool EnterFolder(const CStringW &path) { return chdir(LocalPath(path).c_str()) == 0; }
+
+bool FileOpensForRead(const CStringW &path)
+{
+  FILE *file = std::fopen(LocalPath(path).c_str(), "rb");
+  if (!file) return false;
+  std::fclose(file);
+  return true;
+}
 
 int MakeFolder(const CStringW &path) { return mkdir(LocalPath(path).c_str(), 0777) == 0 ? 0 : errno; }
 

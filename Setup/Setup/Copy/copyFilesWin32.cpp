@@ -17,7 +17,15 @@ bool MakeFileWritable(const CStringW &path)
   return _wchmod(path, _S_IREAD | _S_IWRITE) == 0;
 }
 
-bool FolderExists(const CStringW &path) { return _wchdir(path) == 0; }
+bool EnterFolder(const CStringW &path) { return _wchdir(path) == 0; }
+
+bool FileOpensForRead(const CStringW &path)
+{
+  FILE *file = _wfopen(path, L"rb");
+  if (!file) return false;
+  fclose(file);
+  return true;
+}
 
 int MakeFolder(const CStringW &path) { return _wmkdir(path) == 0 ? 0 : errno; }
 

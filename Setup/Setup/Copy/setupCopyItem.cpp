@@ -63,7 +63,7 @@ bool CSetupObject::BeginCopyItem(const CStringW &destination, const CStringW &so
   {
     CStringW text;
     FormatMessage1(text, Localize(L"SETUP_STR_UNABLE_CREATE_PATH"), destination);
-    ShowMessage(text, SetupMbIconError);
+    ShowMessage(text, MbIconError);
     return false;
   }
 
@@ -129,7 +129,7 @@ bool CSetupObject::CreatePath(const CStringW &logName, const CStringW &path, boo
     // A separator right after the root or another separator ends no level.
     if (at == root || IsPathSeparator(full.GetAt(at - 1))) continue;
     CStringW level = full.Left(at);
-    if (!FolderExists(level) && MakeFolder(level) == ENOENT) return false;
+    if (!EnterFolder(level) && MakeFolder(level) == ENOENT) return false;
     if (!logName.IsEmpty()) AddLogEntry(logName, 'D', level);
   }
   return true;

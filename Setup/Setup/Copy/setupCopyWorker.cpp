@@ -220,7 +220,7 @@ void CSetupObject::CopyWorker()
   {
     _volumes.Load(modulePath);
     volumesMissing = _volumes.entries.Size() == 0 && FileListHasVolumes() &&
-      !::CanOpenForRead(AnsiToWide(VolumeFileName(modulePath, 1)));
+      !FileOpensForRead(AnsiToWide(VolumeFileName(modulePath, 1)));
   }
   CVolumeTable volumes = _volumes;
 

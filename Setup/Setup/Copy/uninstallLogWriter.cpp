@@ -41,7 +41,7 @@ void CSetupObject::WriteUninstallLogs()
     // installation, which the result step reports and rolls back.
     CStringW message;
     FormatMessage1(message, Localize(L"SETUP_STR_ERR_FILE_WRITE"), path);
-    ShowMessage(message, SetupMbIconError);
+    ShowMessage(message, MbIconError);
     _result = ResultError;
     return;
   }

@@ -36,10 +36,10 @@ RString ReadRegistryVariable(const RString &text, ISetupPlatform &platform)
 {
   std::string rootName, rest, key, valueName;
   if (!SplitNarrow(text.Data(), rootName, rest)) return RString();
-  SetupRegistryRoot root;
-  if (IsNamed(rootName, "hklm")) root = SetupHkeyLocalMachine;
-  else if (IsNamed(rootName, "hkcu")) root = SetupHkeyCurrentUser;
-  else if (IsNamed(rootName, "hkcr")) root = SetupHkeyClassesRoot;
+  RegistryRoot root;
+  if (IsNamed(rootName, "hklm")) root = HkeyLocalMachine;
+  else if (IsNamed(rootName, "hkcu")) root = HkeyCurrentUser;
+  else if (IsNamed(rootName, "hkcr")) root = HkeyClassesRoot;
   else return RString();
   if (!SplitNarrow(rest, key, valueName)) return RString();
   CStringW value;

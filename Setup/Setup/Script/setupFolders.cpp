@@ -14,7 +14,7 @@ constexpr int FolderValueBytes = 260;
 CStringW ShellFolder(ISetupPlatform &platform, const wchar_t *valueName, const wchar_t *fallback)
 {
   CStringW folder;
-  if (platform.ReadRegistryText(SetupHkeyCurrentUser, ShellFolders, valueName, FolderValueBytes, folder)) return folder;
+  if (platform.ReadRegistryText(HkeyCurrentUser, ShellFolders, valueName, FolderValueBytes, folder)) return folder;
   return fallback;
 }
 
@@ -72,7 +72,7 @@ void ParseInstallFolderLine(CSetupObject &setup, const ScriptLine &line)
   int first = drivePath ? 4 : 3;
   CStringW key = line.GetField(first), valueName = line.GetField(first + 1), value;
   if (!key.IsEmpty() && !valueName.IsEmpty() &&
-      setup._platform.ReadRegistryText(SetupHkeyLocalMachine, key, valueName, FolderValueBytes, value))
+      setup._platform.ReadRegistryText(HkeyLocalMachine, key, valueName, FolderValueBytes, value))
   {
     CStringW folder;
     EnsureTrailingBackslash(folder, value);

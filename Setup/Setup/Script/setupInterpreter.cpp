@@ -139,7 +139,7 @@ bool CSetupObject::ParseScript()
     case L'/': known = line.CharAt(1, 0, false) == L'/'; break;
     default: known = false; break;
     }
-    if (!known && _debug) ShowText(FormatWithTexts(UnrecognizedLine, {line.JoinFields(0)}), SetupMbOk);
+    if (!known && _debug) ShowText(FormatWithTexts(UnrecognizedLine, {line.JoinFields(0)}), MbOk);
   }
   if (failed) return false;
 

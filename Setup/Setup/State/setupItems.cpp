@@ -17,9 +17,9 @@ bool RegistryEntry::Parse(const CStringW &text)
   if (!SplitAtColon(rest, type, rest) || type.CompareNoCase(L"string") != 0) return false;
   _type = TypeString;
   if (!SplitAtColon(rest, root, rest)) return false;
-  if (root.CompareNoCase(L"hklm") == 0) _root = SetupHkeyLocalMachine;
-  else if (root.CompareNoCase(L"hkcu") == 0) _root = SetupHkeyCurrentUser;
-  else if (root.CompareNoCase(L"hkcr") == 0) _root = SetupHkeyClassesRoot;
+  if (root.CompareNoCase(L"hklm") == 0) _root = HkeyLocalMachine;
+  else if (root.CompareNoCase(L"hkcu") == 0) _root = HkeyCurrentUser;
+  else if (root.CompareNoCase(L"hkcr") == 0) _root = HkeyClassesRoot;
   else return false;
   return SplitAtColon(rest, _key, _data);
 }

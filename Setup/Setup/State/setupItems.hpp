@@ -62,7 +62,7 @@ public:
   /// partly filled, when a ':' is missing, the type is not "string" or the root is unknown.
   bool Parse(const CStringW &text);
 
-  SetupRegistryRoot _root = SetupHkeyLocalMachine; ///< root key
+  RegistryRoot _root = HkeyLocalMachine; ///< root key
   CStringW _key;        ///< key below the root
   CStringW _valueName;  ///< value name
   int32_t _type = 0;    ///< TypeString once parsed

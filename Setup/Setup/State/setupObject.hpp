@@ -331,9 +331,6 @@ void EnsureTrailingBackslash(CStringW &out, const CStringW &text);
 /// out := text, then one final "\" or "/" dropped when the text is longer than 3 chars (a
 /// drive root keeps its backslash).
 void RemoveTrailingBackslash(CStringW &out, const CStringW &text);
-/// True when the file can be opened for reading (it is closed again at once): the program's
-/// test that a file exists.
-bool CanOpenForRead(const CStringW &path);
 /// The file-name part of a narrow path: after the last "\"; without one, after a leading drive
 /// letter and its ":"; else the whole text.
 const char *FileNamePart(const char *path);

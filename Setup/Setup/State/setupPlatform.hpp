@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Setup/Common/removalPlatform.hpp"
 #include "Setup/WinApp/cStringW.hpp"
 
 class CCdRom;
@@ -17,38 +18,11 @@ typedef void *SetupHandle;
 /// A bitmap handle (HBITMAP) in portable code; null for none.
 typedef void *SetupBitmap;
 
-/// Root keys of the registry, with the values of HKEY_CLASSES_ROOT, HKEY_CURRENT_USER and
-/// HKEY_LOCAL_MACHINE.
-enum SetupRegistryRoot : uint32_t
-{
-  SetupHkeyClassesRoot = 0x80000000,
-  SetupHkeyCurrentUser = 0x80000001,
-  SetupHkeyLocalMachine = 0x80000002,
-};
-
 /// One entry of a folder listing.
 struct SetupFolderEntry
 {
   CStringW name; ///< file or folder name, without a path
   bool isFolder; ///< a sub-folder
-};
-
-/// Message-box types and answers of the setup program (the Windows values).
-enum SetupMessageBox : unsigned
-{
-  SetupMbOk = 0x0,            ///< MB_OK
-  SetupMbYesNo = 0x4,         ///< MB_YESNO
-  SetupMbAbortRetryIgnore = 0x2, ///< MB_ABORTRETRYIGNORE
-  SetupMbIconError = 0x10,    ///< MB_ICONERROR, MB_ICONHAND
-  SetupMbIconQuestion = 0x20, ///< MB_ICONQUESTION
-  SetupMbIconExclamation = 0x30, ///< MB_ICONEXCLAMATION
-  SetupIdOk = 1,              ///< IDOK
-  SetupIdCancel = 2,          ///< IDCANCEL
-  SetupIdAbort = 3,           ///< IDABORT
-  SetupIdRetry = 4,           ///< IDRETRY
-  SetupIdIgnore = 5,          ///< IDIGNORE
-  SetupIdYes = 6,             ///< IDYES
-  SetupIdNo = 7,              ///< IDNO
 };
 
 /// Everything the setup program's logic asks of the operating system. The program runs on the
@@ -90,6 +64,9 @@ public:
   virtual bool WriteWholeFile(const CStringW &path, const void *data, int size) = 0;
   /// Deletes the file; false when it could not be deleted.
   virtual bool RemoveFile(const CStringW &path) = 0;
+  /// The file, folder and registry calls of the removal actions: the rollback and the clean-up
+  /// of the temporary installer folder go through these.
+  virtual IRemovalPlatform &Removal() = 0;
   /// @}
 
   /// @name Resources and programs
@@ -111,7 +88,7 @@ public:
   /// The value `valueName` of root\`key` as wide text, whatever its type (its bytes up to the
   /// first zero char). False when the key or the value is missing, or when the value needs
   /// more than `maxBytes` bytes.
-  virtual bool ReadRegistryText(SetupRegistryRoot root, const CStringW &key, const CStringW &valueName,
+  virtual bool ReadRegistryText(RegistryRoot root, const CStringW &key, const CStringW &valueName,
     int maxBytes, CStringW &out) = 0;
   /// The all-users documents folder (CSIDL_COMMON_DOCUMENTS); empty when the system has none.
   virtual CStringW CommonDocumentsFolder() = 0;
@@ -148,11 +125,11 @@ public:
   /// Runs the setup wizard modally; true when it ended with Finish.
   virtual bool RunWizard(CSetupObject &setup) = 0;
   /// Runs the insert-disc dialog for `disc` modally; it looks for the disc every 2 seconds and
-  /// ends with SetupIdOk when found (`root` then holds where), SetupIdCancel when the user
+  /// ends with IdOk when found (`root` then holds where), IdCancel when the user
   /// gives up.
   virtual int RunInsertDiscDialog(CSetupObject &setup, const CCdRom &disc, CStringW &root) = 0;
   /// True when root\`key` exists and can be opened for reading.
-  virtual bool RegistryKeyExists(SetupRegistryRoot root, const CStringW &key) = 0;
+  virtual bool RegistryKeyExists(RegistryRoot root, const CStringW &key) = 0;
   /// Starts `program` with `commandLine` in `folder` (CREATE_DEFAULT_ERROR_MODE,
   /// NORMAL_PRIORITY_CLASS) and waits until it has ended, asking every 100 ms. False when it
   /// could not be started; `error` then holds the system's text for the error.

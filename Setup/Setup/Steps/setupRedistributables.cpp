@@ -13,5 +13,5 @@ void CSetupObject::RunDirectXSetup()
 void CSetupObject::InstallOpenAL()
 {
   FrameLogError("The OpenAL installer is not started: this build cannot run it");
-  ShowText(Localize(L"SETUP_STR_OPEN_AL_ERROR"), SetupMbIconExclamation);
+  ShowText(Localize(L"SETUP_STR_OPEN_AL_ERROR"), MbIconExclamation);
 }

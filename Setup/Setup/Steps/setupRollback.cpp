@@ -13,7 +13,7 @@ constexpr int RunAppDeletePauseMs = 100;
 
 void CSetupObject::ReplayUninstallLog()
 {
-  IRemovalPlatform &removal = DefaultRemovalPlatform();
+  IRemovalPlatform &removal = _platform.Removal();
   // Newest entry first: files go before the folders that hold them.
   for (int i = 0; i < _logs.GetSize(); ++i)
   {

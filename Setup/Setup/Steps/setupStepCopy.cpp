@@ -16,18 +16,18 @@ namespace
 /// StepResult to end.
 int AfterCopyError(CSetupObject &setup, CStringW &error)
 {
-  int answer = SetupIdAbort;
+  int answer = IdAbort;
   if (setup._retryAllowed)
-    answer = setup.ShowMessage(error, SetupMbAbortRetryIgnore | SetupMbIconError);
+    answer = setup.ShowMessage(error, MbAbortRetryIgnore | MbIconError);
   else
-    setup.ShowMessage(error, SetupMbIconError);
-  if (answer == SetupIdRetry || answer == SetupIdIgnore)
+    setup.ShowMessage(error, MbIconError);
+  if (answer == IdRetry || answer == IdIgnore)
   {
     {
       std::lock_guard<SetupLock> guard(setup._copyLock);
       setup._copyError.Empty();
     }
-    if (answer == SetupIdRetry)
+    if (answer == IdRetry)
       setup.StartCopyThread();
     else
       setup._result = ResultErrorIgnored;
@@ -44,7 +44,7 @@ bool UseDiscOf(CSetupObject &setup, const CSetupFileItem &item)
 {
   if (item._disc == setup._currentDisc) return true;
   if (item._disc && !FindSourceDisc(setup._platform, *item._disc, setup._discRoot, setup._setupFolder) &&
-    setup._platform.RunInsertDiscDialog(setup, *item._disc, setup._discRoot) != SetupIdOk)
+    setup._platform.RunInsertDiscDialog(setup, *item._disc, setup._discRoot) != IdOk)
     return false;
   setup._currentDisc = item._disc;
   return true;

@@ -23,7 +23,7 @@ void RunFinishActions(CSetupObject &setup)
   for (int i = 0; i < count; ++i)
     if (setup._finishActionRun[i] == 1 && RunFinishAction(setup, i)) waited = true;
   // The only success message: after a program the user waited for.
-  if (waited && setup._showResultOk) setup.ShowText(Localize(L"SETUP_STR_RESULT_OK"), SetupMbOk);
+  if (waited && setup._showResultOk) setup.ShowText(Localize(L"SETUP_STR_RESULT_OK"), MbOk);
 }
 
 /// The script's temporary files and folders in the install folder, and the temporary
@@ -35,7 +35,7 @@ void CleanUp(CSetupObject &setup)
   for (const CStringW &file : setup._tempFiles) setup._platform.RemoveFile(base + file);
   for (const CStringW &folder : setup._tempFolders) setup._platform.RemoveFolder(base + folder);
   CStringW installerTemp = GetInstallerTempFolder(setup._platform, GProductName);
-  if (!installerTemp.IsEmpty()) DeleteDirectoryTree(DefaultRemovalPlatform(), installerTemp, true);
+  if (!installerTemp.IsEmpty()) DeleteDirectoryTree(setup._platform.Removal(), installerTemp, true);
 }
 } // namespace
 
@@ -49,11 +49,11 @@ int RunResultStep(CSetupObject &setup)
   case ResultError: failure = L"SETUP_STR_RESULT_ERROR"; break;
   case ResultErrorIgnored:
     // The user chose to ignore the errors: what was installed stays.
-    setup.ShowText(Localize(L"SETUP_STR_RESULT_ERROR"), SetupMbIconExclamation);
+    setup.ShowText(Localize(L"SETUP_STR_RESULT_ERROR"), MbIconExclamation);
     break;
   case ResultDirectXError:
     // Only DirectX is missing: the installation itself counts as successful.
-    setup.ShowText(Localize(L"SETUP_STR_RESULT_DIRECTX_ERROR"), SetupMbIconExclamation);
+    setup.ShowText(Localize(L"SETUP_STR_RESULT_DIRECTX_ERROR"), MbIconExclamation);
     setup._result = ResultOK;
     RunFinishActions(setup);
     break;
@@ -61,7 +61,7 @@ int RunResultStep(CSetupObject &setup)
   }
   if (failure)
   {
-    setup.ShowText(Localize(failure), SetupMbIconExclamation);
+    setup.ShowText(Localize(failure), MbIconExclamation);
     setup.ReplayUninstallLog();
   }
   CleanUp(setup);

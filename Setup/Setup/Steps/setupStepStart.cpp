@@ -38,7 +38,7 @@ int WithoutRights(CSetupObject &setup)
 {
   if (GRelaunchedElevated)
   {
-    setup.ShowText(Localize(L"SETUP_STR_NO_ACCESS"), SetupMbIconError);
+    setup.ShowText(Localize(L"SETUP_STR_NO_ACCESS"), MbIconError);
     setup._result = ResultError;
     return StepResult;
   }
@@ -61,7 +61,7 @@ int EarlierInstallation(CSetupObject &setup)
   bool upgrade = !setup._upgradeNewFile.IsEmpty() && !setup._platform.PathExists(folder + setup._upgradeNewFile) &&
     setup._platform.PathExists(folder + setup._upgradeOldMarker);
   const wchar_t *question = upgrade ? L"SETUP_STR_UPGRADE" : L"SETUP_STR_ALREADY_INSTALLED";
-  if (setup.ShowText(Localize(question), SetupMbYesNo | SetupMbIconQuestion) != SetupIdYes)
+  if (setup.ShowText(Localize(question), MbYesNo | MbIconQuestion) != IdYes)
   {
     setup._result = ResultCancelled;
     return StepResult;
@@ -116,7 +116,7 @@ int RunStartStep(CSetupObject &setup)
 int StartStepAfterPreparation(CSetupObject &setup)
 {
   if (setup._forceInstall != ForceInstallYes && !setup._appKeys.empty() &&
-    setup._platform.RegistryKeyExists(SetupHkeyLocalMachine, setup._appKeys[0]))
+    setup._platform.RegistryKeyExists(HkeyLocalMachine, setup._appKeys[0]))
   {
     int next = EarlierInstallation(setup);
     if (next != StepStart) return next;
@@ -125,7 +125,7 @@ int StartStepAfterPreparation(CSetupObject &setup)
   {
     CStringW text = L"Setup mode: \nRun custom exe after end: ";
     text += setup._runAfterUpdate ? L"Run after" : L"Do not run after";
-    setup.ShowMessage(text, SetupMbOk);
+    setup.ShowMessage(text, MbOk);
   }
   return setup._versionRequired ? StepVersionCheck : StepWizard;
 }
@@ -158,7 +158,7 @@ int RunVersionCheckStep(CSetupObject &setup)
   CStringW path = folder + GameExecutable;
   if (!setup._platform.PathExists(path))
   {
-    setup.ShowText(LimitLength(FormatWithTexts(Localize(L"SETUP_EXE_ERROR"), {path}), ExeErrorChars), SetupMbIconError);
+    setup.ShowText(LimitLength(FormatWithTexts(Localize(L"SETUP_EXE_ERROR"), {path}), ExeErrorChars), MbIconError);
     return StepDone;
   }
   uint32_t high = 0, low = 0;
@@ -176,7 +176,7 @@ int RunVersionCheckStep(CSetupObject &setup)
   CStringW caption = FormatWithTexts(Localize(L"SETUP_VERSION_REQUIRED_TITLE"), {required});
   CStringW body = FormatWithTexts(Localize(L"SETUP_VERSION_REQUIRED_BODY"), {required}) + L"\n" + setup._versionMessage;
   setup._platform.ShowMessageBoxWithCaption(LimitLength(body, VersionBodyChars),
-    LimitLength(caption, VersionCaptionChars), SetupMbIconExclamation);
+    LimitLength(caption, VersionCaptionChars), MbIconExclamation);
   return StepDone;
 }
 

@@ -19,7 +19,7 @@ void ReportFileMessage(CSetupObject &setup, const wchar_t *key, const CStringW &
 {
   CStringW text;
   FormatMessage1(text, Localize(key), path);
-  setup.ShowMessage(text, SetupMbIconError);
+  setup.ShowMessage(text, MbIconError);
   if (setResult) setup._result = ResultInternalError;
 }
 } // namespace

@@ -5,7 +5,7 @@
 
 /// @name Bodies of the ISetupPlatform calls of the same names (Windows only)
 /// @{
-bool Win32ReadRegistryText(SetupRegistryRoot root, const CStringW &key, const CStringW &valueName, int maxBytes,
+bool Win32ReadRegistryText(RegistryRoot root, const CStringW &key, const CStringW &valueName, int maxBytes,
   CStringW &out);
 CStringW Win32CommonDocumentsFolder();
 CStringW Win32ExpandEnvironment(const CStringW &text);

@@ -13,10 +13,10 @@ namespace
 /// CSIDL_COMMON_DOCUMENTS.
 constexpr int CommonDocumentsId = 46;
 
-HKEY RootKey(SetupRegistryRoot root) { return reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(static_cast<LONG>(root))); }
+HKEY RootKey(RegistryRoot root) { return reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(static_cast<LONG>(root))); }
 } // namespace
 
-bool Win32ReadRegistryText(SetupRegistryRoot root, const CStringW &key, const CStringW &valueName, int maxBytes,
+bool Win32ReadRegistryText(RegistryRoot root, const CStringW &key, const CStringW &valueName, int maxBytes,
   CStringW &out)
 {
   HKEY opened = nullptr;

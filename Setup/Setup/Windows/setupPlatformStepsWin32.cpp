@@ -24,7 +24,7 @@ constexpr DWORD UpgradeStartFlags = CREATE_DEFAULT_ERROR_MODE | NORMAL_PRIORITY_
 /// _waccess mode: read and write.
 constexpr int ReadWriteAccess = 6;
 
-HKEY RootKey(SetupRegistryRoot root) { return reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(static_cast<LONG>(root))); }
+HKEY RootKey(RegistryRoot root) { return reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(static_cast<LONG>(root))); }
 
 /// The security descriptor (owner, group, access list) that `read` fills; empty on failure.
 template <class Read> std::vector<BYTE> ReadSecurity(Read read)
@@ -123,7 +123,7 @@ int Win32ShowMessageBoxWithCaption(const CStringW &text, const CStringW &caption
   return MessageBoxW(nullptr, text, caption, type);
 }
 
-bool Win32RegistryKeyExists(SetupRegistryRoot root, const CStringW &key)
+bool Win32RegistryKeyExists(RegistryRoot root, const CStringW &key)
 {
   HKEY opened = nullptr;
   if (RegOpenKeyExW(RootKey(root), key, 0, KEY_READ, &opened) != ERROR_SUCCESS) return false;

@@ -21,6 +21,14 @@ constexpr DWORD StartPathChars = 4096;
 /// Flags of the programs the setup program starts.
 constexpr DWORD StartFlags = CREATE_DEFAULT_ERROR_MODE | CREATE_NO_WINDOW | NORMAL_PRIORITY_CLASS;
 
+// The portable message-box values are the system's own, handed on unchanged.
+static_assert(MbOk == MB_OK && MbAbortRetryIgnore == MB_ABORTRETRYIGNORE && MbYesNo == MB_YESNO &&
+  MbIconError == MB_ICONERROR && MbIconQuestion == MB_ICONQUESTION && MbIconExclamation == MB_ICONEXCLAMATION &&
+  MbIconWarning == MB_ICONWARNING && MbIconInformation == MB_ICONINFORMATION && MbDefButton2 == MB_DEFBUTTON2,
+  "message-box types");
+static_assert(IdOk == IDOK && IdCancel == IDCANCEL && IdAbort == IDABORT && IdRetry == IDRETRY &&
+  IdIgnore == IDIGNORE && IdYes == IDYES && IdNo == IDNO, "message-box answers");
+
 class Win32Platform : public ISetupPlatform
 {
 public:
@@ -60,6 +68,8 @@ public:
     folder.ReleaseBuffer(got < n ? static_cast<int>(got) : 0);
     return folder;
   }
+
+  IRemovalPlatform &Removal() override { return DefaultRemovalPlatform(); }
 
   bool CanOpenForRead(const CStringW &path) override
   {
@@ -128,7 +138,7 @@ public:
     if (auto *app = static_cast<CTwkSetupApp *>(CWinApp::Current())) app->SetTitleProductName(productName);
   }
 
-  bool ReadRegistryText(SetupRegistryRoot root, const CStringW &key, const CStringW &valueName, int maxBytes,
+  bool ReadRegistryText(RegistryRoot root, const CStringW &key, const CStringW &valueName, int maxBytes,
     CStringW &out) override
   {
     return Win32ReadRegistryText(root, key, valueName, maxBytes, out);
@@ -156,7 +166,7 @@ public:
   {
     return Win32RunInsertDiscDialog(setup, disc, root);
   }
-  bool RegistryKeyExists(SetupRegistryRoot root, const CStringW &key) override { return Win32RegistryKeyExists(root, key); }
+  bool RegistryKeyExists(RegistryRoot root, const CStringW &key) override { return Win32RegistryKeyExists(root, key); }
   bool RunAndWait(const CStringW &program, const CStringW &commandLine, const CStringW &folder, CStringW &error) override
   {
     return Win32RunAndWait(program, commandLine, folder, error);
