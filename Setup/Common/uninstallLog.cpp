@@ -37,6 +37,13 @@ void AppendUtf8Line(std::string &bytes, const wchar_t *text)
   bytes += LogLineEnd;
 }
 
+std::wstring MakeUninstallLine(wchar_t kind, const wchar_t *payload)
+{
+  std::wstring line(LogPayloadPosition, L':');
+  line[0] = kind;
+  return line + (payload ? payload : L"");
+}
+
 UninstallLogText SplitUninstallLog(const char *bytes, size_t size)
 {
   UninstallLogText log;

@@ -51,6 +51,9 @@ constexpr wchar_t LogKindFirewall = L'W';        ///< program of a firewall exce
 /// 2 for FF FE or FE FF, else 0. Texts shorter than 3 bytes have none.
 int GetBOMLength(const char *text, size_t size);
 
+/// The text of one entry: the kind letter (one of the LogKind constants), ":", the payload.
+std::wstring MakeUninstallLine(wchar_t kind, const wchar_t *payload);
+
 /// Appends `text` in UTF-8 and CR LF to `bytes`: one line of a log or of the check-file list.
 void AppendUtf8Line(std::string &bytes, const wchar_t *text);
 

@@ -64,7 +64,7 @@ void RunUninstall(UninstallProgram &program)
   // The current folder moves while folders are removed: E conditions need a fixed folder.
   CStringW logPath = platform.FullPath(program._logPath);
   if (logPath.IsEmpty()) return;
-  AutoArray<RString> lines;
+  std::vector<std::wstring> lines;
   if (!ReadUninstallLog(platform, logPath, program._appName, &lines)) return;
 
   UserDirsInfo userDirs(platform);

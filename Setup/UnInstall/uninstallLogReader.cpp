@@ -20,7 +20,8 @@ std::string CutUtf8(const std::string &text, size_t maxBytes)
 }
 } // namespace
 
-bool ReadUninstallLog(IUninstallPlatform &platform, const wchar_t *path, CStringW &appName, AutoArray<RString> *lines)
+bool ReadUninstallLog(IUninstallPlatform &platform, const wchar_t *path, CStringW &appName,
+  std::vector<std::wstring> *lines)
 {
   std::string bytes;
   if (!platform.ReadWholeFile(path, bytes)) return false;
@@ -31,14 +32,11 @@ bool ReadUninstallLog(IUninstallPlatform &platform, const wchar_t *path, CString
     appName = LimitLength(Utf8ToWide(name.c_str(), static_cast<int>(name.size())), MaxAppNameLength);
   }
   if (!lines) return true;
-  lines->Clear();
+  lines->clear();
   for (auto it = log.entries.rbegin(); it != log.entries.rend(); ++it)
-    if (it->size() <= static_cast<size_t>(MaxLogLineBytes)) lines->Append(RString(it->c_str()));
+  {
+    if (it->size() <= static_cast<size_t>(MaxLogLineBytes))
+      lines->push_back(Utf8ToWide(it->data(), static_cast<int>(it->size())));
+  }
   return true;
-}
-
-bool DecodeLogLine(const RString &line, CStringW &out)
-{
-  out = Utf8ToWide(line.Data(), line.GetLength());
-  return out.GetLength() <= MaxLogLineChars;
 }

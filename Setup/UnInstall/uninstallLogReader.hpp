@@ -1,8 +1,9 @@
 // Reading an uninstall log into the uninstall program: the application name and the entries, newest first.
 #pragma once
 
-#include "Es/Containers/array.hpp"
-#include "Es/Strings/rString.hpp"
+#include <string>
+#include <vector>
+
 #include "Setup/UnInstall/uninstallPlatform.hpp"
 #include "Setup/WinApp/cStringW.hpp"
 
@@ -18,11 +19,10 @@ constexpr int MaxAppNameBytes = 255;  ///< UTF-8 bytes of the application name (
 /// Reads the log at `path` (uninstallLog.hpp has its layout). When the text has a line feed,
 /// its first line (after a byte-order mark) becomes `appName`, cut to MaxAppNameBytes at a
 /// char boundary and to MaxAppNameLength chars; else `appName` stays. When `lines` is given,
-/// it receives the entries newest first: each line of the text but the name (the whole text
-/// when it has no line feed; the text after the last line feed only when it is not empty), CR
-/// before LF dropped, empty lines as empty strings, lines longer than MaxLogLineBytes left out. False, with nothing changed, when the file cannot be read.
-bool ReadUninstallLog(IUninstallPlatform &platform, const wchar_t *path, CStringW &appName, AutoArray<RString> *lines);
-
-/// Decodes one entry from UTF-8 into `out`; false when it has more than MaxLogLineChars chars
-/// (the line is then skipped).
-bool DecodeLogLine(const RString &line, CStringW &out);
+/// it receives the entries newest first, decoded from UTF-8: each line of the text but the name
+/// (the whole text when it has no line feed; the text after the last line feed only when it is
+/// not empty), CR before LF dropped, empty lines as empty strings; lines longer than
+/// MaxLogLineBytes bytes are left out. False, with nothing changed, when the file cannot be
+/// read.
+bool ReadUninstallLog(IUninstallPlatform &platform, const wchar_t *path, CStringW &appName,
+  std::vector<std::wstring> *lines);

@@ -10,20 +10,18 @@
 namespace
 {
 /// True when `line` is a P line (the first pass takes them).
-bool IsProfileLine(const CStringW &line) { return line.GetAt(0) == LogKindProfile || line.GetAt(0) == L'p'; }
+bool IsProfileLine(const std::wstring &line)
+{
+  return !line.empty() && (line[0] == LogKindProfile || line[0] == L'p');
+}
 } // namespace
 
-void UninstallReplay::ReplayUninstallLog(const AutoArray<RString> &lines)
+void UninstallReplay::ReplayUninstallLog(const std::vector<std::wstring> &lines)
 {
   for (bool profilePass : {true, false})
-  {
-    for (const RString &bytes : lines)
-    {
-      CStringW line;
-      if (!DecodeLogLine(bytes, line)) continue;
-      if (IsProfileLine(line) == profilePass) ProcessUninstallLine(line);
-    }
-  }
+    for (const std::wstring &line : lines)
+      if (line.size() <= static_cast<size_t>(MaxLogLineChars) && IsProfileLine(line) == profilePass)
+        ProcessUninstallLine(line.c_str());
 }
 
 void UninstallReplay::ProcessUninstallLine(const wchar_t *line)

@@ -1,8 +1,9 @@
 // The uninstall program's replay of a log: its line dispatcher with the kinds only it handles.
 #pragma once
 
-#include "Es/Containers/array.hpp"
-#include "Es/Strings/rString.hpp"
+#include <string>
+#include <vector>
+
 #include "Setup/UnInstall/gameDirs.hpp"
 #include "Setup/UnInstall/uninstallPlatform.hpp"
 #include "Setup/WinApp/cStringW.hpp"
@@ -22,11 +23,11 @@ public:
   {
   }
 
-  /// Two passes over `lines` (UTF-8, newest first, as ReadUninstallLog gives them): first
+  /// Two passes over `lines` (decoded, newest first, as ReadUninstallLog gives them): first
   /// every line whose kind is P or p, so that the data-folder record is complete before
-  /// anything is removed, then every other line. A line that decodes to more than
-  /// MaxLogLineChars chars is skipped.
-  void ReplayUninstallLog(const AutoArray<RString> &lines);
+  /// anything is removed, then every other line. A line of more than MaxLogLineChars chars is
+  /// skipped.
+  void ReplayUninstallLog(const std::vector<std::wstring> &lines);
 
   /// Undoes one decoded line. Lines shorter than 3 chars or without ":" as their second char,
   /// and unknown kinds, are ignored. The payload (from the third char) goes by kind, either

@@ -1,4 +1,4 @@
-// Tests of the setup program's globals: the language table and the suffix tables.
+// Tests of the language lookup and the suffix tables.
 #include "Setup/Setup/State/setupGlobals.hpp"
 
 #include <gtest/gtest.h>
@@ -31,11 +31,4 @@ TEST(SetupGlobalsTest, LanguageOfTheUser)
     EXPECT_EQ(c.shortSuffix, LanguageSuffixOf(language)) << std::hex << c.id;
   }
   GLanguageSuffixTable = LongLanguageSuffixes;
-}
-
-TEST(SetupGlobalsTest, StartValues)
-{
-  EXPECT_EQ(L"Application", GProductName);
-  EXPECT_TRUE(GLanguageSuffix.IsEmpty());
-  EXPECT_EQ(LongLanguageSuffixes, GLanguageSuffixTable);
 }

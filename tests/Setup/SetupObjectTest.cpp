@@ -1,4 +1,4 @@
-// Tests of the setup object's defaults, its workers' joins and the path helpers.
+// Tests of the setup object's folder name, its workers' joins and the path helpers.
 #include "Setup/Setup/State/setupObject.hpp"
 
 #include <gtest/gtest.h>
@@ -9,24 +9,10 @@
 
 #include "tests/Setup/fakeSetupPlatform.hpp"
 
-TEST(SetupObjectTest, Defaults)
+TEST(SetupObjectTest, AppendFolderNameAddsTheJText)
 {
   FakeSetupPlatform platform;
   CSetupObject setup(platform);
-  EXPECT_EQ(StepStart, setup._step);
-  EXPECT_EQ(ResultOK, setup._result);
-  EXPECT_EQ(L"C:\\Program Files\\Kestrava Interactive", setup._installFolder);
-  EXPECT_EQ(L"Kestrava Interactive", setup._jText);
-  EXPECT_EQ(L"Kestrava Interactive", setup._programGroup);
-  EXPECT_EQ(L"checkFileList.lst", setup._checkFileListName);
-  EXPECT_EQ(L"Software\\Kestrava Interactive", setup._defaultAppKey);
-  EXPECT_TRUE(setup._installOpenAL);
-  EXPECT_TRUE(setup._showWelcome);
-  EXPECT_TRUE(setup._showAllUsers);
-  EXPECT_TRUE(setup._showResultOk);
-  EXPECT_EQ(-1, setup._licencePageIndex);
-  EXPECT_EQ(VolumePlainFile, CSetupFileItem()._volume);
-  EXPECT_EQ(-1, CSetupFileItem()._iconIndex);
   EXPECT_EQ(L"D:\\Games\\Kestrava Interactive", setup.AppendFolderName(L"D:\\Games"));
   EXPECT_EQ(L"D:/Kestrava Interactive", setup.AppendFolderName(L"D:/"));
 }

@@ -12,6 +12,7 @@
 #include "El/QStream/qFStreamB.hpp"
 #include "El/QStream/serializeBin.hpp"
 #include "Setup/Setup/Formats/crc32.hpp"
+#include "Setup/Setup/Formats/fileList.hpp"
 #include "Setup/Setup/Formats/volumeTable.hpp"
 
 namespace

@@ -52,11 +52,11 @@ TEST_F(UninstallLogReaderTest, Layouts)
   {
     WriteFile(log, c.bytes);
     CStringW appName = L"old";
-    AutoArray<RString> lines;
+    std::vector<std::wstring> lines;
     ASSERT_TRUE(ReadUninstallLog(platform, log.c_str(), appName, &lines)) << c.name;
     EXPECT_EQ(CStringW(c.appName), appName) << c.name;
     std::vector<std::string> got;
-    for (const RString &line : lines) got.push_back(line.Data());
+    for (const std::wstring &line : lines) got.push_back(WideToUtf8(line.c_str()).Data());
     EXPECT_EQ(c.lines, got) << c.name;
   }
 }
@@ -83,25 +83,21 @@ TEST_F(UninstallLogReaderTest, LongNameIsCutAtACharBoundary)
 TEST_F(UninstallLogReaderTest, UnreadableLogChangesNothing)
 {
   CStringW appName = L"old";
-  AutoArray<RString> lines;
-  lines.Append(RString("kept"));
+  std::vector<std::wstring> lines{L"kept"};
   EXPECT_FALSE(ReadUninstallLog(platform, (folder / L"missing.log").c_str(), appName, &lines));
   EXPECT_FALSE(ReadUninstallLog(platform, folder.Path().c_str(), appName, &lines)) << "a folder";
   EXPECT_EQ(CStringW(L"old"), appName);
-  EXPECT_EQ(1, lines.Size());
+  EXPECT_EQ(std::vector<std::wstring>{L"kept"}, lines);
 }
 
-TEST(UninstallLogLineTest, DecodedLinesLongerThanTheBufferAreRefused)
+TEST_F(UninstallLogReaderTest, LinesAreDecodedFromUtf8)
 {
-  CStringW line;
-  std::string fits = "F:" + std::string(253, 'a');
-  EXPECT_TRUE(DecodeLogLine(RString(fits.c_str()), line));
-  EXPECT_EQ(MaxLogLineChars, line.GetLength());
-  std::string tooLong = fits + "a";
-  EXPECT_FALSE(DecodeLogLine(RString(tooLong.c_str()), line));
   // 200 two-byte chars: 402 bytes fit the byte buffer and decode to 202 chars.
   std::string wide = "F:";
   for (int i = 0; i < 200; ++i) wide += "\xC3\xA8";
-  EXPECT_TRUE(DecodeLogLine(RString(wide.c_str()), line));
-  EXPECT_EQ(202, line.GetLength());
+  WriteFile(log, "Game\r\n" + wide + "\r\n");
+  CStringW appName;
+  std::vector<std::wstring> lines;
+  ASSERT_TRUE(ReadUninstallLog(platform, log.c_str(), appName, &lines));
+  EXPECT_EQ(std::vector<std::wstring>{L"F:" + std::wstring(200, L'\u00E8')}, lines);
 }

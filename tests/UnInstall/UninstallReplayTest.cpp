@@ -73,7 +73,7 @@ protected:
   {
     WriteLog(log, L"Game", entries);
     CStringW appName;
-    AutoArray<RString> lines;
+    std::vector<std::wstring> lines;
     ASSERT_TRUE(ReadUninstallLog(platform, log.c_str(), appName, &lines));
     UninstallReplay(platform, userDirs, folder.Path().c_str(), upgradeMode).ReplayUninstallLog(lines);
   }
@@ -180,6 +180,13 @@ TEST_F(UninstallReplayTest, LinesTooLongForTheBufferAreSkippedNotCut)
   WriteFile(victim);
   Replay({L"F:" + victim + L"x", L"D:" + victim + L"\\" + std::wstring(300, L'd')});
   EXPECT_TRUE(Exists(victim));
+}
+
+TEST_F(UninstallReplayTest, LinesOfTheBufferSizeAreReplayed)
+{
+  std::wstring fits(MaxLogLineChars - 2, L'w');
+  Replay({L"W:" + fits, L"W:" + fits + L"x"});
+  EXPECT_EQ(std::vector<std::wstring>{fits}, platform.firewallRemoved);
 }
 
 TEST_F(UninstallReplayTest, FileConditions)

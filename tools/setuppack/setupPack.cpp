@@ -21,6 +21,8 @@
 #include "El/QStream/qOStream.hpp"
 #include "El/QStream/serializeBin.hpp"
 #include "Setup/Setup/Formats/crc32.hpp"
+#include "Setup/Setup/Formats/crcList.hpp"
+#include "Setup/Setup/Formats/fileList.hpp"
 #include "Setup/Setup/Formats/volumeTable.hpp"
 #include "tools/bankwriter/bankWriter.hpp"
 
@@ -104,10 +106,7 @@ int MakeFileList(int argc, char **argv)
     entry.value = static_cast<int32_t>(value);
     list.Append(entry);
   }
-  QOStrStream out;
-  SerializeBinStream f(&out);
-  f.TransferArray(list);
-  return WriteFile(argv[2], Contents(out)) ? 0 : Fail(std::string("cannot write ") + argv[2]);
+  return WriteFile(argv[2], WriteFileList(list)) ? 0 : Fail(std::string("cannot write ") + argv[2]);
 }
 
 int AppendVolumes(int argc, char **argv)
@@ -139,7 +138,7 @@ int CrcLines(int argc, char **argv)
   {
     std::string bytes;
     if (!ReadFile(argv[i + 1], bytes)) return Fail(std::string("cannot read ") + argv[i + 1]);
-    std::printf("%s %08X\n", argv[i], crc.Compute(bytes.data(), bytes.size()));
+    std::fputs(CrcListLine(argv[i], crc.Compute(bytes.data(), bytes.size())).c_str(), stdout);
   }
   return 0;
 }

@@ -1,14 +1,14 @@
-// The check-file list: every copied file with the number of bytes written, for outside tools.
+// The setup object's check-file list: an entry per finished file, written into the setup folder.
 #include <mutex>
 #include <string>
 
+#include "Setup/Setup/Formats/checkFileList.hpp"
 #include "Setup/Setup/State/setupObject.hpp"
-#include "Setup/Common/uninstallLog.hpp"
 
 void CSetupObject::AddCheckFileEntry(const CStringW &destination, int64_t size)
 {
   std::lock_guard<SetupLock> guard(_copyLock);
-  _checkFileEntries.push_back(destination + L"?" + CStringW(std::to_wstring(size)));
+  _checkFileEntries.push_back(MakeCheckFileLine(destination, size));
 }
 
 void CSetupObject::WriteCheckFileList()
@@ -16,8 +16,7 @@ void CSetupObject::WriteCheckFileList()
   std::string bytes;
   {
     std::lock_guard<SetupLock> guard(_copyLock);
-    for (const CStringW &entry : _checkFileEntries)
-      if (!entry.IsEmpty()) AppendUtf8Line(bytes, entry);
+    bytes = ::WriteCheckFileList(_checkFileEntries);
   }
   CStringW folder;
   EnsureTrailingBackslash(folder, _setupFolder);

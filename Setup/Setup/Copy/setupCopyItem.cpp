@@ -10,6 +10,7 @@
 #include "Setup/Setup/State/setupGlobals.hpp"
 #include "Setup/Setup/State/setupObject.hpp"
 #include "Setup/Common/textFormat.hpp"
+#include "Setup/Common/uninstallLog.hpp"
 
 namespace
 {
@@ -71,9 +72,9 @@ bool CSetupObject::BeginCopyItem(const CStringW &destination, const CStringW &so
   for (const CStringW &log : item._logNames)
   {
     if (item._condition.IsEmpty())
-      AddLogEntry(log, 'F', destination);
+      AddLogEntry(log, LogKindFile, destination);
     else
-      AddLogEntry(log, 'E', item._condition + L":" + destination);
+      AddLogEntry(log, LogKindConditionalFile, item._condition + L":" + destination);
   }
   return true;
 }
@@ -130,7 +131,7 @@ bool CSetupObject::CreatePath(const CStringW &logName, const CStringW &path, boo
     if (at == root || IsPathSeparator(full.GetAt(at - 1))) continue;
     CStringW level = full.Left(at);
     if (!EnterFolder(level) && MakeFolder(level) == ENOENT) return false;
-    if (!logName.IsEmpty()) AddLogEntry(logName, 'D', level);
+    if (!logName.IsEmpty()) AddLogEntry(logName, LogKindFolder, level);
   }
   return true;
 }

@@ -6,16 +6,13 @@
 #include "Setup/Common/textFormat.hpp"
 #include "Setup/Common/uninstallLog.hpp"
 
-void CSetupObject::AddLogEntry(const CStringW &logName, char kind, const CStringW &text)
+void CSetupObject::AddLogEntry(const CStringW &logName, wchar_t kind, const CStringW &text)
 {
   for (int i = 0; i < _logs.GetSize(); ++i)
   {
     CSetupLogFileItem &log = *_logs[i];
     if (log._fileName != logName) continue;
-    CStringW entry(static_cast<wchar_t>(static_cast<unsigned char>(kind)), 1);
-    entry += L':';
-    entry += text;
-    log.AddEntry(entry);
+    log.AddEntry(MakeUninstallLine(kind, text));
     return;
   }
 }
@@ -26,7 +23,7 @@ void CSetupObject::WriteUninstallLogs()
   EnsureTrailingBackslash(folder, _installFolder);
   // Each log lists its own file, and so does every log that was open when it was declared.
   for (int i = 0; i < _logs.GetSize(); ++i)
-    for (const CStringW &linked : _logs[i]->_linkedLogs) AddLogEntry(linked, 'F', folder + _logs[i]->_fileName);
+    for (const CStringW &linked : _logs[i]->_linkedLogs) AddLogEntry(linked, LogKindFile, folder + _logs[i]->_fileName);
 
   for (int i = 0; i < _logs.GetSize(); ++i)
   {

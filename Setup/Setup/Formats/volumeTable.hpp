@@ -1,5 +1,4 @@
-// Bank volumes of the setup program (the "BANK" size table at the end of the module) and the
-// file list (the "SETUP_FILE_LIST" resource) that says which volume holds each source.
+// Bank volumes of the setup program: the "BANK" size table at the end of the module.
 #pragma once
 
 #include <cstdint>
@@ -46,18 +45,3 @@ struct BankVolumeIndex
 /// Loads or saves the record: the 5 name bytes, then (when loading only if the name is "BANK"
 /// in any case) the int32 count and the sizes.
 void TransferBankVolumeIndex(SerializeBinStream &f, BankVolumeIndex &index);
-
-/// One entry of the file list.
-struct FileListEntry
-{
-  RString name;       ///< source name as the script writes it (ANSI code page)
-  int32_t value = 0;  ///< carried into the item and the copy state, not used otherwise
-  uint8_t volume = 0; ///< 255 plain file, 0 resource, 1 to 127 bank volume
-
-  /// TransferFileListEntry of this entry (the form SerializeBinStream::TransferArray calls).
-  void SerializeBin(SerializeBinStream &f);
-};
-
-/// Loads or saves one file-list entry: the name (bytes up to a zero), the int32 value, the
-/// volume byte.
-void TransferFileListEntry(SerializeBinStream &f, FileListEntry &entry);

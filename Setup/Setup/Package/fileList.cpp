@@ -1,23 +1,8 @@
-// The file list: the "SETUP_FILE_LIST" resource that names the volume of each source.
-#include "El/QStream/qStream.hpp"
-#include "El/QStream/serializeBin.hpp"
+// The setup object's file list: loaded once from the data module, looked up by source name.
 #include "Es/Strings/asciiNoCase.hpp"
+#include "Setup/Setup/Formats/fileList.hpp"
 #include "Setup/Setup/State/setupObject.hpp"
 #include "Setup/Common/textConvert.hpp"
-
-namespace
-{
-const char FileListResource[] = "SETUP_FILE_LIST";
-} // namespace
-
-void TransferFileListEntry(SerializeBinStream &f, FileListEntry &entry)
-{
-  f.TransferString(entry.name);
-  f.TransferInt(entry.value);
-  f.TransferByte(entry.volume);
-}
-
-void FileListEntry::SerializeBin(SerializeBinStream &f) { TransferFileListEntry(f, *this); }
 
 void CSetupObject::LoadFileList()
 {
@@ -25,9 +10,7 @@ void CSetupObject::LoadFileList()
   int size = 0;
   const void *bytes = _platform.LoadSetupResource(_dataModulePath, FileListResource, size);
   if (!bytes) return;
-  QIStrStream in(bytes, size);
-  SerializeBinStream f(&in);
-  f.TransferArray(_fileList);
+  ReadFileList(bytes, size, _fileList);
   _fileListLoaded = true;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Setup/Setup/Formats/crcList.hpp"
+#include "Setup/Setup/Formats/fileList.hpp"
 #include "Setup/Setup/State/setupItems.hpp"
 #include "Setup/Setup/State/setupLogFileItem.hpp"
 #include "Setup/Setup/State/setupPlatform.hpp"
@@ -177,8 +178,9 @@ public:
 
   /// @name Uninstall logs and rollback
   /// @{
-  /// Adds "kind:text" to the log named `logName` unless it holds it already.
-  void AddLogEntry(const CStringW &logName, char kind, const CStringW &text);
+  /// Adds "kind:text" (`kind` one of the LogKind constants) to the log named `logName` unless
+  /// it holds it already.
+  void AddLogEntry(const CStringW &logName, wchar_t kind, const CStringW &text);
   /// Writes every log into the install folder.
   void WriteUninstallLogs();
   /// Undoes every log's entries, newest first.

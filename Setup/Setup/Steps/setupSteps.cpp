@@ -28,6 +28,8 @@
 
 #include <mutex>
 
+#include "Setup/Common/uninstallLog.hpp"
+
 namespace
 {
 /// "directx" setting values.
@@ -43,8 +45,8 @@ void AddProfileLines(CSetupObject &setup)
   for (const CStringW &text : setup._profileTexts)
     for (const CStringW &log : setup._systemLogs)
     {
-      setup.AddLogEntry(log, 'P', text);
-      if (text.GetAt(0) == L'P') setup.AddLogEntry(log, 'P', L"M:" + setup._installFolder);
+      setup.AddLogEntry(log, LogKindProfile, text);
+      if (text.GetAt(0) == L'P') setup.AddLogEntry(log, LogKindProfile, L"M:" + setup._installFolder);
     }
 }
 } // namespace
