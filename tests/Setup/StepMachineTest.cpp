@@ -15,6 +15,7 @@
 #include "Setup/Setup/State/setupGlobals.hpp"
 #include "Setup/Setup/Steps/setupStepParts.hpp"
 #include "tests/Setup/fakeSetupPlatform.hpp"
+#include "tests/SetupCommon/removalTestSupport.hpp"
 
 namespace
 {
@@ -709,4 +710,22 @@ TEST_F(StepMachineTest, EveryInstallationEndsWithTheCleanUp)
     EXPECT_FALSE(std::filesystem::exists("temp/Game  Gold - Installer")) << "the installer's data go with their folder";
     EXPECT_TRUE(std::filesystem::exists("temp"));
   }
+}
+
+TEST_F(StepMachineTest, RollbackAndCleanUpRemoveThroughThePlatform)
+{
+  removaltest::RecordingRemovalPlatform removal;
+  platform.removal = &removal;
+  WriteFile("install/game.exe");
+  WriteFile("temp/Application - Installer/data.bin");
+  platform.tempFolder = L"temp\\";
+  auto log = std::make_unique<CSetupLogFileItem>(CStringWArray(), L"UnInstall.log", L"UnInstall.exe", L"Game",
+    L"Game", false);
+  log->AddEntry(L"F:" + CStringW(std::filesystem::absolute("install/game.exe").wstring()));
+  setup._logs.Add(std::move(log));
+  setup._result = ResultError;
+  EXPECT_EQ(StepDone, setup.RunStep(StepResult));
+  EXPECT_FALSE(std::filesystem::exists("install/game.exe")) << "rolled back";
+  EXPECT_FALSE(std::filesystem::exists("temp/Application - Installer")) << "cleaned up";
+  EXPECT_EQ(2, removal.removeCalls) << "both files went through the platform's removal calls";
 }
