@@ -1,10 +1,12 @@
 // CCrc32: the MSB-first CRC-32 of copied files, against published and independently computed
 // check values.
 #include "Setup/Setup/Formats/crc32.hpp"
+#include "Setup/Setup/Formats/crc32Kernels.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -65,4 +67,40 @@ TEST(CCrc32Test, ComputeLeavesTheRunningValueAlone)
   // Reset starts afresh.
   crc.Reset();
   EXPECT_EQ(crc.GetValue(), 0u);
+}
+
+TEST(CCrc32Test, EveryLengthAndAlignmentMatchesTheBitwiseDefinition)
+{
+  // The table method takes sixteen bytes per step, the folding 64: lengths around both steps
+  // and starts at every offset reach the steps, the leftover bytes and both together, through
+  // CCrc32 and through each method on its own.
+  auto bitwise = [](const uint8_t *p, size_t n) {
+    uint32_t r = 0xFFFFFFFF;
+    for (size_t i = 0; i < n; ++i)
+    {
+      r ^= uint32_t(p[i]) << 24;
+      for (int bit = 0; bit < 8; ++bit) r = (r & 0x80000000) ? (r << 1) ^ CCrc32::Polynomial : r << 1;
+    }
+    return ~r;
+  };
+  std::vector<uint8_t> bytes(700);
+  uint32_t seed = 12345;
+  for (uint8_t &b : bytes) b = static_cast<uint8_t>((seed = seed * 1103515245 + 12345) >> 16);
+  bool carryless = Crc32Kernels::HasCarrylessMultiply();
+  CCrc32 crc;
+  for (size_t offset = 0; offset < 16; ++offset)
+    for (size_t length = 0; length + offset <= bytes.size(); length += (length < 200 ? 1 : 41))
+    {
+      SCOPED_TRACE("offset " + std::to_string(offset) + ", length " + std::to_string(length));
+      const uint8_t *p = bytes.data() + offset;
+      uint32_t expected = bitwise(p, length);
+      ASSERT_EQ(~Crc32Kernels::AdvanceTable(0xFFFFFFFF, p, length), expected);
+      if (carryless) ASSERT_EQ(~Crc32Kernels::AdvanceCarryless(0xFFFFFFFF, p, length), expected);
+      ASSERT_EQ(crc.Compute(p, length), expected);
+      // Split in two at an odd point: the register carries over between the calls.
+      crc.Reset();
+      crc.Update(p, length / 3);
+      crc.Update(p + length / 3, length - length / 3);
+      ASSERT_EQ(crc.GetValue(), expected) << "in two";
+    }
 }

@@ -1,27 +1,18 @@
-// CCrc32: table-driven CRC-32, MSB first.
+// CCrc32: chooses the fastest way this processor has to add a block.
 #include "Setup/Setup/Formats/crc32.hpp"
 
-CCrc32::CCrc32()
-{
-  for (uint32_t i = 0; i < 256; ++i)
-  {
-    uint32_t r = i << 24;
-    for (int bit = 0; bit < 8; ++bit) r = (r & 0x80000000) ? (r << 1) ^ Polynomial : r << 1;
-    _table[i] = r;
-  }
-  Reset();
-}
+#include "Setup/Setup/Formats/crc32Kernels.hpp"
 
-void CCrc32::Update(const void *bytes, size_t count)
+namespace
 {
-  const uint8_t *p = static_cast<const uint8_t *>(bytes);
-  for (size_t i = 0; i < count; ++i) UpdateByte(p[i]);
-}
+/// Below this many bytes the folding's set-up costs more than it saves.
+constexpr size_t CarrylessFrom = 128;
+} // namespace
 
-uint32_t CCrc32::Compute(const void *bytes, size_t count) const
+uint32_t CCrc32::Advance(uint32_t crc, const void *bytes, size_t count)
 {
+  static const bool carryless = Crc32Kernels::HasCarrylessMultiply();
   const uint8_t *p = static_cast<const uint8_t *>(bytes);
-  uint32_t r = 0xFFFFFFFF;
-  for (size_t i = 0; i < count; ++i) r = (r << 8) ^ _table[(r >> 24) ^ p[i]];
-  return ~r;
+  if (carryless && count >= CarrylessFrom) return Crc32Kernels::AdvanceCarryless(crc, p, count);
+  return Crc32Kernels::AdvanceTable(crc, p, count);
 }
