@@ -134,8 +134,9 @@ public:
   const RString &GetProperty(const RString &name) const;
   /// The bytes [start, start + size) of an entry (cut at its end), or null: a missing entry
   /// (no report), a plain-file entry is read from disk when its file opens, a stored entry is
-  /// a window of the bank's buffer, a packed or coded one is decoded into memory ("Error
-  /// decoding %s from %s" on failure). An entry whose data reach past the bank's end gives
+  /// a window of the bank's buffer, a coded one or a packed one of up to 1 MiB is decoded into
+  /// memory ("Error decoding %s from %s" on failure), a larger packed one is decoded as it is
+  /// read (FileBufferLzss: its damage shows as a failed read). An entry whose data reach past the bank's end gives
   /// null ("Data file read error (%s, %s)."). Loads first.
   CountedRef<IFileBuffer> GetFileBuffer(const char *name, unsigned start = 0, unsigned size = 0xFFFFFFFFu);
   /// Reads `count` bytes of the bank at `offset`; fewer arriving warns "Data file read error

@@ -8,6 +8,7 @@
 #include "El/QStream/bankEncryption.hpp"
 #include "El/QStream/bankFormat.hpp"
 #include "El/QStream/bankLog.hpp"
+#include "El/QStream/fileBufferLzss.hpp"
 #include "El/QStream/fileBufferRegion.hpp"
 #include "El/QStream/fileServer.hpp"
 #include "El/QStream/plainFile.hpp"
@@ -24,6 +25,10 @@ constexpr int LookupBuffer = 1024;
 /// LZSS produces at most 144 bytes from 17 coded ones (a flag byte and eight 18-byte
 /// matches): a larger unpacked size cannot come from the entry's data.
 constexpr uint64_t MaxLzssExpansion = 9;
+/// Packed entries up to this plain size are decoded whole when they are opened (readers may
+/// jump around in them freely, and damage is found at once); larger ones are decoded as they
+/// are read, so their memory does not grow with their size.
+constexpr uint32_t DecodeWholeUpTo = 1u << 20;
 
 const RString NoProperty;
 } // namespace
@@ -107,6 +112,9 @@ CountedRef<IFileBuffer> QFBank::DecodeEntry(const char *name, const QFBankEntry 
   bool fits = entry.unpackedSize <= static_cast<uint32_t>(INT_MAX);
   if (entry.packingMethod == MethodCompressed)
     fits = fits && entry.unpackedSize <= MaxLzssExpansion * entry.dataSize;
+  if (fits && entry.packingMethod == MethodCompressed && entry.unpackedSize > DecodeWholeUpTo)
+    return new FileBufferLzss(new FileBufferSub(_buffer, static_cast<int>(entry.startOffset), static_cast<int>(entry.dataSize)),
+      static_cast<int>(entry.unpackedSize), name, _prefix);
   CountedRef<FileBufferMemory> decoded;
   if (fits) decoded = new FileBufferMemory(static_cast<int>(entry.unpackedSize));
   bool done = false;

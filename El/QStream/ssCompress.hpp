@@ -43,7 +43,7 @@ public:
   bool Decode(void *out, int plainSize, QIStream &in);
   /// Decode from a memory block.
   bool DecodeMemory(void *out, int plainSize, const void *in, int inSize);
-  /// Decode, writing each byte to `out` with QOStream::Put.
+  /// Decode, writing the plain bytes to `out` in steps of 4096.
   bool DecodeToStream(QOStream &out, int plainSize, QIStream &in);
   /// Decodes and discards `plainSize` bytes; the checksum is still verified.
   bool Skip(int plainSize, QIStream &in);
@@ -60,10 +60,7 @@ public:
   /// @}
 
 private:
-  template <class Sink>
-  bool DecodeWith(Sink &sink, int plainSize, QIStream &in, bool checkOverflow);
-
-  unsigned char _window[WindowSize + MaxMatch - 1]; ///< text window; its first MaxMatch-1 bytes mirrored at the end
+  unsigned char _window[WindowSize + MaxMatch - 1]; ///< coder's text window; its first MaxMatch-1 bytes mirrored at the end
   int _matchPosition;                               ///< window position of the longest match found
   int _matchLength;                                 ///< its length
   int _left[WindowSize + 1];                        ///< left children (the extra entry absorbs writes to Nil)

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "El/QStream/fileFind.hpp"
+#include "El/QStream/ssCompress.hpp"
 #include "bankTestSupport.hpp"
 #include "tests/support/recordingFrame.hpp"
 #include "tools/bankwriter/bankWriter.hpp"
@@ -183,6 +185,73 @@ TEST(QFBankTest, DamagedEntriesGiveNoBuffer)
     bool found = false;
     for (const std::string &text : frame.Texts()) found = found || text.find(c.report) != std::string::npos;
     EXPECT_TRUE(found) << ::testing::PrintToString(frame.Texts());
+  }
+}
+
+TEST(QFBankTest, LargePackedEntriesAreDecodedAsTheyAreRead)
+{
+  // Above 1 MiB a packed entry is decoded while it is read: its bytes, windows of it and
+  // reads that jump back are the same as from a whole decoded block, and damage anywhere in
+  // its data fails the read (never a short or wrong entry that reads as sound; data too
+  // short for the plain size are refused when the entry is opened).
+  const std::string plain = Pattern(1300000);
+  QOStrStream out;
+  std::unique_ptr<SSCompress> coder(new SSCompress);
+  coder->EncodeBlock(out, plain.data(), static_cast<int>(plain.size()));
+  const std::string packed(out.GetData().Data(), static_cast<size_t>(out.GetData().size));
+  auto bankOf = [&](const std::string &data) {
+    return BankWriter()
+      .Raw({"big", BankFormat::MethodCompressed, static_cast<uint32_t>(plain.size()), 0, data, static_cast<uint32_t>(data.size())})
+      .Stored("after", "next entry")
+      .Build();
+  };
+
+  {
+    MemoryBank memory(bankOf(packed));
+    QFBank bank;
+    ASSERT_TRUE(bank.OpenBuffer(memory.Buffer()));
+    EXPECT_TRUE(plain == ReadEntry(bank, "big"));
+    EXPECT_EQ(plain.substr(1200000, 100), BufferBytes(bank.GetFileBuffer("big", 1200000, 100)));
+    QIFStreamB in;
+    in.OpenInBank(bank, "big");
+    in.Seek(1250000);
+    char bytes[8];
+    ASSERT_EQ(8, in.Read(bytes, 8));
+    EXPECT_EQ(plain.substr(1250000, 8), std::string(bytes, 8));
+    in.Seek(3);
+    EXPECT_EQ(plain.substr(3), ReadRest(in)) << "a read behind the decoded window starts again";
+    EXPECT_EQ(LSOK, in.GetError());
+    EXPECT_EQ("next entry", ReadEntry(bank, "after"));
+  }
+
+  struct Damage
+  {
+    const char *name;
+    std::string data;
+  };
+  std::string flippedChecksum = packed, flippedMiddle = packed;
+  flippedChecksum.back() ^= 1;
+  flippedMiddle[packed.size() / 2] ^= 0x40;
+  const Damage damages[] = {
+    {"checksum differs", flippedChecksum},
+    {"a coded byte changed", flippedMiddle},
+    {"coded data cut short", packed.substr(0, packed.size() / 2)},
+    {"checksum cut short", packed.substr(0, packed.size() - 2)},
+  };
+  for (const Damage &d : damages)
+  {
+    SCOPED_TRACE(d.name);
+    RecordingFrame frame;
+    MemoryBank memory(bankOf(d.data));
+    QFBank bank;
+    ASSERT_TRUE(bank.OpenBuffer(memory.Buffer()));
+    QIFStreamB in;
+    in.OpenInBank(bank, "big");
+    std::string read = ReadRest(in);
+    EXPECT_NE(LSOK, in.GetError());
+    EXPECT_LT(read.size(), plain.size()) << "the window that meets the damage is not served";
+    EXPECT_TRUE(Reported(frame, "Error decoding big from "));
+    EXPECT_EQ("next entry", ReadEntry(bank, "after"));
   }
 }
 
