@@ -1,6 +1,7 @@
 // Binarized transfer of entries: values, arrays and their items, and class bodies.
 #include <cstring>
 
+#include "El/ParamFile/configNesting.hpp"
 #include "El/ParamFile/paramFile.hpp"
 #include "El/ParamFile/paramFileContext.hpp"
 #include "El/ParamFile/paramReport.hpp"
@@ -12,6 +13,17 @@ namespace
 constexpr int MinMemberRecordBytes = 2;
 /// Smallest array item: a type byte and one payload byte (an empty text or a varint count).
 constexpr int MinItemBytes = 2;
+
+/// Class bodies and arrays being loaded on this thread.
+thread_local int GBinNesting = 0;
+
+/// True (and the structure error set) when the level being loaded lies too deep.
+bool NestedTooDeep(const ConfigNesting &level, ParamFileContext &context, SerializeBinStream &f)
+{
+  if (!level.Exceeded()) return false;
+  context.StructureError(f, "classes and arrays nested deeper than %d levels at offset %d", ConfigMaxNesting, f.TellG());
+  return true;
+}
 
 /// The context of the transfer; a serializer without one transfers as version 8 does.
 ParamFileContext &ContextOf(SerializeBinStream &f)
@@ -153,6 +165,8 @@ void ParamRawArray::SerializeBin(SerializeBinStream &f)
   }
   ParamFileContext &context = ContextOf(f);
   Clear();
+  ConfigNesting level(GBinNesting);
+  if (NestedTooDeep(level, context, f)) return;
   if (f.GetError() != 0 || context.DataEnded(f) || !context.CountFits(f, count, MinItemBytes, "item count")) return;
   _items.SetCapacity(count);
   for (int i = 0; i < count && f.GetError() == 0; ++i)
@@ -284,6 +298,8 @@ void ParamClass::SerializeBin(SerializeBinStream &f)
     return;
   }
 
+  ConfigNesting level(GBinNesting);
+  if (NestedTooDeep(level, context, f)) return;
   int version = context._version;
   if (version < ParamFileVersionNoOwnName)
   {

@@ -1,6 +1,7 @@
 // The text parser's grammar: class bodies, member statements and braced item lists.
 #include <cstring>
 
+#include "El/ParamFile/configNesting.hpp"
 #include "El/ParamFile/configNumbers.hpp"
 #include "El/ParamFile/configTokens.hpp"
 #include "El/ParamFile/paramFile.hpp"
@@ -11,6 +12,9 @@ namespace
 /// An unquoted value beginning with this is first evaluated as a string.
 constexpr char EvalPrefix[] = "__EVAL";
 constexpr int EvalPrefixLength = sizeof(EvalPrefix) - 1;
+
+/// Class bodies and arrays being parsed on this thread.
+thread_local int GTextNesting = 0;
 
 /// The text of an unquoted value after the "__EVAL" step: the rest evaluated as a string.
 RString UnquotedText(const char *value, ParamFile *file)
@@ -185,6 +189,12 @@ ParamEntry *ParseMemberStatement(const ParamClass &owner, QIStream &in, ParamFil
 
 int ParamClass::ParseBody(QIStream &in, ParamFile *file)
 {
+  ConfigNesting level(GTextNesting);
+  if (level.Exceeded())
+  {
+    ReportConfigError(in, "%s: Classes and arrays nested deeper than %d levels", GetContext().Data(), ConfigMaxNesting);
+    return ParamFileSyntaxError;
+  }
   ConfigToken word;
   ConfigToken name;
   ConfigToken value;
@@ -355,6 +365,12 @@ int ParamClass::ParseBody(QIStream &in, ParamFile *file)
 
 int ParamRawArray::Parse(QIStream &in, ParamFile *file)
 {
+  ConfigNesting level(GTextNesting);
+  if (level.Exceeded())
+  {
+    ReportConfigError(in, "Config: Classes and arrays nested deeper than %d levels", ConfigMaxNesting);
+    return ParamFileSyntaxError;
+  }
   int c = SkipConfigSpace(in);
   if (c != '{')
   {

@@ -9,7 +9,7 @@
 Preproc::Preproc()
   : _output(nullptr), _activeArgs(nullptr), _token(PTStartOfFile), _line(0), _error(PreprocOK), _failing(false),
     _input(nullptr),
-    _includeDepth(0)
+    _includeDepth(0), _nesting(0)
 {
   _tokenText[0] = 0;
 }
@@ -63,6 +63,15 @@ bool Preproc::Process(QOStream *output, const char *path)
   CloseInclude(stream);
   _failing = false;
   return ok;
+}
+
+bool Preproc::NestingAllowed()
+{
+  if (_nesting < MaxNesting) return true;
+  FrameLogError("File %s, line %d: macro calls and conditional blocks nested deeper than %d levels", _currentFile.Data(),
+                _line + 1, MaxNesting);
+  _error = PreprocNestingTooDeep;
+  return false;
 }
 
 void Preproc::NextToken()
@@ -270,6 +279,8 @@ bool Preproc::HandleIfdef(QOStream *output, bool defined)
     _error = PreprocIdentifierExpected;
     return false;
   }
+  if (!NestingAllowed()) return false;
+  NestingLevel level(_nesting);
   bool taken = IsDefined(_tokenText) == defined;
   NextToken();
   // Each part runs until an else or endif directive ends it with error 6.

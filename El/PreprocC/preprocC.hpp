@@ -21,6 +21,7 @@ enum PreprocError
   PreprocTooFewArguments = 10,    ///< fewer arguments than parameters, or no '(' after the name
   PreprocIdentifierExpected = 11, ///< ifdef, ifndef or undef without an identifier
   PreprocSecondElse = 12,         ///< a second else in one conditional block
+  PreprocNestingTooDeep = 13,     ///< macro calls and conditional blocks nest deeper than MaxNesting
 };
 
 /// One preprocessor run over a text file: its includes, macros with parameters, stringizing
@@ -127,6 +128,10 @@ public:
   /// Most files open at once (the top-level file counts): deeper includes fail with error 1,
   /// so a file that includes itself ends the run instead of the stack.
   static constexpr int MaxIncludeDepth = 32;
+  /// Most macro calls (nested in arguments or in macro bodies) and taken conditional blocks in
+  /// progress at once: one more fails with error 13 and a log line naming the file and line.
+  /// Far beyond what real files do, and each level costs a few hundred bytes of stack.
+  static constexpr int MaxNesting = 128;
 
   /// No macros, no output, line 0, error 0, empty current file.
   Preproc();
@@ -197,6 +202,17 @@ private:
   /// Expands the body of `macro` into `output` with `args` active (null when none).
   bool ExpandMacroBody(DefineSymb &macro, MacTableList *args, QOStream *output);
 
+  /// False, with error 13 and a log line, when no further macro call or block may start.
+  bool NestingAllowed();
+  /// Counts one macro call or conditional block in _nesting for as long as it lives.
+  struct NestingLevel
+  {
+    explicit NestingLevel(int &nesting) : _nesting(nesting) { ++_nesting; }
+    ~NestingLevel() { --_nesting; }
+    int &_nesting;
+  };
+
   PreprocInput *_input; ///< characters of the current file or macro body
   int _includeDepth;    ///< files open now
+  int _nesting;         ///< macro calls and taken conditional blocks in progress
 };

@@ -28,8 +28,11 @@ bool Preproc::ExpandIdentifier(QOStream *output)
     return true;
   }
   DefineSymb *macro = _macros.Find(_tokenText);
+  bool call = MacroMap::NotNull(macro) && macro->_expanding == 0;
+  if (call && !NestingAllowed()) return false;
+  NestingLevel level(_nesting);
   MacTableList *args = nullptr;
-  if (MacroMap::IsNull(macro) || macro->_expanding > 0 || !ReadMacroArgs(*macro, args))
+  if (!call || !ReadMacroArgs(*macro, args))
   {
     // No call: the name (or, after a failed call, the token where it failed) is copied.
     Write(output, _tokenText);

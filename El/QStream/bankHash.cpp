@@ -65,7 +65,7 @@ bool QFBank::GetDataRange(unsigned &dataStart, unsigned &dataEnd)
   ForEach([](const QFBankEntry &entry, QFBankEntryMap *, void *context) {
     Range &r = *static_cast<Range *>(context);
     r.start = std::min(r.start, entry.startOffset);
-    r.end = std::max(r.end, entry.startOffset + entry.dataSize);
+    r.end = static_cast<uint32_t>(std::max<uint64_t>(r.end, std::min<uint64_t>(uint64_t(entry.startOffset) + entry.dataSize, 0xFFFFFFFFu)));
   }, &range);
   dataStart = range.start;
   dataEnd = range.end;

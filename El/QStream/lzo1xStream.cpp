@@ -56,7 +56,8 @@ private:
     _last[0] = c;
     return c;
   }
-  /// An extended length: 255 for each zero byte, plus the first non-zero byte, plus `base`.
+  /// An extended length: 255 for each zero byte, plus the first non-zero byte, plus `base`
+  /// (past the end of the input the 0xFF that Next answers ends it).
   int64_t ReadLength(int base);
   bool CopyLiterals(int64_t count);
   bool CopyMatch(int64_t distance, int64_t count);
@@ -79,11 +80,10 @@ int64_t Lzo1xStreamDecoder::ReadLength(int base)
 {
   int64_t length = base;
   int c;
-  while ((c = Next()) == 0)
-  {
-    length += 255;
-    if (length > _capacity) return length; // the copy that follows reports the overrun
-  }
+  // The whole length is read even when it already exceeds the output: the bytes after it are
+  // the instruction's own, and the copy that follows reports the overrun. The input's size
+  // bounds the zero bytes, so the sum cannot overflow.
+  while ((c = Next()) == 0) length += 255;
   return length + c;
 }
 

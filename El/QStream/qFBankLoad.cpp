@@ -142,12 +142,11 @@ int QFBank::AddHeaders(QIStream &in, uint32_t dataStart)
   while (ReadRawHeader(in, header) && header.name[0])
   {
     uint32_t dataSize = header.words[WordDataSize];
+    // Data past 4 GB cannot be in the bank (nor addressed): the entry is listed all the same,
+    // with its start held at the last offset, and reading it fails as it does in a cut bank.
     if (offset + dataSize > 0xFFFFFFFFu)
-    {
-      FrameReportWarning("Bank %s: entry %s at %llu B lies beyond 4 GB, header list cut there", _openName.Data(),
-                         header.name, static_cast<unsigned long long>(offset));
-      break;
-    }
+      FrameReportWarning("Bank %s: entry %s of %u B at %llu B lies beyond 4 GB", _openName.Data(), header.name,
+                         static_cast<unsigned>(dataSize), static_cast<unsigned long long>(offset));
     NormalizeName(header.name);
     QFBankEntry entry;
     entry.name = RStringBanked(header.name);
@@ -155,7 +154,7 @@ int QFBank::AddHeaders(QIStream &in, uint32_t dataStart)
     entry.unpackedSize = header.words[WordUnpackedSize];
     entry.timeStamp = header.words[WordTimeStamp];
     entry.dataSize = dataSize;
-    entry.startOffset = static_cast<uint32_t>(offset);
+    entry.startOffset = static_cast<uint32_t>(std::min<uint64_t>(offset, 0xFFFFFFFFu));
     entry.headerIndex = _headerCount++;
     _entries.Insert(entry);
     offset += dataSize;

@@ -16,7 +16,8 @@ LSError ErrorOf(lzma_ret status)
     case LZMA_BUF_ERROR: return LSStructure;
     case LZMA_FORMAT_ERROR:
     case LZMA_OPTIONS_ERROR:
-    case LZMA_UNSUPPORTED_CHECK: return LSUnsupportedFormat;
+    case LZMA_UNSUPPORTED_CHECK:
+    case LZMA_MEMLIMIT_ERROR: return LSUnsupportedFormat;
     default: return LSUnknownError;
   }
 }
@@ -27,7 +28,7 @@ QILzmaStream::QILzmaStream(QIStream *source)
     _inputBuffer(new unsigned char[InputBufferSize]), _sourceEnded(false), _anyInput(false), _finished(false),
     _failure(LSOK)
 {
-  if (lzma_auto_decoder(&_lzma, UINT64_MAX, LZMA_CONCATENATED) != LZMA_OK)
+  if (lzma_auto_decoder(&_lzma, MemoryLimit, LZMA_CONCATENATED) != LZMA_OK)
   {
     _finished = true;
     _failure = LSUnknownError;
@@ -69,6 +70,10 @@ int QILzmaStream::Decode(char *dst, int count)
     lzma_ret status = lzma_code(&_lzma, _sourceEnded ? LZMA_FINISH : LZMA_RUN);
     if (status == LZMA_OK) continue;
     _finished = true;
+    if (status == LZMA_MEMLIMIT_ERROR)
+      FrameLogError("xz data need %llu MiB to decode, more than the limit of %llu MiB",
+                    static_cast<unsigned long long>((lzma_memusage(&_lzma) + (1u << 20) - 1) >> 20),
+                    static_cast<unsigned long long>(MemoryLimit >> 20));
     if (status != LZMA_STREAM_END && !(status == LZMA_BUF_ERROR && !_anyInput)) _failure = ErrorOf(status);
   }
   return count - static_cast<int>(_lzma.avail_out);

@@ -125,8 +125,13 @@ TEST(BankFormatTest, HeaderShapes)
      "a.txt@47+6", "", "", "Expected 53 B, got 51 B"},
     {"sizes above 2 GB print unsigned", BankWriter().Raw({"a.txt", 0, 0, 0, "abc", 0x80000000u}).Build(),
      "a.txt@47+2147483648", "", "", "Expected 2147483695 B, got 71 B"},
-    {"data beyond 4 GB end the list", BankWriter().Raw({"a.txt", 0, 0, 0, "abc", 0xFFFFFFF0u}).Build(), "", "", "",
-     "beyond 4 GB"},
+    // Entries whose data would lie past 4 GB are listed all the same (start held at the last
+    // offset); reading them fails (EntriesPastTheFileFailToRead).
+    {"data reaching past 4 GB", BankWriter().Raw({"a.txt", 0, 0, 0, "abc", 0xFFFFFFF0u}).Build(),
+     "a.txt@47+4294967280", "", "", "entry a.txt of 4294967280 B at 47 B lies beyond 4 GB"},
+    {"a start past 4 GB",
+     BankWriter().Raw({"a.txt", 0, 0, 0, "abc", 0xFFFFFFF0u}).Raw({"b.txt", 0, 0, 0, "", 0x20u}).Stored("c.txt", "c").Build(),
+     "a.txt@99+4294967280 b.txt@4294967295+32 c.txt@4294967295+1", "", "", "entry c.txt of 1 B at 4294967411 B"},
     {"prefix with '..'", BankWriter().Property("prefix", "..\\up").Stored("a.txt", "abc").Build(), "a.txt@82+3", "",
      "", "prefix '..\\up' ignored"},
     {"absolute prefix", BankWriter().Property("PREFIX", "\\root").Build(), "", "", "", "prefix '\\root' ignored"},
@@ -187,4 +192,29 @@ TEST(BankFormatTest, EveryCutOfABankReadsCleanly)
         EXPECT_EQ("<failed>", read) << item.name;
     }
   }
+}
+
+TEST(BankFormatTest, EntriesPastTheFileFailToRead)
+{
+  // A size near 4 GB, then entries that start past 4 GB (the last one empty): each fails to
+  // read with a message naming it, and the entry before them still reads.
+  const std::string bytes = BankWriter()
+                              .Stored("good.txt", "good")
+                              .Raw({"huge.bin", 0, 0, 0, "abc", 0xFFFFFFF0u})
+                              .Raw({"after.bin", 0, 0, 0, "", 0x20u})
+                              .Raw({"empty.bin", 0, 0, 0, "", 0})
+                              .Build();
+  MemoryBank memory(bytes);
+  QFBank bank;
+  ASSERT_TRUE(bank.OpenBuffer(memory.Buffer()));
+  ASSERT_TRUE(bank.Load());
+  EXPECT_EQ("good", ReadEntry(bank, "good.txt"));
+  for (const char *name : {"huge.bin", "after.bin"})
+  {
+    RecordingFrame frame;
+    EXPECT_EQ("<failed>", ReadEntry(bank, name)) << name;
+    EXPECT_TRUE(Reported(frame, std::string("Data file read error (") + name)) << ::testing::PrintToString(frame.Texts());
+  }
+  RecordingFrame frame;
+  EXPECT_EQ("<failed>", ReadEntry(bank, "empty.bin"));
 }

@@ -128,3 +128,38 @@ TEST(Lzo1xStreamTest, GarbageNeverLeavesTheBuffers)
     EXPECT_EQ(decoded, std::string(reinterpret_cast<char *>(safe.data()), safeLength));
   }
 }
+
+TEST(Lzo1xStreamTest, LongLengthsAreReadWholeAsTheSafeDecoderReadsThem)
+{
+  // An M4 instruction (16) with an extended length whose zero bytes run past the output's
+  // capacity: the bytes after the length are the instruction's distance.
+  ASSERT_EQ(LZO_E_OK, lzo_init());
+  struct Case
+  {
+    const char *name;
+    std::string packed;
+    int expected;
+  } cases[] = {
+    {"end marker after a long length", std::string("\x10\x00\x00\x05\x00\x00", 6), LZO_E_OK},
+    {"end marker after a longer length", std::string("\x10\x00\x00\x00\x00\x01\x00\x00", 8), LZO_E_OK},
+    {"match before the start after a long length", std::string("\x10\x00\x00\x00\x05\x04\x00", 7), LZO_E_LOOKBEHIND_OVERRUN},
+    {"literal run longer than the output", std::string("\x00\x00\x00\x07", 4) + std::string(600, 'a'), LZO_E_OUTPUT_OVERRUN},
+    {"length cut by the end of the input", std::string("\x10\x00\x00", 3), LZO_E_INPUT_OVERRUN},
+  };
+  const int capacity = 10;
+  for (const Case &c : cases)
+  {
+    std::string decoded;
+    int consumed = 0;
+    EXPECT_EQ(c.expected, Unpack(c.packed, capacity, decoded, consumed)) << c.name;
+    std::vector<unsigned char> safe(capacity);
+    lzo_uint safeLength = safe.size();
+    int reference = lzo1x_decompress_safe(reinterpret_cast<const unsigned char *>(c.packed.data()), c.packed.size(),
+                                          safe.data(), &safeLength, nullptr);
+    EXPECT_EQ(c.expected, reference) << c.name << ": the safe decoder";
+    if (c.expected == LZO_E_OK)
+    {
+      EXPECT_EQ(static_cast<int>(c.packed.size()), consumed) << c.name;
+    }
+  }
+}
