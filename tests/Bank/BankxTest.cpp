@@ -49,7 +49,40 @@ TEST(BankxTest, ListsAndExtracts)
     ToolRun run = RunTool("bankx", c.arguments);
     EXPECT_EQ(0, run.status) << c.name << ": " << run.err;
     EXPECT_EQ(c.out, run.out) << c.name;
+    EXPECT_EQ("", run.err) << c.name << ": quiet when it works";
   }
+}
+
+TEST(BankxTest, DamagedBanksListEveryHeaderAndReportOnlyWhenAsked)
+{
+  // A bank cut short, and one whose second entry claims data up to 4 GB and beyond.
+  WriteFile("short.bnk", BankWriter().Stored("a.txt", std::string(100, 'a')).Stored("b.txt", "b").Build().substr(0, 90));
+  WriteFile("claims.bnk",
+            BankWriter().Stored("a.txt", "a").Raw({"huge.bin", 0, 0, 0, "", 0xFFFFFFF0u}).Stored("c.txt", "c").Build());
+  struct Case
+  {
+    const char *name;
+    const char *bank;
+    std::string listing;
+    const char *report;
+  } cases[] = {
+    {"cut bank", "short.bnk", "a.txt\t100\t0\nb.txt\t1\t0\n", "Data file too short 'short.bnk'"},
+    {"sizes past 4 GB", "claims.bnk", "a.txt\t1\t0\nhuge.bin\t0\t0\nc.txt\t1\t0\n", "entry c.txt of 1 B at"},
+  };
+  for (const Case &c : cases)
+  {
+    ToolRun quiet = RunTool("bankx", {"list", c.bank});
+    EXPECT_EQ(0, quiet.status) << c.name;
+    EXPECT_EQ(c.listing, quiet.out) << c.name;
+    EXPECT_EQ("", quiet.err) << c.name;
+    ToolRun verbose = RunTool("bankx", {"list", "--verbose", c.bank});
+    EXPECT_EQ(0, verbose.status) << c.name;
+    EXPECT_EQ(c.listing, verbose.out) << c.name;
+    EXPECT_NE(std::string::npos, verbose.err.find(c.report)) << c.name << ": " << verbose.err;
+  }
+  ToolRun read = RunTool("bankx", {"cat", "claims.bnk", "huge.bin"});
+  EXPECT_EQ(1, read.status);
+  EXPECT_NE(std::string::npos, read.err.find("Data file read error (huge.bin")) << read.err;
 }
 
 TEST(BankxTest, Failures)

@@ -53,7 +53,11 @@ TEST(CfgDumpTest, GetsOneValue)
     EXPECT_EQ(0, run.status) << c.name << ": " << run.err;
     EXPECT_EQ(c.out, run.out) << c.name;
   }
-  EXPECT_NE(std::string::npos, RunCfgDump({"--get", "values.cpp", "missing"}).err.find("No entry 'values.cpp.missing'."));
+  // A missing entry answers the empty value; the library's report shows with --verbose.
+  ToolRun missing = RunCfgDump({"--get", "values.cpp", "missing"});
+  EXPECT_EQ(0, missing.status);
+  EXPECT_EQ("", missing.err);
+  EXPECT_NE(std::string::npos, RunCfgDump({"--verbose", "--get", "values.cpp", "missing"}).err.find("No entry 'values.cpp.missing'."));
 }
 
 TEST(CfgDumpTest, FailuresAndUsage)

@@ -16,7 +16,7 @@ TEST(PreprocToolTest, WritesTextWithMarkers)
   ToolRun run = RunTool("preproc", {"tool-a.txt", "-DX=1", "-DY", "-DZ=a=b"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "#line 1 \"tool-a.txt\"\n#line 1 \"tool-b.txt\"\nb\n#line 1 \"tool-a.txt\"\n\n[1][][a=b]\n");
-  EXPECT_EQ(run.err.find("Preprocessor failed"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err, "") << "quiet when it works";
 }
 
 TEST(PreprocToolTest, ExitsWithTheErrorCode)
@@ -31,10 +31,10 @@ TEST(PreprocToolTest, ExitsWithTheErrorCode)
   EXPECT_EQ(run.status, PreprocCannotOpen);
   EXPECT_NE(run.err.find("Include file tool-none.txt not found."), std::string::npos) << run.err;
 
-  // A file that ends inside an ifdef block fails with error code 0.
+  // A file that ends inside an ifdef block fails with error code 0: the tool still fails.
   WriteFile("tool-open.txt", "#ifndef X\nx\n");
   run = RunTool("preproc", {"tool-open.txt"});
-  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.status, 65);
   EXPECT_NE(run.err.find("Preprocessor failed on file tool-open.txt - error 0."), std::string::npos) << run.err;
 }
 

@@ -28,7 +28,9 @@ TEST(StdumpToolTest, PrintsThePairsOfTheLanguage)
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(SortedLines(run.out), (std::vector<std::string>{"SLASHES=ani /* tohle */", "URL=http://example.cz/"}));
 
-  run = RunTool("stdump", {CsvFixture("languages.csv"), "English"});
+  EXPECT_EQ(run.err, "") << "quiet when it works";
+
+  run = RunTool("stdump", {CsvFixture("languages.csv"), "English", "--verbose"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("LINES=First line\nSecond line\n"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("QUOTES=Say \"hi\", friend\n"), std::string::npos) << run.out;

@@ -9,7 +9,7 @@
 // (SIZE 0: up to the end of the file). Numbers are decimal or 0x-prefixed hexadecimal.
 // Exit status: 0 when done; 1, with a message on standard error, when the bank or the entry
 // cannot be read; 2 for a wrong command line. The reader's own reports are shown only when
-// something failed.
+// something failed, or as they come with --verbose (allowed anywhere on the command line).
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -18,6 +18,7 @@
 #include <string>
 
 #include "El/QStream/qFStreamB.hpp"
+#include "tools/common/toolFrame.hpp"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -26,32 +27,6 @@
 
 namespace
 {
-/// Keeps the library's reports to show them after a failure.
-class KeptReports : public AppFrameFunctions
-{
-public:
-  void LogText(const char *format, va_list args) override { Keep(format, args); }
-  void LogError(const char *format, va_list args) override { Keep(format, args); }
-  void ReportError(const char *format, va_list args) override { Keep(format, args); }
-  void ReportWarning(const char *format, va_list args) override { Keep(format, args); }
-  void ReportErrorCoded(int code, const char *format, va_list args) override { Keep(format, args); }
-  void ReportFailure(const char *format, va_list args) override { Keep(format, args); }
-
-  /// Writes the kept reports to standard error.
-  void Show() const { std::fputs(_texts.c_str(), stderr); }
-
-private:
-  void Keep(const char *format, va_list args)
-  {
-    char text[1024];
-    FormatLimitedV(text, sizeof(text), format, args);
-    _texts += std::string("  ") + text + "\n";
-  }
-
-  std::string _texts;
-};
-
-KeptReports Reports;
 
 int Usage()
 {
@@ -62,7 +37,6 @@ int Usage()
 int Fail(const std::string &message)
 {
   std::fprintf(stderr, "bankx: %s\n", message.c_str());
-  Reports.Show();
   return 1;
 }
 
@@ -86,14 +60,6 @@ bool ParseRegion(char **arguments, unsigned &start, unsigned &size)
   if (size == 0) size = start == 0xFFFFFFFFu ? 1 : 0xFFFFFFFFu - start;
   return true;
 }
-
-/// Sends the library's reports to Reports while it lives.
-struct ReportsInstalled
-{
-  ReportsInstalled() : previous(CurrentAppFrameFunctions) { CurrentAppFrameFunctions = &Reports; }
-  ~ReportsInstalled() { CurrentAppFrameFunctions = previous; }
-  AppFrameFunctions *previous;
-};
 
 int List(QFBank &bank)
 {
@@ -126,9 +92,7 @@ int Cat(QFBank &bank, const char *bankPath, const char *name)
     return Fail(std::string("cannot read entry ") + name + " of " + bankPath + ": " + LSErrorText(in.GetError()));
   return std::fflush(stdout) == 0 ? 0 : Fail("write to standard output failed");
 }
-} // namespace
-
-int main(int argc, char **argv)
+static int Run(int argc, char **argv)
 {
   if (argc < 3) return Usage();
   bool list = std::strcmp(argv[1], "list") == 0, cat = std::strcmp(argv[1], "cat") == 0;
@@ -140,10 +104,16 @@ int main(int argc, char **argv)
 #ifdef _WIN32
   _setmode(_fileno(stdout), _O_BINARY);
 #endif
-  ReportsInstalled installed;
   const char *path = argv[2];
   QFBank bank;
   if (!bank.OpenPart(path, nullptr, nullptr, start, size) || !bank.Load())
     return Fail(std::string("cannot read bank ") + path);
   return list ? List(bank) : Cat(bank, path, argv[3]);
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+  ToolFrame &frame = ToolFrame::Install(argc, argv);
+  return frame.Exit(Run(argc, argv));
 }

@@ -4,14 +4,15 @@
 //   cfgdump --bin FILE OUT   the tree saved binarized to OUT
 //   cfgdump --get FILE NAME  GetValueString of the top-level entry NAME, and a line feed
 //
-// Every message of the library goes to standard error. Exit status: 0 on success; 1 when the
-// file cannot be parsed or OUT cannot be written; 2 for a wrong command line.
+// The library's messages go to standard error when the tool fails, or as they come with
+// --verbose (allowed anywhere on the command line). Exit status: 0 on success; 1 when the file
+// cannot be parsed or OUT cannot be written; 2 for a wrong command line.
 #include <cstdio>
 #include <cstring>
 
 #include "El/ParamFile/paramFile.hpp"
 #include "El/QStream/qOStream.hpp"
-#include "tools/preproc/stderrFrame.hpp"
+#include "tools/common/toolFrame.hpp"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -29,9 +30,8 @@ int Usage()
 }
 } // namespace
 
-int main(int argc, char **argv)
+static int Run(int argc, char **argv)
 {
-  StderrFrame frame;
 #ifdef _WIN32
   _setmode(_fileno(stdout), _O_BINARY); // the same bytes as every other build
 #endif
@@ -71,4 +71,10 @@ int main(int argc, char **argv)
   }
   if (std::fflush(stdout) != 0) status = 1;
   return status;
+}
+
+int main(int argc, char **argv)
+{
+  ToolFrame &frame = ToolFrame::Install(argc, argv);
+  return frame.Exit(Run(argc, argv));
 }

@@ -2,16 +2,17 @@
 //
 // The file runs through FilePreprocessor as the preprocessing hook runs it, with line markers
 // on and each -D option a predefined macro: -DNAME defines NAME as empty, -DNAME=VALUE as VALUE.
-// Exit status: the preprocessor's error code (0 on success; a failed run prints "Preprocessor
-// failed on file FILE - error N." on standard error, where the library's reports go too);
-// 64 for a wrong command line.
+// Exit status: 0 on success; a failed run prints "Preprocessor failed on file FILE - error N."
+// on standard error, followed by the library's reports (shown as they come with --verbose), and exits with the preprocessor's
+// error code N, or 65 when the run failed with code 0 (a file that ends inside an ifdef
+// block); 64 for a wrong command line.
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "El/PreprocC/filePreprocessor.hpp"
-#include "tools/preproc/stderrFrame.hpp"
+#include "tools/common/toolFrame.hpp"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -21,6 +22,8 @@
 namespace
 {
 constexpr int UsageError = 64;
+/// A failed run whose error code is 0.
+constexpr int FailedWithoutCode = 65;
 
 int Usage()
 {
@@ -29,9 +32,8 @@ int Usage()
 }
 } // namespace
 
-int main(int argc, char **argv)
+static int Run(int argc, char **argv)
 {
-  StderrFrame frame;
   const char *file = nullptr;
   std::vector<std::string> names, values;
   std::vector<bool> hasValue;
@@ -69,6 +71,13 @@ int main(int argc, char **argv)
   QIStreamBufferPos written = out.GetData();
   if (written.size > 0) std::fwrite(written.Data(), 1, static_cast<size_t>(written.size), stdout);
   std::fflush(stdout);
-  if (!ok) FrameReportFailure("Preprocessor failed on file %s - error %d.", file, preprocessor.GetError());
-  return preprocessor.GetError();
+  if (ok) return 0;
+  FrameReportFailure("Preprocessor failed on file %s - error %d.", file, preprocessor.GetError());
+  return preprocessor.GetError() != 0 ? preprocessor.GetError() : FailedWithoutCode;
+}
+
+int main(int argc, char **argv)
+{
+  ToolFrame &frame = ToolFrame::Install(argc, argv);
+  return frame.Exit(Run(argc, argv));
 }

@@ -3,7 +3,8 @@
 // The file is opened with QIFStream and wrapped in QIGzStream when its name ends ".gz", in
 // QILzmaStream when it ends ".xz" (letter case ignored), then read in odd-sized pieces.
 // Exit status: 0 at a clean end; 1, with the stream's error text on standard error, when the
-// stream failed; 2 for a wrong command line.
+// stream failed (the library's reports follow it; --verbose shows them as they come); 2 for
+// a wrong command line.
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "El/QStream/qGzStream.hpp"
 #include "El/QStream/qLzmaStream.hpp"
 #include "Es/Strings/asciiNoCase.hpp"
+#include "tools/common/toolFrame.hpp"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -24,7 +26,7 @@ namespace
 constexpr int PieceSizes[] = {4093, 1, 65537, 333, 7};
 }
 
-int main(int argc, char **argv)
+static int Run(int argc, char **argv)
 {
   if (argc != 2)
   {
@@ -65,4 +67,10 @@ int main(int argc, char **argv)
     return 1;
   }
   return 0;
+}
+
+int main(int argc, char **argv)
+{
+  ToolFrame &frame = ToolFrame::Install(argc, argv);
+  return frame.Exit(Run(argc, argv));
 }

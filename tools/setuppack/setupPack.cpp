@@ -25,6 +25,7 @@
 #include "Setup/Setup/Formats/fileList.hpp"
 #include "Setup/Setup/Formats/volumeTable.hpp"
 #include "tools/bankwriter/bankWriter.hpp"
+#include "tools/common/toolFrame.hpp"
 
 namespace
 {
@@ -144,7 +145,7 @@ int CrcLines(int argc, char **argv)
 }
 } // namespace
 
-int main(int argc, char **argv)
+static int Run(int argc, char **argv)
 {
   if (argc < 2) return Usage();
   if (std::strcmp(argv[1], "bank") == 0) return MakeBank(argc, argv);
@@ -152,4 +153,10 @@ int main(int argc, char **argv)
   if (std::strcmp(argv[1], "append") == 0) return AppendVolumes(argc, argv);
   if (std::strcmp(argv[1], "crc") == 0) return CrcLines(argc, argv);
   return Usage();
+}
+
+int main(int argc, char **argv)
+{
+  ToolFrame &frame = ToolFrame::Install(argc, argv);
+  return frame.Exit(Run(argc, argv));
 }

@@ -17,6 +17,7 @@
 #include "El/QStream/dataSignature.hpp"
 #include "El/QStream/qOStream.hpp"
 #include "El/QStream/serializeBin.hpp"
+#include "tools/common/toolFrame.hpp"
 
 namespace
 {
@@ -58,7 +59,7 @@ int Fail(const std::string &message)
 }
 } // namespace
 
-int main(int argc, char **argv)
+static int Run(int argc, char **argv)
 {
   if (argc != 3)
   {
@@ -106,4 +107,10 @@ int main(int argc, char **argv)
   out.Close();
   if (out.Fail() || serializer.GetError()) return Fail("cannot write " + outPath);
   return 0;
+}
+
+int main(int argc, char **argv)
+{
+  ToolFrame &frame = ToolFrame::Install(argc, argv);
+  return frame.Exit(Run(argc, argv));
 }

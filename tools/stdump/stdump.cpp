@@ -3,26 +3,26 @@
 // FILE is loaded as LoadStringtable loads it (a binarized form beside it first, else the CSV
 // through the preprocessor) with LANGUAGE as the current language. Each key is printed as one
 // "KEY=text" line, in the order the table holds them; texts are written byte for byte.
-// Exit status: 0 when keys were loaded; 1 when nothing was loaded (messages on standard error);
+// Exit status: 0 when keys were loaded; 1 when nothing was loaded (the loader's messages on
+// standard error; with --verbose they are shown in any case);
 // 2 for a wrong command line.
 #include <cstdio>
 
 #include "El/Stringtable/stringtableLoad.hpp"
-#include "tools/preproc/stderrFrame.hpp"
+#include "tools/common/toolFrame.hpp"
 
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
 #endif
 
-int main(int argc, char **argv)
+static int Run(int argc, char **argv)
 {
   if (argc != 3)
   {
     std::fprintf(stderr, "usage: stdump FILE LANGUAGE\n");
     return 2;
   }
-  StderrFrame frame;
   GCurrentLanguage = argv[2];
   LoadStringtable("global", argv[1], 0.0f, true, nullptr);
   const Stringtable *table = GStringtableList.FindTable("global");
@@ -34,4 +34,10 @@ int main(int argc, char **argv)
   for (int b = 0; b < items.NTables(); ++b)
     for (const StringtableItem &item : items.GetTable(b)) std::printf("%s=%s\n", item.key.Data(), item.text.Data());
   return 0;
+}
+
+int main(int argc, char **argv)
+{
+  ToolFrame &frame = ToolFrame::Install(argc, argv);
+  return frame.Exit(Run(argc, argv));
 }
