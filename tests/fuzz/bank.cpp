@@ -1,0 +1,70 @@
+// Fuzz target: a bank read from a memory buffer and from a file through the file server's pages:
+// its headers, properties, every entry (stored, LZSS-packed and coded) and its hashes.
+#include <unistd.h>
+
+#include <string>
+
+#include "El/QStream/bankEncryption.hpp"
+#include "El/QStream/fileBuffer.hpp"
+#include "El/QStream/qFBank.hpp"
+#include "El/QStream/qFStreamB.hpp"
+#include "tests/Bank/bankTestSupport.hpp"
+#include "tests/fuzz/fuzzSupport.hpp"
+
+namespace
+{
+/// Reads every entry whole and in a window, and asks for the bank's hashes.
+void Exercise(QFBank &bank)
+{
+  if (!bank.Load()) return;
+  AutoArray<const QFBankEntry *> entries;
+  bank.GetEntriesInBankOrder(entries);
+  int read = 0;
+  for (const QFBankEntry *entry : entries)
+  {
+    if (++read > 64) break;
+    std::string name = entry->name.Data();
+    ReadEntry(bank, name.c_str());
+    if (CountedRef<IFileBuffer> window = bank.GetFileBuffer(name.c_str(), 3, 100)) BufferBytes(window);
+  }
+  ByteArray hash;
+  bank.GetStoredHash(hash);
+  bank.HashNames(hash);
+  bank.HashContent(hash);
+  for (int level = 0; level <= 2; ++level) bank.GHash(hash, 2, level);
+  AutoArray<QFBankHashRange> ranges;
+  bank.GetHashRanges(ranges);
+}
+
+/// A file of this process for the paged reads.
+std::string PagedFile()
+{
+  static std::string path = "/tmp/fuzz-bank-" + std::to_string(getpid()) + ".pbo";
+  return path;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+  InstallQuietFrame();
+  static bool registered = (XorCoder::Register(), true);
+  (void)registered;
+  GPlainFilesOverride = false;
+  if (size > FuzzMaxInput) return 0;
+
+  ExactBytes bytes(data, size);
+  {
+    CountedRef<IFileBuffer> buffer = new FileBufferFromMemory(bytes.Data(), bytes.Size());
+    QFBank bank;
+    if (bank.OpenBuffer(buffer)) Exercise(bank);
+  }
+  {
+    std::FILE *file = std::fopen(PagedFile().c_str(), "wb");
+    if (!file) return 0;
+    if (size) std::fwrite(data, 1, size, file);
+    std::fclose(file);
+    QFBank bank;
+    if (bank.Open(PagedFile().c_str())) Exercise(bank);
+  }
+  return 0;
+}

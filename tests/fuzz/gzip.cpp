@@ -1,0 +1,16 @@
+// Fuzz target: a gzip stream read through QIGzStream in odd-sized pieces, and a clone of it.
+#include <memory>
+
+#include "El/QStream/qGzStream.hpp"
+#include "tests/fuzz/fuzzSupport.hpp"
+#include "tests/fuzz/streamReading.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+  InstallQuietFrame();
+  if (size > FuzzMaxInput) return 0;
+  ExactBytes bytes(data, size);
+  QIGzStream in(new QIStrStream(bytes.Data(), bytes.Size()));
+  ReadInPieces(in);
+  return 0;
+}
