@@ -58,7 +58,7 @@ TEST(ConfigNestingTest, DeeperTextIsASyntaxErrorNamingFileAndLine)
     std::string text;
     const char *message;
   } cases[] = {
-    {"one class too deep", NestedClasses(ConfigMaxNesting), "File deep.cpp, line 64: .c0"},
+    {"one class too deep", NestedClasses(ConfigMaxNesting), "File deep.cpp, line 64: /c0/c1/c2/"},
     {"one array too deep", NestedArrays(ConfigMaxNesting), "File deep.cpp, line 1: Config: Classes and arrays nested deeper than 64 levels"},
     {"arrays inside classes", NestedClasses(ConfigMaxNesting - 2) + NestedArrays(2), nullptr},
     {"thousands of classes", NestedClasses(5000), "nested deeper than 64 levels"},
