@@ -9,6 +9,7 @@
 #include "tests/Stringtable/stringtableTestSupport.hpp"
 #include "tests/support/bankBytes.hpp"
 #include "tests/support/recordingFrame.hpp"
+#include "tests/support/smallStack.hpp"
 #include "tests/support/testFiles.hpp"
 
 namespace
@@ -121,6 +122,24 @@ TEST_F(LoadStringtableTest, PreprocessorErrorIsReported)
   EXPECT_EQ(entries[0].text, "Preprocessor failed on file bad.csv - error 7 (source bad.csv, line 2).");
   EXPECT_EQ(entries[1].operation, "ReportError");
   EXPECT_EQ(entries[1].text, "Stringtable bad.csv: preprocessor error");
+  EXPECT_EQ(GStringtableList.Size(), 0);
+}
+
+TEST_F(LoadStringtableTest, DeeplyNestedMacroCallsAreAPreprocessorError)
+{
+  // Thousands of nested calls, on a quarter of the smallest stack the programs run with.
+  std::string calls;
+  for (int i = 0; i < 5000; ++i) calls += "F(";
+  WriteFile("deep.csv", "#define F(x) x\nLANGUAGE,English\nKEY," + calls + "1" + std::string(5000, ')') + "\n");
+  RecordingFrame frame;
+  bool loaded = true;
+  ASSERT_TRUE(RunWithStack(SmallestProgramStack / 4, [&loaded] { loaded = LoadStringtable("global", "deep.csv", 0.0f, true, nullptr); }));
+  EXPECT_FALSE(loaded);
+  std::vector<RecordingFrame::Entry> entries = frame.Entries();
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[0].text, "File deep.csv, line 3: macro calls and conditional blocks nested deeper than 128 levels");
+  EXPECT_EQ(entries[1].text, "Preprocessor failed on file deep.csv - error 13 (source deep.csv, line 3).");
+  EXPECT_EQ(entries[2].text, "Stringtable deep.csv: preprocessor error");
   EXPECT_EQ(GStringtableList.Size(), 0);
 }
 
