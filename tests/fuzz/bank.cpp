@@ -8,6 +8,7 @@
 #include "El/QStream/fileBuffer.hpp"
 #include "El/QStream/qFBank.hpp"
 #include "El/QStream/qFStreamB.hpp"
+#include "Es/Profiler/profiler.hpp"
 #include "tests/Bank/bankTestSupport.hpp"
 #include "tests/fuzz/fuzzSupport.hpp"
 
@@ -36,6 +37,17 @@ void Exercise(QFBank &bank)
   bank.GetHashRanges(ranges);
 }
 
+/// Switches the timing profiler's counters off: it keeps a capture of each bank hash (up to
+/// 100000), so runs would hold memory that the leak check then scans for every time.
+bool ProfilerOff()
+{
+  QFBank unopened;
+  ByteArray hash;
+  unopened.GHash(hash, 2, 0); // registers the hash counter
+  TimingProfiler.EnableCategory("", false);
+  return true;
+}
+
 /// A file of this process for the paged reads.
 std::string PagedFile()
 {
@@ -47,8 +59,8 @@ std::string PagedFile()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
   InstallQuietFrame();
-  static bool registered = (XorCoder::Register(), true);
-  (void)registered;
+  static bool ready = (XorCoder::Register(), ProfilerOff());
+  (void)ready;
   GPlainFilesOverride = false;
   if (size > FuzzMaxInput) return 0;
 

@@ -1,10 +1,9 @@
 // fuzzseeds FOLDER: writes the seeds of every fuzz target into FOLDER/<target>, made by the
 // project's own writers (banks, LZSS, serialization, configuration, signature records, logs)
-// and, for the formats only outside writers make, by zlib, liblzma and lzo2.
+// and, for the formats only outside libraries write, by zlib, liblzma and lzo2.
 #include <lzma.h>
 #include <lzo/lzo1x.h>
 #include <sys/stat.h>
-#include <zlib.h>
 
 #include <cstdio>
 #include <string>
@@ -20,6 +19,7 @@
 #include "tests/Bank/bankTestSupport.hpp"
 #include "tests/Bank/bankWriter.hpp"
 #include "tests/ParamFile/configTestHelpers.hpp"
+#include "tests/Setup/packedBytes.hpp"
 #include "tests/fuzz/fuzzSupport.hpp"
 #include "tests/fuzz/scriptSigning.hpp"
 
@@ -61,21 +61,6 @@ std::string SampleText(int size)
 }
 
 std::string Little16(int value) { return std::string{static_cast<char>(value & 0xFF), static_cast<char>(value >> 8 & 0xFF)}; }
-
-std::string Gzip(const std::string &plain, int level)
-{
-  z_stream z = {};
-  deflateInit2(&z, level, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY);
-  std::string packed(deflateBound(&z, plain.size()) + 32, '\0');
-  z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(plain.data()));
-  z.avail_in = static_cast<uInt>(plain.size());
-  z.next_out = reinterpret_cast<Bytef *>(&packed[0]);
-  z.avail_out = static_cast<uInt>(packed.size());
-  deflate(&z, Z_FINISH);
-  packed.resize(z.total_out);
-  deflateEnd(&z);
-  return packed;
-}
 
 std::string Xz(const std::string &plain, uint32_t preset, bool alone)
 {
@@ -130,7 +115,7 @@ void BankSeeds()
 void CodecSeeds()
 {
   std::string text = SampleText(5000);
-  Seeds("gzip", {Gzip(text, 9), Gzip("", 1), Gzip(text.substr(0, 100), 0), Gzip("a", 6) + Gzip("b", 6)});
+  Seeds("gzip", {GzipOf(text), GzipOf(""), GzipOf(text.substr(0, 100)), GzipOf("a") + GzipOf("b")});
   Seeds("xz", {Xz(text, 6, false), Xz(text, 0, true), Xz("", 1, false), Xz("x", 9, false) + Xz("y", 1, false)});
   Seeds("lzss", {Little16(5000) + Lzss(text), Little16(1) + Lzss("a"), Little16(300) + Lzss(std::string(300, 'z'))});
   Seeds("lzo", {Little16(5000) + Lzo(text), Little16(1) + Lzo("a"), Little16(300) + Lzo(std::string(300, 'z')),
