@@ -2,10 +2,11 @@
 #pragma once
 
 /// Deepest nesting of class bodies and arrays, counted together with the file's own body, that
-/// the text parser and the binarized reader accept. Real files stay near ten levels. Each level costs the text parser a
-/// few KB of stack (its token buffers), so the limit keeps a parse within about 300 KB: well
-/// inside the smallest thread stack the programs run (2 MB, the Windows default that every
-/// thread of theirs gets). Deeper input is refused with the reader's own error.
+/// the text parser and the binarized reader accept. Real files stay near ten levels. Each level
+/// costs the text parser a few KB of stack (its token buffers), so the limit keeps a parse
+/// within about 300 KB: well inside the smallest thread stack the programs run with (2 MB, the
+/// Windows default that every thread of theirs gets). Deeper input is refused with the
+/// reader's own error.
 constexpr int ConfigMaxNesting = 64;
 
 /// Counts one nesting level of a reader for as long as it lives. Each reader keeps its own

@@ -65,7 +65,9 @@ bool QFBank::GetDataRange(unsigned &dataStart, unsigned &dataEnd)
   ForEach([](const QFBankEntry &entry, QFBankEntryMap *, void *context) {
     Range &r = *static_cast<Range *>(context);
     r.start = std::min(r.start, entry.startOffset);
-    r.end = static_cast<uint32_t>(std::max<uint64_t>(r.end, std::min<uint64_t>(uint64_t(entry.startOffset) + entry.dataSize, 0xFFFFFFFFu)));
+    // An entry may claim data past 4 GB: its end is held at the last offset.
+    uint64_t end = std::min<uint64_t>(uint64_t(entry.startOffset) + entry.dataSize, 0xFFFFFFFFu);
+    r.end = static_cast<uint32_t>(std::max<uint64_t>(r.end, end));
   }, &range);
   dataStart = range.start;
   dataEnd = range.end;
