@@ -116,7 +116,9 @@ void CodecSeeds()
 {
   std::string text = SampleText(5000);
   Seeds("gzip", {GzipOf(text), GzipOf(""), GzipOf(text.substr(0, 100)), GzipOf("a") + GzipOf("b")});
-  Seeds("xz", {Xz(text, 6, false), Xz(text, 0, true), Xz("", 1, false), Xz("x", 9, false) + Xz("y", 1, false)});
+  // Small dictionaries: each run allocates the whole dictionary its header names (the reproducer
+  // of the memory limit asks for 4 GiB), and large ones only slow the search down.
+  Seeds("xz", {Xz(text, 1, false), Xz(text, 0, true), Xz("", 1, false), Xz("x", 0, false) + Xz("y", 1, false)});
   Seeds("lzss", {Little16(5000) + Lzss(text), Little16(1) + Lzss("a"), Little16(300) + Lzss(std::string(300, 'z'))});
   Seeds("lzo", {Little16(5000) + Lzo(text), Little16(1) + Lzo("a"), Little16(300) + Lzo(std::string(300, 'z')),
                 Little16(20) + Lzo(text.substr(0, 20))});
