@@ -109,7 +109,10 @@ CountedRef<IFileBuffer> QFBank::GetFileBuffer(const char *name, unsigned start, 
 
 CountedRef<IFileBuffer> QFBank::DecodeEntry(const char *name, const QFBankEntry &entry)
 {
-  bool fits = entry.unpackedSize <= static_cast<uint32_t>(INT_MAX);
+  // A coded entry needs its decoder: without one, nothing is allocated for the size it claims.
+  CountedRef<IFilebankEncryption> decoder;
+  if (entry.packingMethod == MethodEncrypted) decoder = FindBankEncryption(GetProperty(PropertyEncryption), 0);
+  bool fits = entry.unpackedSize <= static_cast<uint32_t>(INT_MAX) && (entry.packingMethod != MethodEncrypted || decoder);
   if (entry.packingMethod == MethodCompressed)
     fits = fits && entry.unpackedSize <= MaxLzssExpansion * entry.dataSize;
   if (fits && entry.packingMethod == MethodCompressed && entry.unpackedSize > DecodeWholeUpTo)
@@ -128,7 +131,7 @@ CountedRef<IFileBuffer> QFBank::DecodeEntry(const char *name, const QFBankEntry 
       std::unique_ptr<SSCompress> lzss(new SSCompress);
       done = lzss->Decode(decoded->GetWritableData(), decoded->GetSize(), packed);
     }
-    else if (CountedRef<IFilebankEncryption> decoder = FindBankEncryption(GetProperty(PropertyEncryption), 0))
+    else
       done = decoder->Decode(decoded->GetWritableData(), decoded->GetSize(), packed);
   }
   if (done) return decoded.GetRef();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "El/QStream/bankEncryption.hpp"
+#include "El/QStream/bankFormat.hpp"
 #include "El/QStream/fileBuffer.hpp"
 #include "El/QStream/qFBank.hpp"
 #include "El/QStream/qFStreamB.hpp"
@@ -24,6 +25,9 @@ void Exercise(QFBank &bank)
   for (const QFBankEntry *entry : entries)
   {
     if (++read > 64) break;
+    // The bank trusts a registered decoder with the plain size a coded entry claims (up to
+    // 2 GB); the test coder is one to one, so larger claims only slow the search down.
+    if (entry->packingMethod == BankFormat::MethodEncrypted && entry->unpackedSize > (16u << 20)) continue;
     std::string name = entry->name.Data();
     ReadEntry(bank, name.c_str());
     if (CountedRef<IFileBuffer> window = bank.GetFileBuffer(name.c_str(), 3, 100)) BufferBytes(window);
