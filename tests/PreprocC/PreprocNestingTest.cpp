@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "El/PreprocC/preprocC.hpp"
-#include "tests/Es/recordingFrame.hpp"
-#include "tests/Es/smallStack.hpp"
+#include "tests/support/recordingFrame.hpp"
+#include "tests/support/smallStack.hpp"
 #include "tests/PreprocC/memoryPreprocessor.hpp"
 
 namespace

@@ -17,7 +17,7 @@
 #include "Setup/Setup/uninstallLog.hpp"
 #include "Setup/Setup/volumeTable.hpp"
 #include "tests/Bank/bankTestSupport.hpp"
-#include "tests/Bank/bankWriter.hpp"
+#include "tools/bankwriter/bankWriter.hpp"
 #include "tests/ParamFile/configTestHelpers.hpp"
 #include "tests/Setup/packedBytes.hpp"
 #include "tests/fuzz/fuzzSupport.hpp"
