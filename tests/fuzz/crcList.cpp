@@ -1,6 +1,6 @@
 // Fuzz target: the CRC list "setup.crc": read as the setup program reads it, then asked for the
 // check values of names it may hold.
-#include "Setup/Setup/setupObject.hpp"
+#include "Setup/Setup/State/setupObject.hpp"
 #include "tests/fuzz/fuzzSupport.hpp"
 #include "tests/fuzz/setupMachine.hpp"
 

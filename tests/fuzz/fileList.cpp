@@ -1,7 +1,7 @@
 // Fuzz target: the file list (the "SETUP_FILE_LIST" resource): read as the setup program reads
 // it, then asked for the volumes of names it may hold.
-#include "Setup/Setup/setupObject.hpp"
-#include "Setup/Setup/textConvert.hpp"
+#include "Setup/Setup/State/setupObject.hpp"
+#include "Setup/Common/textConvert.hpp"
 #include "tests/fuzz/fuzzSupport.hpp"
 #include "tests/fuzz/setupMachine.hpp"
 

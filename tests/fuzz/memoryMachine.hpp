@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Setup/Setup/memoryRegistry.hpp"
+#include "Setup/Common/memoryRegistry.hpp"
 #include "Setup/UnInstall/uninstallPlatform.hpp"
 
 /// The removal calls over a small tree of files and folders held in memory (paths compared
@@ -21,10 +21,10 @@ public:
     for (const wchar_t *folder : {L"c:", L"c:\\game", L"c:\\game\\data", L"c:\\game\\empty"}) _folders.insert(folder);
     for (const wchar_t *file : {L"c:\\game\\game.exe", L"c:\\game\\data\\a.bin", L"c:\\game\\readme.txt"}) _files.insert(file);
     for (const wchar_t *key : {L"Software\\Maker\\Game", L"Software\\Maker\\Game\\Sub"})
-      CreateKey(RemovalHkeyLocalMachine, key);
-    WriteText(RemovalHkeyCurrentUser, L"Software\\Maker\\Game", L"Path", L"c:\\game");
-    CreateKey(RemovalHkeyClassesRoot, L".gam");
-    WriteText(RemovalHkeyClassesRoot, L".gam", L"", L"Game.File");
+      CreateKey(HkeyLocalMachine, key);
+    WriteText(HkeyCurrentUser, L"Software\\Maker\\Game", L"Path", L"c:\\game");
+    CreateKey(HkeyClassesRoot, L".gam");
+    WriteText(HkeyClassesRoot, L".gam", L"", L"Game.File");
   }
 
   bool PathExists(const wchar_t *path) override { return _files.count(Key(path)) || _folders.count(Key(path)); }
@@ -75,13 +75,18 @@ class MemoryUninstallPlatform : public IUninstallPlatform
 {
 public:
   MemoryRemovalPlatform removal;
+  std::string log; ///< the bytes of every file read
 
   IRemovalPlatform &Removal() override { return removal; }
   CStringW ModuleFileName() override { return CStringW(L"c:\\game\\UnInstall.exe"); }
   int UserDefaultLanguageId() override { return 0x409; }
   int ShowMessage(const wchar_t *text, const wchar_t *caption, unsigned flags) override { return 0; }
   bool StartProcess(const wchar_t *commandLine) override { return false; }
-  bool ReadWholeFile(const wchar_t *path, std::string &bytes) override { return false; }
+  bool ReadWholeFile(const wchar_t *path, std::string &bytes) override
+  {
+    bytes = log;
+    return true;
+  }
   bool IsFileReadable(const wchar_t *path) override { return removal.PathExists(path); }
   bool CopyFileOver(const wchar_t *from, const wchar_t *to) override { return false; }
   CStringW TempFolder() override { return CStringW(L"c:\\temp\\"); }

@@ -1,8 +1,8 @@
 // Fuzz target: the installation script after its signature: the input is signed with the
 // build's development key, so it passes the check and is cut into lines, split into fields,
 // expanded and interpreted into items, as the setup program reads a genuine script.
-#include "Setup/Setup/setupGlobals.hpp"
-#include "Setup/Setup/setupObject.hpp"
+#include "Setup/Setup/State/setupGlobals.hpp"
+#include "Setup/Setup/State/setupObject.hpp"
 #include "tests/fuzz/fuzzSupport.hpp"
 #include "tests/fuzz/scriptSigning.hpp"
 #include "tests/fuzz/setupMachine.hpp"

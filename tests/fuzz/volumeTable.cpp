@@ -5,7 +5,7 @@
 #include <string>
 
 #include "El/QStream/serializeBin.hpp"
-#include "Setup/Setup/volumeTable.hpp"
+#include "Setup/Setup/Formats/volumeTable.hpp"
 #include "tests/fuzz/fuzzSupport.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
