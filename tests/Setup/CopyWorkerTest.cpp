@@ -320,6 +320,28 @@ TEST_F(CopyWorkerTest, VolumeFilesBesideAModuleWithoutTrailer)
   EXPECT_EQ(1u, setup._checkFileEntries.size());
 }
 
+TEST_F(CopyWorkerTest, OneWorkerThreadCopiesItemAfterItemUntilStopped)
+{
+  WriteFile(root / "setup" / "a.txt", "a");
+  WriteFile(root / "setup" / "b.txt", "b");
+  ASSERT_TRUE(Begin(L"a.txt", L"a.txt"));
+  setup.WaitForCopyThread();
+  EXPECT_FALSE(setup.IsCopyRunning());
+  std::thread::id worker = setup._copyThread.get_id();
+  EXPECT_EQ(L"", Copy(L"b.txt", L"b.txt"));
+  EXPECT_EQ(worker, setup._copyThread.get_id());
+
+  // Stopping an idle worker ends its thread without a stop request for the next item.
+  setup.StopCopyThread();
+  EXPECT_FALSE(setup._copyThread.joinable());
+  EXPECT_EQ(0, setup._copyStop);
+  EXPECT_EQ(L"", Copy(L"a.txt", L"c.txt"));
+  EXPECT_EQ("a", Installed("a.txt"));
+  EXPECT_EQ("b", Installed("b.txt"));
+  EXPECT_EQ("a", Installed("c.txt"));
+  EXPECT_EQ(3u, setup._checkFileEntries.size());
+}
+
 TEST_F(CopyWorkerTest, BankVolumesExpectedButVolumeOneMissing)
 {
   WriteFile(root / "setup" / "data.dll", std::string(2048, 'p'));

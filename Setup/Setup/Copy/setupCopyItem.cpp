@@ -24,7 +24,7 @@ int RootLength(const CStringW &path)
 }
 
 /// The worker thread's entry.
-void CopyThreadProc(CSetupObject *setup) { setup->CopyWorker(); }
+void CopyThreadProc(CSetupObject *setup) { setup->RunCopyThread(); }
 } // namespace
 
 bool CSetupObject::BeginCopyItem(const CStringW &destination, const CStringW &source, CSetupFileItem &item)
@@ -88,9 +88,17 @@ void CSetupObject::StartCopyThread()
     _copyRunning = 1;
   }
   CreatePath(CStringW(), destination, true);
-  // The last worker has ended (its running flag is clear); its thread is joined before the
-  // next one takes its place.
-  if (_copyThread.joinable()) _copyThread.join();
+  {
+    std::lock_guard<SetupLock> guard(_copyLock);
+    _copyPosted = true;
+  }
+  // One thread copies the items one after the other: a thread started and ended for each item
+  // costs more than the copy of a small file (under Wine, milliseconds).
+  if (_copyThread.joinable())
+  {
+    _copyWake.notify_all();
+    return;
+  }
   try
   {
     _copyThread = std::thread(CopyThreadProc, this);
@@ -99,9 +107,26 @@ void CSetupObject::StartCopyThread()
   {
     // No worker will clear the flag: the step machine takes this as a failed copy.
     std::lock_guard<SetupLock> guard(_copyLock);
+    _copyPosted = false;
     _copyRunning = 0;
     _copyError = L"Cannot create Thread.";
     _retryAllowed = 1;
+  }
+}
+
+void CSetupObject::RunCopyThread()
+{
+  std::unique_lock<SetupLock> lock(_copyLock);
+  for (;;)
+  {
+    _copyWake.wait(lock, [this] { return _copyPosted || _copyQuit; });
+    // An item handed over before the end is still copied (it sees the stop request, if any).
+    if (!_copyPosted) return;
+    _copyPosted = false;
+    lock.unlock();
+    CopyWorker();
+    lock.lock();
+    _copyWake.notify_all();
   }
 }
 

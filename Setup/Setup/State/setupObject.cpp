@@ -30,13 +30,23 @@ bool CSetupObject::IsCopyRunning()
 
 void CSetupObject::StopCopyThread()
 {
-  if (IsCopyRunning())
   {
     std::lock_guard<SetupLock> guard(_copyLock);
-    _copyStop = 1;
+    if (_copyRunning) _copyStop = 1;
+    _copyQuit = true;
   }
+  _copyWake.notify_all();
   // Never under the lock: the worker takes it to publish its progress.
   if (_copyThread.joinable()) _copyThread.join();
+  std::lock_guard<SetupLock> guard(_copyLock);
+  _copyQuit = false;
+}
+
+void CSetupObject::WaitForCopyThread()
+{
+  if (!_copyThread.joinable()) return;
+  std::unique_lock<SetupLock> lock(_copyLock);
+  _copyWake.wait(lock, [this] { return !_copyRunning; });
 }
 
 void CSetupObject::JoinRunAppThread()

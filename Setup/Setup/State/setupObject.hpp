@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <condition_variable>
 #include <string>
 #include <thread>
 #include <vector>
@@ -155,16 +156,22 @@ public:
   void Unlock() { _copyLock.unlock(); }
   /// _copyRunning, read under _copyLock.
   bool IsCopyRunning();
-  /// Asks a running copy worker to stop, waits for it and forgets its thread.
+  /// Asks a running copy to stop, waits for it, ends the worker thread and forgets it.
   void StopCopyThread();
   /// Waits for the run-after worker when it runs, then forgets its thread.
   void JoinRunAppThread();
-  /// Publishes the copy state of `item`, creates the destination folders and starts the worker.
+  /// Waits until the copy of the current item has ended, without asking it to stop; at once
+  /// when none runs.
+  void WaitForCopyThread();
+  /// Publishes the copy state of `item`, creates the destination folders and starts the copy.
   bool BeginCopyItem(const CStringW &destination, const CStringW &source, CSetupFileItem &item);
-  /// Starts the copy worker on the published copy state.
+  /// Creates the destination's folders once more (no log lines) and starts the copy of the
+  /// published copy state.
   void StartCopyThread();
-  /// The copy worker's body (worker thread).
+  /// The copy of one item, on the worker thread.
   void CopyWorker();
+  /// The worker thread: copies each item handed to it, until StopCopyThread ends it.
+  void RunCopyThread();
   /// False while the worker runs; else out := _copyError and whether it is not empty.
   bool GetCopyError(CStringW &out);
   /// Creates the folders of `path` (without its file name when `endsWithFileName`), recording
@@ -298,7 +305,10 @@ public:
   COwnedArray<CSetupFileItem> _runApps; ///< run-after items of the "runapp" settings
   SetupLock _copyLock;            ///< guards the copy worker's shared members
   SetupLock _runAppLock;          ///< guards _runAppRunning
-  std::thread _copyThread;        ///< copy worker of the current item
+  std::thread _copyThread;        ///< copy worker thread, kept from the first item to the last
+  std::condition_variable_any _copyWake; ///< signals _copyPosted, _copyQuit and the end of a copy
+  bool _copyPosted = false;       ///< an item waits for the worker thread
+  bool _copyQuit = false;         ///< the worker thread is to end
   std::thread _runAppThread;      ///< run-after worker
   int32_t _copyRunning = 0;       ///< the copy worker runs
   int32_t _copyStop = 0;          ///< stop request to the copy worker

@@ -51,7 +51,10 @@ void CSetupObject::InitLanguage()
 
 void RunSetupSteps(CSetupObject &setup)
 {
-  while (setup.Step()) {}
+  // Nothing else is shown while the steps run: instead of asking the copy step again and again
+  // while a worker copies (and taking the copy lock from it each time), wait for the worker.
+  while (setup.Step())
+    if (setup.IsCopyRunning()) setup.WaitForCopyThread();
   if (setup._updater && setup._runAfterUpdate && setup._result == ResultOK && !setup._afterUpdateProgram.IsEmpty())
     setup._platform.StartProcess(setup._installFolder, setup._afterUpdateProgram);
 }

@@ -1,0 +1,26 @@
+// COpenVolumeBank: the bank volume the copy worker read last, kept open for the next item.
+#pragma once
+
+#include "El/QStream/qFBank.hpp"
+#include "Es/Strings/rString.hpp"
+
+/// One bank volume, opened with its headers loaded and kept for the items that follow in the
+/// same volume: loading the headers reads the whole entry table, which for a volume of many
+/// small files costs more than copying one of them. Only the copy worker uses it.
+class COpenVolumeBank
+{
+public:
+  /// The bank of `fileName`: the region of `size` bytes at `start`, or the whole file when
+  /// `size` is 0; opened and its headers loaded, or the one kept from the last call when that
+  /// was the same. Null when the bank cannot be opened or loaded (nothing is kept then).
+  QFBank *Open(const RString &fileName, unsigned start, unsigned size);
+  /// Closes the bank (its file buffer is released); the next Open opens afresh.
+  void Close();
+
+private:
+  QFBank _bank;       ///< the bank, open when _open is set
+  RString _fileName;  ///< the file it was opened from
+  unsigned _start = 0; ///< the region's start in the file
+  unsigned _size = 0; ///< the region's size, 0 for the whole file
+  bool _open = false; ///< _bank is open and loaded
+};
