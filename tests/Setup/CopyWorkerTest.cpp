@@ -320,6 +320,25 @@ TEST_F(CopyWorkerTest, VolumeFilesBesideAModuleWithoutTrailer)
   EXPECT_EQ(1u, setup._checkFileEntries.size());
 }
 
+TEST_F(CopyWorkerTest, AVolumeThatFailedIsReadAfreshOnRetry)
+{
+  std::string first = NoisyBytes(30000, 12), second = NoisyBytes(40000, 13);
+  WriteFile(root / "setup" / "data.dll", std::string(2048, 'p'));
+  WriteFile(root / "setup" / "data02.bin", BankWriter().Stored("a.txt", first).Build());
+  EXPECT_EQ(L"", Copy(L"a.txt", L"a.txt", 2));
+  CStringW suffix = L" (" + Wide(root / "setup" / "data02.bin") + L").";
+  EXPECT_EQ((L"Cannot read " + setup._setupFolder + L"b.txt" + suffix).Str(), Copy(L"b.txt", L"b.txt", 2));
+
+  // The user mends the volume, then retries: the worker reads the new volume, not the old one.
+  WriteFile(root / "setup" / "data02.bin", BankWriter().Stored("a.txt", first).Stored("b.txt", second).Build());
+  setup._copyError.Empty();
+  setup.StartCopyThread();
+  EXPECT_EQ(L"", Wait());
+  EXPECT_TRUE(second == Installed("b.txt")) << "b.txt";
+  EXPECT_EQ(L"", Copy(L"a.txt", L"again.txt", 2));
+  EXPECT_TRUE(first == Installed("again.txt")) << "again.txt";
+}
+
 TEST_F(CopyWorkerTest, OneWorkerThreadCopiesItemAfterItemUntilStopped)
 {
   WriteFile(root / "setup" / "a.txt", "a");

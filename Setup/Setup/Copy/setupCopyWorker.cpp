@@ -137,18 +137,18 @@ RString VolumeFileName(const RString &modulePath, int volume)
 }
 
 /// The entry `name` of bank volume `volume`: a region of the module when the volume table
-/// lists it, else the volume's own file. `bankName` names the bank file for messages; the
-/// stream is null when the bank or the entry cannot be read.
-std::unique_ptr<QIStream> OpenVolumeEntry(QFBank &bank, CVolumeTable &volumes, const RString &modulePath, int volume,
-  const RString &name, RString &bankName)
+/// lists it, else the volume's own file, opened through `banks` (which keeps the volume open
+/// for the next item). `bankName` names the bank file for messages; the stream is null when
+/// the bank or the entry cannot be read.
+std::unique_ptr<QIStream> OpenVolumeEntry(COpenVolumeBank &banks, CVolumeTable &volumes, const RString &modulePath,
+  int volume, const RString &name, RString &bankName)
 {
   volumes.Select(volume);
   bankName = volumes.selectedSize ? modulePath : VolumeFileName(modulePath, volume);
-  if (!bank.OpenPart(bankName, nullptr, nullptr, volumes.selectedStart, volumes.selectedSize) || !bank.Load() ||
-    bank.FindEntry(name).IsEmpty())
-    return nullptr;
+  QFBank *bank = banks.Open(bankName, volumes.selectedStart, volumes.selectedSize);
+  if (!bank || bank->FindEntry(name).IsEmpty()) return nullptr;
   auto entry = std::make_unique<QIFStreamB>();
-  entry->OpenInBank(bank, name);
+  entry->OpenInBank(*bank, name);
   if (entry->Fail()) return nullptr;
   return entry;
 }
@@ -159,11 +159,10 @@ void CopyVolumeItem(CSetupObject &setup, const CopyJob &job, const RString &modu
 {
   RString name = WideToAnsi(job.sourceName);
   int volume = static_cast<signed char>(job.volume);
-  QFBank bank;
   RString bankName = modulePath;
   std::unique_ptr<QIStream> stream;
   if (volume > 0)
-    stream = OpenVolumeEntry(bank, volumes, modulePath, volume, name, bankName);
+    stream = OpenVolumeEntry(setup._volumeBank, volumes, modulePath, volume, name, bankName);
   else if (volume == 0)
   {
     int size = 0;
@@ -173,6 +172,7 @@ void CopyVolumeItem(CSetupObject &setup, const CopyJob &job, const RString &modu
   CStringW suffix = L" (" + AnsiToWide(bankName) + L")";
   if (!stream)
   {
+    setup._volumeBank.Close();
     SetCopyError(setup, L"SETUP_STR_ERR_FILE_READ", job.source + suffix, false);
     return;
   }
@@ -189,7 +189,10 @@ void CopyVolumeItem(CSetupObject &setup, const CopyJob &job, const RString &modu
     result = CopyBlocks(setup, input, output, crc, block, fileBytes);
   }
   bool closed = std::fclose(output) == 0;
-  bank.Clear();
+  // A volume that failed is opened afresh for the next item or a retry: the user may have
+  // mended it in between.
+  if (result != BlocksResult::End || !closed || (job.hasExpectedCrc && crc.GetValue() != job.expectedCrc))
+    setup._volumeBank.Close();
   if (result == BlocksResult::ReadFailed || result == BlocksResult::WriteFailed || !closed) TakeBack(setup, fileBytes);
   if (result == BlocksResult::ReadFailed)
     SetCopyError(setup, L"SETUP_STR_ERR_FILE_READ", job.source + suffix, true);

@@ -11,6 +11,7 @@
 
 #include "Setup/Setup/Formats/crcList.hpp"
 #include "Setup/Setup/Formats/fileList.hpp"
+#include "Setup/Setup/State/openVolumeBank.hpp"
 #include "Setup/Setup/State/setupItems.hpp"
 #include "Setup/Setup/State/setupLogFileItem.hpp"
 #include "Setup/Setup/State/setupPlatform.hpp"
@@ -292,6 +293,7 @@ public:
   int32_t _forceInstall = 0;      ///< "forceinstall": 0 no, 1 yes, 2 silent
   bool _showResultOk = true;      ///< "showresultok"
   CVolumeTable _volumes;          ///< bank volumes
+  COpenVolumeBank _volumeBank;    ///< the volume the copy worker read last (worker only)
   CStringW _dataModulePath;       ///< data module from the command line, absolute
   bool _debug = false;            ///< option -debug
   CStringW _upgradeNewFile;       ///< U:U first file

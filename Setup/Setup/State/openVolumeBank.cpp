@@ -1,5 +1,5 @@
 // COpenVolumeBank: opening a bank volume once for the items that follow in it.
-#include "Setup/Setup/openVolumeBank.hpp"
+#include "Setup/Setup/State/openVolumeBank.hpp"
 
 QFBank *COpenVolumeBank::Open(const RString &fileName, unsigned start, unsigned size)
 {
