@@ -68,7 +68,8 @@ bool CSetupObject::BeginCopyItem(const CStringW &destination, const CStringW &so
     return false;
   }
 
-  StartCopyThread();
+  // The folders were made just now: the worker starts without making them again.
+  HandItemToWorker();
   for (const CStringW &log : item._logNames)
   {
     if (item._condition.IsEmpty())
@@ -85,11 +86,16 @@ void CSetupObject::StartCopyThread()
   {
     std::lock_guard<SetupLock> guard(_copyLock);
     destination = _copyDestination;
-    _copyRunning = 1;
   }
   CreatePath(CStringW(), destination, true);
+  HandItemToWorker();
+}
+
+void CSetupObject::HandItemToWorker()
+{
   {
     std::lock_guard<SetupLock> guard(_copyLock);
+    _copyRunning = 1;
     _copyPosted = true;
   }
   // One thread copies the items one after the other: a thread started and ended for each item
@@ -149,13 +155,16 @@ bool CSetupObject::CreatePath(const CStringW &logName, const CStringW &path, boo
     full = full.Left(cut < 0 ? 0 : cut);
   }
   int root = RootLength(full);
+  // When the deepest level exists, so do those above it: one look instead of one for each
+  // level (each costs a system call, and several under Wine).
+  bool allExist = full.GetLength() > root && FolderExists(full);
   for (int at = root; at <= full.GetLength(); ++at)
   {
     if (at < full.GetLength() && !IsPathSeparator(full.GetAt(at))) continue;
     // A separator right after the root or another separator ends no level.
     if (at == root || IsPathSeparator(full.GetAt(at - 1))) continue;
     CStringW level = full.Left(at);
-    if (!EnterFolder(level) && MakeFolder(level) == ENOENT) return false;
+    if (!allExist && !EnterFolder(level) && MakeFolder(level) == ENOENT) return false;
     if (!logName.IsEmpty()) AddLogEntry(logName, LogKindFolder, level);
   }
   return true;

@@ -169,6 +169,9 @@ public:
   /// Creates the destination's folders once more (no log lines) and starts the copy of the
   /// published copy state.
   void StartCopyThread();
+  /// Marks the copy as running and hands the published copy state to the worker thread,
+  /// starting it for the first item.
+  void HandItemToWorker();
   /// The copy of one item, on the worker thread.
   void CopyWorker();
   /// The worker thread: copies each item handed to it, until StopCopyThread ends it.
