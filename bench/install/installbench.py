@@ -341,7 +341,7 @@ def main():
         fail("no display: run through bench/install/run")
     for tool in ("makensis", "gzip", "xz", WINE_LOADER):
         if not shutil.which(tool):
-            fail("%s is missing (see "Install speed" in README.md)" % tool)
+            fail("%s is missing (see 'Install speed' in README.md)" % tool)
     os.makedirs(args.work, exist_ok=True)
 
     prefixes = {}
