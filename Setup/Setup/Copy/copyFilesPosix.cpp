@@ -60,3 +60,12 @@ CStringW AbsolutePath(const CStringW &path)
 }
 
 gzFile OpenGzipSource(const char *path) { return gzopen(LocalPath(path).c_str(), "rb"); }
+
+FILE *OpenVolumeFile(const char *path)
+{
+  FILE *file = std::fopen(LocalPath(path).c_str(), "rb");
+  if (file) std::setvbuf(file, nullptr, _IONBF, 0);
+  return file;
+}
+
+bool SeekVolumeFile(FILE *file, uint64_t offset) { return fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0; }

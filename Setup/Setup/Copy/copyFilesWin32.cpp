@@ -36,3 +36,12 @@ CStringW AbsolutePath(const CStringW &path)
 }
 
 gzFile OpenGzipSource(const char *path) { return gzopen(path, "rb"); }
+
+FILE *OpenVolumeFile(const char *path)
+{
+  FILE *file = std::fopen(path, "rb");
+  if (file) std::setvbuf(file, nullptr, _IONBF, 0);
+  return file;
+}
+
+bool SeekVolumeFile(FILE *file, uint64_t offset) { return _fseeki64(file, static_cast<__int64>(offset), SEEK_SET) == 0; }

@@ -1,6 +1,7 @@
 // The copy worker's sources: plain files through zlib or the xz stream, and library streams.
 #include "Setup/Setup/Copy/copySource.hpp"
 
+#include <algorithm>
 #include <climits>
 
 #include "El/QStream/qFStream.hpp"
@@ -60,6 +61,20 @@ void SourceFileReader::Close()
   _gzip = nullptr;
   _xz.reset();
   _kind = KindNone;
+}
+
+int FileRangeInput::Read(void *buffer, int size)
+{
+  if (!_placed)
+  {
+    if (!SeekVolumeFile(_file, _offset)) return -1;
+    _placed = true;
+  }
+  size_t wanted = std::min<size_t>(static_cast<size_t>(std::max(size, 0)), _left);
+  if (wanted == 0) return 0;
+  size_t read = std::fread(buffer, 1, wanted, _file);
+  _left -= static_cast<uint32_t>(read);
+  return read == wanted ? static_cast<int>(read) : -1;
 }
 
 StreamCopyInput::StreamCopyInput(std::unique_ptr<QIStream> stream, const char *name) : _stream(std::move(stream))

@@ -2,6 +2,7 @@
 // stream for ".xz"), and streams over bank entries and resources (".gz" and ".xz" decoded).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "Setup/Setup/Copy/copyFiles.hpp"
@@ -62,6 +63,22 @@ public:
 
 private:
   std::unique_ptr<QIStream> _stream; ///< the stream read, with its decoder
+};
+
+/// `size` bytes at `offset` of an open file (not owned), read in the caller's blocks: a stored
+/// bank entry straight from its volume.
+class FileRangeInput : public ICopyInput
+{
+public:
+  FileRangeInput(FILE *file, uint64_t offset, uint32_t size) : _file(file), _offset(offset), _left(size) {}
+  /// The range's next bytes; -1 when the file cannot be read or ends inside the range.
+  int Read(void *buffer, int size) override;
+
+private:
+  FILE *_file;            ///< the volume's file
+  uint64_t _offset;       ///< where the range starts in the file
+  uint32_t _left;         ///< bytes of the range not read yet
+  bool _placed = false;   ///< the file was moved to the range's start
 };
 
 /// True when the file-name part of the narrow `path` ends in `extension` (".gz"), any case.

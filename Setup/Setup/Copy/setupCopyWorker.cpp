@@ -138,19 +138,23 @@ RString VolumeFileName(const RString &modulePath, int volume)
 
 /// The entry `name` of bank volume `volume`: a region of the module when the volume table
 /// lists it, else the volume's own file, opened through `banks` (which keeps the volume open
-/// for the next item). `bankName` names the bank file for messages; the stream is null when
+/// for the next item). `bankName` names the bank file for messages; the input is null when
 /// the bank or the entry cannot be read.
-std::unique_ptr<QIStream> OpenVolumeEntry(COpenVolumeBank &banks, CVolumeTable &volumes, const RString &modulePath,
+std::unique_ptr<ICopyInput> OpenVolumeEntry(COpenVolumeBank &banks, CVolumeTable &volumes, const RString &modulePath,
   int volume, const RString &name, RString &bankName)
 {
   volumes.Select(volume);
   bankName = volumes.selectedSize ? modulePath : VolumeFileName(modulePath, volume);
   QFBank *bank = banks.Open(bankName, volumes.selectedStart, volumes.selectedSize);
   if (!bank || bank->FindEntry(name).IsEmpty()) return nullptr;
+  // A stored entry that needs no decoding is read straight from the volume's file in whole
+  // blocks: the bank's streams read it page by page, a system call for every 4 KB.
+  if (!HasExtensionNoCase(name, ".gz") && !HasExtensionNoCase(name, ".xz"))
+    if (std::unique_ptr<ICopyInput> direct = banks.OpenStoredEntry(name)) return direct;
   auto entry = std::make_unique<QIFStreamB>();
   entry->OpenInBank(*bank, name);
   if (entry->Fail()) return nullptr;
-  return entry;
+  return std::make_unique<StreamCopyInput>(std::move(entry), name);
 }
 
 /// A bank entry or a resource, decoded when its name ends in ".gz" or ".xz".
@@ -160,17 +164,17 @@ void CopyVolumeItem(CSetupObject &setup, const CopyJob &job, const RString &modu
   RString name = WideToAnsi(job.sourceName);
   int volume = static_cast<signed char>(job.volume);
   RString bankName = modulePath;
-  std::unique_ptr<QIStream> stream;
+  std::unique_ptr<ICopyInput> input;
   if (volume > 0)
-    stream = OpenVolumeEntry(setup._volumeBank, volumes, modulePath, volume, name, bankName);
+    input = OpenVolumeEntry(setup._volumeBank, volumes, modulePath, volume, name, bankName);
   else if (volume == 0)
   {
     int size = 0;
     if (const void *bytes = setup._platform.LoadSetupResource(setup._dataModulePath, name, size))
-      stream = std::make_unique<QIStrStream>(bytes, size);
+      input = std::make_unique<StreamCopyInput>(std::make_unique<QIStrStream>(bytes, size), name);
   }
   CStringW suffix = L" (" + AnsiToWide(bankName) + L")";
-  if (!stream)
+  if (!input)
   {
     setup._volumeBank.Close();
     SetCopyError(setup, L"SETUP_STR_ERR_FILE_READ", job.source + suffix, false);
@@ -183,11 +187,8 @@ void CopyVolumeItem(CSetupObject &setup, const CopyJob &job, const RString &modu
     return;
   }
   CCrc32 crc;
-  BlocksResult result;
-  {
-    StreamCopyInput input(std::move(stream), name);
-    result = CopyBlocks(setup, input, output, crc, block, fileBytes);
-  }
+  BlocksResult result = CopyBlocks(setup, *input, output, crc, block, fileBytes);
+  input.reset();
   bool closed = std::fclose(output) == 0;
   // A volume that failed is opened afresh for the next item or a retry: the user may have
   // mended it in between.
