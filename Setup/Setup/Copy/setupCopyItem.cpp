@@ -157,7 +157,7 @@ bool CSetupObject::CreatePath(const CStringW &logName, const CStringW &path, boo
   int root = RootLength(full);
   // When the deepest level exists, so do those above it: one look instead of one for each
   // level (each costs a system call, and several under Wine).
-  bool allExist = full.GetLength() > root && FolderExists(full);
+  bool allExist = full.GetLength() > root && EnterFolder(full);
   for (int at = root; at <= full.GetLength(); ++at)
   {
     if (at < full.GetLength() && !IsPathSeparator(full.GetAt(at))) continue;
