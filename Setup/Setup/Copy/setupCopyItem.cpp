@@ -6,6 +6,7 @@
 
 #include "Es/Strings/pathSeparator.hpp"
 #include "Setup/Setup/Copy/copyFiles.hpp"
+#include "Setup/Setup/Copy/openVolumeBank.hpp"
 #include "Setup/Setup/Texts/localize.hpp"
 #include "Setup/Setup/State/setupGlobals.hpp"
 #include "Setup/Setup/State/setupObject.hpp"
@@ -122,6 +123,8 @@ void CSetupObject::HandItemToWorker()
 
 void CSetupObject::RunCopyThread()
 {
+  // The volume read last stays open for the next item in it; it closes when the worker ends.
+  COpenVolumeBank volumeBank;
   std::unique_lock<SetupLock> lock(_copyLock);
   for (;;)
   {
@@ -130,7 +133,7 @@ void CSetupObject::RunCopyThread()
     if (!_copyPosted) return;
     _copyPosted = false;
     lock.unlock();
-    CopyWorker();
+    CopyWorker(volumeBank);
     lock.lock();
     _copyWake.notify_all();
   }

@@ -7,6 +7,7 @@
 #include "El/QStream/qFStreamB.hpp"
 #include "Es/Framework/appFrame.hpp"
 #include "Setup/Setup/Copy/copySource.hpp"
+#include "Setup/Setup/Copy/openVolumeBank.hpp"
 #include "Setup/Setup/Formats/crc32.hpp"
 #include "Setup/Setup/Texts/localize.hpp"
 #include "Setup/Setup/State/setupObject.hpp"
@@ -158,7 +159,7 @@ std::unique_ptr<ICopyInput> OpenVolumeEntry(COpenVolumeBank &banks, CVolumeTable
 }
 
 /// A bank entry or a resource, decoded when its name ends in ".gz" or ".xz".
-void CopyVolumeItem(CSetupObject &setup, const CopyJob &job, const RString &modulePath, CVolumeTable &volumes,
+void CopyVolumeItem(CSetupObject &setup, COpenVolumeBank &volumeBank, const CopyJob &job, const RString &modulePath, CVolumeTable &volumes,
   char *block, int64_t &fileBytes)
 {
   RString name = WideToAnsi(job.sourceName);
@@ -166,7 +167,7 @@ void CopyVolumeItem(CSetupObject &setup, const CopyJob &job, const RString &modu
   RString bankName = modulePath;
   std::unique_ptr<ICopyInput> input;
   if (volume > 0)
-    input = OpenVolumeEntry(setup._volumeBank, volumes, modulePath, volume, name, bankName);
+    input = OpenVolumeEntry(volumeBank, volumes, modulePath, volume, name, bankName);
   else if (volume == 0)
   {
     int size = 0;
@@ -176,7 +177,7 @@ void CopyVolumeItem(CSetupObject &setup, const CopyJob &job, const RString &modu
   CStringW suffix = L" (" + AnsiToWide(bankName) + L")";
   if (!input)
   {
-    setup._volumeBank.Close();
+    volumeBank.Close();
     SetCopyError(setup, L"SETUP_STR_ERR_FILE_READ", job.source + suffix, false);
     return;
   }
@@ -193,7 +194,7 @@ void CopyVolumeItem(CSetupObject &setup, const CopyJob &job, const RString &modu
   // A volume that failed is opened afresh for the next item or a retry: the user may have
   // mended it in between.
   if (result != BlocksResult::End || !closed || (job.hasExpectedCrc && crc.GetValue() != job.expectedCrc))
-    setup._volumeBank.Close();
+    volumeBank.Close();
   if (result == BlocksResult::ReadFailed || result == BlocksResult::WriteFailed || !closed) TakeBack(setup, fileBytes);
   if (result == BlocksResult::ReadFailed)
     SetCopyError(setup, L"SETUP_STR_ERR_FILE_READ", job.source + suffix, true);
@@ -208,7 +209,7 @@ void CopyVolumeItem(CSetupObject &setup, const CopyJob &job, const RString &modu
 }
 } // namespace
 
-void CSetupObject::CopyWorker()
+void CSetupObject::CopyWorker(COpenVolumeBank &volumeBank)
 {
   CopyJob job;
   {
@@ -241,7 +242,7 @@ void CSetupObject::CopyWorker()
     if (job.volume == VolumePlainFile)
       CopyPlainFile(*this, job, block.get(), fileBytes);
     else
-      CopyVolumeItem(*this, job, modulePath, volumes, block.get(), fileBytes);
+      CopyVolumeItem(*this, volumeBank, job, modulePath, volumes, block.get(), fileBytes);
   }
 
   std::lock_guard<SetupLock> guard(_copyLock);

@@ -38,7 +38,6 @@ void CSetupObject::StopCopyThread()
   _copyWake.notify_all();
   // Never under the lock: the worker takes it to publish its progress.
   if (_copyThread.joinable()) _copyThread.join();
-  _volumeBank.Close();
   std::lock_guard<SetupLock> guard(_copyLock);
   _copyQuit = false;
 }

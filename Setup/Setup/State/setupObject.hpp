@@ -11,7 +11,6 @@
 
 #include "Setup/Setup/Formats/crcList.hpp"
 #include "Setup/Setup/Formats/fileList.hpp"
-#include "Setup/Setup/State/openVolumeBank.hpp"
 #include "Setup/Setup/State/setupItems.hpp"
 #include "Setup/Setup/State/setupLogFileItem.hpp"
 #include "Setup/Setup/State/setupPlatform.hpp"
@@ -67,6 +66,8 @@ struct SetupProcessInfo
 /// The guard of the copy worker's and the run-after worker's shared members (a critical
 /// section: the owning thread may enter again).
 typedef std::recursive_mutex SetupLock;
+
+class COpenVolumeBank;
 
 /// Everything the installation knows, and the steps that act on it. Built with the
 /// application object; the operating system is reached through `_platform` only.
@@ -173,7 +174,7 @@ public:
   /// starting it for the first item.
   void HandItemToWorker();
   /// The copy of one item, on the worker thread.
-  void CopyWorker();
+  void CopyWorker(COpenVolumeBank &volumeBank);
   /// The worker thread: copies each item handed to it, until StopCopyThread ends it.
   void RunCopyThread();
   /// False while the worker runs; else out := _copyError and whether it is not empty.
@@ -296,7 +297,6 @@ public:
   int32_t _forceInstall = 0;      ///< "forceinstall": 0 no, 1 yes, 2 silent
   bool _showResultOk = true;      ///< "showresultok"
   CVolumeTable _volumes;          ///< bank volumes
-  COpenVolumeBank _volumeBank;    ///< the volume the copy worker read last (worker only)
   CStringW _dataModulePath;       ///< data module from the command line, absolute
   bool _debug = false;            ///< option -debug
   CStringW _upgradeNewFile;       ///< U:U first file

@@ -1,5 +1,5 @@
 // COpenVolumeBank: opening a bank volume once for the items that follow in it.
-#include "Setup/Setup/State/openVolumeBank.hpp"
+#include "Setup/Setup/Copy/openVolumeBank.hpp"
 
 #include "El/QStream/bankFormat.hpp"
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "El/QStream/qFBank.hpp"
-#include "Setup/Setup/copySource.hpp"
+#include "Setup/Setup/Copy/copySource.hpp"
 #include "Es/Strings/rString.hpp"
 
 /// One bank volume, opened with its headers loaded and kept for the items that follow in the
