@@ -2,6 +2,7 @@
 #include "Setup/Common/uninstallLog.hpp"
 
 #include <cstring>
+#include <cwchar>
 
 #include "Es/Strings/codePage.hpp"
 #include "Es/Strings/rString.hpp"
@@ -97,4 +98,16 @@ void ProcessUninstallLine(IRemovalPlatform &platform, const wchar_t *line)
     DeleteRegistryTree(platform, HkeyClassesRoot, parsed.payload.c_str(), false);
   else if (parsed.kind == LogKindMachineKey)
     DeleteRegistryTree(platform, HkeyLocalMachine, parsed.payload.c_str(), false);
+  else if (parsed.kind == LogKindMachineValue)
+    RemoveRegistryValue(platform, HkeyLocalMachine, parsed.payload.c_str());
+  else if (parsed.kind == LogKindUserValue)
+    RemoveRegistryValue(platform, HkeyCurrentUser, parsed.payload.c_str());
+}
+
+void RemoveRegistryValue(IRemovalPlatform &platform, RegistryRoot root, const wchar_t *payload)
+{
+  const wchar_t *colon = std::wcschr(payload, L':');
+  if (!colon) return;
+  std::wstring key(payload, colon);
+  platform.DeleteValue(root, key.c_str(), colon + 1);
 }

@@ -10,7 +10,8 @@
 // Kinds: A "extension:application id" (file type version entry), C key under
 // HKEY_CLASSES_ROOT, D created folder, E "condition:file" (conditional file), F file,
 // G "{GUID}:Game Explorer library path", K key under HKEY_LOCAL_MACHINE, P "sub-kind:text"
-// (user data-folder hint), U "key:value name" under HKEY_CURRENT_USER, W firewall program.
+// (user data-folder hint), U "key:value name" under HKEY_CURRENT_USER, V "key:value name" under
+// HKEY_LOCAL_MACHINE (a value written into a key that existed before), W firewall program.
 #pragma once
 
 #include <cstddef>
@@ -44,6 +45,7 @@ constexpr wchar_t LogKindGameExplorer = L'G';    ///< "{GUID}:library path"
 constexpr wchar_t LogKindMachineKey = L'K';      ///< key under HKEY_LOCAL_MACHINE
 constexpr wchar_t LogKindProfile = L'P';         ///< "sub-kind:text", user data-folder hint
 constexpr wchar_t LogKindUserValue = L'U';       ///< "key:value name" under HKEY_CURRENT_USER
+constexpr wchar_t LogKindMachineValue = L'V';    ///< "key:value name" under HKEY_LOCAL_MACHINE
 constexpr wchar_t LogKindFirewall = L'W';        ///< program of a firewall exception
 /// @}
 
@@ -88,7 +90,12 @@ bool ParseUninstallLine(const wchar_t *line, UninstallLine &out);
 /// nothing done, for every other kind: the caller's dispatcher handles those.
 bool ProcessCommonUninstallLine(IRemovalPlatform &platform, const UninstallLine &line);
 
-/// The setup program's dispatcher (its rollback): the common kinds, and C and K through
-/// DeleteRegistryTree under HKEY_CLASSES_ROOT and HKEY_LOCAL_MACHINE with sub-keys kept.
-/// Lines of other kinds (E, P, U, W) and malformed lines are skipped.
+/// Deletes the value that a V or U line's payload ("key:value name", split at the first ":")
+/// names under `root`; the key stays. Nothing without a ":".
+void RemoveRegistryValue(IRemovalPlatform &platform, RegistryRoot root, const wchar_t *payload);
+
+/// The setup program's dispatcher (its rollback): the common kinds, C and K through
+/// DeleteRegistryTree under HKEY_CLASSES_ROOT and HKEY_LOCAL_MACHINE with sub-keys kept, V
+/// through RemoveRegistryValue, and U by deleting its value under HKEY_CURRENT_USER. Lines of
+/// other kinds (E, P, W) and malformed lines are skipped (the rollback takes W lines itself).
 void ProcessUninstallLine(IRemovalPlatform &platform, const wchar_t *line);

@@ -35,6 +35,9 @@ void UninstallReplay::ProcessUninstallLine(const wchar_t *line)
   case LogKindClassesKey: RemoveRegistryEntry(HkeyClassesRoot, payload); break;
   case LogKindMachineKey: RemoveRegistryEntry(HkeyLocalMachine, payload); break;
   case LogKindUserValue: RemoveRegistryEntry(HkeyCurrentUser, payload); break;
+  case LogKindMachineValue:
+    if (!_upgradeMode) RemoveRegistryValue(_platform.Removal(), HkeyLocalMachine, payload);
+    break;
   case LogKindConditionalFile:
   {
     size_t colon = parsed.payload.find(L':');

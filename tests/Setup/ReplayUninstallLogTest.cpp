@@ -67,7 +67,7 @@ TEST_F(ReplayUninstallLogTest, ACancelledCopyLeavesWhatWasThereBefore)
   EXPECT_EQ(setup._logs[0]->_entries.size(), 6u);
 }
 
-TEST_F(ReplayUninstallLogTest, EveryKindOfTheSetupProgramIsUndoneAndTheOthersStay)
+TEST_F(ReplayUninstallLogTest, EveryKindOfTheSetupProgramIsUndoneAndTheUninstallersOwnStay)
 {
   CSetupLogFileItem &log = DeclareLog(L"UnInstall.log", L"Game");
   setup._systemLogs.push_back(L"UnInstall.log");
@@ -97,10 +97,12 @@ TEST_F(ReplayUninstallLogTest, EveryKindOfTheSetupProgramIsUndoneAndTheOthersSta
   EXPECT_FALSE(KeyExists(HkeyLocalMachine, AppKey));
   EXPECT_FALSE(KeyExists(HkeyClassesRoot, ProgramId));
   EXPECT_FALSE(KeyExists(HkeyClassesRoot, Extension));
-  // E, P, U and W lines belong to the uninstall program.
-  EXPECT_TRUE(Exists(L"install\\readme.txt"));
   std::wstring volume;
-  EXPECT_EQ(registry.ReadText(HkeyCurrentUser, AppKey, L"Volume", 64, volume), RemovalOk);
+  EXPECT_EQ(registry.ReadText(HkeyCurrentUser, AppKey, L"Volume", 64, volume), RemovalNotFound);
+  EXPECT_TRUE(KeyExists(HkeyCurrentUser, AppKey)) << "a user value goes alone";
+  EXPECT_EQ(platform.integration.firewallRemoved, std::vector<CStringW>{Path(L"install\\game.exe")});
+  // E and P lines belong to the uninstall program.
+  EXPECT_TRUE(Exists(L"install\\readme.txt"));
 }
 
 TEST_F(ReplayUninstallLogTest, AKeyWithOtherSubKeysStays)

@@ -12,6 +12,7 @@
 
 #include "El/Stringtable/stringtable.hpp"
 #include "El/Stringtable/stringtableLoad.hpp"
+#include "Setup/Common/removalActions.hpp"
 #include "Setup/Setup/State/setupGlobals.hpp"
 #include "Setup/Setup/Steps/setupStartUp.hpp"
 #include "Setup/Setup/Steps/setupStepParts.hpp"
@@ -111,12 +112,20 @@ TEST_F(StepMachineRunTest, ASilentInstallationRunsEveryStepWithoutTheWizard)
   // The start-up loop, as the copy page's timer would drive it: one step per tick.
   int steps = 0;
   while (setup.Step() && ++steps < 10000)
-    if (setup._step == StepCopy) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (setup._step == StepCopy || setup._step == StepRunApps) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   EXPECT_EQ(StepDone, setup._step);
   EXPECT_EQ(ResultOK, setup._result);
   EXPECT_EQ(0, platform.wizardRuns);
   EXPECT_TRUE(platform.boxes.empty());
-  EXPECT_EQ("Game\r\nP:P:Documents\\Game\r\nP:M:run\\inst\r\nF:run\\inst\\UnInstall.log\r\n",
+  EXPECT_EQ("Game\r\nK:Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Game\r\nK:Software\\Game\r\n"
+            "P:P:Documents\\Game\r\nP:M:run\\inst\r\nF:run\\inst\\UnInstall.log\r\n",
     ReadFile("run/inst/UnInstall.log"));
+  // The registration went into the build's registry.
+  IRemovalPlatform &registry = DefaultRemovalPlatform();
+  std::wstring text;
+  EXPECT_EQ(RemovalOk, registry.ReadText(HkeyLocalMachine, L"Software\\Game", L"MAIN", 512, text));
+  EXPECT_EQ(L"run\\inst", text);
+  DeleteRegistryTree(registry, HkeyLocalMachine, L"Software\\Game", true);
+  DeleteRegistryTree(registry, HkeyLocalMachine, L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Game", true);
   EXPECT_FALSE(std::filesystem::exists("run/inst/old")) << "the script's temporary folder is removed";
 }

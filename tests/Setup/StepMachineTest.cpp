@@ -135,14 +135,23 @@ TEST_F(StepMachineTest, StepsGoWhereTheyMust)
       StepOpenAL, ResultOK, {}},
     {"OpenAL not wanted", StepOpenAL, [](CSetupObject &s, FakeSetupPlatform &) { s._installOpenAL = false; },
       StepFirewall, ResultOK, {}},
-    {"OpenAL installer that cannot run", StepOpenAL, Nothing, StepFirewall, ResultOK, {L"OPEN_AL_ERROR"}},
+    {"OpenAL installer that cannot run", StepOpenAL,
+      [](CSetupObject &, FakeSetupPlatform &p) { p.integration.spawnResult = SpawnResult(); }, StepFirewall, ResultOK,
+      {L"OPEN_AL_ERROR"}},
     {"firewall", StepFirewall, Nothing, StepShortcuts, ResultOK, {}},
     {"shortcuts", StepShortcuts, Nothing, StepRegister, ResultOK, {}},
     {"registration", StepRegister, Nothing, StepGameExplorer, ResultOK, {}},
     {"no Game Explorer", StepGameExplorer, Nothing, StepRunApps, ResultOK, {}},
     {"Game Explorer that cannot register", StepGameExplorer,
-      [](CSetupObject &s, FakeSetupPlatform &) { s._gameExplorerGdf = L"game.gdf"; }, StepRunApps, ResultError, {}},
-    {"run-after programs", StepRunApps, Nothing, StepWriteLogs, ResultOK, {}},
+      [](CSetupObject &s, FakeSetupPlatform &p) {
+        s._gameExplorerGdf = L"game.gdf";
+        p.integration.gameExplorerResult = GameExplorerNoLibrary;
+      },
+      StepRunApps, ResultError, {}},
+    {"run-after worker running", StepRunApps, [](CSetupObject &s, FakeSetupPlatform &) { s._runAppRunning = true; },
+      StepRunApps, ResultOK, {}},
+    {"run-after worker has ended", StepRunApps,
+      [](CSetupObject &s, FakeSetupPlatform &) { s._runAppThread = std::thread([] {}); }, StepWriteLogs, ResultOK, {}},
     {"logs", StepWriteLogs, Nothing, StepResult, ResultOK, {}},
     {"the end", StepResult, Nothing, StepDone, ResultOK, {}},
   };

@@ -82,3 +82,27 @@ TEST_F(UninstallLogWriterTest, AFailedWriteIsAnErrorOfTheInstallation)
   EXPECT_EQ(setup._logs[0]->_entries.size(), 1u);
   EXPECT_FALSE(Exists(L"missing\\Second.log"));
 }
+
+TEST_F(UninstallLogWriterTest, ALogWrittenAgainStaysWholeWhenTheNewOneCannotTakeItsPlace)
+{
+  DeclareLog(L"UnInstall.log", L"Game");
+  setup.AddLogEntry(L"UnInstall.log", 'F', Path(L"install\\a.txt"));
+  setup.WriteUninstallLogs();
+  std::string before = ReadBytes(L"install\\UnInstall.log");
+  ASSERT_FALSE(before.empty());
+
+  // A finish action adds a shortcut and writes the logs again; the new file cannot replace the old.
+  setup.AddLogEntry(L"UnInstall.log", 'F', Path(L"desktop\\Game.lnk"));
+  platform.integration.replaceWorks = false;
+  setup.WriteUninstallLogs();
+
+  EXPECT_EQ(ReadBytes(L"install\\UnInstall.log"), before);
+  EXPECT_FALSE(Exists(L"install\\UnInstall.log.new")) << "the new file does not stay beside the log";
+  EXPECT_EQ(setup._result, ResultError);
+
+  platform.integration.replaceWorks = true;
+  setup._result = ResultOK;
+  setup.WriteUninstallLogs();
+  EXPECT_NE(ReadBytes(L"install\\UnInstall.log").find("desktop"), std::string::npos);
+  EXPECT_FALSE(Exists(L"install\\UnInstall.log.new"));
+}

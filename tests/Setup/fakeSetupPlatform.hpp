@@ -19,6 +19,7 @@
 #include "Setup/Setup/State/setupItems.hpp"
 #include "Setup/Setup/State/setupPlatform.hpp"
 #include "Setup/Common/textConvert.hpp"
+#include "tests/Setup/fakeSystemIntegration.hpp"
 
 /// Records every message box and answers from a queue. Files are real (the tests run in a
 /// scratch folder; wide paths are used as UTF-8, "\\" as "/"); resources, the registry, the
@@ -88,6 +89,7 @@ public:
   std::vector<CStringW> drives;    ///< DriveRoots
   std::map<std::wstring, CStringW> volumeLabels; ///< VolumeLabel by drive root; none: unreadable
   /// @}
+  FakeSystemIntegration integration; ///< Integration
 
   /// The registry member's index of a value.
   static std::wstring RegistryPath(RegistryRoot root, const CStringW &key, const CStringW &valueName)
@@ -117,7 +119,11 @@ public:
     std::ifstream in(LocalPath(path), std::ios::binary);
     return in.is_open();
   }
-  bool PathExists(const CStringW &path) override { return CanOpenForRead(path); }
+  bool PathExists(const CStringW &path) override
+  {
+    std::error_code error;
+    return std::filesystem::exists(LocalPath(path), error);
+  }
   bool WriteWholeFile(const CStringW &path, const void *data, int size) override
   {
     std::ofstream out(LocalPath(path), std::ios::binary | std::ios::trunc);
@@ -285,6 +291,8 @@ public:
     return std::filesystem::exists(LocalPath(path), error);
   }
 
+  ISystemIntegration &Integration() override { return integration; }
+
   static std::wstring Upper(std::wstring text)
   {
     for (wchar_t &c : text) c = static_cast<wchar_t>(towupper(c));
@@ -292,12 +300,6 @@ public:
   }
 
   /// A wide path as a path of this machine.
-  static std::string LocalPath(const CStringW &path)
-  {
-    std::string local = WideToUtf8(path).Data();
-    for (char &c : local)
-      if (c == '\\') c = '/';
-    return local;
-  }
+  static std::string LocalPath(const CStringW &path) { return FakeLocalPath(path); }
 };
 

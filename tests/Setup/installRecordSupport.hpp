@@ -19,7 +19,7 @@ class InstallRecordFixture : public testing::Test
 {
 protected:
   /// `name`: the scratch folder below the test's working folder.
-  explicit InstallRecordFixture(const char *name) : root(std::filesystem::current_path() / name)
+  explicit InstallRecordFixture(const char *name) : home(std::filesystem::current_path()), root(home / name)
   {
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root / "setup");
@@ -29,6 +29,8 @@ protected:
   }
   ~InstallRecordFixture() override
   {
+    // Creating folders moves the current folder (the native folder test changes into them).
+    std::filesystem::current_path(home);
     std::error_code error;
     std::filesystem::remove_all(root, error);
   }
@@ -69,6 +71,7 @@ protected:
     std::filesystem::create_directories(FakeSetupPlatform::LocalPath(Path(relative)));
   }
 
+  std::filesystem::path home; ///< the current folder when the test began
   std::filesystem::path root;
   FakeSetupPlatform platform;
   CSetupObject setup{platform};

@@ -128,10 +128,12 @@ TEST(UninstallLogTest, TheSetupDispatcherUndoesItsKinds)
   EXPECT_FALSE(Exists(dir / L"folder"));
   EXPECT_FALSE(KeyExists(HkeyLocalMachine, key));
   EXPECT_FALSE(KeyExists(HkeyClassesRoot, classes));
-  // E, U and W lines belong to the uninstall program.
+  // A user value goes alone; E and W lines belong to the uninstall program (the rollback takes
+  // W lines itself).
   EXPECT_TRUE(Exists(dir / L"conditional.txt"));
   std::wstring volume;
-  EXPECT_EQ(platform.ReadText(HkeyCurrentUser, key.c_str(), L"Volume", 64, volume), RemovalOk);
+  EXPECT_EQ(platform.ReadText(HkeyCurrentUser, key.c_str(), L"Volume", 64, volume), RemovalNotFound);
+  EXPECT_TRUE(KeyExists(HkeyCurrentUser, key));
   DeleteRegistryTree(platform, HkeyCurrentUser, key.c_str(), true);
 }
 

@@ -144,6 +144,23 @@ TEST_F(UninstallReplayTest, ValueLinesDeleteUnderTheCurrentUserWhateverTheirKind
   EXPECT_FALSE(KeyExists(HkeyCurrentUser, L"Software\\UnInstallTests\\NoSuchKey")) << "never created";
 }
 
+TEST_F(UninstallReplayTest, MachineValueLinesDeleteOnlyTheirValueAndNotInUpgradeMode)
+{
+  const wchar_t RunKey[] = L"Software\\UnInstallTests\\Run";
+  SetText(HkeyLocalMachine, RunKey, L"Theirs", L"their.exe");
+  SetText(HkeyLocalMachine, RunKey, L"Ours", L"game.exe");
+  SetText(HkeyCurrentUser, RunKey, L"Ours", L"user");
+  std::vector<std::wstring> lines = {std::wstring(L"V:") + RunKey + L":Ours"};
+
+  Replay(lines, true);
+  EXPECT_TRUE(HasValue(HkeyLocalMachine, RunKey, L"Ours")) << "upgrade mode keeps the registry";
+
+  Replay(lines);
+  EXPECT_FALSE(HasValue(HkeyLocalMachine, RunKey, L"Ours"));
+  EXPECT_TRUE(HasValue(HkeyLocalMachine, RunKey, L"Theirs")) << "the key and its other values stay";
+  EXPECT_TRUE(HasValue(HkeyCurrentUser, RunKey, L"Ours")) << "the machine's value only";
+}
+
 TEST_F(UninstallReplayTest, ProfileLinesComeBeforeEverythingElse)
 {
   WriteFile(folder / L"profile.cfg", "SaveDir = \"Saves\";\n");

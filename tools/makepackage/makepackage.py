@@ -1,8 +1,13 @@
 #!/usr/bin/env python3
 """makepackage: makes a signed game package for the setup program from a folder of files.
 
-  makepackage.py sample FOLDER
-      writes a small sample game into FOLDER: its files and its layout (FOLDER/package.layout)
+  makepackage.py sample FOLDER [--stand-ins DIR]
+      writes a small sample game into FOLDER: its files and its layout (FOLDER/package.layout);
+      with --stand-ins, the game also registers with Windows (shortcuts, Add/Remove Programs,
+      file types, registry values, a firewall exception, Game Explorer, DirectX and OpenAL, a
+      run-after program, finish actions), with the outside components taken from DIR:
+      recorder.exe (copied as DXSETUP.exe, OpenALwEAX.exe and the game's programs), dsetup.dll
+      and GameuxInstallHelper.dll
 
   makepackage.py build --files FOLDER --out PACKAGE --tools DIR --key PEM [options]
       makes the package in PACKAGE (created; it must be empty or missing):
@@ -28,6 +33,14 @@ The layout (--layout, default FOLDER/package.layout) places each file, one line 
                            "\\" between folders
   folder NAME              the files below NAME are installed by one folder item (a D line
                            expanded from the file list) instead of one F line each
+  setting NAME VALUE       the script's setting "Q:NAME:VALUE"; it replaces the default of the
+                           same name (forceinstall silent, directx no, openAL no), other names
+                           add a setting (a name may repeat: firewall, registry, runapp ...)
+  script LINE              LINE as a script line, after the items (shortcuts S, program group
+                           G, finish actions E/O/W ...)
+
+PLACE may also be "beside": a file beside the setup program that no F line installs (the
+DirectX and OpenAL installers, the programs of "runapp" settings).
 
 Blank lines and lines starting with "#" are skipped. Every other file of the layout gets an F
 line that installs it under its own name. Exit status 0 when done, 1 on an error (said on
@@ -65,6 +78,16 @@ TEXTS = [
     ("SETUP_STR_RESULT_DIRECTX_ERROR", "DirectX could not be installed.", "DirectX n'a pas pu être installé."),
     ("SETUP_STR_ALREADY_INSTALLED", "%0 is already installed. Install it again?", "%0 est déjà installé. Le réinstaller ?"),
     ("SETUP_STR_UPGRADE", "Upgrade the installed %0?", "Mettre à jour %0 ?"),
+    ("SETUP_STR_OPEN_AL_REBOOT", "Restart Windows to finish installing OpenAL.",
+     "Redémarrez Windows pour terminer l'installation d'OpenAL."),
+    ("SETUP_STR_OPEN_AL_ACCESS_DENIED", "OpenAL cannot be installed without administrator rights.",
+     "OpenAL ne peut pas être installé sans droits d'administrateur."),
+    ("SETUP_STR_OPEN_AL_ERROR_PATH", "The OpenAL installer was not found.", "Le programme d'installation d'OpenAL est introuvable."),
+    ("SETUP_STR_OPEN_AL_ERROR", "The OpenAL installer could not be started.",
+     "Le programme d'installation d'OpenAL n'a pas pu être lancé."),
+    ("SETUP_RESULTOK_TITLE", "%0 Setup", "Installation de %0"),
+    ("SETUP_RESULTOK_MESSAGE", "%0 is installed.", "%0 est installé."),
+    ("SETUP_RESULTOK_OK", "OK", "OK"),
     ("SETUP_STR_NO_ACCESS", "Administrator rights are needed.", "Les droits d'administrateur sont nécessaires."),
 ]
 
@@ -78,7 +101,7 @@ class Item:
         self.source = path + suffix  # the source name the script, the list and the banks use
 
     def list_volume(self):
-        return {"volume": self.volume, "plain": 255, "resource": 0, "data": 255}[self.place]
+        return {"volume": self.volume, "plain": 255, "beside": 255, "resource": 0, "data": 255}[self.place]
 
 
 def fail(message):
@@ -86,8 +109,16 @@ def fail(message):
     sys.exit(1)
 
 
+class Layout:
+    """What a layout file says: the items, the folder items, the settings and script lines."""
+
+    def __init__(self):
+        self.items, self.folders, self.settings, self.script = [], [], [], []
+
+
 def read_layout(path):
-    items, folders = [], []
+    layout = Layout()
+    items, folders = layout.items, layout.folders
     with open(path, encoding="utf-8") as f:
         for number, line in enumerate(f, 1):
             words = line.split()
@@ -96,16 +127,22 @@ def read_layout(path):
             if words[0] == "folder" and len(words) == 2:
                 folders.append(words[1])
                 continue
+            if words[0] == "setting" and len(words) >= 3:
+                layout.settings.append((words[1], line.strip().split(None, 2)[2]))
+                continue
+            if words[0] == "script" and len(words) >= 2:
+                layout.script.append(line.strip().split(None, 1)[1])
+                continue
             volume = 0
             if words[0] == "volume" and len(words) == 4 and words[1].isdigit() and 1 <= int(words[1]) <= 127:
                 volume = int(words[1])
                 words = ["volume"] + words[2:]
-            if len(words) != 3 or words[0] not in ("volume", "plain", "resource", "data") or \
+            if len(words) != 3 or words[0] not in ("volume", "plain", "beside", "resource", "data") or \
                     words[1] not in ("stored", "packed", "gz", "xz") or \
                     (words[1] == "packed" and words[0] != "volume") or " " in words[2]:
                 fail("%s, line %d: cannot read %r" % (path, number, line.strip()))
             items.append(Item(words[0], volume, words[1], words[2]))
-    return items, folders
+    return layout
 
 
 def unix(files, name):
@@ -138,7 +175,8 @@ def write_script(path, lines):
 
 def build(args):
     files = args.files
-    items, folders = read_layout(args.layout or os.path.join(files, "package.layout"))
+    layout = read_layout(args.layout or os.path.join(files, "package.layout"))
+    items, folders = layout.items, layout.folders
     if os.path.exists(args.out) and os.listdir(args.out):
         fail("%s is not empty" % args.out)
     os.makedirs(args.out, exist_ok=True)
@@ -214,31 +252,37 @@ def build(args):
 
         # Plain items beside the setup program.
         for item in items:
-            if item.place == "plain":
+            if item.place in ("plain", "beside"):
                 target = unix(args.out, item.source)
                 os.makedirs(os.path.dirname(target), exist_ok=True)
                 with open(target, "wb") as f:
                     f.write(payload(item, files))
 
         # The script: settings, the uninstall log, one F line per item outside the folders.
-        total = sum(os.path.getsize(unix(files, item.path)) for item in items)
+        total = sum(os.path.getsize(unix(files, item.path)) for item in items if item.place != "beside")
         install = args.install_folder.split(":", 1)
+        defaults = {"forceinstall": "silent", "directx": "no", "openAL": "no"}
+        replaced = {name for name, _ in layout.settings if name in defaults}
         lines = [
+            # Declared before the A line, the log is a system log: it also records the
+            # application keys, registry values, firewall exceptions and Game Explorer entry.
+            "U:Delete:UnInstall.exe:%s:%s" % (args.product, args.product),
             "A:" + args.product,
-            "Q:forceinstall:silent",
-            "Q:directx:no",
-            "Q:openAL:no",
+        ]
+        lines += ["Q:%s:%s" % (name, value) for name, value in defaults.items() if name not in replaced]
+        lines += ["Q:%s:%s" % setting for setting in layout.settings]
+        lines += [
             "R:" + args.app_key,
             # "N" takes the path as it is; its drive colon splits it into two fields.
             "I:N:" + ":".join(install),
-            "U:Delete:UnInstall.exe:%s:%s" % (args.product, args.product),
         ]
         in_folder = lambda item: any(item.source.lower().startswith(folder.lower() + "\\") for folder in folders)
         for item in items:
-            if not in_folder(item):
+            if not in_folder(item) and item.place != "beside":
                 lines.append("F:%s:%s" % (item.source, item.path))
         for folder in folders:
             lines.append("D:%s:%s" % (folder, folder))
+        lines += layout.script
         lines.append("L:%d" % total)
         script = os.path.join(args.out, "setup.dat")
         write_script(script, lines)
@@ -252,8 +296,9 @@ def build(args):
         shutil.rmtree(work, ignore_errors=True)
 
 
-def sample(folder):
-    """A small game: an executable, levels, packs larger than one copy block, texts."""
+def sample(folder, stand_ins=None):
+    """A small game: an executable, levels, packs larger than one copy block, texts; with the
+    stand-ins folder, its registration with Windows too."""
     rng = random.Random(1)
     files = {
         "Game.exe": rng.randbytes(40000),
@@ -286,6 +331,62 @@ resource stored license.txt
 data     stored extras\\bonus.txt
 folder   data
 """)
+        if stand_ins:
+            f.write(INTEGRATION_LAYOUT)
+    if stand_ins:
+        for target, stand_in in INTEGRATION_FILES:
+            path = unix(folder, target)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            shutil.copyfile(os.path.join(stand_ins, stand_in), path)
+        with open(os.path.join(folder, "sample.gdf"), "wb") as f:
+            f.write(b"<GameDefinitionFile><GameDefinition gameID=\"Sample Game\"/></GameDefinitionFile>\r\n")
+
+
+# The sample's registration with Windows (with --stand-ins): files taken from the stand-ins
+# folder (target name, stand-in), then the layout lines that use them.
+INTEGRATION_FILES = [
+    ("tools\\configure.exe", "recorder.exe"),
+    ("GameuxInstallHelper.dll", "GameuxInstallHelper.dll"),
+    ("DirectX\\DXSETUP.exe", "recorder.exe"),
+    ("DirectX\\dsetup.dll", "dsetup.dll"),
+    ("OpenALwEAX.exe", "recorder.exe"),
+    ("firstrun.exe", "recorder.exe"),
+    ("repair.exe", "recorder.exe"),
+]
+INTEGRATION_LAYOUT = r"""
+# Registration with Windows: the Game Explorer library and the game definition are installed;
+# the redistributables and the run-after programs lie beside the setup program.
+plain    stored tools\configure.exe
+plain    stored GameuxInstallHelper.dll
+plain    stored sample.gdf
+beside   stored DirectX\DXSETUP.exe
+beside   stored DirectX\dsetup.dll
+beside   stored OpenALwEAX.exe
+beside   stored firstrun.exe
+beside   stored repair.exe
+setting  directx silent
+setting  openAL silent
+setting  showresultok no
+setting  firewall Sample Game:Game.exe
+setting  gameexplorer sample.gdf
+setting  geplaytask Play:Game.exe:-window
+setting  gesupporttask Manual:manual.txt
+setting  filetype .sgsave:SampleGame.Save:Game.exe:0
+setting  filetypeex .sglevel:SampleGame.Level:Game.exe:1:SampleGame:2
+setting  registry InstallPath:string:hklm:Software\Kestrava Interactive\Sample Game\Settings:%(INSTALL_PATH)
+setting  registry SampleGameTray:string:hklm:Software\Microsoft\Windows\CurrentVersion\Run:"%(INSTALL_PATH)\Game.exe" -tray
+setting  registry Volume:string:hkcu:Software\Kestrava Interactive\Sample Game:80
+setting  registry :string:hkcr:SampleGame.Save\Sample:Sample Game save
+setting  runapp firstrun.exe:--welcome:
+setting  runapp repair.exe:--repair:!Game.exe
+script   G:Kestrava Interactive\Sample Game
+script   S:Sample Game:Game.exe
+script   SAIL:Sample Game Windowed:-window:Game.exe:Game.exe:1
+script   SC:manual.txt:Manual:manual.txt
+script   SD:Sample Game:Game.exe
+script   E:+:A:createdesktop|Put a shortcut on the desktop
+script   W:+:D:tools\configure.exe|Configure the game
+"""
 
 
 def main():
@@ -293,6 +394,7 @@ def main():
     commands = parser.add_subparsers(dest="command", required=True)
     s = commands.add_parser("sample", help="write the sample game's files and layout")
     s.add_argument("folder")
+    s.add_argument("--stand-ins", help="folder of the outside components' stand-ins (adds the registration)")
     b = commands.add_parser("build", help="make a package")
     b.add_argument("--files", required=True, help="folder of the game's files")
     b.add_argument("--layout", help="layout file (default: FILES/package.layout)")
@@ -310,7 +412,7 @@ def main():
                    help="give SOURCE a wrong CRC in setup.crc (for tests)")
     args = parser.parse_args()
     if args.command == "sample":
-        sample(args.folder)
+        sample(args.folder, args.stand_ins)
     else:
         build(args)
 

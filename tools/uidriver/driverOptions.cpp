@@ -20,7 +20,9 @@ const char DriverUsage[] =
   "  --default BUTTON    button to press when no rule matches (else the default button)\n"
   "  --class NAME        also drive top-level windows of class NAME\n"
   "  --timeout SECONDS   end the run after this time (default 60)\n"
-  "  --any               drive windows of every process\n";
+  "  --any               drive windows of every process\n"
+  "  --geometry          also write each control's rectangle (\"geometry #ID X Y W H\", client\n"
+  "                      pixels) and the client size (\"client W H\")\n";
 
 namespace
 {
@@ -122,6 +124,8 @@ bool ParseDriverOptions(const std::vector<std::wstring> &args, DriverOptions &op
     }
     else if (arg == L"--any")
       options.anyProcess = true;
+    else if (arg == L"--geometry")
+      options.geometry = true;
     else
     {
       error = L"unknown option " + arg;

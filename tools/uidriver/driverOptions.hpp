@@ -25,6 +25,7 @@ struct DriverOptions
   std::vector<std::wstring> classes;     ///< window classes driven ("#32770" always)
   double timeoutSeconds = 60;            ///< --timeout
   bool anyProcess = false;               ///< --any: windows of every process, not only the driven ones
+  bool geometry = false;                 ///< --geometry: control rectangles in the transcript
   std::vector<std::wstring> command;     ///< program and its arguments
 };
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/uidriver/driverGeometry.hpp"
 #include "tools/uidriver/driverOptions.hpp"
 #include "tools/uidriver/driverWindow.hpp"
 
@@ -145,6 +146,8 @@ void Answer(const DriverWindow &window, DriverOptions &options, Transcript &out)
     if (!c.enabled) line += L" disabled";
     out.Line(line);
   }
+  if (options.geometry)
+    for (const std::wstring &line : DescribeGeometry(window)) out.Line(line);
   std::wstring all = window.AllText();
   for (const DriverRule &rule : options.setRules)
   {

@@ -3,6 +3,7 @@
 
 #include "Setup/Setup/Texts/localize.hpp"
 #include "Setup/Setup/State/setupObject.hpp"
+#include "Setup/Setup/State/systemIntegration.hpp"
 #include "Setup/Common/textFormat.hpp"
 #include "Setup/Common/uninstallLog.hpp"
 
@@ -32,8 +33,13 @@ void CSetupObject::WriteUninstallLogs()
     AppendUtf8Line(bytes, log._keyName);
     for (const CStringW &entry : log._entries)
       if (!entry.IsEmpty()) AppendUtf8Line(bytes, entry);
-    CStringW path = folder + log._fileName;
-    if (_platform.WriteWholeFile(path, bytes.data(), static_cast<int>(bytes.size()))) continue;
+    // Written beside the log and then put in its place: a log written again after a finish
+    // action stays whole when the new one cannot be written.
+    CStringW path = folder + log._fileName, fresh = path + L".new";
+    if (_platform.WriteWholeFile(fresh, bytes.data(), static_cast<int>(bytes.size())) &&
+        _platform.Integration().ReplaceFile(fresh, path))
+      continue;
+    _platform.RemoveFile(fresh);
     // Without its log the installation could not be removed again: that is an error of the
     // installation, which the result step reports and rolls back.
     CStringW message;

@@ -193,7 +193,7 @@ public:
   /// Adds "kind:text" (`kind` one of the LogKind constants) to the log named `logName` unless
   /// it holds it already.
   void AddLogEntry(const CStringW &logName, wchar_t kind, const CStringW &text);
-  /// Writes every log into the install folder.
+  /// Writes every log into the install folder (each through a new file that then replaces it).
   void WriteUninstallLogs();
   /// Undoes every log's entries, newest first.
   void ReplayUninstallLog();

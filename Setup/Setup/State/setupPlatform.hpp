@@ -9,6 +9,7 @@
 #include "Setup/WinApp/cStringW.hpp"
 
 class CCdRom;
+class ISystemIntegration;
 class CSetupObject;
 
 /// A window handle (HWND) in portable code; null for none.
@@ -156,4 +157,7 @@ public:
   /// True when `path` exists and may be read and written (access test).
   virtual bool IsAccessible(const CStringW &path) = 0;
   /// @}
+
+  /// The shell, started programs, the firewall and the Game Explorer (systemIntegration.hpp).
+  virtual ISystemIntegration &Integration() = 0;
 };

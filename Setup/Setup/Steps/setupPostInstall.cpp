@@ -1,25 +1,142 @@
-// Run-after programs, the result dialog and the finish actions. Not built yet: no run-after
-// program runs, the result dialog chooses nothing (as one closed without its button) and no
-// finish action is carried out.
+// Run-after programs on their worker thread, and the finish actions of a successful
+// installation.
 #include "Setup/Setup/Steps/setupPostInstall.hpp"
 
-#include "Es/Framework/appFrame.hpp"
+#include <cwctype>
+#include <system_error>
+
+#include "Setup/Common/removalActions.hpp"
+#include "Setup/Setup/State/setupGlobals.hpp"
+#include "Setup/Setup/State/systemIntegration.hpp"
+
+namespace
+{
+/// Tries to delete a run-after program once it has ended, and the pause after each failed try.
+constexpr int RunAppDeleteTries = 10;
+constexpr int RunAppDeletePauseMs = 100;
+/// The language placeholder of W and O targets.
+const wchar_t LanguagePlaceholder[] = L"%L";
+
+/// `path` quoted, so that a blank in it never splits the program's name.
+CStringW Quoted(const CStringW &path) { return L"\"" + path + L"\""; }
+
+/// The base folder that a finish action's base letter names, with a trailing backslash; empty
+/// for A and unknown letters.
+CStringW FinishBase(const CSetupObject &setup, wchar_t letter)
+{
+  CStringW base;
+  if (letter == L'D') EnsureTrailingBackslash(base, setup._installFolder);
+  else if (letter == L'S') EnsureTrailingBackslash(base, setup._setupFolder);
+  return base;
+}
+
+/// The file of the user's language when `path` has "%L" and that file exists; else the path
+/// without "%L" when that exists; else the language's file.
+CStringW LanguageVariant(CSetupObject &setup, const CStringW &path)
+{
+  if (path.Find(LanguagePlaceholder) < 0) return path;
+  CStringW language = path, plain = path;
+  language.Replace(LanguagePlaceholder, GLanguageSuffix);
+  plain.Replace(LanguagePlaceholder, L"");
+  if (setup._platform.PathExists(language)) return language;
+  if (setup._platform.PathExists(plain)) return plain;
+  return language;
+}
+} // namespace
+
+bool FinishActionCaption(const CStringW &line, CStringW &caption)
+{
+  int bar = line.GetLength() > FinishTargetPosition ? line.Find(L'|', FinishTargetPosition) : -1;
+  if (bar < 0) return false;
+  caption = line.Mid(bar + 1);
+  return true;
+}
 
 int CSetupObject::PollRunAppThread()
 {
-  if (!_runApps.IsEmpty())
-    FrameLogError("%d run-after programs are not run: this build cannot run them", _runApps.GetSize());
-  return 1;
+  {
+    std::lock_guard<SetupLock> guard(_runAppLock);
+    if (_runAppRunning) return 0;
+    _runAppRunning = true;
+  }
+  // The worker has run: the step machine joins it.
+  if (_runAppThread.joinable()) return 1;
+  try
+  {
+    _runAppThread = std::thread([this] { RunAppWorker(); });
+  }
+  catch (const std::system_error &)
+  {
+    ShowText(L"Cannot create Thread.", MbIconError);
+    std::lock_guard<SetupLock> guard(_runAppLock);
+    _runAppRunning = false;
+    return 1;
+  }
+  return 0;
+}
+
+void CSetupObject::RunAppWorker()
+{
+  CStringW folder;
+  EnsureTrailingBackslash(folder, _installFolder);
+  IRemovalPlatform &files = _platform.Removal();
+  for (int i = 0; i < _runApps.GetSize(); ++i)
+  {
+    const CSetupFileItem &item = *_runApps[i];
+    CStringW program = folder + item._destination;
+    if (CheckCondition(item._condition, CStringW()) &&
+        _platform.Integration().RunProgram(CStringW(), Quoted(program) + L" " + item._arguments, folder, true))
+      files.MakeWritable(program);
+    // Never left behind, whether it ran or not.
+    DeleteFileWithRetries(files, program, RunAppDeleteTries, RunAppDeletePauseMs);
+  }
+  std::lock_guard<SetupLock> guard(_runAppLock);
+  _runAppRunning = false;
 }
 
 int CSetupObject::ShowResultDialog()
 {
-  FrameLogError("The result dialog is not shown: this build has none");
+  _platform.Integration().RunResultDialog(*this);
   return 1;
 }
 
-bool RunFinishAction(CSetupObject &, int index)
+bool RunFinishAction(CSetupObject &setup, int index)
 {
-  FrameLogError("Finish action %d is not carried out: this build cannot carry it out", index);
+  const CStringW &line = setup._finishActions[index];
+  if (line.GetLength() < FinishShortestLine) return false;
+  wchar_t kind = static_cast<wchar_t>(towupper(line.GetAt(FinishKindPosition)));
+  wchar_t baseLetter = static_cast<wchar_t>(towupper(line.GetAt(FinishBasePosition)));
+  CStringW base = FinishBase(setup, baseLetter);
+  CStringW target;
+  if (line.GetLength() > FinishTargetPosition)
+  {
+    int bar = line.Find(L'|', FinishTargetPosition);
+    target = bar < 0 ? line.Mid(FinishTargetPosition) : line.Mid(FinishTargetPosition, bar - FinishTargetPosition);
+  }
+  // W and O look for the user's language; E takes its text as written.
+  CStringW path = base + target;
+  if (baseLetter != L'A') path = LanguageVariant(setup, path);
+  ISystemIntegration &system = setup._platform.Integration();
+  switch (kind)
+  {
+  case L'W': return system.RunProgram(path, CStringW(), CStringW(), true);
+  case L'O': system.ShellOpen(path, base); return false;
+  case L'E': break;
+  default: return false;
+  }
+  if (baseLetter == L'A')
+  {
+    bool desktop = target.CompareNoCase(L"createdesktop") == 0, sendTo = target.CompareNoCase(L"createsendto") == 0;
+    if (desktop) setup.CreateDesktopShortcuts();
+    if (sendTo) setup.CreateSendToShortcuts();
+    // The new shortcuts' lines reach the log files, so the uninstall program removes them too.
+    if (desktop || sendTo) setup.WriteUninstallLogs();
+    return false;
+  }
+  system.SetCurrentFolder(base);
+  int blank = target.Find(L' ');
+  CStringW program = base + (blank < 0 ? target : target.Left(blank));
+  CStringW commandLine = blank < 0 ? CStringW() : Quoted(program) + L" " + target.Mid(blank + 1);
+  system.RunProgram(program, commandLine, base, false);
   return false;
 }

@@ -1,9 +1,213 @@
-// Registering the installation with Windows (Add/Remove Programs, application keys, file types,
-// registry values). Not built yet: nothing is written (silent, as a failing registration is).
-#include "Es/Framework/appFrame.hpp"
+// Registering the installation with Windows: the Add/Remove Programs entry of every log, the
+// application keys, the file types and the script's registry values, each recorded in the logs
+// so that the uninstall program and the rollback take it away again. Registry failures are
+// silent: the key or value is missing and the installation goes on.
+#include <cstdint>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+#include "Setup/Setup/Script/installVariables.hpp"
+#include "Setup/Common/removalPlatform.hpp"
 #include "Setup/Setup/State/setupObject.hpp"
+#include "Setup/Common/textConvert.hpp"
+#include "Setup/Common/uninstallLog.hpp"
+
+namespace
+{
+/// Parent key of the Add/Remove Programs entries, under HKEY_LOCAL_MACHINE.
+const wchar_t UninstallKeys[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+/// Values of an Add/Remove Programs entry, and of an application key.
+const wchar_t UninstallStringValue[] = L"UninstallString";
+const wchar_t DisplayNameValue[] = L"DisplayName";
+const wchar_t MainValue[] = L"MAIN";
+/// File-type keys and values (the removal of an A line reads the same names).
+const wchar_t AppsTableKey[] = L"\\AppsTable\\";
+const wchar_t ShellOpenCommandKey[] = L"\\shell\\open\\command";
+const wchar_t DefaultIconKey[] = L"\\DefaultIcon";
+const wchar_t FileVersionValue[] = L"fileVersion";
+const wchar_t DefaultIconValue[] = L"defaultIcon";
+/// Most bytes read of an extension's current program identifier.
+constexpr uint32_t ProgramIdBytes = 2048;
+
+/// The ":"-separated fields of a "filetype" or "filetypeex" value.
+std::vector<CStringW> SplitFields(const CStringW &text)
+{
+  std::vector<CStringW> fields;
+  int start = 0;
+  for (int at = 0; at <= text.GetLength(); ++at)
+    if (at == text.GetLength() || text.GetAt(at) == L':')
+    {
+      fields.push_back(text.Mid(start, at - start));
+      start = at + 1;
+    }
+  return fields;
+}
+
+/// The shell's open command of `program`: "program" "%1".
+CStringW OpenCommand(const CStringW &program) { return L"\"" + program + L"\" \"%1\""; }
+
+class Registration
+{
+public:
+  explicit Registration(CSetupObject &setup) : _setup(setup), _registry(setup._platform.Removal())
+  {
+    EnsureTrailingBackslash(_installBase, setup._installFolder);
+  }
+
+  /// Adds "kind:text" to every system log.
+  void AddSystemLogEntry(wchar_t kind, const CStringW &text)
+  {
+    for (const CStringW &log : _setup._systemLogs) _setup.AddLogEntry(log, kind, text);
+  }
+
+  void AddRemovePrograms()
+  {
+    for (int i = 0; i < _setup._logs.GetSize(); ++i)
+    {
+      const CSetupLogFileItem &log = *_setup._logs[i];
+      CStringW key = UninstallKeys + log._keyName;
+      if (_registry.CreateKey(HkeyLocalMachine, key) != RemovalOk) continue;
+      CStringW command = log._prefixInstallFolder ? _setup._installFolder + log._uninstallProgram : log._uninstallProgram;
+      _registry.WriteText(HkeyLocalMachine, key, UninstallStringValue, command);
+      _registry.WriteText(HkeyLocalMachine, key, DisplayNameValue, log._displayName);
+      for (const CStringW &linked : log._linkedLogs) _setup.AddLogEntry(linked, 'K', key);
+    }
+  }
+
+  void ApplicationKeys()
+  {
+    CStringW main;
+    RemoveTrailingBackslash(main, _setup._installFolder);
+    for (const CStringW &key : _setup._appKeys)
+    {
+      if (_registry.CreateKey(HkeyLocalMachine, key) != RemovalOk) continue;
+      _registry.WriteText(HkeyLocalMachine, key, MainValue, main);
+      AddSystemLogEntry('K', key);
+    }
+  }
+
+  /// "extension:program id:program:icon index".
+  void FileType(const CStringW &value)
+  {
+    std::vector<CStringW> f = SplitFields(value);
+    if (f.size() < 2) return;
+    const CStringW &extension = f[0], &programId = f[1];
+    CStringW program = _installBase + (f.size() > 2 ? f[2] : CStringW());
+    CStringW icon = program + L"," + (f.size() > 3 ? f[3] : CStringW());
+    CStringW command = programId + ShellOpenCommandKey, iconKey = programId + DefaultIconKey;
+    WriteClassesText(extension, L"", programId);
+    WriteClassesText(command, L"", OpenCommand(program));
+    WriteClassesText(iconKey, L"", icon);
+    AddSystemLogEntry('C', extension);
+    AddSystemLogEntry('C', command);
+    AddSystemLogEntry('C', iconKey);
+  }
+
+  /// "extension:program id:program:icon index:application id:version[:condition]".
+  void FileTypeEx(const CStringW &value)
+  {
+    std::vector<CStringW> f = SplitFields(value);
+    if (f.size() < 2) return;
+    f.resize(f.size() < 7 ? 7 : f.size());
+    const CStringW &extension = f[0], &applicationId = f[4];
+    if (!_setup.CheckCondition(f[6], CStringW())) return;
+    CStringW programId = f[1];
+    CStringW program = _installBase + f[2];
+    CStringW icon = program + L"," + f[3];
+    int32_t version = static_cast<int32_t>(std::wcstol(f[5], nullptr, 10));
+
+    // A type already registered keeps its program identifier; its version decides whether this
+    // registration becomes the current one.
+    std::wstring currentId;
+    bool registered = _registry.ReadText(HkeyClassesRoot, extension, L"", ProgramIdBytes, currentId) == RemovalOk;
+    int32_t current = version;
+    if (registered)
+    {
+      programId = CStringW(currentId);
+      uint32_t stored = 0;
+      if (_registry.ReadNumber(HkeyClassesRoot, extension, FileVersionValue, stored) == RemovalOk)
+        current = static_cast<int32_t>(stored);
+    }
+    if (!registered)
+    {
+      if (_registry.CreateKey(HkeyClassesRoot, extension) == RemovalOk)
+      {
+        _registry.WriteText(HkeyClassesRoot, extension, L"", programId);
+        _registry.WriteNumber(HkeyClassesRoot, extension, FileVersionValue, static_cast<uint32_t>(version));
+      }
+    }
+    else if (version > current && _registry.CreateKey(HkeyClassesRoot, extension) == RemovalOk)
+      _registry.WriteNumber(HkeyClassesRoot, extension, FileVersionValue, static_cast<uint32_t>(version));
+
+    CStringW entry = extension + AppsTableKey + applicationId;
+    if (_registry.CreateKey(HkeyClassesRoot, entry) == RemovalOk)
+    {
+      _registry.WriteText(HkeyClassesRoot, entry, L"", program);
+      _registry.WriteNumber(HkeyClassesRoot, entry, FileVersionValue, static_cast<uint32_t>(version));
+      _registry.WriteText(HkeyClassesRoot, entry, DefaultIconValue, icon);
+    }
+    if (version >= current)
+    {
+      WriteClassesText(programId + ShellOpenCommandKey, L"", OpenCommand(program));
+      WriteClassesText(programId + DefaultIconKey, L"", icon);
+    }
+    AddSystemLogEntry('A', extension + L":" + applicationId);
+  }
+
+  void RegistryValue(const RegistryEntry &value)
+  {
+    RString expanded = ExpandVariables(WideToAnsi(value._data), _setup);
+    CStringW data = AnsiToWide(expanded.Data() ? expanded.Data() : "");
+    RegistryRoot root = static_cast<RegistryRoot>(value._root);
+    // A value written into a key that was there before the installation goes alone: removing
+    // the key would take other programs' values with it.
+    bool keyExisted = root == HkeyLocalMachine && _registry.OpenKey(root, value._key, RemovalKeyRead) == RemovalOk &&
+      !InSystemLog(CStringW(L"K:") + value._key);
+    if (_registry.CreateKey(root, value._key) == RemovalOk) _registry.WriteText(root, value._key, value._valueName, data);
+    if (root == HkeyLocalMachine)
+    {
+      if (keyExisted) AddSystemLogEntry(LogKindMachineValue, value._key + L":" + value._valueName);
+      else AddSystemLogEntry('K', value._key);
+    }
+    else if (root == HkeyCurrentUser)
+      AddSystemLogEntry('U', value._key + L":" + value._valueName);
+  }
+
+private:
+  void WriteClassesText(const CStringW &key, const wchar_t *valueName, const CStringW &text)
+  {
+    if (_registry.CreateKey(HkeyClassesRoot, key) == RemovalOk)
+      _registry.WriteText(HkeyClassesRoot, key, valueName, text);
+  }
+
+  /// True when a system log holds `entry` (this installation made that key).
+  bool InSystemLog(const CStringW &entry) const
+  {
+    for (int i = 0; i < _setup._logs.GetSize(); ++i)
+    {
+      const CSetupLogFileItem &log = *_setup._logs[i];
+      bool system = false;
+      for (const CStringW &name : _setup._systemLogs) system = system || name == log._fileName;
+      if (!system) continue;
+      for (const CStringW &held : log._entries)
+        if (held.CompareNoCase(entry) == 0) return true;
+    }
+    return false;
+  }
+
+  CSetupObject &_setup;
+  IRemovalPlatform &_registry; ///< the system's registry (in memory in native builds)
+  CStringW _installBase;       ///< the install folder with a trailing backslash
+};
+} // namespace
 
 void CSetupObject::RegisterInstallation()
 {
-  FrameLogError("The installation is not registered: this build cannot write its registry entries");
+  Registration registration(*this);
+  registration.AddRemovePrograms();
+  registration.ApplicationKeys();
+  for (const CStringW &value : _fileTypes) registration.FileType(value);
+  for (const CStringW &value : _fileTypesEx) registration.FileTypeEx(value);
+  for (const RegistryEntry &value : _registryValues) registration.RegistryValue(value);
 }

@@ -1,6 +1,7 @@
 // Undoing a failed or cancelled installation from the records kept for its uninstall logs.
 #include "Setup/Common/removalActions.hpp"
 #include "Setup/Setup/State/setupObject.hpp"
+#include "Setup/Setup/State/systemIntegration.hpp"
 #include "Setup/Common/uninstallLog.hpp"
 
 namespace
@@ -18,7 +19,15 @@ void CSetupObject::ReplayUninstallLog()
   for (int i = 0; i < _logs.GetSize(); ++i)
   {
     const CStringWArray &entries = _logs[i]->_entries;
-    for (size_t e = entries.size(); e-- > 0;) ProcessUninstallLine(removal, entries[e]);
+    for (size_t e = entries.size(); e-- > 0;)
+    {
+      // Firewall exceptions go through the system's firewall, which the removal actions do not reach.
+      UninstallLine line;
+      if (ParseUninstallLine(entries[e], line) && line.kind == LogKindFirewall)
+        _platform.Integration().RemoveFirewallException(CStringW(line.payload.c_str()));
+      else
+        ProcessUninstallLine(removal, entries[e]);
+    }
   }
   // No log lists the copies of the run-after programs.
   CStringW folder;

@@ -1,9 +1,93 @@
-// Start-menu shortcuts. Not built yet: none is created (silent, as a failing one is).
-#include "Es/Framework/appFrame.hpp"
-#include "Setup/Setup/State/setupObject.hpp"
+// Shortcuts: the S items made into shell links in the Start-menu program group, on the desktop
+// and in the Send To folder, each link and each folder made for it recorded in the item's logs.
+#include <vector>
 
-void CSetupObject::CreateStartMenuShortcuts()
+#include "Setup/Setup/State/setupObject.hpp"
+#include "Setup/Setup/State/systemIntegration.hpp"
+
+namespace
 {
-  if (!_startMenuShortcuts.IsEmpty())
-    FrameLogError("%d shortcuts are not created: this build cannot create them", _startMenuShortcuts.GetSize());
+/// Which of the three lists a creator works on.
+enum class ShortcutPlace
+{
+  StartMenu, ///< the program group below the Start menu's programs; items are conditional
+  Desktop,   ///< the desktop; items are conditional
+  SendTo,    ///< the Send To folder; items always go
+};
+
+/// The link file name of a shortcut named `name`: a colon cannot stand in a file name, so each
+/// one becomes a blank (the description keeps it).
+CStringW LinkFileName(const CStringW &name)
+{
+  CStringW file = name;
+  file.Replace(L':', L' ');
+  return file + L".lnk";
 }
+
+/// Every folder level of `folder` (a full path) that does not exist yet, outermost first.
+std::vector<CStringW> MissingLevels(ISetupPlatform &platform, const CStringW &folder)
+{
+  std::vector<CStringW> missing;
+  for (int at = folder.GetLength(); at > 0; --at)
+  {
+    if (at < folder.GetLength() && folder.GetAt(at) != L'\\' && folder.GetAt(at) != L'/') continue;
+    CStringW level = folder.Left(at);
+    if (platform.PathExists(level)) break;
+    missing.insert(missing.begin(), level);
+  }
+  return missing;
+}
+
+/// The folder of `path`: everything before its last "\" or "/" (empty when it has none).
+CStringW FolderOf(const CStringW &path)
+{
+  int cut = path.GetLength() - 1;
+  while (cut >= 0 && path.GetAt(cut) != L'\\' && path.GetAt(cut) != L'/') --cut;
+  return path.Left(cut < 0 ? 0 : cut);
+}
+
+void CreateShortcuts(CSetupObject &setup, ShortcutPlace place)
+{
+  const COwnedArray<CSetupFileItem> &items = place == ShortcutPlace::StartMenu ? setup._startMenuShortcuts
+    : place == ShortcutPlace::Desktop ? setup._desktopShortcuts : setup._sendToShortcuts;
+  if (items.IsEmpty()) return;
+  ISystemIntegration &shell = setup._platform.Integration();
+  bool allUsers = setup._allUsers != 0;
+  SetupShellFolder folder = SetupFolderSendTo;
+  if (place == ShortcutPlace::StartMenu) folder = allUsers ? SetupFolderCommonPrograms : SetupFolderPrograms;
+  if (place == ShortcutPlace::Desktop) folder = allUsers ? SetupFolderCommonDesktop : SetupFolderDesktop;
+  CStringW destination;
+  if (!shell.ShellFolderPath(folder, destination)) return;
+  destination += L"\\";
+  if (place == ShortcutPlace::StartMenu) destination += setup._programGroup + L"\\";
+
+  CStringW installFolder;
+  EnsureTrailingBackslash(installFolder, setup._installFolder);
+  for (int i = 0; i < items.GetSize(); ++i)
+  {
+    const CSetupFileItem &item = *items[i];
+    if (place != ShortcutPlace::SendTo && !setup.CheckCondition(item._condition, CStringW())) continue;
+    CStringW link = destination + LinkFileName(item._source);
+    // Only the folders made here are recorded: the shell's own folders (the desktop, the Start
+    // menu) are the user's and stay, even when the uninstall leaves them empty.
+    std::vector<CStringW> made = MissingLevels(setup._platform, FolderOf(link));
+    if (!setup.CreatePath(CStringW(), link, true)) return;
+    for (const CStringW &log : item._logNames)
+      for (const CStringW &level : made) setup.AddLogEntry(log, 'D', level);
+    SetupShortcut shortcut;
+    shortcut.link = link;
+    shortcut.target = installFolder + item._destination;
+    shortcut.description = item._source;
+    shortcut.arguments = item._arguments;
+    shortcut.folder = FolderOf(shortcut.target);
+    if (!item._icon.IsEmpty()) shortcut.icon = installFolder + item._icon;
+    shortcut.iconIndex = item._iconIndex < 0 ? 0 : item._iconIndex;
+    shell.CreateShortcut(shortcut);
+    for (const CStringW &log : item._logNames) setup.AddLogEntry(log, 'F', link);
+  }
+}
+} // namespace
+
+void CSetupObject::CreateStartMenuShortcuts() { CreateShortcuts(*this, ShortcutPlace::StartMenu); }
+void CSetupObject::CreateDesktopShortcuts() { CreateShortcuts(*this, ShortcutPlace::Desktop); }
+void CSetupObject::CreateSendToShortcuts() { CreateShortcuts(*this, ShortcutPlace::SendTo); }

@@ -10,6 +10,7 @@
 #include "Setup/Setup/Windows/setupPlatformScript.hpp"
 #include "Setup/Setup/Windows/setupPlatformSteps.hpp"
 #include "Setup/Setup/Windows/setupWizard.hpp"
+#include "Setup/Setup/State/systemIntegration.hpp"
 #include "Setup/Common/textConvert.hpp"
 
 namespace
@@ -122,8 +123,10 @@ public:
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION info = {};
-    if (CreateProcessW(nullptr, path.GetBuffer(path.GetLength() + 1), nullptr, nullptr, FALSE, StartFlags, nullptr,
-          folder, &startup, &info))
+    // Quoted: a blank in the path would otherwise make the system try its first word first.
+    CStringW commandLine = L"\"" + path + L"\"";
+    if (CreateProcessW(nullptr, commandLine.GetBuffer(commandLine.GetLength() + 1), nullptr, nullptr, FALSE, StartFlags,
+          nullptr, folder, &startup, &info))
     {
       FrameLogError("Process started: %s", ansiPath.Data());
       CloseHandle(info.hThread);
@@ -185,6 +188,7 @@ public:
   std::vector<CStringW> DriveRoots() override { return Win32DriveRoots(); }
   CStringW VolumeLabel(const CStringW &root) override { return Win32VolumeLabel(root); }
   bool IsAccessible(const CStringW &path) override { return Win32IsAccessible(path); }
+  ISystemIntegration &Integration() override { return Win32SystemIntegration(); }
 
 private:
   HMODULE _dataModule = nullptr; ///< the data module, loaded on the first lookup and kept

@@ -1,0 +1,209 @@
+// Registration: the Add/Remove Programs entries, application keys, file types and registry
+// values written into the build's registry (in memory natively), with their log lines; and
+// the rollback taking them away again.
+#include <gtest/gtest.h>
+
+#include "Setup/Common/removalActions.hpp"
+#include "tests/Setup/installRecordSupport.hpp"
+
+namespace
+{
+const wchar_t Uninstall[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+const wchar_t AppKey[] = L"Software\\GsRegistrationTest";
+const wchar_t RunKey[] = L"Software\\GsRegistrationTestRun";
+const wchar_t Extension[] = L".gsregtest";
+
+class RegistrationTest : public InstallRecordFixture
+{
+protected:
+  RegistrationTest() : InstallRecordFixture("registration")
+  {
+    CleanRegistry();
+    setup._installFolder = L"C:\\Games\\X";
+    setup._appKeys.clear();
+  }
+  ~RegistrationTest() override { CleanRegistry(); }
+
+  static void CleanRegistry()
+  {
+    for (const wchar_t *key : {L"GsGame", L"GsTools"})
+      DeleteRegistryTree(registry, HkeyLocalMachine, (std::wstring(Uninstall) + key).c_str(), true);
+    DeleteRegistryTree(registry, HkeyLocalMachine, AppKey, true);
+    DeleteRegistryTree(registry, HkeyLocalMachine, RunKey, true);
+    DeleteRegistryTree(registry, HkeyCurrentUser, AppKey, true);
+    for (const wchar_t *key : {Extension, L"GsReg.Save", L"GsReg.Other", L"GsReg.Class"})
+      DeleteRegistryTree(registry, HkeyClassesRoot, key, true);
+  }
+  static std::wstring Text(RegistryRoot root, const std::wstring &key, const wchar_t *value)
+  {
+    std::wstring text;
+    if (registry.ReadText(root, key.c_str(), value, 4096, text) != RemovalOk) return L"<none>";
+    return text;
+  }
+  static uint32_t Number(const std::wstring &key, const wchar_t *value)
+  {
+    uint32_t number = 0xFFFFFFFF;
+    registry.ReadNumber(HkeyClassesRoot, key.c_str(), value, number);
+    return number;
+  }
+  static bool KeyExists(RegistryRoot root, const std::wstring &key)
+  {
+    return registry.OpenKey(root, key.c_str(), RemovalKeyRead) == RemovalOk;
+  }
+  /// The K line of the Add/Remove Programs entry of log "GsGame".
+  static std::wstring ArpLine() { return std::wstring(L"K:") + Uninstall + L"GsGame"; }
+  std::vector<std::wstring> Entries(int log = 0) const
+  {
+    std::vector<std::wstring> entries;
+    for (const CStringW &entry : setup._logs[log]->_entries) entries.push_back(entry.Str());
+    return entries;
+  }
+  /// A log whose file name and key name are `name` + ".log" and `name`; a system log.
+  void SystemLog(const wchar_t *name, const wchar_t *program, bool prefix)
+  {
+    std::wstring file = std::wstring(name) + L".log";
+    setup._currentLogs.push_back(file.c_str());
+    setup._logs.Add(std::make_unique<CSetupLogFileItem>(setup._currentLogs, file.c_str(), program, name, name, prefix));
+    setup._systemLogs.push_back(file.c_str());
+  }
+  void Registry(RegistryRoot root, const wchar_t *key, const wchar_t *name, const wchar_t *data)
+  {
+    RegistryEntry entry;
+    entry._root = root;
+    entry._key = key;
+    entry._valueName = name;
+    entry._type = RegistryEntry::TypeString;
+    entry._data = data;
+    setup._registryValues.push_back(entry);
+  }
+
+  static IRemovalPlatform &registry;
+};
+
+IRemovalPlatform &RegistrationTest::registry = DefaultRemovalPlatform();
+} // namespace
+
+TEST_F(RegistrationTest, AddRemoveProgramsEntriesGoIntoTheLogsThatListTheirFile)
+{
+  SystemLog(L"GsGame", L"\\UnInstall.exe", true);
+  SystemLog(L"GsTools", L"UnInstall.exe", true);
+
+  setup.RegisterInstallation();
+
+  std::wstring game = std::wstring(Uninstall) + L"GsGame", tools = std::wstring(Uninstall) + L"GsTools";
+  EXPECT_EQ(Text(HkeyLocalMachine, game, L"UninstallString"), L"C:\\Games\\X\\UnInstall.exe");
+  EXPECT_EQ(Text(HkeyLocalMachine, tools, L"UninstallString"), L"C:\\Games\\XUnInstall.exe")
+    << "no separator is put between the folder and the program";
+  EXPECT_EQ(Text(HkeyLocalMachine, game, L"DisplayName"), L"GsGame");
+  EXPECT_EQ(Entries(0), (std::vector<std::wstring>{L"K:" + game, L"K:" + tools}));
+  EXPECT_EQ(Entries(1), (std::vector<std::wstring>{L"K:" + tools}));
+}
+
+TEST_F(RegistrationTest, ApplicationKeysHoldTheInstallFolderWithoutItsTrailingBackslash)
+{
+  SystemLog(L"GsGame", L"UnInstall.exe", false);
+  setup._appKeys.push_back(AppKey);
+  const struct
+  {
+    const wchar_t *folder, *main;
+  } cases[] = {{L"D:\\", L"D:\\"}, {L"D:\\Games\\", L"D:\\Games"}, {L"D:\\Games", L"D:\\Games"}};
+  for (const auto &c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << WideToUtf8(c.folder).Data());
+    setup._installFolder = c.folder;
+    setup.RegisterInstallation();
+    EXPECT_EQ(Text(HkeyLocalMachine, AppKey, L"MAIN"), c.main);
+  }
+  EXPECT_EQ(Entries().back(), std::wstring(L"K:") + AppKey);
+}
+
+TEST_F(RegistrationTest, AFileTypeWritesItsThreeKeysAndTheirCLines)
+{
+  SystemLog(L"GsGame", L"UnInstall.exe", false);
+  setup._fileTypes = {L".gsregtest:GsReg.Save:bin\\game.exe:2", L"no colon"};
+
+  setup.RegisterInstallation();
+
+  EXPECT_EQ(Text(HkeyClassesRoot, Extension, L""), L"GsReg.Save");
+  EXPECT_EQ(Text(HkeyClassesRoot, L"GsReg.Save\\shell\\open\\command", L""),
+    L"\"C:\\Games\\X\\bin\\game.exe\" \"%1\"");
+  EXPECT_EQ(Text(HkeyClassesRoot, L"GsReg.Save\\DefaultIcon", L""), L"C:\\Games\\X\\bin\\game.exe,2");
+  EXPECT_EQ(Entries(), (std::vector<std::wstring>{ArpLine(), L"C:.gsregtest", L"C:GsReg.Save\\shell\\open\\command",
+                         L"C:GsReg.Save\\DefaultIcon"}));
+}
+
+TEST_F(RegistrationTest, AVersionedFileTypeBecomesCurrentOnlyFromItsVersionOn)
+{
+  SystemLog(L"GsGame", L"UnInstall.exe", false);
+  // Another program registered the type with version 5 under its own identifier.
+  registry.WriteText(HkeyClassesRoot, Extension, L"", L"GsReg.Other");
+  registry.WriteNumber(HkeyClassesRoot, Extension, L"fileVersion", 5);
+  registry.WriteText(HkeyClassesRoot, L"GsReg.Other\\shell\\open\\command", L"", L"other.exe");
+
+  setup._fileTypesEx = {L".gsregtest:GsReg.Save:game.exe:1:GsOld:2"};
+  setup.RegisterInstallation();
+  std::wstring old = std::wstring(Extension) + L"\\AppsTable\\GsOld";
+  EXPECT_EQ(Text(HkeyClassesRoot, old, L""), L"C:\\Games\\X\\game.exe");
+  EXPECT_EQ(Number(old, L"fileVersion"), 2u);
+  EXPECT_EQ(Text(HkeyClassesRoot, old, L"defaultIcon"), L"C:\\Games\\X\\game.exe,1");
+  EXPECT_EQ(Number(Extension, L"fileVersion"), 5u);
+  EXPECT_EQ(Text(HkeyClassesRoot, L"GsReg.Other\\shell\\open\\command", L""), L"other.exe");
+  EXPECT_FALSE(KeyExists(HkeyClassesRoot, L"GsReg.Save")) << "the type keeps its identifier";
+
+  setup._fileTypesEx = {L".gsregtest:GsReg.Save:game.exe:1:GsNew:7"};
+  setup.RegisterInstallation();
+  EXPECT_EQ(Number(Extension, L"fileVersion"), 7u);
+  EXPECT_EQ(Text(HkeyClassesRoot, Extension, L""), L"GsReg.Other");
+  EXPECT_EQ(Text(HkeyClassesRoot, L"GsReg.Other\\shell\\open\\command", L""), L"\"C:\\Games\\X\\game.exe\" \"%1\"");
+  EXPECT_EQ(Text(HkeyClassesRoot, L"GsReg.Other\\DefaultIcon", L""), L"C:\\Games\\X\\game.exe,1");
+  EXPECT_EQ(Entries(), (std::vector<std::wstring>{ArpLine(), L"A:.gsregtest:GsOld", L"A:.gsregtest:GsNew"}));
+}
+
+TEST_F(RegistrationTest, ANewVersionedFileTypeTakesItsIdentifierAndAFailedConditionSkipsItWhole)
+{
+  SystemLog(L"GsGame", L"UnInstall.exe", false);
+  setup._fileTypesEx = {L".gsregtest:GsReg.Save:game.exe:0:GsApp:3:missing.exe"};
+  setup.RegisterInstallation();
+  EXPECT_FALSE(KeyExists(HkeyClassesRoot, Extension));
+  EXPECT_EQ(Entries(), std::vector<std::wstring>{ArpLine()});
+
+  setup._fileTypesEx = {L".gsregtest:GsReg.Save:game.exe:0:GsApp:3"};
+  setup.RegisterInstallation();
+  EXPECT_EQ(Text(HkeyClassesRoot, Extension, L""), L"GsReg.Save");
+  EXPECT_EQ(Number(Extension, L"fileVersion"), 3u);
+  EXPECT_EQ(Text(HkeyClassesRoot, L"GsReg.Save\\shell\\open\\command", L""), L"\"C:\\Games\\X\\game.exe\" \"%1\"");
+
+  // The rollback takes the whole type away again.
+  setup.ReplayUninstallLog();
+  EXPECT_FALSE(KeyExists(HkeyClassesRoot, Extension));
+  EXPECT_FALSE(KeyExists(HkeyClassesRoot, L"GsReg.Save"));
+}
+
+TEST_F(RegistrationTest, RegistryValuesAreExpandedAndRecordedByTheirRoot)
+{
+  SystemLog(L"GsGame", L"UnInstall.exe", false);
+  setup._appKeys.push_back(AppKey);
+  // Another program's key, with a value of its own.
+  registry.WriteText(HkeyLocalMachine, RunKey, L"Theirs", L"their.exe");
+  Registry(HkeyLocalMachine, AppKey, L"Path", L"%(INSTALL_PATH)\\bin");
+  Registry(HkeyLocalMachine, RunKey, L"Ours", L"\"%(INSTALL_PATH)\\game.exe\" -tray");
+  Registry(HkeyCurrentUser, AppKey, L"Name", L"Player");
+  Registry(HkeyClassesRoot, L"GsReg.Class", L"", L"written, never removed");
+
+  setup.RegisterInstallation();
+
+  EXPECT_EQ(Text(HkeyLocalMachine, AppKey, L"Path"), L"C:\\Games\\X\\bin");
+  EXPECT_EQ(Text(HkeyLocalMachine, RunKey, L"Ours"), L"\"C:\\Games\\X\\game.exe\" -tray");
+  EXPECT_EQ(Text(HkeyCurrentUser, AppKey, L"Name"), L"Player");
+  EXPECT_EQ(Text(HkeyClassesRoot, L"GsReg.Class", L""), L"written, never removed");
+  EXPECT_EQ(Entries(), (std::vector<std::wstring>{ArpLine(), std::wstring(L"K:") + AppKey, std::wstring(L"V:") + RunKey + L":Ours",
+                         std::wstring(L"U:") + AppKey + L":Name"}))
+    << "a key this installation made is recorded whole; a key that was there gets its value recorded";
+
+  setup.ReplayUninstallLog();
+  EXPECT_FALSE(KeyExists(HkeyLocalMachine, AppKey));
+  EXPECT_EQ(Text(HkeyLocalMachine, RunKey, L"Ours"), L"<none>");
+  EXPECT_EQ(Text(HkeyLocalMachine, RunKey, L"Theirs"), L"their.exe") << "the other program's value stays";
+  EXPECT_EQ(Text(HkeyCurrentUser, AppKey, L"Name"), L"<none>");
+  EXPECT_EQ(Text(HkeyClassesRoot, L"GsReg.Class", L""), L"written, never removed");
+}

@@ -1,0 +1,48 @@
+# Cases of the DirectX and OpenAL redistributables, run from a small silent installation
+# (helpers in casesIntegration.sh).
+
+# DirectX: without DXSETUP.exe anywhere the DirectX message, then success; with it in the setup
+# folder (whose path has a blank), it runs with /silent while the steps wait for it.
+case_integration_directx() {
+  new_case integration_directx_missing
+  SMALL_DRIVE=()
+  small_install "Q:directx:silent" || return
+  expect_exit 0
+  expect_line '^text "DirectX could not be installed\."$'
+  expect_no_line 'failed'
+  expect_count 1 '^window '
+
+  new_case integration_directx_runs
+  mkdir -p "my setup/DirectX" records
+  cp "$STANDINS/recorder.exe" "my setup/DirectX/DXSETUP.exe"
+  echo 1500 >records/DXSETUP.sleep
+  small_install "Q:directx:silent" || return
+  expect_exit 0
+  expect_count 0 '^window '
+  expect_record DXSETUP.calls.txt "args=/silent|"
+}
+
+# OpenAL: the installer's exit codes 0, 1, 2 and 5, and no installer, each with its message.
+case_integration_openal() {
+  local outcome expected
+  for outcome in 0 1 2 5 missing; do
+    new_case "integration_openal_$outcome"
+    mkdir -p "my setup" records
+    if [ $outcome != missing ]; then
+      cp "$STANDINS/recorder.exe" "my setup/OpenALwEAX.exe"
+      echo $outcome >records/OpenALwEAX.exit
+    fi
+    SMALL_DRIVE=()
+    small_install "Q:openAL:silent" || continue
+    expect_exit 0
+    case $outcome in
+      0) expect_count 0 '^window ' ;;
+      1) expect_line '^text "Restart Windows to finish installing OpenAL\."$' ;;
+      2) expect_line '^text "OpenAL needs administrator rights\."$' ;;
+      5) expect_line '^text "Unable to install OpenAL\.\\nReturned value was: 5"$' ;;
+      missing) expect_line '^text "The OpenAL installer was not found\."$' ;;
+    esac
+    [ $outcome = missing ] || expect_record OpenALwEAX.calls.txt "args=/s /r|"
+    expect_no_line 'failed'
+  done
+}

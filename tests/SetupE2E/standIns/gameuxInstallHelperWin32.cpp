@@ -1,0 +1,58 @@
+// A stand-in for the Game Explorer installation library GameuxInstallHelper.dll. Every call is
+// a line of "GameuxInstallHelper.calls.txt" with its arguments (scope, GUID, task type and
+// index, texts). AddToGameExplorerA hands out a fixed GUID, or fails with E_FAIL when
+// "GameuxInstallHelper.fail" exists. Both files lie in the records folder: the one the
+// environment variable STANDIN_RECORDS names, else the library's own.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+#include "tests/SetupE2E/standIns/standInFolder.hpp"
+
+namespace
+{
+/// The GUID the stand-in registers every game under.
+const GUID GameGuid = {0x0000BEEF, 0x0042, 0x4A1B, {0x80, 0x07, 0x01, 0x02, 0x03, 0x04, 0x05, 0x0F}};
+
+/// Appends one line: the call's name, the GUID and the rest.
+void Record(const char *call, const GUID *guid, const std::string &rest)
+{
+  FILE *file = _wfopen((StandInFolder() + L"GameuxInstallHelper.calls.txt").c_str(), L"a");
+  if (!file) return;
+  std::fprintf(file, "%s {%08lX-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}%s\n", call,
+    static_cast<unsigned long>(guid->Data1), guid->Data2, guid->Data3, guid->Data4[0], guid->Data4[1], guid->Data4[2],
+    guid->Data4[3], guid->Data4[4], guid->Data4[5], guid->Data4[6], guid->Data4[7], rest.c_str());
+  std::fclose(file);
+}
+} // namespace
+
+extern "C" __declspec(dllexport) HRESULT WINAPI AddToGameExplorerA(const char *gdf, const char *installFolder, int scope,
+  GUID *guid)
+{
+  Record("AddToGameExplorerA", guid, std::string(" scope=") + std::to_string(scope) + " gdf=" + gdf + " folder=" +
+    installFolder);
+  if (GetFileAttributesW((StandInFolder() + L"GameuxInstallHelper.fail").c_str()) != INVALID_FILE_ATTRIBUTES) return E_FAIL;
+  *guid = GameGuid;
+  return S_OK;
+}
+
+extern "C" __declspec(dllexport) HRESULT WINAPI CreateTaskA(int scope, GUID *guid, int type, int index, const char *name,
+  const char *program, const char *arguments)
+{
+  Record("CreateTaskA", guid, " scope=" + std::to_string(scope) + " type=" + std::to_string(type) + " index=" +
+    std::to_string(index) + " name=" + name + " program=" + program + " arguments=" + arguments);
+  return S_OK;
+}
+
+extern "C" __declspec(dllexport) HRESULT WINAPI RemoveFromGameExplorer(GUID *guid)
+{
+  Record("RemoveFromGameExplorer", guid, "");
+  return S_OK;
+}
+
+extern "C" __declspec(dllexport) HRESULT WINAPI RemoveTasks(GUID *guid)
+{
+  Record("RemoveTasks", guid, "");
+  return S_OK;
+}

@@ -1,0 +1,66 @@
+// A stand-in for an outside program that the setup program starts (DXSETUP.exe, OpenALwEAX.exe,
+// run-after and finish-action programs). Each start appends one line to "<name>.calls.txt":
+// "args=<command-line arguments>|cwd=<current folder>". "<name>.exit" holds the exit code to
+// end with (0 without it) and "<name>.sleep" the milliseconds to run first (0 without it), so
+// that tests choose success, failure and time. These files lie in the folder that the
+// environment variable STANDIN_RECORDS names, else beside the program.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace
+{
+/// Where the program's record and choice files lie, followed by its own name without ".exe".
+std::wstring OwnBase()
+{
+  wchar_t path[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring base = path;
+  size_t dot = base.rfind(L'.');
+  if (dot != std::wstring::npos) base.resize(dot);
+  wchar_t records[MAX_PATH] = {};
+  DWORD n = GetEnvironmentVariableW(L"STANDIN_RECORDS", records, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) return base;
+  return std::wstring(records) + L"\\" + base.substr(base.rfind(L'\\') + 1);
+}
+
+/// The number in the file at `path`; `fallback` when it cannot be read.
+int ReadNumber(const std::wstring &path, int fallback)
+{
+  FILE *file = _wfopen(path.c_str(), L"r");
+  if (!file) return fallback;
+  int value = fallback;
+  if (std::fscanf(file, "%d", &value) != 1) value = fallback;
+  std::fclose(file);
+  return value;
+}
+
+/// The arguments of this process's command line: what follows the program's own name.
+std::wstring Arguments()
+{
+  const wchar_t *line = GetCommandLineW();
+  bool quoted = *line == L'"';
+  if (quoted) ++line;
+  while (*line && (quoted ? *line != L'"' : *line != L' ' && *line != L'\t')) ++line;
+  if (quoted && *line) ++line;
+  while (*line == L' ' || *line == L'\t') ++line;
+  return line;
+}
+} // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
+{
+  std::wstring base = OwnBase();
+  wchar_t folder[MAX_PATH] = {};
+  GetCurrentDirectoryW(MAX_PATH, folder);
+  if (FILE *calls = _wfopen((base + L".calls.txt").c_str(), L"a, ccs=UTF-8"))
+  {
+    std::fwprintf(calls, L"args=%ls|cwd=%ls\n", Arguments().c_str(), folder);
+    std::fclose(calls);
+  }
+  int sleep = ReadNumber(base + L".sleep", 0);
+  if (sleep > 0) Sleep(static_cast<DWORD>(sleep));
+  return ReadNumber(base + L".exit", 0);
+}
