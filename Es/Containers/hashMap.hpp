@@ -79,11 +79,9 @@ public:
   {
     T *found = Find(key);
     if (!IsNull(found)) return found;
-    // Absent, so Insert appends: the new item is the last of the bucket it names.
-    int bucket = Insert(RString(key));
-    if (bucket < 0) return &_nil;
-    Container &items = _buckets[bucket];
-    return &items[items.Size() - 1];
+    RString text(key);
+    Insert(text);
+    return Find(text.Data());
   }
   /// Removes the item with `key`; false when there is none. The set's last item takes the bucket
   /// array with it and the bucket count returns to 15.
