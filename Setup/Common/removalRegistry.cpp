@@ -1,6 +1,8 @@
 // The removal actions on the registry: key trees and file-type registrations.
 #include "Setup/Common/removalActions.hpp"
 
+#include "Setup/Common/fileTypeKeys.hpp"
+
 #include <cwchar>
 #include <cwctype>
 #include <string>
@@ -11,17 +13,6 @@ namespace
 const wchar_t ExpansionsKey[] = L"expansions";
 /// Most bytes read of a file type's texts (program identifier, program path, icon).
 constexpr uint32_t MaxTypeTextBytes = 2048;
-/// Below an extension's key: one sub-key per application registered for it.
-const wchar_t AppsTableKey[] = L"\\AppsTable";
-/// Value of an AppsTable entry and of the extension's key: the registration's version.
-const wchar_t FileVersionValue[] = L"fileVersion";
-/// Value of an AppsTable entry: the icon text of its registration.
-const wchar_t DefaultIconValue[] = L"defaultIcon";
-/// Keys below a program identifier.
-const wchar_t ShellKey[] = L"\\shell";
-const wchar_t ShellOpenKey[] = L"\\shell\\open";
-const wchar_t ShellOpenCommandKey[] = L"\\shell\\open\\command";
-const wchar_t DefaultIconKey[] = L"\\DefaultIcon";
 
 bool EqualsNoCase(const std::wstring &a, const wchar_t *b)
 {

@@ -95,7 +95,10 @@ TEST(CCrc32Test, EveryLengthAndAlignmentMatchesTheBitwiseDefinition)
       const uint8_t *p = bytes.data() + offset;
       uint32_t expected = bitwise(p, length);
       ASSERT_EQ(~Crc32Kernels::AdvanceTable(0xFFFFFFFF, p, length), expected);
-      if (carryless) ASSERT_EQ(~Crc32Kernels::AdvanceCarryless(0xFFFFFFFF, p, length), expected);
+      if (carryless)
+      {
+        ASSERT_EQ(~Crc32Kernels::AdvanceCarryless(0xFFFFFFFF, p, length), expected);
+      }
       ASSERT_EQ(crc.Compute(p, length), expected);
       // Split in two at an odd point: the register carries over between the calls.
       crc.Reset();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Setup/Setup/Script/installVariables.hpp"
+#include "Setup/Common/fileTypeKeys.hpp"
 #include "Setup/Common/removalPlatform.hpp"
 #include "Setup/Setup/State/setupObject.hpp"
 #include "Setup/Common/textConvert.hpp"
@@ -21,12 +22,6 @@ const wchar_t UninstallKeys[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\
 const wchar_t UninstallStringValue[] = L"UninstallString";
 const wchar_t DisplayNameValue[] = L"DisplayName";
 const wchar_t MainValue[] = L"MAIN";
-/// File-type keys and values (the removal of an A line reads the same names).
-const wchar_t AppsTableKey[] = L"\\AppsTable\\";
-const wchar_t ShellOpenCommandKey[] = L"\\shell\\open\\command";
-const wchar_t DefaultIconKey[] = L"\\DefaultIcon";
-const wchar_t FileVersionValue[] = L"fileVersion";
-const wchar_t DefaultIconValue[] = L"defaultIcon";
 /// Most bytes read of an extension's current program identifier.
 constexpr uint32_t ProgramIdBytes = 2048;
 
@@ -140,7 +135,7 @@ public:
     else if (version > current && _registry.CreateKey(HkeyClassesRoot, extension) == RemovalOk)
       _registry.WriteNumber(HkeyClassesRoot, extension, FileVersionValue, static_cast<uint32_t>(version));
 
-    CStringW entry = extension + AppsTableKey + applicationId;
+    CStringW entry = extension + AppsTableKey + L"\\" + applicationId;
     if (_registry.CreateKey(HkeyClassesRoot, entry) == RemovalOk)
     {
       _registry.WriteText(HkeyClassesRoot, entry, L"", program);
