@@ -10,30 +10,19 @@
 #include <memory>
 #include <string>
 
-#include "Es/Framework/appFrame.hpp"
+#include "Es/Framework/textReportFrame.hpp"
 
 /// Formats every report, so that each format meets its arguments under the sanitizers, and
 /// drops it; with FUZZ_SHOW_REPORTS set in the environment it writes them to standard error
 /// (for looking at a finding).
-class QuietFrame : public AppFrameFunctions
+class QuietFrame : public TextReportFrame
 {
 public:
   QuietFrame() : _show(std::getenv("FUZZ_SHOW_REPORTS") != nullptr) {}
 
-  void LogText(const char *format, va_list args) override { Report(format, args); }
-  void LogError(const char *format, va_list args) override { Report(format, args); }
-  void LogAux(const char *format, va_list args) override { Report(format, args); }
-  void ReportError(const char *format, va_list args) override { Report(format, args); }
-  void ReportAux(const char *format, va_list args) override { Report(format, args); }
-  void ReportWarning(const char *format, va_list args) override { Report(format, args); }
-  void ReportErrorCoded(int code, const char *format, va_list args) override { Report(format, args); }
-  void ReportFailure(const char *format, va_list args) override { Report(format, args); }
-
 private:
-  void Report(const char *format, va_list args)
+  void Report(const char *text) override
   {
-    char text[1024];
-    FormatLimitedV(text, sizeof(text), format, args);
     if (_show) std::fprintf(stderr, "%s\n", text);
   }
 

@@ -6,14 +6,13 @@
 #include <cstring>
 #include <string>
 
-#include "Es/Framework/appFrame.hpp"
-#include "Es/Strings/formatText.hpp"
+#include "Es/Framework/textReportFrame.hpp"
 
 /// Keeps every report of the libraries. A tool that fails calls Failed(), which writes what was
 /// kept to standard error; with --verbose each report is written as it comes. The frame stays
 /// installed until the process ends, so that the reports written while the globals are
 /// destroyed after main() are kept quiet (or shown) too.
-class ToolFrame : public AppFrameFunctions
+class ToolFrame : public TextReportFrame
 {
 public:
   /// Installs the frame for the rest of the process and takes "--verbose" (wherever it stands)
@@ -52,22 +51,11 @@ public:
     return status;
   }
 
-  void LogText(const char *format, va_list args) override { Report(format, args); }
-  void LogError(const char *format, va_list args) override { Report(format, args); }
-  void LogAux(const char *format, va_list args) override { Report(format, args); }
-  void ReportError(const char *format, va_list args) override { Report(format, args); }
-  void ReportAux(const char *format, va_list args) override { Report(format, args); }
-  void ReportWarning(const char *format, va_list args) override { Report(format, args); }
-  void ReportErrorCoded(int code, const char *format, va_list args) override { Report(format, args); }
-  void ReportFailure(const char *format, va_list args) override { Report(format, args); }
-
 private:
   explicit ToolFrame(bool show) : _show(show) {}
 
-  void Report(const char *format, va_list args)
+  void Report(const char *text) override
   {
-    char text[1024];
-    FormatLimitedV(text, sizeof(text), format, args);
     std::string line = std::string(text) + "\n";
     if (_show)
       std::fputs(line.c_str(), stderr);
