@@ -94,10 +94,7 @@ protected:
       bytes += volume;
       sizes.Append(static_cast<int>(volume.size()));
     }
-    BankVolumeIndex index = BankVolumeIndex::Make(sizes);
-    std::string recordBytes = SavedBytes([&](SerializeBinStream &f) { TransferBankVolumeIndex(f, index); });
-    uint32_t length = static_cast<uint32_t>(recordBytes.size());
-    bytes += recordBytes + std::string(reinterpret_cast<const char *>(&length), 4);
+    bytes += WriteBankVolumeTrailer(sizes);
     WriteFile(root / "setup" / "data.dll", bytes);
   }
 

@@ -259,10 +259,7 @@ void SetupSeeds()
     entry.volume = static_cast<uint8_t>(i == 2 ? 255 : i);
     list.Append(entry);
   }
-  QOStrStream listOut;
-  SerializeBinStream listF(&listOut);
-  listF.TransferArray(list);
-  Seeds("fileList", {Contents(listOut)});
+  Seeds("fileList", {WriteFileList(list)});
 
   Seeds("crcList", {"game.exe 1A2B3C4D\ndata\\a.bin.gz deadbeef\r\nno-crc-here\n", "x.xz 0\n"});
 
@@ -277,13 +274,7 @@ void SetupSeeds()
       module += bank;
       sizes.Append(static_cast<int>(bank.size()));
     }
-    BankVolumeIndex index = BankVolumeIndex::Make(sizes);
-    QOStrStream out;
-    SerializeBinStream f(&out);
-    TransferBankVolumeIndex(f, index);
-    unsigned length = static_cast<unsigned>(out.GetData().size);
-    f.TransferInt(length);
-    modules.push_back(module + Contents(out));
+    modules.push_back(module + WriteBankVolumeTrailer(sizes));
   }
   Seeds("volumeTable", modules);
 

@@ -18,8 +18,6 @@
 #include <iterator>
 #include <string>
 
-#include "El/QStream/qOStream.hpp"
-#include "El/QStream/serializeBin.hpp"
 #include "Setup/Setup/Formats/crc32.hpp"
 #include "Setup/Setup/Formats/crcList.hpp"
 #include "Setup/Setup/Formats/fileList.hpp"
@@ -58,12 +56,6 @@ bool WriteFile(const char *path, const std::string &bytes, bool append = false)
   std::ofstream out(path, std::ios::binary | (append ? std::ios::app : std::ios::trunc));
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   return out.good();
-}
-
-std::string Contents(const QOStrStream &out)
-{
-  QIStreamBufferPos data = out.GetData();
-  return std::string(data.Data() ? data.Data() : "", static_cast<size_t>(data.size));
 }
 
 /// A whole decimal number in [min, max]; false for anything else.
@@ -121,14 +113,7 @@ int AppendVolumes(int argc, char **argv)
     if (!WriteFile(argv[2], bytes, true)) return Fail(std::string("cannot write ") + argv[2]);
     sizes.Append(static_cast<int>(bytes.size()));
   }
-  BankVolumeIndex index = BankVolumeIndex::Make(sizes);
-  QOStrStream out;
-  SerializeBinStream f(&out);
-  TransferBankVolumeIndex(f, index);
-  // The record's length closes the module.
-  unsigned length = static_cast<unsigned>(out.GetData().size);
-  f.TransferInt(length);
-  return WriteFile(argv[2], Contents(out), true) ? 0 : Fail(std::string("cannot write ") + argv[2]);
+  return WriteFile(argv[2], WriteBankVolumeTrailer(sizes), true) ? 0 : Fail(std::string("cannot write ") + argv[2]);
 }
 
 int CrcLines(int argc, char **argv)

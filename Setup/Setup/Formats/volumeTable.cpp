@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "El/QStream/plainFile.hpp"
+#include "El/QStream/qOStream.hpp"
 #include "El/QStream/qFStream.hpp"
 #include "El/QStream/serializeBin.hpp"
 #include "Es/Framework/appFrame.hpp"
@@ -33,6 +34,18 @@ BankVolumeIndex BankVolumeIndex::Make(const AutoArray<int> &sizes)
   std::memcpy(index.name, RecordName, sizeof(RecordName));
   index.sizes = sizes;
   return index;
+}
+
+std::string WriteBankVolumeTrailer(const AutoArray<int> &sizes)
+{
+  BankVolumeIndex index = BankVolumeIndex::Make(sizes);
+  QOStrStream out;
+  SerializeBinStream f(&out);
+  TransferBankVolumeIndex(f, index);
+  uint32_t length = static_cast<uint32_t>(out.GetData().size);
+  f.TransferInt(length);
+  QIStreamBufferPos data = out.GetData();
+  return std::string(data.Data(), static_cast<size_t>(data.size));
 }
 
 void CVolumeTable::Load(const char *path)

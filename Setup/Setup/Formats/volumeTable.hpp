@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "Es/Containers/array.hpp"
 #include "Es/Strings/rString.hpp"
@@ -45,3 +46,7 @@ struct BankVolumeIndex
 /// Loads or saves the record: the 5 name bytes, then (when loading only if the name is "BANK"
 /// in any case) the int32 count and the sizes.
 void TransferBankVolumeIndex(SerializeBinStream &f, BankVolumeIndex &index);
+
+/// The trailer that follows volumes of `sizes` appended to a module: the record, then its
+/// length as a uint32.
+std::string WriteBankVolumeTrailer(const AutoArray<int> &sizes);
