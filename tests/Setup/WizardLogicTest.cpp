@@ -1,0 +1,288 @@
+// Tests of the wizard's decisions and texts: pages, buttons, the folder page's space text and
+// checks, the DirectX and summary texts, the documents, the copy page's progress and pictures.
+#include "Setup/Setup/Steps/wizardLogic.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+
+#include "El/Stringtable/stringtable.hpp"
+#include "El/Stringtable/stringtableLoad.hpp"
+#include "Setup/Setup/State/setupGlobals.hpp"
+#include "tests/Setup/fakeSetupPlatform.hpp"
+
+namespace
+{
+const char Table[] = "LANGUAGE,English\n"
+                     "SETUP_WIZARD_DIR_SPACE_AVAILABLE,\"Free: %.1f GB, needed: %.2f GB\"\n"
+                     "SETUP_STR_CANCEL_SETUP_VERIFY,Cancel?\n"
+                     "SETUP_STR_PLEASE_SELECT_DIRECTORY,Select a folder.\n"
+                     "SETUP_STR_INCORRECT_TARGET_DIRECTORY,Wrong folder.\n"
+                     "SETUP_STR_NOT_ENOUGH_SPACE,No space.\n"
+                     "SETUP_STR_DIRECTX_NOT_FOUND,none\n"
+                     "SETUP_STR_RESUME_DIRECOTRY,Folder:\n"
+                     "SETUP_STR_RESUME_DIRECTX,DirectX:\n"
+                     "SETUP_STR_RESUME_DIRECTX_VER,9.0c\n";
+
+/// Disks by drive root: free bytes, or missing for a drive that cannot be queried; files that
+/// exist by exact path.
+class FakeWizardDisk : public IWizardDisk
+{
+public:
+  std::map<std::wstring, uint64_t> drives;
+  std::vector<std::wstring> files;
+  std::vector<CStringW> queried; ///< roots asked about, both calls
+
+  bool FreeBytesForUser(const CStringW &root, uint64_t &freeBytes, CStringW &error) override
+  {
+    queried.push_back(root);
+    auto found = drives.find(root.Str());
+    if (found == drives.end())
+    {
+      error = L"The device is not ready.";
+      return false;
+    }
+    freeBytes = found->second;
+    return true;
+  }
+  bool FreeBytesOfDrive(const CStringW &root, uint64_t &freeBytes) override
+  {
+    CStringW error;
+    return FreeBytesForUser(root, freeBytes, error);
+  }
+  bool Matches(const CStringW &pattern) override
+  {
+    return std::find(files.begin(), files.end(), pattern.Str()) != files.end();
+  }
+};
+
+class WizardLogicTest : public testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    std::ofstream("wizard.csv", std::ios::binary | std::ios::trunc) << Table;
+    GCurrentLanguage = "English";
+    ASSERT_TRUE(LoadStringtable("global", "wizard.csv", 0.0f, true, nullptr));
+    platform.tempFolder = L"";
+  }
+  void TearDown() override
+  {
+    ClearStringtables();
+    GCurrentLanguage = RString();
+  }
+
+  FakeSetupPlatform platform;
+  CSetupObject setup{platform};
+  FakeWizardDisk disk;
+};
+} // namespace
+
+TEST_F(WizardLogicTest, PagesFollowTheSettings)
+{
+  using K = WizardPageKind;
+  struct
+  {
+    bool welcome, info, license, hardDest;
+    int directX;
+    std::vector<K> pages;
+  } cases[] = {
+    {true, false, false, false, 0, {K::AllUsers, K::Folder, K::DirectX, K::Copy}}, // the defaults
+    {true, true, true, false, 0, {K::AllUsers, K::Info, K::Licence, K::Folder, K::DirectX, K::Copy}},
+    {false, false, true, true, 1, {K::Licence, K::Copy}},
+    {false, false, false, true, 2, {K::Copy}},
+    {true, true, false, true, 0, {K::AllUsers, K::Info, K::DirectX, K::Copy}},
+  };
+  for (const auto &c : cases)
+  {
+    setup._showWelcome = c.welcome;
+    setup._showInfo = c.info;
+    setup._showLicense = c.license;
+    setup._hardDest = c.hardDest;
+    setup._directXMode = c.directX;
+    EXPECT_EQ(c.pages, SelectWizardPages(setup)) << c.welcome << c.info << c.license << c.hardDest << c.directX;
+  }
+}
+
+TEST_F(WizardLogicTest, ButtonsOfEachPage)
+{
+  const unsigned B = WizardButtonBack, N = WizardButtonNext;
+  struct
+  {
+    int count, active;
+    bool notAccepted;
+    int licenceIndex;
+    unsigned flags;
+  } cases[] = {
+    {4, 0, false, -1, N},         // first page: no Back
+    {4, 1, false, -1, B | N},
+    {4, 3, false, -1, 0},         // the copy page: nothing
+    {1, 0, false, -1, 0},         // the copy page alone
+    {5, 1, true, 1, B},           // licence not accepted
+    {5, 0, true, 0, 0},           // licence first and not accepted
+    {5, 2, true, 1, B | N},       // another page than the licence
+    {5, 1, false, 1, B | N},      // licence accepted
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(c.flags, WizardButtonFlags(c.count, c.active, c.notAccepted, c.licenceIndex))
+      << c.count << " pages, active " << c.active;
+}
+
+TEST_F(WizardLogicTest, LicenceChoiceSetsAndClearsNotAccepted)
+{
+  setup._licenceNotAccepted = true;
+  EXPECT_EQ(WizardButtonBack | WizardButtonNext, LicenceAgreementChanged(setup, 0));
+  EXPECT_FALSE(setup._licenceNotAccepted) << "agreeing clears the flag, so Back and Next keep Next";
+  EXPECT_EQ(3u, WizardButtonFlags(4, 1, setup._licenceNotAccepted, 1));
+  EXPECT_EQ(WizardButtonBack, LicenceAgreementChanged(setup, 1));
+  EXPECT_TRUE(setup._licenceNotAccepted);
+  EXPECT_EQ(WizardButtonBack, LicenceAgreementChanged(setup, -1)) << "no radio checked is no agreement";
+}
+
+TEST_F(WizardLogicTest, ConfirmCancelAsksYesNoWithNoAsDefault)
+{
+  platform.answers = {SetupIdNo, SetupIdYes};
+  EXPECT_FALSE(ConfirmCancel(setup));
+  EXPECT_TRUE(ConfirmCancel(setup));
+  ASSERT_EQ(2u, platform.boxes.size());
+  EXPECT_EQ(L"Cancel?", platform.boxes[0].text);
+  EXPECT_EQ(0x124u, platform.boxes[0].type);
+}
+
+TEST_F(WizardLogicTest, SpaceTextFillsOnlyFloatingPointConversions)
+{
+  struct { const char *format; const wchar_t *text; } cases[] = {
+    {"Free %.2f GB of %.2f GB", L"Free 1.50 GB of 0.25 GB"},
+    {"%+6.1f|%-6.1f|", L"  +1.5|0.2   |"},
+    {"%e %G", L"1.500000e+00 0.25"},
+    {"100%% %.1f", L"100% 1.5"},
+    {"%s and %n stay", L"%s and %n stay"},                 // never a format
+    {"%.1f %.1f %.1f", L"1.5 0.2 %.1f"},                  // a third conversion has no number
+    {"%d %x %.1f", L"%d %x 1.5"},
+    {"%123f %.123f %.1f", L"%123f %.123f 1.5"},           // widths past two digits stay
+    {"%", L"%"},
+    {"", L""},
+    {"caf\xC3\xA9 %.0f", L"caf\u00E9 2"},
+  };
+  for (const auto &c : cases) EXPECT_EQ(c.text, FormatSpaceText(c.format, 1.5f, 0.25f)) << c.format;
+  std::string longText(3000, 'x');
+  EXPECT_EQ(1023, FormatSpaceText(longText.c_str(), 0, 0).GetLength());
+}
+
+TEST_F(WizardLogicTest, FolderSpaceTextInGibibytes)
+{
+  EXPECT_DOUBLE_EQ(1.1 * 1000 + 10485760, RequiredBytes(1000));
+  EXPECT_EQ(L"D:\\", DriveRootOf(L"D:\\Games\\Game"));
+  EXPECT_EQ(L"D:", DriveRootOf(L"D:"));
+  EXPECT_EQ(L"\\", DriveRootOf(L"\\Games"));
+
+  disk.drives[L"D:\\"] = 3ull << 29; // 1.5 GiB
+  setup._totalSize = 966367641;      // x 1.1 + 10 MiB = 1.0 GiB
+  EXPECT_EQ(L"Free: 1.5 GB, needed: 1.00 GB", FolderSpaceText(setup, disk, L"D:\\Games\\Game"));
+  EXPECT_EQ(L"The device is not ready.", FolderSpaceText(setup, disk, L"Q:\\Games")) << "the system's message";
+  EXPECT_EQ(L"Q:\\", disk.queried.back());
+}
+
+TEST_F(WizardLogicTest, InstallFolderChecks)
+{
+  setup._totalSize = 1000;
+  disk.drives[L"C:\\"] = 20000000;
+  disk.drives[L"E:\\"] = 1000; // too little
+  disk.files = {L"C:\\Game/game.exe"};
+  struct
+  {
+    const wchar_t *folder, *targetFile;
+    bool required;
+    std::vector<int> answers;
+    bool accepted;
+    std::vector<std::pair<const wchar_t *, unsigned>> boxes;
+  } cases[] = {
+    {L"", L"", false, {}, false, {{L"Select a folder.", 0x30}}},
+    {L"C:\\Game", L"", false, {}, true, {}},
+    {L"C:\\Game", L"game.exe", true, {}, true, {}},
+    {L"C:\\Other", L"game.exe", true, {}, false, {{L"Wrong folder.", 0x30}}},
+    {L"C:\\Other", L"game.exe", false, {SetupIdNo}, false, {{L"Wrong folder.", 0x34}}},
+    {L"C:\\Other", L"game.exe", false, {SetupIdYes}, true, {{L"Wrong folder.", 0x34}}},
+    {L"E:\\Game", L"", false, {}, false, {{L"No space.", 0x30}}},
+    {L"Q:\\Game", L"", false, {}, false, {{L"No space.", 0x30}}}, // cannot be queried: no space
+  };
+  for (const auto &c : cases)
+  {
+    platform.boxes.clear();
+    platform.answers.assign(c.answers.begin(), c.answers.end());
+    setup._installFolder = L"X:\\before\\";
+    setup._targetFile = c.targetFile;
+    setup._targetFileRequired = c.required;
+    EXPECT_EQ(c.accepted, AcceptInstallFolder(setup, disk, c.folder)) << c.folder << " " << c.targetFile;
+    ASSERT_EQ(c.boxes.size(), platform.boxes.size()) << c.folder;
+    for (size_t i = 0; i < c.boxes.size(); ++i)
+    {
+      EXPECT_EQ(c.boxes[i].first, platform.boxes[i].text);
+      EXPECT_EQ(c.boxes[i].second, platform.boxes[i].type);
+    }
+    if (c.accepted) EXPECT_EQ(CStringW(c.folder) + L"\\", setup._installFolder);
+  }
+}
+
+TEST_F(WizardLogicTest, DirectXVersionText)
+{
+  struct { uint32_t version, revision; const wchar_t *text; } cases[] = {
+    {0, 0, L"none"},
+    {0x00030002, 0, L"3"},
+    {0x00040009, 0x0000000C, L"9.0"},
+    {0x00040007, 0x00020001, L"7.2"},
+    {0x00090001, 0x00020003, L"9.1.2.3"},
+    {0, 5, L"3"}, // a revision alone is a version
+  };
+  for (const auto &c : cases) EXPECT_EQ(c.text, DirectXVersionText(c.version, c.revision)) << c.version;
+}
+
+TEST_F(WizardLogicTest, SummaryText)
+{
+  setup._installFolder = L"C:\\Games\\Game\\";
+  setup._installDirectX = 0;
+  EXPECT_EQ(L"Folder:\r\n       C:\\Games\\Game\r\n", WizardSummaryText(setup));
+  setup._installDirectX = 1;
+  EXPECT_EQ(L"Folder:\r\n       C:\\Games\\Game\r\n \r\nDirectX:\r\n       9.0c\r\n", WizardSummaryText(setup));
+}
+
+TEST_F(WizardLogicTest, DocumentsOfTheLanguageFirst)
+{
+  platform.resources["data\\info"] = "plain\ninfo";
+  EXPECT_EQ(L"plain\r\ninfo", InfoPageText(setup)) << "no language variant: the plain one, lines for an edit";
+  platform.resources["data\\info#English"] = "English info";
+  EXPECT_EQ(L"English info", InfoPageText(setup));
+
+  EXPECT_EQ(L"", LicencePageText(setup));
+  platform.resources["data\\license"] = "plain";
+  EXPECT_EQ(L"plain", LicencePageText(setup));
+  platform.resources["data\\license#English"] = "hash";
+  EXPECT_EQ(L"hash", LicencePageText(setup));
+  platform.resources["data\\license.English"] = "dot \xC3\xA9\r\nUS$100";
+  EXPECT_EQ(L"dot \u00E9\r\nUS$100", LicencePageText(setup));
+}
+
+TEST_F(WizardLogicTest, ProgressAndSlideShow)
+{
+  struct { int64_t copied, total; int percent; } cases[] = {
+    {0, 1000, 0}, {999, 1000, 99}, {1000, 1000, 100}, {5000, 1000, 100}, {10, 0, 0}, {-5, 100, 0},
+  };
+  for (const auto &c : cases) EXPECT_EQ(c.percent, CopyProgressPercent(c.copied, c.total)) << c.copied << "/" << c.total;
+
+  for (int64_t threshold : {0, 100, 100, 500})
+  {
+    auto picture = std::make_unique<CPictureItem>();
+    picture->_threshold = threshold;
+    setup._pictures.Add(std::move(picture));
+  }
+  int next = 0;
+  EXPECT_EQ(setup._pictures[0], NextSlidePicture(setup, next, 0));
+  EXPECT_EQ(nullptr, NextSlidePicture(setup, next, 99));
+  EXPECT_EQ(setup._pictures[1], NextSlidePicture(setup, next, 300)) << "one picture per call";
+  EXPECT_EQ(setup._pictures[2], NextSlidePicture(setup, next, 300));
+  EXPECT_EQ(nullptr, NextSlidePicture(setup, next, 300));
+  EXPECT_EQ(setup._pictures[3], NextSlidePicture(setup, next, 500));
+  EXPECT_EQ(nullptr, NextSlidePicture(setup, next, 10000));
+  EXPECT_EQ(4, next);
+}
