@@ -1,11 +1,109 @@
-// The setup wizard. Not built yet: there is no wizard to finish, so the installation ends as
-// one whose wizard was not finished.
+// The setup wizard's sheet: page choice, buttons, cancelling, and its modal run.
 #include "Setup/Setup/Windows/setupWizard.hpp"
 
-#include "Es/Framework/appFrame.hpp"
+#include "Setup/Setup/Texts/dialogTexts.hpp"
+#include "Setup/Setup/Windows/setupWizardDlg.hpp"
+#include "Setup/Setup/Steps/wizardLogic.hpp"
 
-bool RunSetupWizard(CSetupObject &)
+CSetupWizardDlg::CSetupWizardDlg(CSetupObject &setup)
+  : CPropertySheet(L"", nullptr), _setup(setup), _pageAllUsers(setup), _pageLicence(setup), _pageInfo(setup),
+    _pageDir(setup), _pageDrX(setup), _pageRes(setup), _pageSetup(setup)
 {
-  FrameLogError("The setup wizard is not shown: this build has none");
-  return false;
+  for (WizardPageKind kind : SelectWizardPages(setup))
+  {
+    switch (kind)
+    {
+    case WizardPageKind::AllUsers: AddPage(_pageAllUsers); break;
+    case WizardPageKind::Info: AddPage(_pageInfo); break;
+    case WizardPageKind::Licence: AddPage(_pageLicence); break;
+    case WizardPageKind::Folder: AddPage(_pageDir); break;
+    case WizardPageKind::DirectX: AddPage(_pageDrX); break;
+    case WizardPageKind::Copy: AddPage(_pageSetup); break;
+    }
+  }
+}
+
+void CSetupWizardDlg::UpdateWizardButtons()
+{
+  if (IsWizardMode())
+    SetWizardButtons(WizardButtonFlags(GetPageCount(), GetActiveIndex(), _setup._licenceNotAccepted, _setup._licencePageIndex));
+  LocalizeDialog(_setup, GetHwnd());
+}
+
+bool CSetupWizardDlg::AskToCancel()
+{
+  bool wasBusy = _pageSetup.IsBusy();
+  _pageSetup.SetBusy(true);
+  bool yes = ConfirmCancel(_setup);
+  _pageSetup.SetBusy(wasBusy);
+  return yes;
+}
+
+void CSetupWizardDlg::OnCancelCommand(WPARAM wParam, LPARAM lParam)
+{
+  // A step is half done (its message box may be open): cancel once it has returned.
+  if (_pageSetup.IsBusy())
+  {
+    _cancelPending = true;
+    return;
+  }
+  if (OnCopyPage() && !_cancelConfirmed && !AskToCancel()) return;
+  _cancelConfirmed = false;
+  _setup.StopCopyThread();
+  Default(WM_COMMAND, wParam, lParam);
+}
+
+void CSetupWizardDlg::RunPendingCancel()
+{
+  if (!_cancelPending) return;
+  _cancelPending = false;
+  OnCancelCommand(MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+}
+
+LRESULT CSetupWizardDlg::OnSysCommand(WPARAM wParam, LPARAM lParam)
+{
+  if ((wParam & 0xFFF0) != SC_CLOSE) return Default(WM_SYSCOMMAND, wParam, lParam);
+  if (_pageSetup.IsBusy())
+  {
+    _cancelPending = true;
+    return 0;
+  }
+  if (!AskToCancel()) return 0;
+  // The Cancel command that closing produces does not ask again.
+  _cancelConfirmed = true;
+  _setup.StopCopyThread();
+  LRESULT result = Default(WM_SYSCOMMAND, wParam, lParam);
+  _cancelConfirmed = false;
+  return result;
+}
+
+LRESULT CSetupWizardDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+  if (message == WM_SYSCOMMAND) return OnSysCommand(wParam, lParam);
+  if (message != WM_COMMAND) return Default(message, wParam, lParam);
+  switch (LOWORD(wParam))
+  {
+  case ID_WIZBACK:
+  case ID_WIZNEXT:
+  {
+    LRESULT result = Default(message, wParam, lParam);
+    UpdateWizardButtons();
+    return result;
+  }
+  case IDCANCEL:
+    OnCancelCommand(wParam, lParam);
+    return 0;
+  default:
+    return Default(message, wParam, lParam);
+  }
+}
+
+bool RunSetupWizard(CSetupObject &setup)
+{
+  CSetupWizardDlg wizard(setup);
+  wizard.SetWizardMode();
+  INT_PTR result = wizard.DoModal();
+  // Whatever ended the wizard, no copy may go on behind the steps that follow.
+  setup.StopCopyThread();
+  return result == ID_WIZFINISH;
 }

@@ -1,0 +1,130 @@
+// The wizard's copy page: runs the installation's steps from its timer and shows the copying.
+#include "Setup/Setup/Windows/wizardPages.hpp"
+
+#include <commctrl.h>
+#include <mmsystem.h>
+
+#include <mutex>
+
+#include "Setup/Setup/Texts/dialogTexts.hpp"
+#include "Setup/Setup/State/setupGlobals.hpp"
+#include "Setup/Setup/Windows/setupWizardDlg.hpp"
+#include "Setup/Setup/Steps/wizardLogic.hpp"
+
+namespace
+{
+/// Control ids of the copy page.
+enum CopyControl
+{
+  ProgressBar = 1008, SourceLabel = 1009, DestinationLabel = 1010, SlidePicture = 1014, SlideFrame = 1018,
+};
+/// The step timer. It fires often so that the next file starts soon after the last one ended;
+/// each tick runs steps for at most a slice, so that the window answers the user in between.
+constexpr UINT_PTR StepTimer = 100;
+constexpr UINT StepTimerPeriodMs = 10;
+constexpr int StepSliceMs = 50;
+/// Longest full destination path shown.
+constexpr DWORD MaxShownPath = 260;
+} // namespace
+
+bool CWizardPageSetup::OnInitDialog()
+{
+  CPropertyPage::OnInitDialog();
+  SendMessageW(GetDlgItem(ProgressBar), PBM_SETRANGE, 0, MAKELPARAM(0, 100));
+  SendMessageW(GetDlgItem(ProgressBar), PBM_SETPOS, 0, 0);
+  for (int id : {SourceLabel, DestinationLabel})
+  {
+    MarkUserText(id);
+    SetWindowTextW(GetDlgItem(id), L"");
+  }
+  if (!_setup._thirdPartyExtracted) _setup.ExtractThirdPartyData();
+  CStringW temp = GetInstallerTempFolder(_setup._platform, GProductName);
+  for (const CStringW &sound : {temp.IsEmpty() ? CStringW() : temp + L"\\data\\setup.wav", _setup._setupFolder + L"data\\setup.wav"})
+  {
+    if (sound.IsEmpty() || !_setup._platform.CanOpenForRead(sound)) continue;
+    PlaySoundW(sound, nullptr, SND_ASYNC | SND_FILENAME);
+    break;
+  }
+  _setup._step = StepCopyBegin;
+  _pictureIndex = 0;
+  _timerRunning = SetTimer(GetHwnd(), StepTimer, StepTimerPeriodMs, nullptr) != 0;
+  return true;
+}
+
+void CWizardPageSetup::OnTimer(UINT_PTR timerId)
+{
+  // A step's message box dispatches this page's ticks: they wait until the step returns.
+  if (timerId != StepTimer || _busy) return;
+  _busy = true;
+  if (RunCopySlice(_setup, StepSliceMs))
+  {
+    _busy = false;
+    FinishCopyPage(ID_WIZFINISH);
+    return;
+  }
+  ShowCopyState();
+  _busy = false;
+  GetWizard()->RunPendingCancel();
+}
+
+void CWizardPageSetup::ShowCopyState()
+{
+  int64_t copied;
+  if (_setup._step == StepCopy)
+  {
+    CStringW source, destination;
+    {
+      std::lock_guard<SetupLock> guard(_setup._copyLock);
+      copied = _setup._copiedBytes;
+      source = _setup._copySource;
+      destination = _setup._copyDestination;
+    }
+    CStringW fullDestination;
+    DWORD n = GetFullPathNameW(destination, MaxShownPath, fullDestination.GetBuffer(MaxShownPath), nullptr);
+    fullDestination.ReleaseBuffer(n > 0 && n < MaxShownPath ? static_cast<int>(n) : 0);
+    if (n == 0 || n >= MaxShownPath) fullDestination = destination;
+    SendMessageW(GetDlgItem(ProgressBar), PBM_SETPOS, CopyProgressPercent(copied, _setup._totalSize), 0);
+    if (source != _lastSource)
+    {
+      _lastSource = source;
+      SetLabelText(GetDlgItem(SourceLabel), source);
+    }
+    if (fullDestination != _lastDestination)
+    {
+      _lastDestination = fullDestination;
+      SetLabelText(GetDlgItem(DestinationLabel), fullDestination);
+    }
+  }
+  else
+  {
+    std::lock_guard<SetupLock> guard(_setup._copyLock);
+    copied = _setup._copiedBytes;
+  }
+  CPictureItem *picture = NextSlidePicture(_setup, _pictureIndex, copied);
+  if (!picture || !picture->_bitmap) return;
+  RECT frame = ControlRect(SlideFrame);
+  int width = frame.right - frame.left, height = frame.bottom - frame.top;
+  HANDLE scaled = CopyImage(static_cast<HBITMAP>(picture->_bitmap), IMAGE_BITMAP, width, height, LR_COPYDELETEORG);
+  if (!scaled) return;
+  picture->_bitmap = scaled;
+  HWND control = GetDlgItem(SlidePicture);
+  SendMessageW(control, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(scaled));
+  MoveWindow(control, frame.left, frame.top, width, height, TRUE);
+}
+
+void CWizardPageSetup::FinishCopyPage(INT_PTR result)
+{
+  if (_timerRunning) KillTimer(GetHwnd(), StepTimer);
+  _timerRunning = false;
+  _setup.StopCopyThread();
+  _setup.JoinRunAppThread();
+  GetSheet()->EndDialog(result);
+}
+
+void CWizardPageSetup::OnDestroy()
+{
+  PlaySoundW(nullptr, nullptr, 0);
+  if (_timerRunning) KillTimer(GetHwnd(), StepTimer);
+  _timerRunning = false;
+  CSetupWizardPage::OnDestroy();
+}
