@@ -22,7 +22,12 @@ const char DriverUsage[] =
   "  --timeout SECONDS   end the run after this time (default 60)\n"
   "  --any               drive windows of every process\n"
   "  --geometry          also write each control's rectangle (\"geometry #ID X Y W H\", client\n"
-  "                      pixels) and the client size (\"client W H\")\n";
+  "                      pixels) and the client size (\"client W H\")\n"
+  "  --again             when a window closes, answer the windows still open again (a wizard\n"
+  "                      page stays as it was after the message box it showed)\n"
+  "  --snap FOLDER       before answering window N, write FOLDER\\snap-N.want (holding the\n"
+  "                      window's caption) and wait up to 10 seconds for FOLDER\\snap-N.done,\n"
+  "                      so that another program can take a picture of the screen meanwhile\n";
 
 namespace
 {
@@ -126,6 +131,12 @@ bool ParseDriverOptions(const std::vector<std::wstring> &args, DriverOptions &op
       options.anyProcess = true;
     else if (arg == L"--geometry")
       options.geometry = true;
+    else if (arg == L"--again")
+      options.answerAgain = true;
+    else if (arg == L"--snap")
+    {
+      if (!value(L"--snap", options.snapFolder)) return false;
+    }
     else
     {
       error = L"unknown option " + arg;

@@ -26,6 +26,8 @@ struct DriverOptions
   double timeoutSeconds = 60;            ///< --timeout
   bool anyProcess = false;               ///< --any: windows of every process, not only the driven ones
   bool geometry = false;                 ///< --geometry: control rectangles in the transcript
+  bool answerAgain = false;              ///< --again: a window's closing makes the others be answered again
+  std::wstring snapFolder;               ///< --snap: folder of the picture hand-over files, empty for none
   std::vector<std::wstring> command;     ///< program and its arguments
 };
 

@@ -11,8 +11,8 @@ struct DriverControl
 {
   HWND hwnd;          ///< the control
   int id;             ///< its control id
-  std::wstring kind;  ///< "text" (static), "edit", "button", "check", "radio", "group"
-  std::wstring text;  ///< its text
+  std::wstring kind;  ///< "text" (static), "picture" (bitmap static), "edit", "button", "check", "radio", "group"
+  std::wstring text;  ///< its text; for a picture the size it is shown at and its bitmap ("300x80 1f0a"), empty when it shows none
   bool enabled;       ///< it takes input
   bool checked;       ///< check box or radio button that is checked
 };

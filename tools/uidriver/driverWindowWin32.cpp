@@ -1,6 +1,7 @@
 // Reading dialog windows of other processes and pressing their buttons.
 #include "tools/uidriver/driverWindow.hpp"
 
+#include <cstdio>
 #include <cwctype>
 
 #include "tools/uidriver/driverOptions.hpp"
@@ -55,6 +56,20 @@ BOOL CALLBACK CollectControl(HWND hwnd, LPARAM param)
   if (!IsWindowVisible(hwnd)) return TRUE;
   std::wstring className = ClassOf(hwnd);
   DriverControl control{hwnd, GetDlgCtrlID(hwnd), L"", L"", IsWindowEnabled(hwnd) != FALSE, false};
+  if (EqualNoCase(className, L"Static") && (GetWindowLongW(hwnd, GWL_STYLE) & SS_TYPEMASK) == SS_BITMAP)
+  {
+    // A picture: its text is the size it is shown at, empty while it shows none.
+    control.kind = L"picture";
+    DWORD_PTR image = 0;
+    SendMessageTimeoutW(hwnd, STM_GETIMAGE, IMAGE_BITMAP, 0, SMTO_ABORTIFHUNG, AnswerTimeoutMs, &image);
+    RECT rect = {};
+    GetClientRect(hwnd, &rect);
+    wchar_t shown[64] = L"";
+    if (image) swprintf(shown, 64, L"%ldx%ld %llx", rect.right, rect.bottom, static_cast<unsigned long long>(image));
+    control.text = shown;
+    reinterpret_cast<std::vector<DriverControl> *>(param)->push_back(control);
+    return TRUE;
+  }
   if (EqualNoCase(className, L"Static"))
     control.kind = L"text";
   else if (EqualNoCase(className, L"Edit"))

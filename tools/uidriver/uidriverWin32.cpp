@@ -4,6 +4,7 @@
 #include <shellapi.h>
 #include <tlhelp32.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -135,9 +136,34 @@ BOOL CALLBACK FindDialogs(HWND hwnd, LPARAM param)
   return TRUE;
 }
 
+/// Longest wait for the picture of a window (--snap).
+constexpr DWORD SnapWaitMs = 10000;
+
+/// --snap: asks for a picture of the screen as it shows `window` (the file snap-N.want with
+/// its caption) and waits until it was taken (snap-N.done appears) or the wait is over.
+void WaitForSnap(const std::wstring &folder, const DriverWindow &window, Transcript &out)
+{
+  static int count = 0;
+  std::wstring base = folder + L"\\snap-" + std::to_wstring(++count);
+  FILE *want = _wfopen((base + L".want").c_str(), L"wb");
+  if (!want)
+  {
+    out.Line(L"snap " + std::to_wstring(count) + L" (cannot write the request)");
+    return;
+  }
+  std::string caption = ToUtf8(window.caption);
+  fwrite(caption.data(), 1, caption.size(), want);
+  fclose(want);
+  std::wstring done = base + L".done";
+  DWORD start = GetTickCount();
+  while (GetFileAttributesW(done.c_str()) == INVALID_FILE_ATTRIBUTES && GetTickCount() - start < SnapWaitMs) Sleep(PollMs);
+  out.Line(L"snap " + std::to_wstring(count));
+}
+
 /// Writes the window to the transcript and carries out the rules for it.
 void Answer(const DriverWindow &window, DriverOptions &options, Transcript &out)
 {
+  if (!options.snapFolder.empty()) WaitForSnap(options.snapFolder, window, out);
   out.Line(L"window " + window.className + L" " + EscapeForTranscript(window.caption));
   for (const DriverControl &c : window.controls)
   {
@@ -235,6 +261,23 @@ int Drive(DriverOptions &options)
     tree.AddChildren();
     FindContext context{&options, &tree, {}};
     EnumWindows(FindDialogs, reinterpret_cast<LPARAM>(&context));
+    // --again: once a window has closed, the others are answered again even when unchanged.
+    if (options.answerAgain)
+    {
+      bool closed = false;
+      for (auto state = states.begin(); state != states.end();)
+      {
+        if (std::find(context.found.begin(), context.found.end(), state->first) != context.found.end())
+        {
+          ++state;
+          continue;
+        }
+        closed = closed || !state->second.handledSignature.empty();
+        state = states.erase(state);
+      }
+      if (closed)
+        for (auto &state : states) state.second.handledSignature.clear();
+    }
     for (HWND hwnd : context.found)
     {
       // A window under a modal box of its own takes no input: answer the box first.

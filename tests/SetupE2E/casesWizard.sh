@@ -1,0 +1,202 @@
+# Cases of the setup wizard: the pages a script asks for, the licence's buttons, the folder
+# checks, cancelling on the copy page, the slide show, and a wizard installation undone by the
+# uninstall program.
+
+# wizard_script LINE...: a signed script that installs through the wizard into the case's
+# folder install (no earlier installation: the application key is removed), without OpenAL,
+# followed by the lines.
+wizard_script() {
+  app_key delete
+  signed_script "A:E2E Game" "L:1000" "I:N:$(winpath "$CASE_DIR/install")" "R:$STEPS_APP_KEY" "Q:openAL:no" "$@"
+}
+
+# The driver's rules for the pages of a default wizard: Next on the welcome and folder pages,
+# the DirectX box cleared and Next, nothing on the copy page (it ends by itself).
+# (The wizard's Back and Next are pressed by their command ids.)
+BACK='#12323' NEXT='#12324'
+export DRIVE_TIMEOUT=120
+WIZARD_RULES=(--press "This wizard installs=$NEXT" --press "Install into this folder=$NEXT"
+  --press "Installed version=Install DirectX;$NEXT" --press "Copying the files=Wait")
+
+# page_order: the captions of the wizard windows in the transcript, one per change of page.
+page_order() { sed -n 's/^window #32770 "\(.*\)"$/\1/p' transcript.txt | uniq | tr '\n' '|'; }
+
+# big_file NAME MIB: a file of MIB mebibytes of zeros.
+big_file() { truncate -s "${2}M" "$1"; }
+
+# insert_disc_when PATTERN DISC FILE...: in the background, once a transcript line matches
+# PATTERN, "inserts" the disc DISC (its copy beside the setup program, holding the FILEs and
+# DISC.id) a second later, and writes the transcript's line count at that moment to
+# inserted.txt. The disc dialog the copy step shows meanwhile keeps the copy page on the screen.
+insert_disc_when() {
+  local pattern=$1 disc=$2
+  shift 2
+  (
+    for _ in $(seq 240); do grep -Eq -- "$pattern" transcript.txt 2>/dev/null && break; sleep 0.5; done
+    sleep 1
+    wc -l <transcript.txt >inserted.txt
+    mkdir -p "$disc.tmp" && echo "$disc" >"$disc.tmp/$disc.id"
+    for f in "$@"; do cp "$f" "$disc.tmp/"; done
+    mv "$disc.tmp" "$disc"
+  ) &
+  INSERTER=$!
+}
+
+# A script with only defaults: welcome, folder, DirectX and copy pages in that order, their texts
+# expanded; the files are installed and the installation ends without a result message.
+case_wizard_default_pages() {
+  new_case wizard_default_pages
+  cp "$SOURCE_DIR/tests/SetupE2E/setup.csv" .
+  echo hello >readme.txt
+  big_file big.dat 30
+  echo map >map.dat
+  wizard_script "F:readme.txt:readme.txt" "F:big.dat:big.dat" "C:E2E_DISC_W:E2E_DISC_W.id:" "F:map.dat:map.dat" ||
+    { fail "cannot sign the script"; return; }
+  insert_disc_when '^window #32770 "Installing"$' E2E_DISC_W map.dat
+  drive --class "Vedro Setup" "${WIZARD_RULES[@]}" --press "insert the disc=Wait" -- "$SETUP"
+  wait $INSERTER
+  app_key delete
+  [ "$(page_order)" = "Welcome|Install folder|DirectX|Installing|" ] || fail "pages shown: $(page_order)"
+  expect_line '^text "This wizard installs E2E Game on your computer\."$'
+  expect_line '^check "Install for all users" clear$'
+  expect_line "^edit \"$(transcript_path "$CASE_DIR/install")\"$"
+  expect_line '^text "Free space: [0-9]+\.[0-9]{2} GB, needed: 0\.01 GB"$'
+  expect_line '^text "not found"$'
+  expect_line '^check "Install DirectX" checked$'
+  expect_line '^text "Copying the files\.\.\."$'
+  # The labels of the last file copied before the disc: a blank, then the path (backslashes
+  # doubled in the transcript).
+  local f
+  for f in big.dat install/big.dat; do
+    grep -qF "text \" $(winpath "$CASE_DIR/$f" | sed 's/\\/\\\\/g')\"" transcript.txt ||
+      fail "the copy page does not show $f"
+  done
+  expect_no_line '\$SETUP_'
+  expect_line '^exit 0$'
+  expect_count 0 '^window #32770 "Test Setup"$'
+  [ "$(cat install/readme.txt 2>/dev/null)" = hello ] || fail "install/readme.txt was not installed"
+  [ "$(cat install/map.dat 2>/dev/null)" = map ] || fail "install/map.dat was not installed"
+  rm -rf big.dat install/big.dat E2E_DISC_W
+}
+
+# With "license" on: Next is off on the licence page until "I agree" is chosen, off again on "I do
+# not agree"; agreeing, going Back and coming again keeps Next on. The licence text ("US$100")
+# and a folder holding "$" are shown as they are.
+case_wizard_licence() {
+  new_case wizard_licence
+  cp "$SOURCE_DIR/tests/SetupE2E/setup.csv" .
+  mkdir data
+  printf 'Licence of the game.\r\nIt costs US$100 and $SETUP_STR_APP_NAME stays.\r\n' >data/license
+  echo hello >readme.txt
+  wizard_script "Q:directx:no" "Q:license:yes" "F:readme.txt:readme.txt" || { fail "cannot sign the script"; return; }
+  # The folder is typed over the script's once; after Back and Next the page shows it again.
+  drive --class "Vedro Setup" --press-once "This wizard installs=$NEXT" \
+    --set "wizard_licence\\install=#1011=$(winpath "$CASE_DIR/in\$stall")" \
+    --press-once "I do not agree=I agree" --press-once "I do not agree=I do not agree" \
+    --press-once "I do not agree=I agree" --press-once "Install into this folder=$BACK" \
+    --press-once "I do not agree=$NEXT" --press "Install into this folder=$NEXT" \
+    --press "This wizard installs=$NEXT" --press "Copying the files=Wait" -- "$SETUP"
+  app_key delete
+  # The licence page as each press left it: not agreed (Next off), agreed, not agreed, agreed.
+  sed -n '/^window #32770 "Licence agreement"$/,/^press/p' transcript.txt | grep -E '^(radio|button "&Next >")' |
+    tr '\n' '|' >licence.txt
+  local expected='radio "I agree" clear|radio "I do not agree" checked|button "&Next >" disabled|'
+  expected+='radio "I agree" checked|radio "I do not agree" clear|button "&Next >"|'
+  expected+='radio "I agree" clear|radio "I do not agree" checked|button "&Next >" disabled|'
+  expected+='radio "I agree" checked|radio "I do not agree" clear|button "&Next >"|'
+  expected+='radio "I agree" checked|radio "I do not agree" clear|button "&Next >"|'
+  [ "$(cat licence.txt)" = "$expected" ] || fail "licence page states: $(cat licence.txt)"
+  expect_line '^edit "Licence of the game\.\\r\\nIt costs US\$100 and \$SETUP_STR_APP_NAME stays\.\\r\\n"$'
+  [ "$(grep -c "^edit \"$(transcript_path "$CASE_DIR/in")\\\$stall\"$" transcript.txt)" -ge 2 ] ||
+    fail "the folder with a \$ is not shown as typed after Back and Next"
+  expect_line '^exit 0$'
+  [ "$(cat 'in$stall/readme.txt' 2>/dev/null)" = hello ] || fail "the file was not installed into the folder with a \$"
+}
+
+# A target file (T line) missing from the chosen folder: required, the page stays after the
+# message; not required, the user is asked, and No stays while Yes installs.
+case_wizard_target_file() {
+  local variant
+  for variant in required declined accepted; do
+    new_case "wizard_target_$variant"
+    cp "$SOURCE_DIR/tests/SetupE2E/setup.csv" .
+    echo hello >readme.txt
+    local target="T:game.exe" answer=No
+    [ $variant = required ] && target="T:R:game.exe"
+    [ $variant = accepted ] && answer=Yes
+    wizard_script "Q:directx:no" "$target" "F:readme.txt:readme.txt" || { fail "cannot sign the script"; continue; }
+    [ $variant = required ] && answer=OK
+    # Next once; after the message, Cancel (the page stays, so it is answered again).
+    drive --class "Vedro Setup" --again --press "This wizard installs=$NEXT" \
+      --press "does not hold the game=$answer" --press-once "Install into this folder=$NEXT" \
+      --press "Install into this folder=Cancel" --press "Copying the files=Wait" -- "$SETUP"
+    app_key delete
+    expect_line '^text "This folder does not hold the game\."$'
+    if [ $variant = accepted ]; then
+      expect_line '^press "Yes"$'
+      [ "$(cat install/readme.txt 2>/dev/null)" = hello ] || fail "install/readme.txt was not installed"
+    else
+      [ $variant = required ] && expect_line '^press "OK"$' && expect_no_line '^button "&Yes"'
+      [ $variant = declined ] && expect_line '^press "No"$'
+      expect_line '^text "The installation was cancelled\."$'
+      expect_no_file install/readme.txt
+      [ "$(page_order)" = "Welcome|Install folder|" ] || fail "pages shown: $(page_order)"
+    fi
+  done
+}
+
+# Cancel on the copy page while a step is half done (its disc dialog open): nothing happens until
+# the step has returned; then the question comes, and Yes stops the copying and rolls the
+# installation back: no file, no folder, no temporary installer folder is left.
+case_wizard_cancel_on_copy_page() {
+  new_case wizard_cancel_on_copy_page
+  cp "$SOURCE_DIR/tests/SetupE2E/setup.csv" .
+  echo hello >readme.txt
+  big_file big.dat 100
+  app_key delete
+  signed_script "U:D:UnInstall.exe:E2E Game:E2E Game" "A:E2E Game" "L:1000" "I:N:$(winpath "$CASE_DIR/install")" \
+    "R:$STEPS_APP_KEY" "Q:openAL:no" "Q:directx:no" "F:readme.txt:game\\readme.txt" \
+    "C:E2E_DISC_C:E2E_DISC_C.id:" "F:big.dat:game\\big.dat" || { fail "cannot sign the script"; return; }
+  insert_disc_when '^press "Cancel"$' E2E_DISC_C big.dat
+  drive --class "Vedro Setup" --press "This wizard installs=$NEXT" --press "Install into this folder=$NEXT" \
+    --press "insert the disc=Wait" --press-once "Copying the files=Cancel" --press "Cancel the installation=Yes" \
+    --press "Copying the files=Wait" -- "$SETUP"
+  wait $INSERTER
+  app_key delete
+  expect_count 1 '^text "Cancel the installation\?"$'
+  local asked
+  asked=$(grep -n '^text "Cancel the installation\?"$' transcript.txt | head -1 | cut -d: -f1)
+  [ -n "$asked" ] && [ "$asked" -gt "$(cat inserted.txt)" ] || fail "the question came before the step had returned"
+  expect_line '^text "The installation was cancelled\."$'
+  expect_line '^exit 0$'
+  [ ! -e install ] || fail "the rollback left $(find install | head -5 | tr '\n' ' ')"
+  local left
+  left=$(find "$WINEPREFIX_DIR/drive_c/users" -maxdepth 6 -name "E2E Game - Installer" 2>/dev/null)
+  [ -z "$left" ] || fail "the temporary installer folder is left: $left"
+  rm -rf big.dat E2E_DISC_C
+}
+
+# The slide show: the first picture shows from the start, then one picture per tick as the copied
+# bytes reach their thresholds (here 0, 1 and 2 bytes of 3); the one whose file is missing is
+# skipped, so the copy page ends up showing the last one. The disc dialog holds the page.
+case_wizard_slide_show() {
+  new_case wizard_slide_show
+  cp "$SOURCE_DIR/tests/SetupE2E/setup.csv" .
+  convert -size 64x32 xc:red one.bmp && convert -size 64x32 xc:blue two.bmp || { fail "cannot make the pictures"; return; }
+  big_file big.dat 50
+  echo map >map.dat
+  wizard_script "Q:directx:no" "P:one.bmp:1" "P:missing.bmp:1" "P:two.bmp:1" "L:3" "F:big.dat:big.dat" \
+    "C:E2E_DISC_S:E2E_DISC_S.id:" "F:map.dat:map.dat" || { fail "cannot sign the script"; return; }
+  insert_disc_when '^window Vedro Setup ""$' E2E_DISC_S map.dat
+  drive --class "Vedro Setup" --press "This wizard installs=$NEXT" --press "Install into this folder=$NEXT" \
+    --press "insert the disc=Wait" --press "Copying the files=Wait" -- "$SETUP"
+  wait $INSERTER
+  app_key delete
+  expect_line '^exit 0$'
+  # The copy page's pictures (size and bitmap) in the order shown: ends with a second one.
+  sed -n '/^window #32770 "Installing"$/,/^press/p' transcript.txt | grep -E '^picture ' | uniq >pictures.txt
+  [ "$(head -1 pictures.txt)" != 'picture ""' ] || fail "the first picture is not shown at the start"
+  [ "$(sort -u pictures.txt | wc -l)" = 2 ] || fail "the copy page showed these pictures: $(cat pictures.txt)"
+  [ "$(cat install/map.dat 2>/dev/null)" = map ] || fail "install/map.dat was not installed"
+  rm -rf big.dat install/big.dat E2E_DISC_S
+}
