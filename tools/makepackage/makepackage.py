@@ -55,6 +55,7 @@ import lzma
 import os
 import random
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -89,6 +90,38 @@ TEXTS = [
     ("SETUP_RESULTOK_MESSAGE", "%0 is installed.", "%0 est installé."),
     ("SETUP_RESULTOK_OK", "OK", "OK"),
     ("SETUP_STR_NO_ACCESS", "Administrator rights are needed.", "Les droits d'administrateur sont nécessaires."),
+    # The wizard's pages and their messages.
+    ("SETUP_WIZARD_ALL_USERS_TITLE", "Welcome", "Bienvenue"),
+    ("SETUP_WIZARD_WELCOME_MESSAGE", "This wizard installs %0 on your computer. Press Next to go on.",
+     "Cet assistant installe %0 sur votre ordinateur. Cliquez sur Suivant pour continuer."),
+    ("SETUP_WIZARD_ALL_USERS", "Install for all users of this computer", "Installer pour tous les utilisateurs"),
+    ("SETUP_WIZARD_LICENSE_TITLE", "Licence agreement", "Contrat de licence"),
+    ("SETUP_WIZARD_LICENSE_AGREE", "I accept the licence agreement", "J'accepte le contrat de licence"),
+    ("SETUP_WIZARD_LICENSE_DISAGREE", "I do not accept the licence agreement", "Je n'accepte pas le contrat de licence"),
+    ("SETUP_WIZARD_DIR_TITLE", "Install folder", "Dossier d'installation"),
+    ("SETUP_WIZARD_DIR_MESSAGE", "%0 will be installed in this folder:", "%0 sera installé dans ce dossier :"),
+    ("SETUP_WIZARD_DIR_CHANGE", "Change...", "Modifier..."),
+    ("SETUP_WIZARD_DIR_SPACE_AVAILABLE", "Free space on the drive: %.2f GB, needed: %.2f GB",
+     "Espace libre sur le disque : %.2f Go, nécessaire : %.2f Go"),
+    ("SETUP_WIZARD_DRX_TITLE", "DirectX", "DirectX"),
+    ("SETUP_WIZARD_DRX_MESSAGE1", "%0 needs DirectX 9.0c or later.", "%0 a besoin de DirectX 9.0c ou plus récent."),
+    ("SETUP_WIZARD_DRX_MESSAGE2", "Version found:", "Version trouvée :"),
+    ("SETUP_WIZARD_DRX_SETUP", "Install DirectX 9.0c", "Installer DirectX 9.0c"),
+    ("SETUP_WIZARD_RES_TITLE", "Summary", "Résumé"),
+    ("SETUP_WIZARD_STP_TITLE", "Installing %0", "Installation de %0"),
+    ("SETUP_WIZARD_STP_MESSAGE", "Copying the files...", "Copie des fichiers..."),
+    ("SETUP_WIZARD_STP_SOURCE", "From:", "De :"),
+    ("SETUP_WIZARD_STP_DESTINATION", "To:", "Vers :"),
+    ("SETUP_STR_CANCEL_SETUP_VERIFY", "Do you really want to cancel the installation?",
+     "Voulez-vous vraiment annuler l'installation ?"),
+    ("SETUP_STR_PLEASE_SELECT_DIRECTORY", "Please choose a folder.", "Veuillez choisir un dossier."),
+    ("SETUP_STR_INCORRECT_TARGET_DIRECTORY", "This folder does not hold the game.", "Ce dossier ne contient pas le jeu."),
+    ("SETUP_STR_NOT_ENOUGH_SPACE", "There is not enough free space on the drive.",
+     "Il n'y a pas assez d'espace libre sur le disque."),
+    ("SETUP_STR_DIRECTX_NOT_FOUND", "not found", "introuvable"),
+    ("SETUP_STR_RESUME_DIRECOTRY", "Install folder:", "Dossier d'installation :"),
+    ("SETUP_STR_RESUME_DIRECTX", "DirectX:", "DirectX :"),
+    ("SETUP_STR_RESUME_DIRECTX_VER", "DirectX 9.0c", "DirectX 9.0c"),
 ]
 
 
@@ -261,7 +294,8 @@ def build(args):
         # The script: settings, the uninstall log, one F line per item outside the folders.
         total = sum(os.path.getsize(unix(files, item.path)) for item in items if item.place != "beside")
         install = args.install_folder.split(":", 1)
-        defaults = {"forceinstall": "silent", "directx": "no", "openAL": "no"}
+        # With --wizard the DirectX page shows (its box cleared, nothing is installed).
+        defaults = {"forceinstall": "silent", "directx": "dialog" if args.wizard else "no", "openAL": "no"}
         replaced = {name for name, _ in layout.settings if name in defaults}
         lines = [
             # Declared before the A line, the log is a system log: it also records the
@@ -284,6 +318,8 @@ def build(args):
             lines.append("D:%s:%s" % (folder, folder))
         lines += layout.script
         lines.append("L:%d" % total)
+        if args.wizard:
+            lines += wizard_extras(args.out, args.product)
         script = os.path.join(args.out, "setup.dat")
         write_script(script, lines)
         run(signscript, args.key, script)
@@ -294,6 +330,38 @@ def build(args):
             writer.writerows(TEXTS)
     finally:
         shutil.rmtree(work, ignore_errors=True)
+
+
+def bitmap(path, width, height, colour):
+    """A 24-bit BMP file: a vertical gradient from `colour` (r, g, b) to black."""
+    row = (width * 3 + 3) & ~3
+    pixels = bytearray()
+    for y in range(height):  # bottom row first
+        shade = 0.25 + 0.75 * y / max(1, height - 1)
+        b, g, r = (int(c * shade) for c in reversed(colour))
+        pixels += bytes((b, g, r)) * width + bytes(row - width * 3)
+    header = b"BM" + struct.pack("<IHHI", 54 + len(pixels), 0, 0, 54)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(header + info + pixels)
+
+
+def wizard_extras(out, product):
+    """The wizard's information and licence pages, its pictures and a slide show of two pictures,
+    as files beside the setup program; returns the script lines that ask for them."""
+    data = os.path.join(out, "data")
+    os.makedirs(data, exist_ok=True)
+    with open(os.path.join(data, "info"), "w", encoding="utf-8", newline="\r\n") as f:
+        f.write("%s\n\nThank you for choosing %s. This page tells what is new in this version.\n" % (product, product))
+    with open(os.path.join(data, "license"), "w", encoding="utf-8", newline="\r\n") as f:
+        f.write("LICENCE AGREEMENT\n\nYou may install %s on your computers and play it as often as you like.\n"
+                "It costs US$0, and the folder names you choose stay as you type them.\n" % product)
+    bitmap(os.path.join(data, "setupWelcome.bmp"), 459, 158, (40, 90, 200))
+    bitmap(os.path.join(out, "setup.bmp"), 456, 166, (30, 150, 80))
+    bitmap(os.path.join(out, "slide1.bmp"), 450, 81, (200, 120, 30))
+    bitmap(os.path.join(out, "slide2.bmp"), 450, 81, (140, 40, 160))
+    return ["Q:info:yes", "Q:license:yes", "P:slide1.bmp:1", "P:slide2.bmp:1"]
 
 
 def sample(folder, stand_ins=None):
@@ -408,6 +476,8 @@ def main():
                    help="application key under HKEY_LOCAL_MACHINE")
     b.add_argument("--appended", type=int, default=2,
                    help="volumes appended to the data module (0: no size table, every volume in a file)")
+    b.add_argument("--wizard", action="store_true",
+                   help="show every wizard page: information, licence, DirectX, pictures and a slide show")
     b.add_argument("--wrong-crc", action="append", default=[], metavar="SOURCE",
                    help="give SOURCE a wrong CRC in setup.crc (for tests)")
     args = parser.parse_args()

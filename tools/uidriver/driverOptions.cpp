@@ -25,8 +25,8 @@ const char DriverUsage[] =
   "                      pixels) and the client size (\"client W H\")\n"
   "  --again             when a window closes, answer the windows still open again (a wizard\n"
   "                      page stays as it was after the message box it showed)\n"
-  "  --snap FOLDER       before answering window N, write FOLDER\\snap-N.want (holding the\n"
-  "                      window's caption) and wait up to 10 seconds for FOLDER\\snap-N.done,\n"
+  "  --snap FOLDER       before answering window N, write FOLDER\\snap-N.want (the window's\n"
+  "                      caption, then the kinds and ids of its controls) and wait up to 10 seconds for FOLDER\\snap-N.done,\n"
   "                      so that another program can take a picture of the screen meanwhile\n";
 
 namespace

@@ -140,7 +140,7 @@ BOOL CALLBACK FindDialogs(HWND hwnd, LPARAM param)
 constexpr DWORD SnapWaitMs = 10000;
 
 /// --snap: asks for a picture of the screen as it shows `window` (the file snap-N.want with
-/// its caption) and waits until it was taken (snap-N.done appears) or the wait is over.
+/// its caption and the kinds and ids of its controls) and waits until it was taken (snap-N.done appears) or the wait is over.
 void WaitForSnap(const std::wstring &folder, const DriverWindow &window, Transcript &out)
 {
   static int count = 0;
@@ -151,8 +151,11 @@ void WaitForSnap(const std::wstring &folder, const DriverWindow &window, Transcr
     out.Line(L"snap " + std::to_wstring(count) + L" (cannot write the request)");
     return;
   }
-  std::string caption = ToUtf8(window.caption);
-  fwrite(caption.data(), 1, caption.size(), want);
+  // The caption, then the window's make-up (control kinds and ids), which tells pages apart.
+  std::wstring request = window.caption + L"\n";
+  for (const DriverControl &c : window.controls) request += c.kind + std::to_wstring(c.id) + L" ";
+  std::string bytes = ToUtf8(request + L"\n");
+  fwrite(bytes.data(), 1, bytes.size(), want);
   fclose(want);
   std::wstring done = base + L".done";
   DWORD start = GetTickCount();
