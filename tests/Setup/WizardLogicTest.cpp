@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 
@@ -285,4 +286,18 @@ TEST_F(WizardLogicTest, ProgressAndSlideShow)
   EXPECT_EQ(setup._pictures[3], NextSlidePicture(setup, next, 500));
   EXPECT_EQ(nullptr, NextSlidePicture(setup, next, 10000));
   EXPECT_EQ(4, next);
+}
+
+TEST_F(WizardLogicTest, CopySliceRunsStepsUntilTheResultStep)
+{
+  setup._directXMode = 2;
+  setup._installOpenAL = false;
+  setup._setupFolder = L"wizard_slice\\";
+  std::filesystem::create_directories("wizard_slice");
+  setup._step = StepCopyBegin;
+  EXPECT_FALSE(RunCopySlice(setup, 0)) << "a slice that has run out still runs one step";
+  EXPECT_EQ(StepCopy, setup._step);
+  EXPECT_TRUE(RunCopySlice(setup, 10000)) << "nothing to copy: the steps run on to the result step";
+  EXPECT_EQ(StepResult, setup._step) << "the result step is left to the step machine after the wizard";
+  EXPECT_EQ(ResultOK, setup._result);
 }

@@ -259,7 +259,7 @@ case_uninstall_sample_package() {
 # The setup program's upgrade hand-over: over an earlier installation with the old version's
 # marker, Yes to the upgrade starts that installation's UnInstall.exe in upgrade mode from its
 # folder; it removes the old files without asking and leaves the registry, and the setup program
-# goes on (to the wizard, which this build does not have, so it ends as cancelled).
+# goes on to the wizard, which the user cancels on its first page.
 case_uninstall_upgrade_handover() {
   new_case uninstall_upgrade_handover
   local install=$CASE_DIR/install I
@@ -272,7 +272,7 @@ case_uninstall_upgrade_handover() {
   signed_script "A:E2E Game" "L:1000" "I:N:$I" "R:$STEPS_APP_KEY" "U:U:new.marker:old.marker" \
     "Q:directx:no" "Q:openAL:no" || { fail "cannot sign the script"; return; }
   app_key add
-  drive --class "Vedro Setup" --press "Upgrade E2E Game=Yes" -- "$SETUP"
+  drive --class "Vedro Setup" --press "Upgrade E2E Game=Yes" --press "This wizard installs=Cancel" -- "$SETUP"
   expect_key "HKLM\\$STEPS_APP_KEY"
   app_key delete
   expect_exit 0

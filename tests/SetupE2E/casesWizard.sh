@@ -200,3 +200,49 @@ case_wizard_slide_show() {
   [ "$(cat install/map.dat 2>/dev/null)" = map ] || fail "install/map.dat was not installed"
   rm -rf big.dat install/big.dat E2E_DISC_S
 }
+
+# The sample package installed through the wizard (with the uninstall program among its files),
+# then removed by its own UnInstall.exe: the install folder, every file and key its log names and
+# the temporary installer folder are gone.
+case_wizard_sample_then_uninstall() {
+  new_case wizard_sample_then_uninstall
+  package_tools || { fail "no package tools"; return; }
+  local arch=x86_64 install=$CASE_DIR/install
+  [ "$WINEARCH_NAME" = win64 ] || arch=i686
+  python3 "$SOURCE_DIR/tools/makepackage/makepackage.py" sample files || { fail "cannot make the sample"; return; }
+  cp "$UNINSTALL" files/UnInstall.exe
+  cp "$UNINSTALL_CSV" files/UnInstall.csv
+  printf 'plain stored UnInstall.exe\nplain stored UnInstall.csv\n' >>files/package.layout
+  python3 "$SOURCE_DIR/tools/makepackage/makepackage.py" build --files files --out pkg --tools "$PACK_TOOLS" \
+    --key "$SCRIPT_KEY" --target $arch --install-folder "$(winpath "$install")" || { fail "cannot make the package"; return; }
+  "$WINELOADER" reg delete "$APP_KEY" /f >reg.log 2>&1 </dev/null || true
+  cd pkg
+  drive --press "This wizard installs=$NEXT" --press "will be installed in this folder=$NEXT" \
+    --press "Copying the files=Wait" -- "$SETUP" "$(winpath "$CASE_DIR/pkg/Data.dll")"
+  mv transcript.txt driver.log "$CASE_DIR/"
+  cd "$CASE_DIR"
+  expect_line '^window #32770 "Install folder"$'
+  expect_line '^exit 0$'
+  local f
+  for f in $(cd files && find . -type f ! -name package.layout | sed 's|^\./||'); do
+    cmp -s "files/$f" "$install/$f" || fail "$f is not installed as it is in files/"
+  done
+  [ -f "$install/UnInstall.log" ] || { fail "no UnInstall.log in the install folder"; return; }
+  tr -d '\r' <"$install/UnInstall.log" >installed.log
+
+  drive --press "Remove $PRODUCT=Yes" -- "$install/UnInstall.exe"
+  expect_exit 0
+  expect_line "^text \"$PRODUCT was removed\\.\"$"
+  expect_no_file "$install"
+  local line path
+  while IFS= read -r line; do
+    path=${line#?:}
+    case $line in
+      F:*) path=${path#Z:}; [ ! -e "${path//\\//}" ] || fail "left: $line" ;;
+      K:*) expect_no_key "HKLM\\$path" ;;
+    esac
+  done < <(tail -n +2 installed.log)
+  local left
+  left=$(find "$WINEPREFIX_DIR/drive_c/users" -maxdepth 6 -name "$PRODUCT - Installer" 2>/dev/null)
+  [ -z "$left" ] || fail "the temporary installer folder is left: $left"
+}
