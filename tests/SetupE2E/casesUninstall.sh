@@ -245,6 +245,12 @@ case_uninstall_sample_package() {
   expect_line "^text \"Remove $PRODUCT and all of its components\\?\"$"
   expect_line "^text \"$PRODUCT was removed\\.\"$"
   expect_no_file "$install"
+  expect_log_undone installed.log
+}
+
+# expect_log_undone LOG: every file (on drive Z:) and key that the uninstall log LOG (without
+# CRs) names is gone.
+expect_log_undone() {
   local line path
   while IFS= read -r line; do
     path=${line#?:}
@@ -253,7 +259,7 @@ case_uninstall_sample_package() {
       K:*) expect_no_key "HKLM\\$path" ;;
       C:*) expect_no_key "HKCR\\$path" ;;
     esac
-  done < <(tail -n +2 installed.log)
+  done < <(tail -n +2 "$1")
 }
 
 # The setup program's upgrade hand-over: over an earlier installation with the old version's

@@ -234,14 +234,7 @@ case_wizard_sample_then_uninstall() {
   expect_exit 0
   expect_line "^text \"$PRODUCT was removed\\.\"$"
   expect_no_file "$install"
-  local line path
-  while IFS= read -r line; do
-    path=${line#?:}
-    case $line in
-      F:*) path=${path#Z:}; [ ! -e "${path//\\//}" ] || fail "left: $line" ;;
-      K:*) expect_no_key "HKLM\\$path" ;;
-    esac
-  done < <(tail -n +2 installed.log)
+  expect_log_undone installed.log
   local left
   left=$(find "$WINEPREFIX_DIR/drive_c/users" -maxdepth 6 -name "$PRODUCT - Installer" 2>/dev/null)
   [ -z "$left" ] || fail "the temporary installer folder is left: $left"
