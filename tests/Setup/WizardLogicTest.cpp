@@ -143,7 +143,7 @@ TEST_F(WizardLogicTest, LicenceChoiceSetsAndClearsNotAccepted)
 
 TEST_F(WizardLogicTest, ConfirmCancelAsksYesNoWithNoAsDefault)
 {
-  platform.answers = {SetupIdNo, SetupIdYes};
+  platform.answers = {IdNo, IdYes};
   EXPECT_FALSE(ConfirmCancel(setup));
   EXPECT_TRUE(ConfirmCancel(setup));
   ASSERT_EQ(2u, platform.boxes.size());
@@ -203,8 +203,8 @@ TEST_F(WizardLogicTest, InstallFolderChecks)
     {L"C:\\Game", L"", false, {}, true, {}},
     {L"C:\\Game", L"game.exe", true, {}, true, {}},
     {L"C:\\Other", L"game.exe", true, {}, false, {{L"Wrong folder.", 0x30}}},
-    {L"C:\\Other", L"game.exe", false, {SetupIdNo}, false, {{L"Wrong folder.", 0x34}}},
-    {L"C:\\Other", L"game.exe", false, {SetupIdYes}, true, {{L"Wrong folder.", 0x34}}},
+    {L"C:\\Other", L"game.exe", false, {IdNo}, false, {{L"Wrong folder.", 0x34}}},
+    {L"C:\\Other", L"game.exe", false, {IdYes}, true, {{L"Wrong folder.", 0x34}}},
     {L"E:\\Game", L"", false, {}, false, {{L"No space.", 0x30}}},
     {L"Q:\\Game", L"", false, {}, false, {{L"No space.", 0x30}}}, // cannot be queried: no space
   };

@@ -86,7 +86,7 @@ unsigned LicenceAgreementChanged(CSetupObject &setup, int radioValue)
 
 bool ConfirmCancel(CSetupObject &setup)
 {
-  return setup.ShowText(Localize(L"SETUP_STR_CANCEL_SETUP_VERIFY"), CancelQuestionType) == SetupIdYes;
+  return setup.ShowText(Localize(L"SETUP_STR_CANCEL_SETUP_VERIFY"), CancelQuestionType) == IdYes;
 }
 
 double RequiredBytes(int64_t totalSize) { return static_cast<double>(totalSize) * 1.1 + 10485760.0; }
@@ -158,7 +158,7 @@ bool AcceptInstallFolder(CSetupObject &setup, IWizardDisk &disk, const CStringW 
       setup.ShowText(text, FolderErrorType);
       return false;
     }
-    if (setup.ShowText(text, FolderQuestionType) != SetupIdYes) return false;
+    if (setup.ShowText(text, FolderQuestionType) != IdYes) return false;
   }
   CStringW folder;
   EnsureTrailingBackslash(folder, folderText);
