@@ -9,7 +9,8 @@ TEST(DriverOptionsTest, CommandLine)
   std::wstring error;
   ASSERT_TRUE(ParseDriverOptions({L"--transcript", L"t.txt", L"--press", L"Upgrade=Yes", L"--press", L"=OK;#1001",
                                   L"--set", L"folder=#1011=C:\\Games", L"--default", L"No", L"--class", L"Vedro Setup",
-                                  L"--timeout", L"2.5", L"--any", L"--", L"setup.exe", L"--press", L"-debug"},
+                                  L"--timeout", L"2.5", L"--any", L"--again", L"--snap", L"Z:\\shots", L"--",
+                                  L"setup.exe", L"--press", L"-debug"},
                                  options, error)) << std::string(error.begin(), error.end());
   EXPECT_EQ(L"t.txt", options.transcript);
   ASSERT_EQ(2u, options.pressRules.size());
@@ -24,6 +25,8 @@ TEST(DriverOptionsTest, CommandLine)
   EXPECT_EQ(std::vector<std::wstring>({L"#32770", L"Vedro Setup"}), options.classes);
   EXPECT_DOUBLE_EQ(2.5, options.timeoutSeconds);
   EXPECT_TRUE(options.anyProcess);
+  EXPECT_TRUE(options.answerAgain);
+  EXPECT_EQ(L"Z:\\shots", options.snapFolder);
   EXPECT_EQ(std::vector<std::wstring>({L"setup.exe", L"--press", L"-debug"}), options.command)
     << "everything after -- belongs to the program";
 }
@@ -39,6 +42,7 @@ TEST(DriverOptionsTest, WrongCommandLines)
     {L"--transcript", L"t", L"--timeout", L"0", L"--", L"p"},
     {L"--transcript", L"t", L"--timeout", L"soon", L"--", L"p"},
     {L"--transcript", L"t", L"--bogus", L"--", L"p"},
+    {L"--transcript", L"t", L"--snap"},                           // --snap needs a folder
     {L"--transcript"},
   };
   for (const auto &args : cases)
