@@ -19,7 +19,8 @@ WIZARD_RULES=(--press "This wizard installs=$NEXT" --press "Install into this fo
   --press "Installed version=Install DirectX;$NEXT" --press "Copying the files=Wait")
 
 # page_order: the captions of the wizard windows in the transcript, one per change of page.
-page_order() { sed -n 's/^window #32770 "\(.*\)"$/\1/p' transcript.txt | uniq | tr '\n' '|'; }
+# (Message boxes, captioned with the application's title, are left out.)
+page_order() { sed -n 's/^window #32770 "\(.*\)"$/\1/p' transcript.txt | grep -vx 'Test Setup' | uniq | tr '\n' '|'; }
 
 # big_file NAME MIB: a file of MIB mebibytes of zeros.
 big_file() { truncate -s "${2}M" "$1"; }
@@ -107,7 +108,9 @@ case_wizard_licence() {
   expected+='radio "I agree" checked|radio "I do not agree" clear|button "&Next >"|'
   [ "$(cat licence.txt)" = "$expected" ] || fail "licence page states: $(cat licence.txt)"
   expect_line '^edit "Licence of the game\.\\r\\nIt costs US\$100 and \$SETUP_STR_APP_NAME stays\.\\r\\n"$'
-  [ "$(grep -c "^edit \"$(transcript_path "$CASE_DIR/in")\\\$stall\"$" transcript.txt)" -ge 2 ] ||
+  # The folder page as shown again after Back and Next (before that, the driver's --set typed it).
+  sed -n '/^press "< Back"$/,$p' transcript.txt >after-back.txt
+  grep -q "^edit \"$(transcript_path "$CASE_DIR/in")\\\$stall\"$" after-back.txt ||
     fail "the folder with a \$ is not shown as typed after Back and Next"
   expect_line '^exit 0$'
   [ "$(cat 'in$stall/readme.txt' 2>/dev/null)" = hello ] || fail "the file was not installed into the folder with a \$"
@@ -165,13 +168,13 @@ case_wizard_cancel_on_copy_page() {
   app_key delete
   expect_count 1 '^text "Cancel the installation\?"$'
   local asked
-  asked=$(grep -n '^text "Cancel the installation\?"$' transcript.txt | head -1 | cut -d: -f1)
+  asked=$(grep -m1 -n '^text "Cancel the installation\?"$' transcript.txt | cut -d: -f1 || true)
   [ -n "$asked" ] && [ "$asked" -gt "$(cat inserted.txt)" ] || fail "the question came before the step had returned"
   expect_line '^text "The installation was cancelled\."$'
   expect_line '^exit 0$'
   [ ! -e install ] || fail "the rollback left $(find install | head -5 | tr '\n' ' ')"
   local left
-  left=$(find "$WINEPREFIX_DIR/drive_c/users" -maxdepth 6 -name "E2E Game - Installer" 2>/dev/null)
+  left=$(find "$WINEPREFIX_DIR/drive_c/users" -maxdepth 6 -name "E2E Game - Installer" 2>/dev/null || true)
   [ -z "$left" ] || fail "the temporary installer folder is left: $left"
   rm -rf big.dat E2E_DISC_C
 }
@@ -236,6 +239,6 @@ case_wizard_sample_then_uninstall() {
   expect_no_file "$install"
   expect_log_undone installed.log
   local left
-  left=$(find "$WINEPREFIX_DIR/drive_c/users" -maxdepth 6 -name "$PRODUCT - Installer" 2>/dev/null)
+  left=$(find "$WINEPREFIX_DIR/drive_c/users" -maxdepth 6 -name "$PRODUCT - Installer" 2>/dev/null || true)
   [ -z "$left" ] || fail "the temporary installer folder is left: $left"
 }
