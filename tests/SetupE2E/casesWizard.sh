@@ -168,7 +168,7 @@ case_wizard_cancel_on_copy_page() {
   app_key delete
   expect_count 1 '^text "Cancel the installation\?"$'
   local asked
-  asked=$(grep -m1 -n '^text "Cancel the installation\?"$' transcript.txt | cut -d: -f1 || true)
+  asked=$(grep -Em1 -n '^text "Cancel the installation\?"$' transcript.txt | cut -d: -f1 || true)
   [ -n "$asked" ] && [ "$asked" -gt "$(cat inserted.txt)" ] || fail "the question came before the step had returned"
   expect_line '^text "The installation was cancelled\."$'
   expect_line '^exit 0$'
@@ -179,16 +179,17 @@ case_wizard_cancel_on_copy_page() {
   rm -rf big.dat E2E_DISC_C
 }
 
-# The slide show: the first picture shows from the start, then one picture per tick as the copied
-# bytes reach their thresholds (here 0, 1 and 2 bytes of 3); the one whose file is missing is
-# skipped, so the copy page ends up showing the last one. The disc dialog holds the page.
+# The slide show: the first picture shows from the start, the next ones as the copied bytes reach
+# their thresholds (weights 2, 1 and 1 of 300 MiB: 0, 150 and 225 MiB), at most one per tick; the
+# one whose file is missing is skipped, so the copy page ends up showing the last one. The disc
+# dialog then holds the page.
 case_wizard_slide_show() {
   new_case wizard_slide_show
   cp "$SOURCE_DIR/tests/SetupE2E/setup.csv" .
   convert -size 64x32 xc:red one.bmp && convert -size 64x32 xc:blue two.bmp || { fail "cannot make the pictures"; return; }
-  big_file big.dat 50
+  big_file big.dat 300
   echo map >map.dat
-  wizard_script "Q:directx:no" "P:one.bmp:1" "P:missing.bmp:1" "P:two.bmp:1" "L:3" "F:big.dat:big.dat" \
+  wizard_script "Q:directx:no" "P:one.bmp:2" "P:missing.bmp:1" "P:two.bmp:1" "L:314572800" "F:big.dat:big.dat" \
     "C:E2E_DISC_S:E2E_DISC_S.id:" "F:map.dat:map.dat" || { fail "cannot sign the script"; return; }
   insert_disc_when '^window Vedro Setup ""$' E2E_DISC_S map.dat
   drive --class "Vedro Setup" --press "This wizard installs=$NEXT" --press "Install into this folder=$NEXT" \

@@ -246,6 +246,9 @@ int Drive(DriverOptions &options)
     fwprintf(stderr, L"uidriver: cannot write %ls\n", options.transcript.c_str());
     return ExitUsage;
   }
+  // The first use of the desktop in a Wine session starts the desktop's own process: let it be
+  // a child of the driver, not of the driven program, whose process tree the driver waits for.
+  GetDesktopWindow();
   HANDLE main = nullptr;
   DWORD mainId = 0;
   if (!StartProgram(options.command, main, mainId))
