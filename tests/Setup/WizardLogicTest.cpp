@@ -222,7 +222,7 @@ TEST_F(WizardLogicTest, InstallFolderChecks)
       EXPECT_EQ(c.boxes[i].first, platform.boxes[i].text);
       EXPECT_EQ(c.boxes[i].second, platform.boxes[i].type);
     }
-    if (c.accepted) EXPECT_EQ(CStringW(c.folder) + L"\\", setup._installFolder);
+    if (c.accepted) { EXPECT_EQ(CStringW(c.folder) + L"\\", setup._installFolder); }
   }
 }
 
@@ -297,7 +297,14 @@ TEST_F(WizardLogicTest, CopySliceRunsStepsUntilTheResultStep)
   setup._step = StepCopyBegin;
   EXPECT_FALSE(RunCopySlice(setup, 0)) << "a slice that has run out still runs one step";
   EXPECT_EQ(StepCopy, setup._step);
-  EXPECT_TRUE(RunCopySlice(setup, 10000)) << "nothing to copy: the steps run on to the result step";
+  // The page is shown the state before every step that works (a box it shows holds the slice).
+  std::vector<int> shownAt;
+  EXPECT_TRUE(RunCopySlice(setup, 10000, [&] { shownAt.push_back(setup._step); }))
+    << "nothing to copy: the steps run on to the result step";
   EXPECT_EQ(StepResult, setup._step) << "the result step is left to the step machine after the wizard";
   EXPECT_EQ(ResultOK, setup._result);
+  ASSERT_LE(2u, shownAt.size());
+  EXPECT_EQ(StepCopy, shownAt[0]);
+  EXPECT_EQ(StepCopyEnd, shownAt[1]);
+  EXPECT_EQ(StepWriteLogs, shownAt.back());
 }
