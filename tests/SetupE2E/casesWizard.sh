@@ -179,30 +179,54 @@ case_wizard_cancel_on_copy_page() {
   rm -rf big.dat E2E_DISC_C
 }
 
-# The slide show: the first picture shows from the start, the next ones as the copied bytes reach
-# their thresholds (weights 2, 1 and 1 of 300 MiB: 0, 150 and 225 MiB), at most one per tick; the
-# one whose file is missing is skipped, so the copy page ends up showing the last one. The disc
-# dialog then holds the page.
+# The slide show: the first picture shows from the start, the next one once the copied bytes
+# reach its threshold, and a picture whose file is missing is skipped without changing what is
+# shown. Three files of 1 MiB, the second and third on discs of their own, and a small fourth on
+# a third disc; the weights 1, 1 and 1 of the stated 3 MiB (map.dat's bytes left out) put the
+# thresholds at 0, 1 and 2 MiB, where the copying stops for a disc. Each disc box holds the page
+# on the screen; it must show what the copying had reached, even when the files before the box
+# took less than one timer tick: while the disc for part2 is asked, the first picture and part1;
+# for part3 the second picture; for the small file (the missing picture's threshold passed) still
+# the second.
 case_wizard_slide_show() {
   new_case wizard_slide_show
   cp "$SOURCE_DIR/tests/SetupE2E/setup.csv" .
   convert -size 64x32 xc:red one.bmp && convert -size 64x32 xc:blue two.bmp || { fail "cannot make the pictures"; return; }
-  big_file big.dat 300
-  echo map >map.dat
-  wizard_script "Q:directx:no" "P:one.bmp:2" "P:missing.bmp:1" "P:two.bmp:1" "L:314572800" "F:big.dat:big.dat" \
-    "C:E2E_DISC_S:E2E_DISC_S.id:" "F:map.dat:map.dat" || { fail "cannot sign the script"; return; }
-  insert_disc_when '^window Vedro Setup ""$' E2E_DISC_S map.dat
+  local part inserters=()
+  big_file part1.dat 1
+  mkdir -p discs
+  for part in 2 3; do big_file "discs/part$part.dat" 1; done
+  echo map >discs/map.dat
+  wizard_script "Q:directx:no" "P:one.bmp:1" "P:two.bmp:1" "P:missing.bmp:1" "L:$((3 << 20))" \
+    "F:part1.dat:part1.dat" "C:E2E_DISC_S:E2E_DISC_S.id:" "F:part2.dat:part2.dat" \
+    "C:E2E_DISC_T:E2E_DISC_T.id:" "F:part3.dat:part3.dat" "C:E2E_DISC_U:E2E_DISC_U.id:" "F:map.dat:map.dat" ||
+    { fail "cannot sign the script"; return; }
+  insert_disc_when 'insert the disc .*E2E_DISC_S' E2E_DISC_S discs/part2.dat; inserters+=($INSERTER)
+  insert_disc_when 'insert the disc .*E2E_DISC_T' E2E_DISC_T discs/part3.dat; inserters+=($INSERTER)
+  insert_disc_when 'insert the disc .*E2E_DISC_U' E2E_DISC_U discs/map.dat; inserters+=($INSERTER)
   drive --class "Vedro Setup" --press "This wizard installs=$NEXT" --press "Install into this folder=$NEXT" \
     --press "insert the disc=Wait" --press "Copying the files=Wait" -- "$SETUP"
-  wait $INSERTER
+  wait "${inserters[@]}"
   app_key delete
   expect_line '^exit 0$'
-  # The copy page's pictures (size and bitmap) in the order shown: ends with a second one.
-  sed -n '/^window #32770 "Installing"$/,/^press/p' transcript.txt | grep -E '^picture ' | uniq >pictures.txt
-  [ "$(head -1 pictures.txt)" != 'picture ""' ] || fail "the first picture is not shown at the start"
-  [ "$(sort -u pictures.txt | wc -l)" = 2 ] || fail "the copy page showed these pictures: $(cat pictures.txt)"
+  # Each time the driver wrote the copy page down: the file it showed being copied, a tab, and
+  # its picture (size and bitmap).
+  awk '/^window #32770 "Installing"$/ { page = 1; file = "none"; picture = "none"; next }
+    page && /^text ".*install\\\\part[0-9]\.dat"$/ { file = $0; sub(/.*\\/, "", file); sub(/"$/, "", file) }
+    page && /^picture / { picture = $0 }
+    page && /^press/ { print file "\t" picture; page = 0 }' transcript.txt >pages.txt
+  shown() { awk -F '\t' -v f="$1" '$1 == f { print $2 }' pages.txt | sort -u; }
+  local first second
+  first=$(shown part1.dat)
+  second=$(shown part2.dat | grep -vxF -- "$first" || true)
+  [ -n "$first" ] && [ "$(wc -l <<<"$first")" = 1 ] && [ "$first" != 'picture ""' ] ||
+    fail "not one first picture while the first disc was asked: $(cat pages.txt)"
+  [ -n "$second" ] && [ "$(wc -l <<<"$second")" = 1 ] && [ "$second" != 'picture ""' ] ||
+    fail "the picture did not change at its threshold: $(cat pages.txt)"
+  [ "$(shown part3.dat)" = "$second" ] || fail "the missing picture changed what was shown: $(cat pages.txt)"
+  [ "$(awk -F '\t' '$1 != "none" { print $2 }' pages.txt | uniq | wc -l)" = 2 ] || fail "pictures shown: $(cat pages.txt)"
   [ "$(cat install/map.dat 2>/dev/null)" = map ] || fail "install/map.dat was not installed"
-  rm -rf big.dat install/big.dat E2E_DISC_S
+  rm -rf part1.dat discs install/part*.dat E2E_DISC_S E2E_DISC_T E2E_DISC_U
 }
 
 # The sample package installed through the wizard (with the uninstall program among its files),

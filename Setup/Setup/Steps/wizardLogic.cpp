@@ -219,11 +219,13 @@ CStringW LicencePageText(CSetupObject &setup)
   return FirstTextDocument(setup, {"data\\license." + language, "data\\license#" + language, "data\\license"});
 }
 
-bool RunCopySlice(CSetupObject &setup, int sliceMs)
+bool RunCopySlice(CSetupObject &setup, int sliceMs, const std::function<void()> &beforeWork)
 {
   auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(sliceMs);
   do
   {
+    bool waiting = setup._step == StepCopy && setup.IsCopyRunning();
+    if (!waiting && beforeWork) beforeWork();
     if (!setup.Step() || setup._step == StepResult) return true;
     // Between two files the worker needs the processor more than the loop does.
     if (setup._step == StepCopy && setup.IsCopyRunning()) std::this_thread::yield();

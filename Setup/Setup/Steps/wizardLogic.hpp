@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -109,8 +110,11 @@ CStringW LicencePageText(CSetupObject &setup);
 /// @{
 /// Runs steps of the step machine until `sliceMs` have passed (at least one step), yielding
 /// while the copy worker runs; true when the installation has reached its result step or the
-/// step machine has ended, so that the wizard finishes.
-bool RunCopySlice(CSetupObject &setup, int sliceMs);
+/// step machine has ended, so that the wizard finishes. Before every step that does more than
+/// wait for the running copy worker, `beforeWork` (when given) is called: such a step may hold
+/// the slice in a box (a disc to insert, a copy error), and the page behind the box should show
+/// how far the installation got, not how far it was when the slice began.
+bool RunCopySlice(CSetupObject &setup, int sliceMs, const std::function<void()> &beforeWork = nullptr);
 /// Progress in percent of `copied` of `total` bytes (0 to 100; 0 when the total is not positive).
 int CopyProgressPercent(int64_t copied, int64_t total);
 /// The slide-show picture to show now: when picture `nextIndex` exists and `copied` has reached

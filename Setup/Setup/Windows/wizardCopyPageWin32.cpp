@@ -56,7 +56,8 @@ void CWizardPageSetup::OnTimer(UINT_PTR timerId)
   // A step's message box dispatches this page's ticks: they wait until the step returns.
   if (timerId != StepTimer || _busy) return;
   _busy = true;
-  if (RunCopySlice(_setup, StepSliceMs))
+  _pictureChanged = false;
+  if (RunCopySlice(_setup, StepSliceMs, [this] { ShowCopyState(); }))
   {
     _busy = false;
     FinishCopyPage(ID_WIZFINISH);
@@ -100,8 +101,12 @@ void CWizardPageSetup::ShowCopyState()
     std::lock_guard<SetupLock> guard(_setup._copyLock);
     copied = _setup._copiedBytes;
   }
+  // At most one picture per tick, however many times the tick shows the state.
+  if (_pictureChanged) return;
   CPictureItem *picture = NextSlidePicture(_setup, _pictureIndex, copied);
-  if (!picture || !picture->_bitmap) return;
+  if (!picture) return;
+  _pictureChanged = true;
+  if (!picture->_bitmap) return;
   RECT frame = ControlRect(SlideFrame);
   int width = frame.right - frame.left, height = frame.bottom - frame.top;
   HANDLE scaled = CopyImage(static_cast<HBITMAP>(picture->_bitmap), IMAGE_BITMAP, width, height, LR_COPYDELETEORG);

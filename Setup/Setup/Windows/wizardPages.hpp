@@ -144,12 +144,14 @@ protected:
   void OnDestroy() override;
 
 private:
-  /// Shows the copied share, the file being copied and the next slide-show picture.
+  /// Shows the copied share, the file being copied and the next slide-show picture (unless the
+  /// tick has already changed the picture).
   void ShowCopyState();
 
   CStringW _lastSource;      ///< source text shown
   CStringW _lastDestination; ///< destination text shown
   int _pictureIndex = 0;     ///< next slide-show picture
+  bool _pictureChanged = false; ///< the running tick has moved on to the next picture
   bool _busy = false;        ///< a tick runs, or the wizard asks the user
   bool _timerRunning = false; ///< the step timer runs
 };
