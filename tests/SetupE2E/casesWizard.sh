@@ -182,12 +182,12 @@ case_wizard_cancel_on_copy_page() {
 # The slide show: the first picture shows from the start, the next one once the copied bytes
 # reach its threshold, and a picture whose file is missing is skipped without changing what is
 # shown. Three files of 1 MiB, the second and third on discs of their own, and a small fourth on
-# a third disc; the weights 1, 1 and 1 of the stated 3 MiB (map.dat's bytes left out) put the
-# thresholds at 0, 1 and 2 MiB, where the copying stops for a disc. Each disc box holds the page
-# on the screen; it must show what the copying had reached, even when the files before the box
-# took less than one timer tick: while the disc for part2 is asked, the first picture and part1;
-# for part3 the second picture; for the small file (the missing picture's threshold passed) still
-# the second.
+# a third disc; the weights 3, 2 and 1 of the stated 3 MiB (map.dat's bytes left out) put the
+# thresholds at 0, 1.5 and 2.5 MiB, inside the second and third files. Each disc box holds the
+# page on the screen; it must show what the copying had reached, even when the files before the
+# box took less than one timer tick: while the disc for part2 is asked, the first picture and
+# part1; for part3 the second picture; for the small file (the missing picture's threshold
+# passed) still the second.
 case_wizard_slide_show() {
   new_case wizard_slide_show
   cp "$SOURCE_DIR/tests/SetupE2E/setup.csv" .
@@ -197,7 +197,7 @@ case_wizard_slide_show() {
   mkdir -p discs
   for part in 2 3; do big_file "discs/part$part.dat" 1; done
   echo map >discs/map.dat
-  wizard_script "Q:directx:no" "P:one.bmp:1" "P:two.bmp:1" "P:missing.bmp:1" "L:$((3 << 20))" \
+  wizard_script "Q:directx:no" "P:one.bmp:3" "P:two.bmp:2" "P:missing.bmp:1" "L:$((3 << 20))" \
     "F:part1.dat:part1.dat" "C:E2E_DISC_S:E2E_DISC_S.id:" "F:part2.dat:part2.dat" \
     "C:E2E_DISC_T:E2E_DISC_T.id:" "F:part3.dat:part3.dat" "C:E2E_DISC_U:E2E_DISC_U.id:" "F:map.dat:map.dat" ||
     { fail "cannot sign the script"; return; }
