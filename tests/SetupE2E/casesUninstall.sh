@@ -221,20 +221,28 @@ case_uninstall_no_log() {
   expect_file "$CASE_DIR/game/UnInstall.exe"
 }
 
+# sample_package: the sample game's files in files/ (the uninstall program among them) and its
+# package in pkg/, installing into the case's folder install; fails the case when it cannot.
+sample_package() {
+  package_tools || { fail "no package tools"; return 1; }
+  local arch=x86_64
+  [ "$WINEARCH_NAME" = win64 ] || arch=i686
+  python3 "$SOURCE_DIR/tools/makepackage/makepackage.py" sample files || { fail "cannot make the sample"; return 1; }
+  cp "$UNINSTALL" files/UnInstall.exe
+  cp "$UNINSTALL_CSV" files/UnInstall.csv
+  printf 'plain stored UnInstall.exe\nplain stored UnInstall.csv\n' >>files/package.layout
+  python3 "$SOURCE_DIR/tools/makepackage/makepackage.py" build --files files --out pkg --tools "$PACK_TOOLS" \
+    --key "$SCRIPT_KEY" --target $arch --install-folder "$(winpath "$CASE_DIR/install")" ||
+    { fail "cannot make the package"; return 1; }
+}
+
 # The sample package installed by setup.exe (with the uninstall program among its files) and
 # removed by its own UnInstall.exe through both stages: the install folder, and every file and
 # key its log names, are gone.
 case_uninstall_sample_package() {
   new_case uninstall_sample_package
-  package_tools || { fail "no package tools"; return; }
-  local arch=x86_64 install=$CASE_DIR/install
-  [ "$WINEARCH_NAME" = win64 ] || arch=i686
-  python3 "$SOURCE_DIR/tools/makepackage/makepackage.py" sample files || { fail "cannot make the sample"; return; }
-  cp "$UNINSTALL" files/UnInstall.exe
-  cp "$UNINSTALL_CSV" files/UnInstall.csv
-  printf 'plain stored UnInstall.exe\nplain stored UnInstall.csv\n' >>files/package.layout
-  python3 "$SOURCE_DIR/tools/makepackage/makepackage.py" build --files files --out pkg --tools "$PACK_TOOLS" \
-    --key "$SCRIPT_KEY" --target $arch --install-folder "$(winpath "$install")" || { fail "cannot make the package"; return; }
+  sample_package || return
+  local install=$CASE_DIR/install
   install_package
   expect_file "$install/UnInstall.exe"
   [ -f "$install/UnInstall.log" ] || { fail "no UnInstall.log in the install folder"; return; }

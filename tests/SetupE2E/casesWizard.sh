@@ -234,15 +234,8 @@ case_wizard_slide_show() {
 # the temporary installer folder are gone.
 case_wizard_sample_then_uninstall() {
   new_case wizard_sample_then_uninstall
-  package_tools || { fail "no package tools"; return; }
-  local arch=x86_64 install=$CASE_DIR/install
-  [ "$WINEARCH_NAME" = win64 ] || arch=i686
-  python3 "$SOURCE_DIR/tools/makepackage/makepackage.py" sample files || { fail "cannot make the sample"; return; }
-  cp "$UNINSTALL" files/UnInstall.exe
-  cp "$UNINSTALL_CSV" files/UnInstall.csv
-  printf 'plain stored UnInstall.exe\nplain stored UnInstall.csv\n' >>files/package.layout
-  python3 "$SOURCE_DIR/tools/makepackage/makepackage.py" build --files files --out pkg --tools "$PACK_TOOLS" \
-    --key "$SCRIPT_KEY" --target $arch --install-folder "$(winpath "$install")" || { fail "cannot make the package"; return; }
+  sample_package || return
+  local install=$CASE_DIR/install
   "$WINELOADER" reg delete "$APP_KEY" /f >reg.log 2>&1 </dev/null || true
   cd pkg
   drive --press "This wizard installs=$NEXT" --press "will be installed in this folder=$NEXT" \
