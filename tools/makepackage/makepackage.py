@@ -90,6 +90,8 @@ TEXTS = [
     ("SETUP_RESULTOK_MESSAGE", "%0 is installed.", "%0 est installé."),
     ("SETUP_RESULTOK_OK", "OK", "OK"),
     ("SETUP_STR_NO_ACCESS", "Administrator rights are needed.", "Les droits d'administrateur sont nécessaires."),
+    ("SETUP_INSERT_CDROM", "Please insert the disc", "Veuillez insérer le disque"),
+    ("SETUP_DIALOG_CANCEL", "Cancel", "Annuler"),
     # The wizard's pages and their messages.
     ("SETUP_WIZARD_ALL_USERS_TITLE", "Welcome", "Bienvenue"),
     ("SETUP_WIZARD_WELCOME_MESSAGE", "This wizard installs %0 on your computer. Press Next to go on.",
