@@ -1,5 +1,6 @@
 // Binarized transfer of entries: values, arrays and their items, and class bodies.
 #include <cstring>
+#include <optional>
 
 #include "El/ParamFile/configNesting.hpp"
 #include "El/ParamFile/paramFile.hpp"
@@ -25,19 +26,42 @@ bool NestedTooDeep(const ConfigNesting &level, ParamFileContext &context, Serial
   return true;
 }
 
-/// The context of the transfer; a serializer without one transfers as version 8 does.
-ParamFileContext &ContextOf(SerializeBinStream &f)
+/// The context of a transfer while it lasts. A serializer without one (an entry transferred
+/// on its own) gets a version-8 context here, on the stack, for as long as the outermost
+/// transfer runs; the transfers nested in it find it in the serializer. The fallback is never
+/// kept per thread: the runtime of the Windows build frees a thread's own variables before it
+/// runs their destructors, so a context kept there was destroyed in freed heap memory when
+/// its thread ended.
+class TransferContext
 {
-  static thread_local ParamFileContext plain;
-  ParamFileContext *context = ParamFileContext::Of(f);
-  if (context) return *context;
-  plain._version = ParamFileVersionCurrent;
-  return plain;
-}
+public:
+  explicit TransferContext(SerializeBinStream &f) : _f(f), _context(ParamFileContext::Of(f))
+  {
+    if (_context) return;
+    _own.emplace();
+    _own->_version = ParamFileVersionCurrent;
+    _context = &*_own;
+    _f.SetContext(_context);
+  }
+  ~TransferContext()
+  {
+    if (_own) _f.SetContext(nullptr);
+  }
+  TransferContext(const TransferContext &) = delete;
+  TransferContext &operator=(const TransferContext &) = delete;
 
-void TransferName(SerializeBinStream &f, RStringBanked &name) { ContextOf(f).TransferName(f, name); }
+  ParamFileContext &operator*() const { return *_context; }
+  ParamFileContext *operator->() const { return _context; }
 
-void TransferCount(SerializeBinStream &f, int &count) { ContextOf(f).TransferInt(f, count, ParamFileVersionVarIntCounts); }
+private:
+  SerializeBinStream &_f;
+  ParamFileContext *_context;
+  std::optional<ParamFileContext> _own; ///< the fallback, only for a serializer without context
+};
+
+void TransferName(SerializeBinStream &f, RStringBanked &name) { TransferContext(f)->TransferName(f, name); }
+
+void TransferCount(SerializeBinStream &f, int &count) { TransferContext(f)->TransferInt(f, count, ParamFileVersionVarIntCounts); }
 
 /// Writes the type byte when saving; when loading it was read by whoever made the object.
 void TransferTypeCode(SerializeBinStream &f, ParamValueTypeCode code)
@@ -65,8 +89,9 @@ unsigned char ReadTypeByte(SerializeBinStream &f)
 
 ParamEntry *CreateValueEntry(SerializeBinStream &f)
 {
+  TransferContext context(f);
   int code = ReadTypeByte(f);
-  if (ContextOf(f).DataEnded(f)) return nullptr;
+  if (context->DataEnded(f)) return nullptr;
   switch (code)
   {
   case ParamValueTypeString: return new ParamValueSpec<ParamRawValue>();
@@ -75,14 +100,15 @@ ParamEntry *CreateValueEntry(SerializeBinStream &f)
   case ParamValueTypeExpression: return new ParamValueSpec<ParamRawValueExpression>();
   }
   FrameReportError("Unknown value type %d", code);
-  ContextOf(f).StructureError(f, "value type %d at offset %d", code, f.TellG() - 1);
+  context->StructureError(f, "value type %d at offset %d", code, f.TellG() - 1);
   return nullptr;
 }
 
 IParamArrayValue *CreateArrayValue(SerializeBinStream &f)
 {
+  TransferContext context(f);
   int code = ReadTypeByte(f);
-  if (ContextOf(f).DataEnded(f)) return nullptr;
+  if (context->DataEnded(f)) return nullptr;
   switch (code)
   {
   case ParamValueTypeString: return new ParamArrayValueSpec<ParamRawValue>();
@@ -92,7 +118,7 @@ IParamArrayValue *CreateArrayValue(SerializeBinStream &f)
   case ParamValueTypeExpression: return new ParamArrayValueSpec<ParamRawValueExpression>();
   }
   FrameReportError("Unknown array value type %d", code);
-  ContextOf(f).StructureError(f, "array item type %d at offset %d", code, f.TellG() - 1);
+  context->StructureError(f, "array item type %d at offset %d", code, f.TellG() - 1);
   return nullptr;
 }
 
@@ -156,6 +182,8 @@ void ParamArrayValueArray::SerializeBin(SerializeBinStream &f)
 
 void ParamRawArray::SerializeBin(SerializeBinStream &f)
 {
+  TransferContext transfer(f);
+  ParamFileContext &context = *transfer;
   int count = _items.Size();
   TransferCount(f, count);
   if (f.IsSaving())
@@ -163,7 +191,6 @@ void ParamRawArray::SerializeBin(SerializeBinStream &f)
     for (int i = 0; i < count; ++i) _items[i]->SerializeBin(f);
     return;
   }
-  ParamFileContext &context = ContextOf(f);
   Clear();
   ConfigNesting level(GBinNesting);
   if (NestedTooDeep(level, context, f)) return;
@@ -277,7 +304,8 @@ void LoadNestedBodies(ParamClass &cls, SerializeBinStream &f, ParamFileContext &
 
 void ParamClass::SerializeBin(SerializeBinStream &f)
 {
-  ParamFileContext &context = ContextOf(f);
+  TransferContext transfer(f);
+  ParamFileContext &context = *transfer;
   if (f.IsSaving())
   {
     RStringBanked base = _base ? _base->GetName() : RStringBanked();
