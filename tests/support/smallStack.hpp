@@ -1,10 +1,14 @@
 // RunWithStack: runs a test's work on a thread with a stack of a chosen size.
 #pragma once
 
-#include <pthread.h>
-
 #include <cstddef>
 #include <functional>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <pthread.h>
+#endif
 
 /// The smallest thread stack the programs run with: every thread of theirs gets the Windows
 /// default of 2 MB. Tests of the nesting limits run a quarter of it, so that a debug build with
@@ -15,6 +19,21 @@ constexpr size_t SmallestProgramStack = 2u << 20;
 /// could not be started.
 inline bool RunWithStack(size_t bytes, const std::function<void()> &work)
 {
+#ifdef _WIN32
+  // Windows takes a thread's stack size as the part committed at once and reserves at least
+  // the program's default (2 MB) behind it; only a reservation gives the thread no more than
+  // `bytes`.
+  auto body = [](void *argument) -> DWORD {
+    (*static_cast<const std::function<void()> *>(argument))();
+    return 0;
+  };
+  HANDLE thread = CreateThread(nullptr, bytes, body, const_cast<std::function<void()> *>(&work),
+                               STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+  if (!thread) return false;
+  WaitForSingleObject(thread, INFINITE);
+  CloseHandle(thread);
+  return true;
+#else
   pthread_attr_t attributes;
   pthread_attr_init(&attributes);
   pthread_attr_setstacksize(&attributes, bytes);
@@ -28,4 +47,5 @@ inline bool RunWithStack(size_t bytes, const std::function<void()> &work)
   if (started != 0) return false;
   pthread_join(thread, nullptr);
   return true;
+#endif
 }
