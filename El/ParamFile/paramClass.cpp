@@ -13,6 +13,14 @@
 ParamEntryError GEntryError GS_GLOBAL_ORDER(GlobalsOrderParamFile);
 RStringBanked GAccessName GS_GLOBAL_ORDER(GlobalsOrderParamFile)("access");
 
+namespace
+{
+/// A class that grows to this many members gets its name index, so that adding and finding
+/// members stays constant-time in large classes (searching the members one by one made
+/// loading a class of n members cost n * n / 2 name comparisons).
+constexpr int IndexFromMembers = 16;
+} // namespace
+
 RString FormatSoftLinkAddress(const void *object)
 {
   char text[2 * sizeof(void *) + 1];
@@ -39,7 +47,7 @@ bool ParamEntryIndex::Remove(const char *name)
   return true;
 }
 
-void ParamEntryIndex::Add(const char *name, int index) { _map.Insert(ParamEntryIndexItem(RString(name), index)); }
+void ParamEntryIndex::Add(const RString &name, int index) { _map.Insert(ParamEntryIndexItem(name, index)); }
 
 // ---------------------------------------------------------------------------------------------
 // Construction and destruction
@@ -116,7 +124,7 @@ void ParamClass::OptimizeFind()
 void ParamClass::BuildIndex()
 {
   auto *index = new ParamEntryIndex;
-  for (int i = 0; i < _members.Size(); ++i) index->Add(_members[i]->GetName(), i);
+  for (int i = 0; i < _members.Size(); ++i) index->Add(_members[i]->GetName().GetRString(), i);
   delete _index;
   _index = index;
 }
@@ -163,7 +171,10 @@ bool ParamClass::AddEntry(ParamEntry *entry, bool guaranteedUnique)
     DestroyEntry(entry);
     return false;
   }
-  if (_index) _index->Add(entry->GetName(), position);
+  if (_index)
+    _index->Add(entry->GetName().GetRString(), position);
+  else if (_members.Size() >= IndexFromMembers)
+    BuildIndex();
   return true;
 }
 

@@ -114,7 +114,7 @@ public:
   const IParamEntryIndex *GetIndex() const { return _index; }
   /// Takes ownership of `entry` and appends it; an existing name reports "Entry already
   /// exists" (and "Config: '%s' already defined in '%s'.") and the entry is destroyed.
-  /// Answers whether it was added.
+  /// Answers whether it was added. A class that reaches 16 members builds its name index.
   bool AddEntry(ParamEntry *entry, bool guaranteedUnique = false);
   /// Reports a refused change of member `name` by the access level.
   void CheckWriteAccess(const char *name) const;

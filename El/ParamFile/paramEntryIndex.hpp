@@ -12,8 +12,8 @@ public:
   virtual int FindIndex(const char *name) const = 0;
   /// Removes `name`; the members behind it move down by one. False when absent.
   virtual bool Remove(const char *name) = 0;
-  /// Adds `name` at position `index`.
-  virtual void Add(const char *name, int index) = 0;
+  /// Adds `name` at position `index` (the index shares the text).
+  virtual void Add(const RString &name, int index) = 0;
 };
 
 /// One entry of the index.
@@ -33,7 +33,7 @@ class ParamEntryIndex final : public IParamEntryIndex
 public:
   int FindIndex(const char *name) const override;
   bool Remove(const char *name) override;
-  void Add(const char *name, int index) override;
+  void Add(const RString &name, int index) override;
   /// Number of names held.
   int Count() const { return _map.NItems(); }
   /// Number of buckets.

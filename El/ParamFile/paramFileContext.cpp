@@ -6,6 +6,7 @@
 
 #include "El/ParamFile/paramClassSource.hpp"
 #include "El/ParamFile/paramFile.hpp"
+#include "El/ParamFile/paramNameCache.hpp"
 #include "El/ParamFile/paramReport.hpp"
 #include "El/QStream/serializeBin.hpp"
 
@@ -140,9 +141,15 @@ void ParamFileContext::TransferInt(SerializeBinStream &f, int &value, int thresh
 void ParamFileContext::TransferName(SerializeBinStream &f, RStringBanked &name)
 {
   // Saving always writes version 8, whose names are strings; older layouts are only read.
-  if (_version >= ParamFileVersionNameStrings || f.IsSaving())
+  if (f.IsSaving())
   {
     f.TransferStringBanked(name);
+    return;
+  }
+  if (_version >= ParamFileVersionNameStrings)
+  {
+    if (!_names) _names.reset(new ParamNameCache);
+    _names->Load(f, name);
     return;
   }
   int index = -1;

@@ -1,6 +1,8 @@
 // ParamFileContext: the state of one binarized configuration transfer (version, names, source).
 #pragma once
 
+#include <memory>
+
 #include "Es/Containers/array.hpp"
 #include "Es/Framework/appFrame.hpp"
 #include "Es/Strings/bString.hpp"
@@ -10,6 +12,7 @@ class SerializeBinStream;
 class IParamClassSource;
 class IParamArrayValue;
 class ParamEntry;
+class ParamNameCache;
 
 // Binarized configuration file (all numbers little-endian, unaligned):
 //
@@ -146,6 +149,7 @@ public:
   CountedRef<IParamClassSource> _source; ///< where the bodies come from, may be null
   bool _wholeTree;                       ///< nested bodies are always read at once
   int _trailingOffset;                   ///< absolute position of the trailing section, -1 when none
+  std::unique_ptr<ParamNameCache> _names; ///< names loaded so far (version 8), made on first use
   /// @}
 };
 

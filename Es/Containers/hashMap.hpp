@@ -79,9 +79,11 @@ public:
   {
     T *found = Find(key);
     if (!IsNull(found)) return found;
-    RString text(key);
-    Insert(text);
-    return Find(text.Data());
+    // Absent, so Insert appends: the new item is the last of the bucket it names.
+    int bucket = Insert(RString(key));
+    if (bucket < 0) return &_nil;
+    Container &items = _buckets[bucket];
+    return &items[items.Size() - 1];
   }
   /// Removes the item with `key`; false when there is none. The set's last item takes the bucket
   /// array with it and the bucket count returns to 15.

@@ -64,8 +64,7 @@ public:
   {
     if (!text) return;
     std::lock_guard<std::mutex> guard(Bank.Lock());
-    RString *found = Bank.Find(text);
-    if (BankType::IsNull(found)) found = Bank.FindOrInsert(text);
+    RString *found = Bank.FindOrInsert(text);
     // When the bank could not store the text (reported), the string keeps a private copy.
     _text = BankType::IsNull(found) ? RString(text) : *found;
   }

@@ -198,6 +198,28 @@ TEST_F(ParamClassTest, IndexFollowsDeletions)
   EXPECT_EQ(4, three->LookupEntry("d")->GetInt());
 }
 
+TEST_F(ParamClassTest, LargeClassesKeepTheirIndexThroughChanges)
+{
+  // A class that grows past 16 members gets its name index by itself; lookups, duplicate
+  // names and deletions answer as in a small class.
+  ParamClassRef big = file.AddClass("Big");
+  for (int i = 0; i < 40; ++i) big->Add(RString(("v" + std::to_string(i)).c_str()), i);
+  ASSERT_TRUE(big->GetIndex());
+  EXPECT_EQ(25, big->FindIndex("V25"));
+  EXPECT_EQ(25, big->LookupEntry("v25")->GetInt());
+  {
+    RecordingFrame frame;
+    EXPECT_FALSE(big->AddEntry(new ParamValueSpec<ParamRawValue>("V7")));
+    ASSERT_FALSE(frame.Texts().empty());
+    EXPECT_EQ("Config: 'v7' already defined in 'Big'.", frame.Texts().back());
+  }
+  big->Delete(RString("v3"));
+  EXPECT_EQ(-1, big->FindIndex("v3"));
+  EXPECT_EQ(3, big->FindIndex("v4"));
+  EXPECT_EQ(38, big->FindIndex("v39"));
+  EXPECT_EQ(39, big->LookupEntry("v39")->GetInt());
+}
+
 TEST_F(ParamClassTest, AddingValuesOverMembers)
 {
   RecordingFrame frame;

@@ -147,6 +147,33 @@ TEST(ParamFileBinTest, RoundTripKeepsTheTree)
   EXPECT_GT(innerClass->GetBodySize(), 0);
 }
 
+TEST(ParamFileBinTest, LargeTreesWithRepeatedNamesRoundTrip)
+{
+  // Hundreds of classes with the same member names and repeated texts: each name is read
+  // from the file many times, over more distinct names than fit the first name table.
+  std::string text;
+  for (int c = 0; c < 300; ++c)
+  {
+    text += "class C" + std::to_string(c) + (c ? ": C" + std::to_string(c - 1) : std::string()) + " {";
+    for (int m = 0; m < 40; ++m)
+      text += " m" + std::to_string(m) + (m % 2 ? " = \"same text\";" : " = " + std::to_string(c * 100 + m) + ";");
+    text += " };\n";
+  }
+  ParamFile first;
+  ASSERT_EQ(0, ParseConfigText(first, text.c_str()));
+  Bytes bytes = SavedBytes(first);
+  ParamFile second;
+  ASSERT_EQ(0, LoadBytes(second, bytes));
+  EXPECT_EQ(SavedText(first), SavedText(second));
+  ParamClass *last = second.LookupEntry("c299").GetClass();
+  ASSERT_TRUE(last);
+  EXPECT_EQ(299 * 100 + 38, last->LookupEntry("M38")->GetInt());
+  EXPECT_STREQ("same text", last->LookupEntry("m39")->GetValueString());
+  EXPECT_EQ(second.LookupEntry("C298").GetClass(), last->GetBaseClass());
+  EXPECT_EQ(last->LookupEntry("m1")->GetValueRaw().Data(), second.LookupEntry("C0").GetClass()->LookupEntry("m1")->GetValueRaw().Data())
+    << "equal texts share one banked block";
+}
+
 struct DamageCase
 {
   const char *name;

@@ -1,0 +1,74 @@
+// ParamNameCache: reading names into a private table in front of the string bank.
+#include "El/ParamFile/paramNameCache.hpp"
+
+#include <cstring>
+
+#include "El/QStream/serializeBin.hpp"
+
+namespace
+{
+constexpr unsigned FirstSize = 256;
+} // namespace
+
+ParamNameCache::ParamNameCache() : _slots(new Slot[FirstSize]), _mask(FirstSize - 1), _used(0) {}
+
+ParamNameCache::~ParamNameCache() = default;
+
+ParamNameCache::Slot &ParamNameCache::Probe(const std::string &text, unsigned hash) const
+{
+  for (unsigned i = hash & _mask;; i = (i + 1) & _mask)
+  {
+    Slot &slot = _slots[i];
+    if (slot.name.IsEmpty()) return slot;
+    if (slot.hash == hash && static_cast<size_t>(slot.name.GetLength()) == text.size() &&
+        std::memcmp(slot.name.Data(), text.data(), text.size()) == 0)
+      return slot;
+  }
+}
+
+void ParamNameCache::Grow()
+{
+  std::unique_ptr<Slot[]> old = std::move(_slots);
+  unsigned oldSize = _mask + 1;
+  _mask = oldSize * 2 - 1;
+  _slots.reset(new Slot[_mask + 1]);
+  for (unsigned i = 0; i < oldSize; ++i)
+  {
+    if (old[i].name.IsEmpty()) continue;
+    unsigned j = old[i].hash & _mask;
+    while (!_slots[j].name.IsEmpty()) j = (j + 1) & _mask;
+    _slots[j].hash = old[i].hash;
+    _slots[j].name = old[i].name;
+  }
+}
+
+void ParamNameCache::Load(SerializeBinStream &f, RStringBanked &name)
+{
+  QIStream &in = *f.GetLoadStream();
+  int start = in.TellG();
+  _text.clear();
+  unsigned hash = 2166136261u; // FNV-1a
+  int c;
+  while ((c = in.Get()) > 0)
+  {
+    _text.push_back(static_cast<char>(c));
+    hash = (hash ^ static_cast<unsigned>(c)) * 16777619u;
+  }
+  if (c != 0 || _text.empty())
+  {
+    // The end of the data (reported by the serializer) or the empty name: read it again there.
+    in.Seek(static_cast<uint32_t>(start));
+    f.TransferStringBanked(name);
+    return;
+  }
+  Slot &slot = Probe(_text, hash);
+  if (!slot.name.IsEmpty())
+  {
+    name = slot.name;
+    return;
+  }
+  name = RStringBanked(_text.c_str());
+  slot.hash = hash;
+  slot.name = name;
+  if (++_used * 2 > _mask + 1) Grow();
+}

@@ -1,0 +1,148 @@
+// Loading a configuration tree from text and from its binarized form, whole and for a single
+// lookup with bodies loaded on demand, on generated trees of 50,000 and 500,000 members.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "El/ParamFile/paramFile.hpp"
+#include "El/ParamFile/paramFileContext.hpp"
+
+namespace
+{
+/// Members per top-level class (the class itself counts as one more member of the root).
+constexpr int MembersPerClass = 99;
+
+/// The configuration text of a tree of `members` members: top-level classes of 99 values
+/// each (ints, floats, strings and arrays in turn), every tenth class derived from the one
+/// before and holding a nested class.
+std::string TreeText(int members)
+{
+  int classes = members / (MembersPerClass + 1);
+  std::string text;
+  char line[160];
+  for (int c = 0; c < classes; ++c)
+  {
+    if (c % 10 == 9)
+      std::snprintf(line, sizeof(line), "class Class%d: Class%d\n{\n", c, c - 1);
+    else
+      std::snprintf(line, sizeof(line), "class Class%d\n{\n", c);
+    text += line;
+    for (int m = 0; m < MembersPerClass; ++m)
+    {
+      switch (m % 4)
+      {
+      case 0: std::snprintf(line, sizeof(line), "  value%d = %d;\n", m, c * 1000 + m); break;
+      case 1: std::snprintf(line, sizeof(line), "  value%d = %d.25;\n", m, m); break;
+      case 2: std::snprintf(line, sizeof(line), "  value%d = \"text %d of class %d\";\n", m, m, c); break;
+      default: std::snprintf(line, sizeof(line), "  value%d[] = {%d, \"item\", 1.5, {1, 2}};\n", m, m); break;
+      }
+      if (c % 10 == 9 && m == MembersPerClass - 1)
+        std::snprintf(line, sizeof(line), "  class Nested%d { inner = %d; };\n", c, c);
+      text += line;
+    }
+    text += "};\n";
+  }
+  return text;
+}
+
+/// The text and binarized files of a tree, written once per size.
+struct TreeFiles
+{
+  std::string text;
+  std::string bin;
+  std::string lastClass;
+};
+
+const TreeFiles &Files(int members)
+{
+  static TreeFiles files[2];
+  TreeFiles &f = files[members > 100000 ? 1 : 0];
+  if (!f.text.empty()) return f;
+  std::filesystem::path folder = std::filesystem::temp_directory_path() / "ParamFileBench";
+  std::filesystem::create_directories(folder);
+  f.text = (folder / ("tree" + std::to_string(members) + ".cpp")).string();
+  f.bin = (folder / ("tree" + std::to_string(members) + ".bin")).string();
+  f.lastClass = "Class" + std::to_string(members / (MembersPerClass + 1) - 1);
+  std::string text = TreeText(members);
+  std::FILE *out = std::fopen(f.text.c_str(), "wb");
+  std::fwrite(text.data(), 1, text.size(), out);
+  std::fclose(out);
+  ParamFile tree;
+  if (tree.ParseText(f.text.c_str()) != 0 || !tree.SaveBin(f.bin.c_str())) std::abort();
+  return f;
+}
+
+/// The value every lookup benchmark fetches: the last member of the last class.
+RString LookUp(const ParamFile &file, const TreeFiles &f)
+{
+  ParamEntryRef cls = file.LookupEntry(f.lastClass.c_str());
+  ParamClass *body = cls.GetClass();
+  if (!body) std::abort();
+  return body->LookupEntry("value97")->GetValueString();
+}
+
+/// Destroys a loaded tree outside the timed part: the whole-load figures are the load alone.
+void Discard(benchmark::State &state, std::unique_ptr<ParamFile> file)
+{
+  state.PauseTiming();
+  file.reset();
+  state.ResumeTiming();
+}
+
+void BM_TextWholeLoad(benchmark::State &state)
+{
+  const TreeFiles &f = Files(static_cast<int>(state.range(0)));
+  for (auto _ : state)
+  {
+    auto file = std::make_unique<ParamFile>();
+    if (file->ParseText(f.text.c_str()) != 0) state.SkipWithError("text not parsed");
+    Discard(state, std::move(file));
+  }
+}
+
+void BM_BinWholeLoad(benchmark::State &state)
+{
+  const TreeFiles &f = Files(static_cast<int>(state.range(0)));
+  for (auto _ : state)
+  {
+    auto file = std::make_unique<ParamFile>();
+    if (file->ParseBin(f.bin.c_str()) != 0) state.SkipWithError("binarized file not loaded");
+    Discard(state, std::move(file));
+  }
+}
+
+void BM_TextLookup(benchmark::State &state)
+{
+  const TreeFiles &f = Files(static_cast<int>(state.range(0)));
+  for (auto _ : state)
+  {
+    ParamFile file;
+    if (file.ParseText(f.text.c_str()) != 0) state.SkipWithError("text not parsed");
+    benchmark::DoNotOptimize(LookUp(file, f));
+  }
+}
+
+/// The binarized file with a reloadable source: only the bodies the lookup reaches are read.
+void BM_BinLookupOnDemand(benchmark::State &state)
+{
+  const TreeFiles &f = Files(static_cast<int>(state.range(0)));
+  for (auto _ : state)
+  {
+    ParamFile file;
+    ParamFileContext context(false);
+    CountedRef<IParamClassSource> owner(new ParamClassOwnerFilename("bench", &file, f.bin.c_str()));
+    if (file.ParseBinFile(f.bin.c_str(), owner, context) != 0) state.SkipWithError("binarized file not loaded");
+    benchmark::DoNotOptimize(LookUp(file, f));
+  }
+}
+
+BENCHMARK(BM_TextWholeLoad)->Arg(50000)->Arg(500000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BinWholeLoad)->Arg(50000)->Arg(500000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextLookup)->Arg(50000)->Arg(500000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BinLookupOnDemand)->Arg(50000)->Arg(500000)->Unit(benchmark::kMillisecond);
+} // namespace
+
+BENCHMARK_MAIN();
