@@ -8,6 +8,9 @@
 namespace
 {
 constexpr unsigned FirstSize = 256;
+/// Names kept at most: the names that repeat (member names) come early, and a table that stays
+/// small stays in the processor's cache; later new texts go to the bank alone.
+constexpr unsigned MostNames = 4096;
 } // namespace
 
 ParamNameCache::ParamNameCache() : _slots(new Slot[FirstSize]), _mask(FirstSize - 1), _used(0) {}
@@ -19,8 +22,8 @@ ParamNameCache::Slot &ParamNameCache::Probe(const std::string &text, unsigned ha
   for (unsigned i = hash & _mask;; i = (i + 1) & _mask)
   {
     Slot &slot = _slots[i];
-    if (slot.name.IsEmpty()) return slot;
-    if (slot.hash == hash && static_cast<size_t>(slot.name.GetLength()) == text.size() &&
+    if (slot.length == 0) return slot;
+    if (slot.hash == hash && static_cast<size_t>(slot.length) == text.size() &&
         std::memcmp(slot.name.Data(), text.data(), text.size()) == 0)
       return slot;
   }
@@ -34,10 +37,11 @@ void ParamNameCache::Grow()
   _slots.reset(new Slot[_mask + 1]);
   for (unsigned i = 0; i < oldSize; ++i)
   {
-    if (old[i].name.IsEmpty()) continue;
+    if (old[i].length == 0) continue;
     unsigned j = old[i].hash & _mask;
-    while (!_slots[j].name.IsEmpty()) j = (j + 1) & _mask;
+    while (_slots[j].length != 0) j = (j + 1) & _mask;
     _slots[j].hash = old[i].hash;
+    _slots[j].length = old[i].length;
     _slots[j].name = old[i].name;
   }
 }
@@ -62,13 +66,15 @@ void ParamNameCache::Load(SerializeBinStream &f, RStringBanked &name)
     return;
   }
   Slot &slot = Probe(_text, hash);
-  if (!slot.name.IsEmpty())
+  if (slot.length != 0)
   {
     name = slot.name;
     return;
   }
   name = RStringBanked(_text.c_str());
+  if (_used == MostNames) return;
   slot.hash = hash;
+  slot.length = static_cast<int>(_text.size());
   slot.name = name;
   if (++_used * 2 > _mask + 1) Grow();
 }

@@ -12,7 +12,8 @@ class SerializeBinStream;
 /// class has the same member names as its siblings), and every new banked string looks its
 /// text up in the process-wide string bank, whose buckets hold many texts each; a repeated
 /// name is served from here instead, as a copy of the banked string made the first time.
-/// Open addressing over a power-of-two table kept at most half full.
+/// Open addressing over a power-of-two table kept at most half full, holding the first 4096
+/// distinct names (the repeating ones come early; a small table stays in the processor's cache).
 class ParamNameCache
 {
 public:
@@ -26,11 +27,13 @@ public:
   void Load(SerializeBinStream &f, RStringBanked &name);
 
 private:
-  /// One table slot; empty while `name` is empty.
+  /// One table slot. The hash and the length are kept beside the name so that a probe reads
+  /// the text itself only for a likely match.
   struct Slot
   {
-    unsigned hash = 0;    ///< hash of the text
-    RStringBanked name;   ///< the banked text
+    unsigned hash = 0;   ///< hash of the text
+    int length = 0;      ///< length of the text; 0 while the slot is empty
+    RStringBanked name;  ///< the banked text
   };
 
   /// The slot of `text` (hash `hash`), or the empty slot where it belongs.
