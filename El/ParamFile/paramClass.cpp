@@ -47,7 +47,7 @@ bool ParamEntryIndex::Remove(const char *name)
   return true;
 }
 
-void ParamEntryIndex::Add(const RString &name, int index) { _map.Insert(ParamEntryIndexItem(name, index)); }
+void ParamEntryIndex::Add(const RString &name, int index) { _map.InsertNew(ParamEntryIndexItem(name, index)); }
 
 // ---------------------------------------------------------------------------------------------
 // Construction and destruction

@@ -12,7 +12,8 @@ public:
   virtual int FindIndex(const char *name) const = 0;
   /// Removes `name`; the members behind it move down by one. False when absent.
   virtual bool Remove(const char *name) = 0;
-  /// Adds `name` at position `index` (the index shares the text).
+  /// Adds `name`, which the index does not hold yet, at position `index` (the index shares the
+  /// text).
   virtual void Add(const RString &name, int index) = 0;
 };
 

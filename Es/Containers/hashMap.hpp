@@ -74,13 +74,16 @@ public:
   /// Stores a copy of `item`, replacing a stored item of the same key. Returns the bucket index,
   /// or -1 when nothing was stored (bucket count <= 0, or storage failed and was reported).
   int Insert(const T &item);
+  /// Insert for an item whose key the caller knows is not in the set: no search before it is
+  /// appended to its bucket (growing the set when needed). Same result as Insert.
+  int InsertNew(const T &item);
   /// Find; when absent, inserts an RString of `key` and answers the stored item (RString sets).
   T *FindOrInsert(const char *key)
   {
     T *found = Find(key);
     if (!IsNull(found)) return found;
-    // Absent, so Insert appends: the new item is the last of the bucket it names.
-    int bucket = Insert(RString(key));
+    // Absent, so it is appended without a second search: the last item of its bucket.
+    int bucket = InsertNew(RString(key));
     if (bucket < 0) return &_nil;
     Container &items = _buckets[bucket];
     return &items[items.Size() - 1];
@@ -163,6 +166,13 @@ int MapStringToClass<T, C, Tr, A>::Insert(const T &item)
     if (found != &item) *found = item;
     return HashIndex(key);
   }
+  return InsertNew(item);
+}
+
+template <class T, class C, class Tr, class A>
+int MapStringToClass<T, C, Tr, A>::InsertNew(const T &item)
+{
+  const char *key = Tr::GetKey(item);
   if (_bucketCount > 0 && _itemCount + 1 > FillLimit * _bucketCount)
   {
     long long grown = _bucketCount;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <mutex>
+#include <utility>
 
 #include "Es/Containers/hashMap.hpp"
 #include "Es/Framework/appFrame.hpp"
@@ -79,7 +80,7 @@ public:
     std::lock_guard<std::mutex> guard(Bank.Lock());
     RString taken = src._text;
     LetGo();
-    _text = taken;
+    _text = std::move(taken);
     return *this;
   }
   /// Lets go of the text; when only the bank and this string held it, the bank drops it too.
