@@ -1,5 +1,6 @@
 // Binarized configuration files: the whole-file reader and writer and the on-demand body loads.
 #include <memory>
+#include <new>
 
 #include "El/ParamFile/paramFile.hpp"
 #include "El/ParamFile/paramFileContext.hpp"
@@ -29,6 +30,29 @@ int LoadBin(ParamFile &file, QIStream &in, IParamClassSource *source, ParamFileC
   if (Evaluator *evaluator = file.GetEvaluator()) evaluator->LoadState(f);
   if (f.GetError() == 0) context.DataEnded(f);
   return f.GetError();
+}
+
+/// A whole-tree load of a file: the file is read into memory in one pass and the tree loaded
+/// from there. Read page by page while the tree is built, a file took a page buffer for every
+/// 4 KB in between the tree's own allocations, about a quarter of the load. A file that cannot
+/// be read whole this way (size unknown, no memory, a short or failed read) is loaded from the
+/// file stream as it is read, so its results stay those of that reading.
+int LoadWholeBin(ParamFile &file, QIStream &in, IParamClassSource *source, ParamFileContext &context,
+                 EvaluatorPassThrough pass)
+{
+  int size = in.GetDataSize();
+  std::unique_ptr<char[]> data(size > 0 ? new (std::nothrow) char[static_cast<size_t>(size)] : nullptr);
+  if (data)
+  {
+    int read = in.Read(data.get(), size);
+    if (read == size && in.GetError() == LSOK && !in.Fail())
+    {
+      QIStrStream memory(data.get(), size);
+      return LoadBin(file, memory, source, context, pass);
+    }
+    in.Seek(0);
+  }
+  return LoadBin(file, in, source, context, pass);
 }
 
 /// Prepares `f`, over a private copy of a source's stream, with the reading context: the one
@@ -80,6 +104,7 @@ int ParamFile::ParseBinFile(const char *name, IParamClassSource *source, ParamFi
   QIFStreamB in;
   in.AutoOpen(name);
   in.Prefetch(PrefetchWhole);
+  if (context._wholeTree) return LoadWholeBin(*this, in, source, context, pass);
   return LoadBin(*this, in, source, context, pass);
 }
 

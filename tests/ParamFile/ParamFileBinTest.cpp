@@ -212,6 +212,10 @@ TEST(ParamFileBinTest, DamagedFilesNeverLoad)
     RecordingFrame frame;
     ParamFile file;
     EXPECT_EQ(c.result, LoadBytes(file, c.bytes)) << c.name;
+    // A file on disk is read into memory whole before it loads: the same bytes, the same result.
+    WriteFileBytes("damaged.bin", std::string(c.bytes.begin(), c.bytes.end()));
+    ParamFile fromDisk;
+    EXPECT_EQ(c.result, fromDisk.ParseBin("damaged.bin")) << c.name << " from disk";
   }
 }
 
@@ -243,6 +247,9 @@ TEST(ParamFileBinTest, TruncationSweep)
     ParamFile damaged;
     int expected = length < 4 ? ParamFileNotBinarized : length < 12 ? ParamFileBadVersion : ParamFileStructure;
     EXPECT_EQ(expected, LoadBytes(damaged, cut)) << "cut at " << length;
+    WriteFileBytes("cut.bin", std::string(cut.begin(), cut.end()));
+    ParamFile fromDisk;
+    EXPECT_EQ(expected, fromDisk.ParseBin("cut.bin")) << "file cut at " << length;
   }
   ParamFile complete;
   EXPECT_EQ(ParamFileOK, LoadBytes(complete, whole));
