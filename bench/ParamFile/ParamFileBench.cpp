@@ -85,10 +85,17 @@ RString LookUp(const ParamFile &file, const TreeFiles &f)
 }
 
 /// Destroys a loaded tree outside the timed part: the whole-load figures are the load alone.
+/// The C runtime of the native build keeps the small blocks a destroyed tree frees on lists
+/// it merges only when a large block is asked for next; asked for here, that merge (a fifth
+/// of a 500,000-member binarized load) is counted with the destruction it belongs to, not
+/// with the next load.
 void Discard(benchmark::State &state, std::unique_ptr<ParamFile> file)
 {
   state.PauseTiming();
   file.reset();
+  std::unique_ptr<char[]> large(new char[1 << 20]);
+  benchmark::DoNotOptimize(large.get());
+  large.reset();
   state.ResumeTiming();
 }
 
