@@ -6,16 +6,18 @@ Run through bench/install/run, which gives the run an Xvfb display. For each pay
   - writes the payload's files (deterministic content, half as much information as bytes, so
     that the packed variants have real work to unpack),
   - makes our package for each variant with tools/makepackage (stored bank volume appended to
-    the data module, plain files, ".gz" and ".xz" volume entries),
+    the data module, plain files, LZSS-packed volume entries, ".gz" and ".xz" volume entries),
   - makes an NSIS installer of the same files (SetCompress off, run with /S),
   - times every method round-robin: a warm-up round, then --rounds counted rounds. Before each
-    timed run the target is removed and the disk synced; after it, the installed files are
+    timed run the target is removed, the disk synced and the method's input read through (so
+    that it comes from the page cache, as cp's does); after it, the installed files are
     compared with the payload. Each Wine method has a prefix of its own, made afresh for the
     run, with its server kept up between its runs.
 
 It prints the median time of each method, its throughput, its ratio to cp and to NSIS (the
 method's speed as a fraction of theirs: above 1 is faster), and the peak resident memory of
 the installing process (for the Wine methods, the Windows process itself: the loader becomes it).
+With --before, a second setup.exe (the build before a change) is timed in the same rounds.
 """
 
 import argparse
@@ -38,12 +40,13 @@ KIB, MIB = 1024, 1024 * 1024
 
 # name: (file count, bytes per file, files per folder (0: all in the root), variants)
 PAYLOADS = {
-    "big": (8, 128 * MIB, 0, ["volume", "plain"]),
+    "big": (8, 128 * MIB, 0, ["volume", "plain", "volume-packed"]),
     "small": (2000, 64 * KIB, 100, ["volume", "plain", "volume-gz", "volume-xz"]),
 }
 # A variant's layout place and kind for makepackage.
 VARIANTS = {
     "volume": ("volume 1", "stored"),
+    "volume-packed": ("volume 1", "packed"),
     "plain": ("plain", "stored"),
     "volume-gz": ("volume 1", "gz"),
     "volume-xz": ("volume 1", "xz"),
@@ -248,25 +251,25 @@ def timed(command, cwd=None, env=None, log=None):
 class Method:
     """One way of installing the payload: prepare, run (timed), check."""
 
-    def __init__(self, name, target, command, cwd=None, env=None, extra=(), prepare=None):
+    def __init__(self, name, target, command, source, cwd=None, env=None, extra=(), prepare=None):
         self.name, self.target, self.command, self.cwd, self.env = name, target, command, cwd, env
-        self.extra, self.prepare = extra, prepare
+        self.source, self.extra, self.prepare = source, extra, prepare
         self.times, self.peaks = [], []
 
 
 def methods_for(payload, variants, files, names, work, args, prefixes):
     methods = []
     cp_target = os.path.join(work, "target-cp")
-    methods.append(Method("cp", cp_target, ["cp", "-r", files + "/.", cp_target]))
+    methods.append(Method("cp", cp_target, ["cp", "-r", files + "/.", cp_target], files))
 
     xcopy = prefixes.setdefault("xcopy", Prefix(os.path.join(work, "prefix-xcopy")))
     methods.append(Method("Wine xcopy", xcopy.target,
-                          [WINE_LOADER, "xcopy", "/E", "/I", "/Q", "/Y", winpath(files), TARGET_WIN], env=xcopy.env))
+                          [WINE_LOADER, "xcopy", "/E", "/I", "/Q", "/Y", winpath(files), TARGET_WIN], files, env=xcopy.env))
 
     nsis_exe = make_nsis(work, payload, files)
     nsis = prefixes.setdefault("nsis", Prefix(os.path.join(work, "prefix-nsis")))
     methods.append(Method("NSIS /S", nsis.target, [WINE_LOADER, winpath(nsis_exe), "/S", "/D=" + TARGET_WIN],
-                          env=nsis.env))
+                          nsis_exe, env=nsis.env))
 
     for variant in variants:
         package = make_package(work, payload, files, names, variant, args)
@@ -274,18 +277,30 @@ def methods_for(payload, variants, files, names, work, args, prefixes):
         # The script's silent forced installation needs the application key to exist.
         subprocess.run([WINE_LOADER, "reg", "add", "HKLM\\" + APP_KEY, "/f"], env=prefix.env, stdin=subprocess.DEVNULL,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
-        methods.append(Method("setup.exe " + variant, prefix.target,
-                              [WINE_LOADER, winpath(args.setup), winpath(os.path.join(package, "Data.dll"))],
-                              cwd=package, env=prefix.env, extra=("UnInstall.log",)))
+        for label, setup in [("setup.exe", args.setup)] + ([("before", args.before)] if args.before else []):
+            methods.append(Method("%s %s" % (label, variant), prefix.target,
+                                  [WINE_LOADER, winpath(setup), winpath(os.path.join(package, "Data.dll"))],
+                                  cwd=package, env=prefix.env, extra=("UnInstall.log",), source=package))
         if variant in UNPACKERS:
             tool, suffix = UNPACKERS[variant]
             packed = make_packed_copies(work, payload, files, names, variant)
             target = os.path.join(work, "target-" + tool)
             # The packed files are brought into the folder and unpacked there by one process.
             script = 'cp -r "$1"/. "$2" && find "$2" -name "*%s" -print0 | xargs -0 %s -d -q' % (suffix, tool)
-            methods.append(Method("%s -d" % tool, target, ["sh", "-c", script, "sh", packed, target],
+            methods.append(Method("%s -d" % tool, target, ["sh", "-c", script, "sh", packed, target], packed,
                                   prepare=lambda t=target: os.makedirs(t)))
     return methods
+
+
+def read_through(path):
+    """Reads the file or every file below the folder, so that the timed run finds its input in the
+    page cache whatever ran before it: each method's input is a different file of up to 1 GiB,
+    and one read from the disk would time the disk, not the method."""
+    paths = [path] if os.path.isfile(path) else [os.path.join(d, f) for d, _, fs in os.walk(path) for f in fs]
+    for p in paths:
+        with open(p, "rb") as f:
+            while f.read(4 * MIB):
+                pass
 
 
 def run_method(method, digests, log):
@@ -293,6 +308,7 @@ def run_method(method, digests, log):
     if method.prepare:
         method.prepare()
     os.sync()
+    read_through(method.source)
     seconds, status, peak = timed(method.command, cwd=method.cwd, env=method.env, log=log)
     if status != 0:
         fail("%s ended with exit status %d (log: %s)" % (method.name, status, log))
@@ -317,12 +333,17 @@ def report(payload, total_bytes, count, methods, rounds):
                 unpacker = "%.2f" % (by_name["%s -d" % tool] / t)
         print("| %s | %.3f | %.0f | %.3f | %.3f | %s | %.1f |" % (
             m.name, t, total_bytes / MIB / t, cp / t, nsis / t, unpacker, max(m.peaks) / 1024))
+    for m in methods:
+        before = m.name.replace("setup.exe ", "before ", 1)
+        if m.name.startswith("setup.exe ") and before in by_name:
+            print("%s: %.3fx the speed of %s" % (m.name, by_name[before] / by_name[m.name], before))
     sys.stdout.flush()
 
 
 def main():
     parser = argparse.ArgumentParser(description="Times cp, Wine xcopy, NSIS and setup.exe installing the same payloads.")
     parser.add_argument("--setup", required=True, help="setup.exe to time (an optimised x86-64 build)")
+    parser.add_argument("--before", help="a second setup.exe timed in the same rounds (the build before a change)")
     parser.add_argument("--key", required=True, help="the script key (PEM) that setup.exe was built for")
     parser.add_argument("--tools", required=True, help="folder of the native setuppack and signscript")
     parser.add_argument("--work", default=os.path.join(ROOT, "build", "bench-install"),
@@ -335,8 +356,9 @@ def main():
     parser.add_argument("--scale", type=float, default=1.0,
                         help="fraction of each payload's file count (big: of its file size) while iterating")
     args = parser.parse_args()
-    for option in ("setup", "key", "tools", "work"):
-        setattr(args, option, os.path.abspath(getattr(args, option)))
+    for option in ("setup", "before", "key", "tools", "work"):
+        if getattr(args, option):
+            setattr(args, option, os.path.abspath(getattr(args, option)))
     if not os.environ.get("DISPLAY"):
         fail("no display: run through bench/install/run")
     for tool in ("makensis", "gzip", "xz", WINE_LOADER):
@@ -373,10 +395,12 @@ def main():
                 for method in methods:
                     log = os.path.join(logs, "%s-%s.log" % (name, method.name.replace(" ", "_").replace("/", "")))
                     seconds, peak = run_method(method, digests, log)
+                    method.last = seconds
                     if round_number:
                         method.times.append(seconds)
                         method.peaks.append(peak)
-                print("  round %d%s done" % (round_number, " (warm-up)" if round_number == 0 else ""), flush=True)
+                print("  round %d%s: %s" % (round_number, " (warm-up)" if round_number == 0 else "",
+                                           ", ".join("%s %.3f" % (m.name, m.last) for m in methods)), flush=True)
             for method in methods:
                 shutil.rmtree(method.target, ignore_errors=True)
             report(payload, count * size, count, methods, args.rounds)

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "tests/Setup/fakeSetupPlatform.hpp"
 
@@ -57,6 +58,45 @@ TEST(SetupObjectTest, StopCopyThreadAsksTheWorkerToStopAndWaits)
       setup._runAppRunning = false;
     });
   }
+}
+
+TEST(SetupObjectTest, SignalWakesItsWaiterWhetherSetBeforeOrDuringTheWait)
+{
+  SetupSignal signal;
+  // Set before the wait: kept, and several Sets wake one wait only.
+  signal.Set();
+  signal.Set();
+  signal.Wait();
+
+  // Set from another thread while the wait runs, after the change the waiter looks for; a
+  // change made under the lock is seen by WaitUntil, which leaves the lock while it waits.
+  SetupLock lock;
+  int handedOver = 0;
+  std::thread other([&] {
+    for (int i = 0; i < 3; ++i)
+    {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      {
+        std::lock_guard<SetupLock> guard(lock);
+        ++handedOver;
+      }
+      signal.Set();
+    }
+  });
+  {
+    std::lock_guard<SetupLock> guard(lock);
+    WaitUntil(lock, signal, [&] { return handedOver == 3; });
+    EXPECT_EQ(3, handedOver);
+  }
+  other.join();
+
+  // The lock may be entered again by its owner, and not by another thread meanwhile.
+  std::lock_guard<SetupLock> outer(lock);
+  ASSERT_TRUE(lock.try_lock());
+  bool otherEntered = true;
+  std::thread([&] { otherEntered = lock.try_lock(); }).join();
+  EXPECT_FALSE(otherEntered);
+  lock.unlock();
 }
 
 TEST(SetupObjectTest, TrailingBackslashes)

@@ -103,7 +103,7 @@ void CSetupObject::HandItemToWorker()
   // costs more than the copy of a small file (under Wine, milliseconds).
   if (_copyThread.joinable())
   {
-    _copyWake.notify_all();
+    _copyPostedSignal.Set();
     return;
   }
   try
@@ -128,14 +128,14 @@ void CSetupObject::RunCopyThread()
   std::unique_lock<SetupLock> lock(_copyLock);
   for (;;)
   {
-    _copyWake.wait(lock, [this] { return _copyPosted || _copyQuit; });
+    WaitUntil(_copyLock, _copyPostedSignal, [this] { return _copyPosted || _copyQuit; });
     // An item handed over before the end is still copied (it sees the stop request, if any).
     if (!_copyPosted) return;
     _copyPosted = false;
     lock.unlock();
     CopyWorker(volumeBank);
+    _copyEndSignal.Set();
     lock.lock();
-    _copyWake.notify_all();
   }
 }
 

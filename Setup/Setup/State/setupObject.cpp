@@ -35,7 +35,7 @@ void CSetupObject::StopCopyThread()
     if (_copyRunning) _copyStop = 1;
     _copyQuit = true;
   }
-  _copyWake.notify_all();
+  _copyPostedSignal.Set();
   // Never under the lock: the worker takes it to publish its progress.
   if (_copyThread.joinable()) _copyThread.join();
   std::lock_guard<SetupLock> guard(_copyLock);
@@ -45,8 +45,8 @@ void CSetupObject::StopCopyThread()
 void CSetupObject::WaitForCopyThread()
 {
   if (!_copyThread.joinable()) return;
-  std::unique_lock<SetupLock> lock(_copyLock);
-  _copyWake.wait(lock, [this] { return !_copyRunning; });
+  std::lock_guard<SetupLock> guard(_copyLock);
+  WaitUntil(_copyLock, _copyEndSignal, [this] { return !_copyRunning; });
 }
 
 void CSetupObject::JoinRunAppThread()

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <mutex>
-#include <condition_variable>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "Setup/Setup/Formats/crcList.hpp"
 #include "Setup/Setup/Formats/fileList.hpp"
 #include "Setup/Setup/State/setupItems.hpp"
+#include "Setup/Setup/State/setupLock.hpp"
 #include "Setup/Setup/State/setupLogFileItem.hpp"
 #include "Setup/Setup/State/setupPlatform.hpp"
 #include "Setup/Setup/Formats/volumeTable.hpp"
@@ -62,10 +62,6 @@ struct SetupProcessInfo
   uint32_t processId = 0;   ///< process id
   uint32_t threadId = 0;    ///< thread id
 };
-
-/// The guard of the copy worker's and the run-after worker's shared members (a critical
-/// section: the owning thread may enter again).
-typedef std::recursive_mutex SetupLock;
 
 class COpenVolumeBank;
 
@@ -311,7 +307,8 @@ public:
   SetupLock _copyLock;            ///< guards the copy worker's shared members
   SetupLock _runAppLock;          ///< guards _runAppRunning
   std::thread _copyThread;        ///< copy worker thread, kept from the first item to the last
-  std::condition_variable_any _copyWake; ///< signals _copyPosted, _copyQuit and the end of a copy
+  SetupSignal _copyPostedSignal;  ///< set with _copyPosted or _copyQuit, for the worker thread
+  SetupSignal _copyEndSignal;     ///< set when the worker has ended a copy, for WaitForCopyThread
   bool _copyPosted = false;       ///< an item waits for the worker thread
   bool _copyQuit = false;         ///< the worker thread is to end
   std::thread _runAppThread;      ///< run-after worker
