@@ -273,11 +273,15 @@ def methods_for(payload, variants, files, names, work, args, prefixes):
 
     for variant in variants:
         package = make_package(work, payload, files, names, variant, args)
-        prefix = prefixes.setdefault("setup-" + variant, Prefix(os.path.join(work, "prefix-setup-" + variant)))
-        # The script's silent forced installation needs the application key to exist.
-        subprocess.run([WINE_LOADER, "reg", "add", "HKLM\\" + APP_KEY, "/f"], env=prefix.env, stdin=subprocess.DEVNULL,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
         for label, setup in [("setup.exe", args.setup)] + ([("before", args.before)] if args.before else []):
+            # A prefix of its own for each program: Wine's desktop process outlives a program in
+            # its prefix by about a second, and a program run right after another in the same
+            # prefix would not pay for starting it.
+            prefix = prefixes.setdefault("%s-%s" % (label, variant),
+                                         Prefix(os.path.join(work, "prefix-%s-%s" % (label, variant))))
+            # The script's silent forced installation needs the application key to exist.
+            subprocess.run([WINE_LOADER, "reg", "add", "HKLM\\" + APP_KEY, "/f"], env=prefix.env,
+                           stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
             methods.append(Method("%s %s" % (label, variant), prefix.target,
                                   [WINE_LOADER, winpath(setup), winpath(os.path.join(package, "Data.dll"))],
                                   cwd=package, env=prefix.env, extra=("UnInstall.log",), source=package))
