@@ -396,6 +396,19 @@ TEST_F(CopyWorkerTest, TheSilentLoopsThreadCopiesItemsItselfWithTheSameRecords)
   EXPECT_EQ(L"F:" + InstalledPath(L"b.txt"), entries.back());
 }
 
+TEST_F(CopyWorkerTest, TheFolderOfTheItemBeforeIsMadeAgainWhenRemovedMeanwhile)
+{
+  WriteFile(root / "setup" / "a.txt", "a");
+  EXPECT_EQ(L"", Copy(L"a.txt", L"sub\\a.txt"));
+  EXPECT_EQ(L"", Copy(L"a.txt", L"sub\\b.txt"));
+  // The folder is the current folder now, which only some systems let anyone remove.
+  std::error_code error;
+  fs::remove_all(root / "install" / "sub", error);
+  if (fs::exists(root / "install" / "sub")) GTEST_SKIP() << "the system keeps the current folder";
+  EXPECT_EQ(L"", Copy(L"a.txt", L"sub\\c.txt"));
+  EXPECT_EQ("a", Installed("sub/c.txt"));
+}
+
 TEST_F(CopyWorkerTest, BankVolumesExpectedButVolumeOneMissing)
 {
   WriteFile(root / "setup" / "data.dll", std::string(2048, 'p'));

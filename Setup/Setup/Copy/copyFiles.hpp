@@ -27,6 +27,10 @@ bool MakeFileWritable(const CStringW &path);
 bool EnterFolder(const CStringW &path);
 /// True when the file can be opened for reading (it is closed again at once).
 bool FileOpensForRead(const CStringW &path);
+/// True when `path` (absolute, without a trailing separator) is the process's current folder,
+/// which therefore exists: Windows lets no one remove a process's current folder. Costs no
+/// system call on Windows, where entering a folder costs several.
+bool IsCurrentFolder(const CStringW &path);
 /// Creates the folder; 0 when created, else the C runtime's error number (EEXIST, ENOENT...).
 int MakeFolder(const CStringW &path);
 /// `path` made absolute by the C runtime's full-path conversion; empty when that fails or the

@@ -35,6 +35,12 @@ bool MakeFileWritable(const CStringW &path)
 
 bool EnterFolder(const CStringW &path) { return chdir(LocalPath(path).c_str()) == 0; }
 
+bool IsCurrentFolder(const CStringW &path)
+{
+  char current[PATH_MAX];
+  return getcwd(current, sizeof(current)) && LocalPath(path) == current;
+}
+
 bool FileOpensForRead(const CStringW &path)
 {
   FILE *file = std::fopen(LocalPath(path).c_str(), "rb");

@@ -19,6 +19,12 @@ bool MakeFileWritable(const CStringW &path)
 
 bool EnterFolder(const CStringW &path) { return _wchdir(path) == 0; }
 
+bool IsCurrentFolder(const CStringW &path)
+{
+  wchar_t current[CopyMaxPath];
+  return _wgetcwd(current, CopyMaxPath) && _wcsicmp(current, path) == 0;
+}
+
 bool FileOpensForRead(const CStringW &path)
 {
   FILE *file = _wfopen(path, L"rb");

@@ -168,8 +168,9 @@ bool CSetupObject::CreatePath(const CStringW &logName, const CStringW &path, boo
   }
   int root = RootLength(full);
   // When the deepest level exists, so do those above it: one look instead of one for each
-  // level (each costs a system call, and several under Wine).
-  bool allExist = full.GetLength() > root && EnterFolder(full);
+  // level (each costs a system call, and several under Wine). The folder entered for the item
+  // before needs none.
+  bool allExist = full.GetLength() > root && (IsCurrentFolder(full) || EnterFolder(full));
   for (int at = root; at <= full.GetLength(); ++at)
   {
     if (at < full.GetLength() && !IsPathSeparator(full.GetAt(at))) continue;
