@@ -15,14 +15,4 @@ void CSetupObject::LoadCrcList()
   if (found) ReadCrcList(text, _crcList);
 }
 
-bool CSetupObject::FindFileCrc(const CStringW &source, uint32_t &crc)
-{
-  CStringW name = StripCompressionSuffix(source);
-  for (int i = 0; i < _crcList.GetSize(); ++i)
-  {
-    if (StripCompressionSuffix(_crcList[i]->name).CompareNoCase(name) != 0) continue;
-    crc = _crcList[i]->crc;
-    return true;
-  }
-  return false;
-}
+bool CSetupObject::FindFileCrc(const CStringW &source, uint32_t &crc) { return _crcIndex.Find(_crcList, source, crc); }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Setup/Setup/Formats/crcList.hpp"
+#include "Setup/Setup/Formats/crcListIndex.hpp"
 #include "Setup/Setup/Formats/fileList.hpp"
 #include "Setup/Setup/State/setupItems.hpp"
 #include "Setup/Setup/State/setupLock.hpp"
@@ -275,6 +276,7 @@ public:
   CCdRom *_currentDisc = nullptr; ///< parsing: the last C line's disc; copying: the disc in use
   CStringW _discRoot;             ///< where the disc in use was found, with a trailing backslash
   COwnedArray<CCrcFile> _crcList; ///< the CRC list
+  CCrcListIndex _crcIndex;        ///< _crcList by name, for FindFileCrc
   int32_t _directXMode = 0;       ///< "directx": 0 dialog, 1 silent, 2 no
   CStringW _gameExplorerGdf;      ///< "gameexplorer" value
   CStringWArray _gePlayTasks;     ///< "geplaytask" values
