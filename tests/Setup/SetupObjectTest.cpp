@@ -60,16 +60,11 @@ TEST(SetupObjectTest, StopCopyThreadAsksTheWorkerToStopAndWaits)
   }
 }
 
-TEST(SetupObjectTest, SignalWakesItsWaiterWhetherSetBeforeOrDuringTheWait)
+TEST(SetupObjectTest, WaitUntilLeavesTheLockWhileItWaitsForTheSignal)
 {
-  SetupSignal signal;
-  // Set before the wait: kept, and several Sets wake one wait only.
-  signal.Set();
-  signal.Set();
-  signal.Wait();
-
-  // Set from another thread while the wait runs, after the change the waiter looks for; a
-  // change made under the lock is seen by WaitUntil, which leaves the lock while it waits.
+  EventSignal signal;
+  // Signalled from another thread after each change the waiter looks for, made under the lock,
+  // which WaitUntil leaves while it waits.
   SetupLock lock;
   int handedOver = 0;
   std::thread other([&] {
@@ -80,7 +75,7 @@ TEST(SetupObjectTest, SignalWakesItsWaiterWhetherSetBeforeOrDuringTheWait)
         std::lock_guard<SetupLock> guard(lock);
         ++handedOver;
       }
-      signal.Set();
+      signal.Signal();
     }
   });
   {

@@ -112,7 +112,7 @@ void CSetupObject::HandItemToWorker()
   // costs more than the copy of a small file (under Wine, milliseconds).
   if (_copyThread.joinable())
   {
-    _copyPostedSignal.Set();
+    _copyPostedSignal.Signal();
     return;
   }
   try
@@ -143,7 +143,7 @@ void CSetupObject::RunCopyThread()
     _copyPosted = false;
     lock.unlock();
     CopyWorker(volumeBank);
-    _copyEndSignal.Set();
+    _copyEndSignal.Signal();
     lock.lock();
   }
 }

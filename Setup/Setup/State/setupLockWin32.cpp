@@ -1,7 +1,6 @@
-// SetupLock and SetupSignal on Windows: a critical section and an auto-reset event.
+// SetupLock on Windows: a critical section.
 #include "Setup/Setup/State/setupLock.hpp"
 
-#include <cstdlib>
 #include <windows.h>
 
 namespace
@@ -23,15 +22,3 @@ void SetupLock::lock() { EnterCriticalSection(Section(_section)); }
 bool SetupLock::try_lock() { return TryEnterCriticalSection(Section(_section)) != 0; }
 
 void SetupLock::unlock() { LeaveCriticalSection(Section(_section)); }
-
-SetupSignal::SetupSignal() : _event(CreateEventW(nullptr, FALSE, FALSE, nullptr))
-{
-  // Without its event no worker could be waited for: as fatal as a failed allocation.
-  if (!_event) std::abort();
-}
-
-SetupSignal::~SetupSignal() { CloseHandle(_event); }
-
-void SetupSignal::Set() { SetEvent(_event); }
-
-void SetupSignal::Wait() { WaitForSingleObject(_event, INFINITE); }

@@ -35,7 +35,7 @@ void CSetupObject::StopCopyThread()
     if (_copyRunning) _copyStop = 1;
     _copyQuit = true;
   }
-  _copyPostedSignal.Set();
+  _copyPostedSignal.Signal();
   // Never under the lock: the worker takes it to publish its progress.
   if (_copyThread.joinable()) _copyThread.join();
   std::lock_guard<SetupLock> guard(_copyLock);

@@ -312,8 +312,8 @@ public:
   /// Set while the silent loop runs a copy step: the items are then copied on the calling
   /// thread with this volume bank, without the worker thread.
   COpenVolumeBank *_copyHere = nullptr;
-  SetupSignal _copyPostedSignal;  ///< set with _copyPosted or _copyQuit, for the worker thread
-  SetupSignal _copyEndSignal;     ///< set when the worker has ended a copy, for WaitForCopyThread
+  EventSignal _copyPostedSignal;  ///< signalled with _copyPosted or _copyQuit, for the worker thread
+  EventSignal _copyEndSignal;     ///< signalled when the worker has ended a copy, for WaitForCopyThread
   bool _copyPosted = false;       ///< an item waits for the worker thread
   bool _copyQuit = false;         ///< the worker thread is to end
   std::thread _runAppThread;      ///< run-after worker
