@@ -154,7 +154,9 @@ def make_packed_copies(work, payload, files, names, variant):
     """The payload's files packed by gzip or xz, for the command-line unpacker's baseline."""
     tool, suffix = UNPACKERS[variant]
     out = os.path.join(work, "packed-%s-%s" % (payload, tool))
-    if os.path.exists(os.path.join(out, ".done")):
+    # The mark lies beside the folder: the folder's content is copied whole into the target.
+    done = out + ".done"
+    if os.path.exists(done):
         return out
     shutil.rmtree(out, ignore_errors=True)
     print("  packing the payload with %s ..." % tool, flush=True)
@@ -164,7 +166,7 @@ def make_packed_copies(work, payload, files, names, variant):
         os.makedirs(os.path.dirname(target), exist_ok=True)
         with open(source, "rb") as i, open(target, "wb") as o:
             subprocess.run([tool, "-c", "-n"] if tool == "gzip" else [tool, "-c"], stdin=i, stdout=o, check=True)
-    open(os.path.join(out, ".done"), "w").close()
+    open(done, "w").close()
     return out
 
 
