@@ -14,7 +14,6 @@
 
 #include "El/Stringtable/stringtable.hpp"
 #include "El/Stringtable/stringtableLoad.hpp"
-#include "Setup/Setup/Copy/openVolumeBank.hpp"
 #include "Setup/Setup/Formats/crc32.hpp"
 #include "Setup/Setup/State/setupGlobals.hpp"
 #include "Setup/Setup/State/setupObject.hpp"
@@ -357,43 +356,6 @@ TEST_F(CopyWorkerTest, OneWorkerThreadCopiesItemAfterItemUntilStopped)
   EXPECT_EQ("b", Installed("b.txt"));
   EXPECT_EQ("a", Installed("c.txt"));
   EXPECT_EQ(3u, setup._checkFileEntries.size());
-}
-
-TEST_F(CopyWorkerTest, TheSilentLoopsThreadCopiesItemsItselfWithTheSameRecords)
-{
-  std::string first = NoisyBytes(30000, 12), second = NoisyBytes(40000, 13);
-  WriteFile(root / "setup" / "data.dll", std::string(2048, 'p'));
-  WriteFile(root / "setup" / "data02.bin", BankWriter().Stored("a.txt", first).Build());
-  WriteFile(root / "setup" / "plain.txt", "plain");
-  ExpectCrc(L"plain.txt", "plain");
-  COpenVolumeBank volumeBank;
-  setup._copyHere = &volumeBank;
-  ASSERT_TRUE(Begin(L"a.txt", L"a.txt", 2));
-  EXPECT_FALSE(setup.IsCopyRunning()) << "the copy has ended when the item is begun";
-  EXPECT_EQ(L"", Wait());
-  EXPECT_EQ(L"", Copy(L"plain.txt", L"sub\\plain.txt"));
-
-  // Errors and the retry after the user mended the volume, as on the worker thread.
-  CStringW suffix = L" (" + Wide(root / "setup" / "data02.bin") + L").";
-  EXPECT_EQ((L"Cannot read " + setup._setupFolder + L"b.txt" + suffix).Str(), Copy(L"b.txt", L"b.txt", 2));
-  WriteFile(root / "setup" / "data02.bin", BankWriter().Stored("a.txt", first).Stored("b.txt", second).Build());
-  setup._copyError.Empty();
-  setup.StartCopyThread();
-  EXPECT_EQ(L"", Wait());
-
-  EXPECT_FALSE(setup._copyThread.joinable()) << "no worker thread was started";
-  EXPECT_TRUE(first == Installed("a.txt")) << "a.txt";
-  EXPECT_EQ("plain", Installed("sub/plain.txt"));
-  EXPECT_TRUE(second == Installed("b.txt")) << "b.txt";
-  EXPECT_EQ(static_cast<int64_t>(first.size() + 5 + second.size()), setup._copiedBytes);
-  EXPECT_EQ((CStringWArray{InstalledPath(L"a.txt") + L"?30000", InstalledPath(L"sub\\plain.txt") + L"?5",
-              InstalledPath(L"b.txt") + L"?40000"}),
-    setup._checkFileEntries);
-  const CStringWArray &entries = LogEntries();
-  ASSERT_GE(entries.size(), 2u);
-  EXPECT_EQ(L"D:" + Wide(root / "install" / "sub"), entries[entries.size() - 3]);
-  EXPECT_EQ(L"F:" + InstalledPath(L"sub\\plain.txt"), entries[entries.size() - 2]);
-  EXPECT_EQ(L"F:" + InstalledPath(L"b.txt"), entries.back());
 }
 
 TEST_F(CopyWorkerTest, TheFolderOfTheItemBeforeIsMadeAgainWhenRemovedMeanwhile)

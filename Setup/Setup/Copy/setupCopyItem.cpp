@@ -94,15 +94,6 @@ void CSetupObject::StartCopyThread()
 
 void CSetupObject::HandItemToWorker()
 {
-  if (_copyHere)
-  {
-    {
-      std::lock_guard<SetupLock> guard(_copyLock);
-      _copyRunning = 1;
-    }
-    CopyWorker(*_copyHere);
-    return;
-  }
   {
     std::lock_guard<SetupLock> guard(_copyLock);
     _copyRunning = 1;

@@ -309,9 +309,6 @@ public:
   SetupLock _copyLock;            ///< guards the copy worker's shared members
   SetupLock _runAppLock;          ///< guards _runAppRunning
   std::thread _copyThread;        ///< copy worker thread, kept from the first item to the last
-  /// Set while the silent loop runs a copy step: the items are then copied on the calling
-  /// thread with this volume bank, without the worker thread.
-  COpenVolumeBank *_copyHere = nullptr;
   EventSignal _copyPostedSignal;  ///< signalled with _copyPosted or _copyQuit, for the worker thread
   EventSignal _copyEndSignal;     ///< signalled when the worker has ended a copy, for WaitForCopyThread
   bool _copyPosted = false;       ///< an item waits for the worker thread

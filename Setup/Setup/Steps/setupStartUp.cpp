@@ -3,7 +3,6 @@
 
 #include "El/Stringtable/stringtable.hpp"
 #include "El/Stringtable/stringtableLoad.hpp"
-#include "Setup/Setup/Copy/openVolumeBank.hpp"
 #include "Setup/Setup/State/setupGlobals.hpp"
 #include "Setup/Common/textConvert.hpp"
 
@@ -52,24 +51,10 @@ void CSetupObject::InitLanguage()
 
 void RunSetupSteps(CSetupObject &setup)
 {
-  // Nothing else is shown while this loop runs the copy steps, so it copies each item on its
-  // own thread: handing an item to the worker thread and waiting for it costs two thread
-  // wake-ups an item, which on a busy machine take longer than the copy of a small file. The
-  // wizard's copy page runs the copy steps inside StepWizard, with the worker thread, so that
-  // its window stays responsive.
-  COpenVolumeBank volumeBank;
-  for (;;)
-  {
-    bool copyStep = setup._step == StepCopy;
-    setup._copyHere = copyStep ? &volumeBank : nullptr;
-    bool more = setup.Step();
-    setup._copyHere = nullptr;
-    // The volume is let go with the last item, as the worker thread lets it go when it ends.
-    if (copyStep && setup._step != StepCopy) volumeBank.Close();
-    if (!more) break;
-    // A copy handed to the worker thread (by the wizard's copy page) is waited for.
+  // Nothing else is shown while the steps run: instead of asking the copy step again and again
+  // while a worker copies (and taking the copy lock from it each time), wait for the worker.
+  while (setup.Step())
     if (setup.IsCopyRunning()) setup.WaitForCopyThread();
-  }
   if (setup._updater && setup._runAfterUpdate && setup._result == ResultOK && !setup._afterUpdateProgram.IsEmpty())
     setup._platform.StartProcess(setup._installFolder, setup._afterUpdateProgram);
 }
