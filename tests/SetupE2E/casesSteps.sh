@@ -14,11 +14,19 @@ write_script() {
 
 # app_key add|delete: makes or removes the application key (wine reg into a file: see reg_query).
 app_key() {
-  if [ "$1" = add ]; then
-    "$WINELOADER" reg add "HKLM\\$STEPS_APP_KEY" /f >reg.log 2>&1 </dev/null || true
-  else
-    "$WINELOADER" reg delete "HKLM\\$STEPS_APP_KEY" /f >reg.log 2>&1 </dev/null || true
-  fi
+  local want=0
+  [ "$1" = add ] && want=1
+  for _ in 1 2 3; do
+    "$WINELOADER" reg "$1" "HKLM\\$STEPS_APP_KEY" /f >>reg.log 2>&1 </dev/null || true
+    # What the setup program will find decides its road: look instead of trusting reg's answer.
+    if "$WINELOADER" reg query "HKLM\\$STEPS_APP_KEY" >>reg.log 2>&1 </dev/null; then
+      [ $want = 1 ] && return 0
+    else
+      [ $want = 0 ] && return 0
+    fi
+    sleep 1
+  done
+  fail "the application key could not be changed ($1); see reg.log"
 }
 
 # signed_script LINE...: setup.dat with the lines, signed with the build's script key.
