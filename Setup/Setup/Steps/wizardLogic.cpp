@@ -224,11 +224,17 @@ bool RunCopySlice(CSetupObject &setup, int sliceMs, const std::function<void()> 
   auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(sliceMs);
   do
   {
-    bool waiting = setup._step == StepCopy && setup.IsCopyRunning();
-    if (!waiting && beforeWork) beforeWork();
+    // While the worker copies, the copy step has nothing to do, and it must not be asked: the
+    // worker may end in between, and the step would then take the next item (and perhaps hold
+    // a disc box) before the page was shown the finished one. Between two files the worker
+    // needs the processor more than the loop does.
+    if (setup._step == StepCopy && setup.IsCopyRunning())
+    {
+      std::this_thread::yield();
+      continue;
+    }
+    if (beforeWork) beforeWork();
     if (!setup.Step() || setup._step == StepResult) return true;
-    // Between two files the worker needs the processor more than the loop does.
-    if (setup._step == StepCopy && setup.IsCopyRunning()) std::this_thread::yield();
   } while (std::chrono::steady_clock::now() < end);
   return false;
 }

@@ -108,8 +108,8 @@ CStringW LicencePageText(CSetupObject &setup);
 
 /// @name The copy page
 /// @{
-/// Runs steps of the step machine until `sliceMs` have passed (at least one step), yielding
-/// while the copy worker runs; true when the installation has reached its result step or the
+/// Runs steps of the step machine until `sliceMs` have passed (at least one step, unless the
+/// copy worker runs all the while), yielding while the copy worker runs; true when the installation has reached its result step or the
 /// step machine has ended, so that the wizard finishes. Before every step that does more than
 /// wait for the running copy worker, `beforeWork` (when given) is called: such a step may hold
 /// the slice in a box (a disc to insert, a copy error), and the page behind the box should show
