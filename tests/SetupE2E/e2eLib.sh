@@ -26,10 +26,18 @@ drive() {
     fi
     args+=("$1"); shift
   done
+  # The driver opens its transcript before it starts the program: without one, Wine did not get
+  # the driver going (seen rarely under load) and nothing was driven, so it is started again.
+  local attempt
   set +e
-  "$WINELOADER" "$(winpath "$UIDRIVER")" --transcript transcript.txt --timeout "${DRIVE_TIMEOUT:-60}" \
-    "${args[@]}" >driver.log 2>&1 </dev/null
-  EXIT=$?
+  for attempt in 1 2; do
+    rm -f transcript.txt
+    "$WINELOADER" "$(winpath "$UIDRIVER")" --transcript transcript.txt --timeout "${DRIVE_TIMEOUT:-60}" \
+      "${args[@]}" >driver.log 2>&1 </dev/null
+    EXIT=$?
+    [ -f transcript.txt ] && break
+    echo "driver run $attempt left no transcript (exit $EXIT)" >>driver-starts.log
+  done
   set -e
 }
 
