@@ -60,30 +60,45 @@ TEST(SetupObjectTest, StopCopyThreadAsksTheWorkerToStopAndWaits)
   }
 }
 
-TEST(SetupObjectTest, WaitUntilLeavesTheLockWhileItWaitsForTheSignal)
+TEST(SetupObjectTest, WaitUntilLeavesTheLockWhileItWaitsForTheWakeUp)
 {
-  EventSignal signal;
-  // Signalled from another thread after each change the waiter looks for, made under the lock,
-  // which WaitUntil leaves while it waits.
+  // Notified from another thread under the lock after each change the waiter looks for; the
+  // waiter leaves the lock while it waits. Changes come both at once (caught while spinning)
+  // and after a pause far longer than the spin (caught asleep).
   SetupLock lock;
+  SetupWakeUp wakeUp;
   int handedOver = 0;
   std::thread other([&] {
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 6; ++i)
     {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      {
-        std::lock_guard<SetupLock> guard(lock);
-        ++handedOver;
-      }
-      signal.Signal();
+      if (i % 2) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      std::lock_guard<SetupLock> guard(lock);
+      ++handedOver;
+      wakeUp.Notify();
     }
   });
   {
     std::lock_guard<SetupLock> guard(lock);
-    WaitUntil(lock, signal, [&] { return handedOver == 3; });
-    EXPECT_EQ(3, handedOver);
+    for (int wanted = 1; wanted <= 6; ++wanted)
+    {
+      WaitUntil(lock, wakeUp, [&] { return handedOver >= wanted; });
+      EXPECT_GE(handedOver, wanted);
+    }
   }
   other.join();
+  EXPECT_EQ(6u, wakeUp.Changes());
+
+  // A wake-up whose sleeper was notified between marking itself asleep and blocking is not
+  // lost: the notifier sees the mark, and the sleep returns.
+  {
+    std::lock_guard<SetupLock> guard(lock);
+    std::thread notifier([&] {
+      std::lock_guard<SetupLock> inner(lock);
+      wakeUp.Notify();
+    });
+    wakeUp.Sleep(lock);
+    notifier.join();
+  }
 
   // The lock may be entered again by its owner, and not by another thread meanwhile.
   std::lock_guard<SetupLock> outer(lock);

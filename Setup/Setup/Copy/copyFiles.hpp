@@ -15,6 +15,8 @@
 
 /// Longest path the copy worker's folder creation accepts (MAX_PATH, terminator included).
 constexpr int CopyMaxPath = 260;
+/// Bytes the copy worker reads and writes per block; the CRC is computed on the block written.
+constexpr int CopyBlockBytes = 262144;
 
 /// Opens the destination as a new binary file for writing ("wb": created or truncated);
 /// null when it cannot be opened.

@@ -1,6 +1,7 @@
 // Starting the copy of one file item: its copy state, its destination folders with their D
 // lines, the worker thread, and its F or E lines.
 #include <cerrno>
+#include <memory>
 #include <mutex>
 #include <system_error>
 
@@ -98,14 +99,11 @@ void CSetupObject::HandItemToWorker()
     std::lock_guard<SetupLock> guard(_copyLock);
     _copyRunning = 1;
     _copyPosted = true;
+    _copyPostedWakeUp.Notify();
   }
   // One thread copies the items one after the other: a thread started and ended for each item
   // costs more than the copy of a small file (under Wine, milliseconds).
-  if (_copyThread.joinable())
-  {
-    _copyPostedSignal.Signal();
-    return;
-  }
+  if (_copyThread.joinable()) return;
   try
   {
     _copyThread = std::thread(CopyThreadProc, this);
@@ -125,16 +123,17 @@ void CSetupObject::RunCopyThread()
 {
   // The volume read last stays open for the next item in it; it closes when the worker ends.
   COpenVolumeBank volumeBank;
+  // One block for all items: a fresh one for each would be memory mapped and unmapped again.
+  std::unique_ptr<char[]> block(new char[CopyBlockBytes]);
   std::unique_lock<SetupLock> lock(_copyLock);
   for (;;)
   {
-    WaitUntil(_copyLock, _copyPostedSignal, [this] { return _copyPosted || _copyQuit; });
+    WaitUntil(_copyLock, _copyPostedWakeUp, [this] { return _copyPosted || _copyQuit; });
     // An item handed over before the end is still copied (it sees the stop request, if any).
     if (!_copyPosted) return;
     _copyPosted = false;
     lock.unlock();
-    CopyWorker(volumeBank);
-    _copyEndSignal.Signal();
+    CopyWorker(volumeBank, block.get());
     lock.lock();
   }
 }

@@ -16,8 +16,6 @@
 
 namespace
 {
-/// Bytes copied per block; the CRC is computed on the block that is written.
-constexpr int BlockBytes = 262144;
 /// Copies of a plain file made while its CRC differs from the CRC list's.
 constexpr int PlainFileAttempts = 10;
 
@@ -58,7 +56,7 @@ BlocksResult CopyBlocks(CSetupObject &setup, ICopyInput &input, FILE *output, CC
 {
   for (;;)
   {
-    int read = input.Read(block, BlockBytes);
+    int read = input.Read(block, CopyBlockBytes);
     if (read < 0) return BlocksResult::ReadFailed;
     if (read == 0) return BlocksResult::End;
     crc.Update(block, static_cast<size_t>(read));
@@ -209,7 +207,7 @@ void CopyVolumeItem(CSetupObject &setup, COpenVolumeBank &volumeBank, const Copy
 }
 } // namespace
 
-void CSetupObject::CopyWorker(COpenVolumeBank &volumeBank)
+void CSetupObject::CopyWorker(COpenVolumeBank &volumeBank, char *block)
 {
   CopyJob job;
   {
@@ -238,14 +236,14 @@ void CSetupObject::CopyWorker(COpenVolumeBank &volumeBank)
   }
   else
   {
-    std::unique_ptr<char[]> block(new char[BlockBytes]);
     if (job.volume == VolumePlainFile)
-      CopyPlainFile(*this, job, block.get(), fileBytes);
+      CopyPlainFile(*this, job, block, fileBytes);
     else
-      CopyVolumeItem(*this, volumeBank, job, modulePath, volumes, block.get(), fileBytes);
+      CopyVolumeItem(*this, volumeBank, job, modulePath, volumes, block, fileBytes);
   }
 
   std::lock_guard<SetupLock> guard(_copyLock);
   if (!_copyStop && _copyError.IsEmpty()) AddCheckFileEntry(job.destination, fileBytes);
   _copyRunning = 0;
+  _copyEndWakeUp.Notify();
 }

@@ -34,8 +34,8 @@ void CSetupObject::StopCopyThread()
     std::lock_guard<SetupLock> guard(_copyLock);
     if (_copyRunning) _copyStop = 1;
     _copyQuit = true;
+    _copyPostedWakeUp.Notify();
   }
-  _copyPostedSignal.Signal();
   // Never under the lock: the worker takes it to publish its progress.
   if (_copyThread.joinable()) _copyThread.join();
   std::lock_guard<SetupLock> guard(_copyLock);
@@ -46,7 +46,7 @@ void CSetupObject::WaitForCopyThread()
 {
   if (!_copyThread.joinable()) return;
   std::lock_guard<SetupLock> guard(_copyLock);
-  WaitUntil(_copyLock, _copyEndSignal, [this] { return !_copyRunning; });
+  WaitUntil(_copyLock, _copyEndWakeUp, [this] { return !_copyRunning; });
 }
 
 void CSetupObject::JoinRunAppThread()

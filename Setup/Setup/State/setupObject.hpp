@@ -170,8 +170,9 @@ public:
   /// Marks the copy as running and hands the published copy state to the worker thread,
   /// starting it for the first item.
   void HandItemToWorker();
-  /// The copy of one item, on the worker thread.
-  void CopyWorker(COpenVolumeBank &volumeBank);
+  /// The copy of one item, on the worker thread, through the worker's `block` of
+  /// CopyBlockBytes bytes.
+  void CopyWorker(COpenVolumeBank &volumeBank, char *block);
   /// The worker thread: copies each item handed to it, until StopCopyThread ends it.
   void RunCopyThread();
   /// False while the worker runs; else out := _copyError and whether it is not empty.
@@ -309,8 +310,8 @@ public:
   SetupLock _copyLock;            ///< guards the copy worker's shared members
   SetupLock _runAppLock;          ///< guards _runAppRunning
   std::thread _copyThread;        ///< copy worker thread, kept from the first item to the last
-  EventSignal _copyPostedSignal;  ///< signalled with _copyPosted or _copyQuit, for the worker thread
-  EventSignal _copyEndSignal;     ///< signalled when the worker has ended a copy, for WaitForCopyThread
+  SetupWakeUp _copyPostedWakeUp;  ///< notified with _copyPosted or _copyQuit, for the worker thread
+  SetupWakeUp _copyEndWakeUp;     ///< notified when the worker has ended a copy, for WaitForCopyThread
   bool _copyPosted = false;       ///< an item waits for the worker thread
   bool _copyQuit = false;         ///< the worker thread is to end
   std::thread _runAppThread;      ///< run-after worker
