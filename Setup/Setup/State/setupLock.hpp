@@ -52,8 +52,8 @@ public:
   /// sees it at once, one that sleeps is woken.
   void Notify();
 
-  /// Spins up to a few thousand pauses until a Notify after `seen` (a value of Changes());
-  /// true when one came.
+  /// Spins for up to a millisecond until a Notify after `seen` (a value of Changes()); true
+  /// when one came.
   bool Spin(uint32_t seen) const;
   /// The count of Notify calls so far.
   uint32_t Changes() const { return _changes.load(); }

@@ -1,13 +1,19 @@
 // SetupWakeUp: spin on the change count, then sleep until notified.
 #include "Setup/Setup/State/setupLock.hpp"
 
+#include <chrono>
+#include <thread>
+
 #include "Es/Threads/atomicInt.hpp"
 
 namespace
 {
-/// Pauses a waiter spins before it sleeps: longer than a hand-over between the step machine
-/// and the copy worker takes, short against the copy of a file.
-constexpr int SpinPauses = 4000;
+/// How long a waiter spins before it sleeps: longer than the step machine takes between two
+/// items and than the copy of a small file under Wine, short against the copy of a big one.
+constexpr std::chrono::microseconds SpinTime(1000);
+/// Pauses between two looks at the clock, each followed by a yield, so that a spinning thread
+/// leaves the processor to any other that is ready to run on it.
+constexpr int PausesPerYield = 32;
 } // namespace
 
 void SetupWakeUp::Notify()
@@ -20,12 +26,17 @@ void SetupWakeUp::Notify()
 
 bool SetupWakeUp::Spin(uint32_t seen) const
 {
-  for (int i = 0; i < SpinPauses; ++i)
+  auto end = std::chrono::steady_clock::now() + SpinTime;
+  do
   {
-    if (_changes.load() != seen) return true;
-    CpuPause();
-  }
-  return false;
+    for (int i = 0; i < PausesPerYield; ++i)
+    {
+      if (_changes.load() != seen) return true;
+      CpuPause();
+    }
+    std::this_thread::yield();
+  } while (std::chrono::steady_clock::now() < end);
+  return _changes.load() != seen;
 }
 
 void SetupWakeUp::Sleep(SetupLock &lock)
