@@ -529,6 +529,29 @@ TEST_F(StepMachineTest, LanguageVariants)
   GLanguageSuffixTable = LongLanguageSuffixes;
 }
 
+TEST_F(StepMachineTest, LanguageVariantsOfAFolderMissingBesideTheSetupAreNotOpened)
+{
+  // Items of a bank volume: their folder is not beside the setup program, and no file of a run
+  // of them is tried. A folder that is there is searched as before, also after a missing one.
+  WriteFile("setup/docs/notes.txt#French");
+  GCurrentLanguage = "French";
+  GLanguageSuffix = L".french";
+  setup._setupFolder = L"setup\\";
+  for (const wchar_t *name : {L"data\\a.pak", L"data\\b.pak", L"data\\c.pak"})
+  {
+    CStringW source = name, destination = name;
+    EXPECT_TRUE(ChooseLanguageVariant(setup, source, destination));
+    EXPECT_EQ(name, source);
+  }
+  EXPECT_EQ(0, platform.readOpens);
+  CStringW source = L"docs\\notes.txt", destination = source;
+  EXPECT_TRUE(ChooseLanguageVariant(setup, source, destination));
+  EXPECT_EQ(L"docs\\notes.txt#French", source);
+  source = L"data\\d.pak";
+  EXPECT_TRUE(ChooseLanguageVariant(setup, source, destination));
+  EXPECT_EQ(L"data\\d.pak", source);
+}
+
 TEST_F(StepMachineTest, CopyDestinations)
 {
   struct

@@ -43,6 +43,7 @@ public:
   std::vector<Box> boxes;          ///< every box, in order
   std::deque<int> answers;         ///< answers to give, in order; IDOK when empty
   int waitCursors = 0;             ///< ShowWaitCursor calls
+  int readOpens = 0;               ///< CanOpenForRead calls
   int languageId = 0x409;          ///< UserDefaultLanguageId (English, United States)
   CStringW currentFolder = L"C:\\setup";  ///< CurrentFolder
   CStringW tempFolder = L"C:\\temp\\";    ///< TempFolder
@@ -116,6 +117,7 @@ public:
   CStringW TempFolder() override { return tempFolder; }
   bool CanOpenForRead(const CStringW &path) override
   {
+    ++readOpens;
     std::ifstream in(LocalPath(path), std::ios::binary);
     return in.is_open();
   }

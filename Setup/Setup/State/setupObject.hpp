@@ -276,6 +276,8 @@ public:
   COwnedArray<CCdRom> _discs;     ///< discs of the C lines
   CCdRom *_currentDisc = nullptr; ///< parsing: the last C line's disc; copying: the disc in use
   CStringW _discRoot;             ///< where the disc in use was found, with a trailing backslash
+  CStringW _variantFolder;        ///< the folder the language variant search looked into last
+  bool _variantFolderExists = false; ///< whether _variantFolder existed when it was looked at
   COwnedArray<CCrcFile> _crcList; ///< the CRC list
   CCrcListIndex _crcIndex;        ///< _crcList by name, for FindFileCrc
   int32_t _directXMode = 0;       ///< "directx": 0 dialog, 1 silent, 2 no
