@@ -40,7 +40,7 @@ bool CSetupObject::BeginCopyItem(const CStringW &destination, const CStringW &so
   if (item._volume == VolumePlainFile)
   {
     CStringW unpacked = GetInstallerTempFolder(_platform, GProductName) + L"\\" + source;
-    if (_platform.CanOpenForRead(unpacked)) sourcePath = unpacked;
+    if (_unpackedFiles.CanOpenForRead(_platform, unpacked)) sourcePath = unpacked;
   }
   {
     std::lock_guard<SetupLock> guard(_copyLock);

@@ -11,6 +11,7 @@
 #include "Setup/Setup/Formats/crcList.hpp"
 #include "Setup/Setup/Formats/crcListIndex.hpp"
 #include "Setup/Setup/Formats/fileList.hpp"
+#include "Setup/Setup/State/folderPresence.hpp"
 #include "Setup/Setup/State/setupItems.hpp"
 #include "Setup/Setup/State/setupLock.hpp"
 #include "Setup/Setup/State/setupLogFileItem.hpp"
@@ -276,8 +277,8 @@ public:
   COwnedArray<CCdRom> _discs;     ///< discs of the C lines
   CCdRom *_currentDisc = nullptr; ///< parsing: the last C line's disc; copying: the disc in use
   CStringW _discRoot;             ///< where the disc in use was found, with a trailing backslash
-  CStringW _variantFolder;        ///< the folder the language variant search looked into last
-  bool _variantFolderExists = false; ///< whether _variantFolder existed when it was looked at
+  CFolderPresence _variantFiles;  ///< language variants beside the setup program, for the copy step
+  CFolderPresence _unpackedFiles; ///< plain sources unpacked into the installer's temporary folder
   COwnedArray<CCrcFile> _crcList; ///< the CRC list
   CCrcListIndex _crcIndex;        ///< _crcList by name, for FindFileCrc
   int32_t _directXMode = 0;       ///< "directx": 0 dialog, 1 silent, 2 no

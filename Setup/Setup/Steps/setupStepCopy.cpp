@@ -56,23 +56,6 @@ CStringW SourceRoot(const CSetupObject &setup)
   return setup._currentDisc ? setup._discRoot + setup._currentDisc->_folder : setup._setupFolder;
 }
 
-/// True when the language variant at `path` beside the setup program can be opened. Whether
-/// its folder exists is looked at once for a run of items in one folder: items of a bank
-/// volume have no folder there, and each failed open under Wine walks the whole path.
-bool VariantOpens(CSetupObject &setup, const CStringW &path)
-{
-  int cut = path.GetLength() - 1;
-  while (cut >= 0 && !IsPathSeparator(path.GetAt(cut))) --cut;
-  CStringW folder = path.Left(cut < 0 ? 0 : cut);
-  if (folder.IsEmpty()) return setup._platform.CanOpenForRead(path);
-  if (folder != setup._variantFolder)
-  {
-    setup._variantFolder = folder;
-    setup._variantFolderExists = setup._platform.PathExists(folder);
-  }
-  return setup._variantFolderExists && setup._platform.CanOpenForRead(path);
-}
-
 /// True when `text` begins with `prefix`, ignoring case.
 bool BeginsWithNoCase(const CStringW &text, const CStringW &prefix)
 {
@@ -97,9 +80,11 @@ bool ChooseLanguageVariant(CSetupObject &setup, CStringW &source, CStringW &dest
     if (BeginsWithNoCase(source.Mid(dot), GLanguageSuffixTable[i])) return false;
 
   CStringW candidate = source.Left(dot) + GLanguageSuffix + source.Mid(dot);
-  if (VariantOpens(setup, setup._setupFolder + candidate))
+  // Items of a bank volume have no folder beside the setup program: none of their variants is
+  // tried.
+  if (setup._variantFiles.CanOpenForRead(setup._platform, setup._setupFolder + candidate))
     source = candidate;
-  else if (VariantOpens(setup, setup._setupFolder + source + L"#" + language))
+  else if (setup._variantFiles.CanOpenForRead(setup._platform, setup._setupFolder + source + L"#" + language))
     source = source + L"#" + language;
   return true;
 }
