@@ -48,6 +48,9 @@ prefix=$work/wineprefix
 scripts/wine-prefix start "$prefix" $arch >/dev/null
 trap 'scripts/wine-prefix stop "$prefix" $arch >/dev/null' EXIT
 . scripts/wine-env "$prefix" $arch
+# Xvfb runs no window manager: Wine then waits two seconds for one to take each closed window
+# off the screen, which no user meets. Unmanaged windows keep that out of the wizard's figure.
+"$WINELOADER" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >"$work/reg.log" 2>&1 </dev/null
 setup=$build/Setup/Setup/setup.exe
 uidriver=$build/tools/uidriver.exe
 

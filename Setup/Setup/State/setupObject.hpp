@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -269,6 +270,9 @@ public:
   CStringW _versionMessage;       ///< message of the "version" setting
   CStringWArray _systemLogs;      ///< logs open at the A line: they get the P, W and G lines
   CTwkSetupApp *_app = nullptr;   ///< back pointer, set by the application
+  /// Called on the steps' thread before a message box or the disc dialog holds the steps: the
+  /// wizard's copy page brings what it shows up to date, since the box keeps it on the screen.
+  std::function<void()> _beforeBox;
   CStringWArray _finishActions;   ///< raw E, O and W lines, at most MaxFinishActions
   int32_t _finishActionRun[MaxFinishActions] = {}; ///< per finish action: 1 = run it
   CStringWArray _currentLogs;     ///< uninstall logs open at the current point of the script

@@ -43,9 +43,11 @@ int AfterCopyError(CSetupObject &setup, CStringW &error)
 bool UseDiscOf(CSetupObject &setup, const CSetupFileItem &item)
 {
   if (item._disc == setup._currentDisc) return true;
-  if (item._disc && !FindSourceDisc(setup._platform, *item._disc, setup._discRoot, setup._setupFolder) &&
-    setup._platform.RunInsertDiscDialog(setup, *item._disc, setup._discRoot) != IdOk)
-    return false;
+  if (item._disc && !FindSourceDisc(setup._platform, *item._disc, setup._discRoot, setup._setupFolder))
+  {
+    if (setup._beforeBox) setup._beforeBox();
+    if (setup._platform.RunInsertDiscDialog(setup, *item._disc, setup._discRoot) != IdOk) return false;
+  }
   setup._currentDisc = item._disc;
   return true;
 }

@@ -7,6 +7,7 @@
 int CSetupObject::ShowMessage(CStringW &text, unsigned type, SetupWindow owner)
 {
   text.Replace(L"%0", GProductName);
+  if (_beforeBox) _beforeBox();
   return _platform.ShowMessageBox(owner, text, type);
 }
 

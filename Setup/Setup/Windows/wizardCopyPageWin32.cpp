@@ -25,6 +25,9 @@ constexpr UINT StepTimerPeriodMs = 10;
 constexpr int StepSliceMs = 50;
 /// Longest full destination path shown.
 constexpr DWORD MaxShownPath = 260;
+/// Shortest time between two writes of the file names: writing them for each of many small
+/// files (two window texts and their drawing) would cost more than copying the files.
+constexpr DWORD NamesPeriodMs = 40;
 } // namespace
 
 bool CWizardPageSetup::OnInitDialog()
@@ -46,6 +49,7 @@ bool CWizardPageSetup::OnInitDialog()
     break;
   }
   _setup._step = StepCopyBegin;
+  _setup._beforeBox = [this] { ShowCopyState(true); };
   _pictureIndex = 0;
   _timerRunning = SetTimer(GetHwnd(), StepTimer, StepTimerPeriodMs, nullptr) != 0;
   return true;
@@ -57,18 +61,18 @@ void CWizardPageSetup::OnTimer(UINT_PTR timerId)
   if (timerId != StepTimer || _busy) return;
   _busy = true;
   _pictureChanged = false;
-  if (RunCopySlice(_setup, StepSliceMs, [this] { ShowCopyState(); }))
+  if (RunCopySlice(_setup, StepSliceMs, [this] { ShowCopyState(false); }))
   {
     _busy = false;
     FinishCopyPage(ID_WIZFINISH);
     return;
   }
-  ShowCopyState();
+  ShowCopyState(true);
   _busy = false;
   GetWizard()->RunPendingCancel();
 }
 
-void CWizardPageSetup::ShowCopyState()
+void CWizardPageSetup::ShowCopyState(bool now)
 {
   int64_t copied;
   if (_setup._step == StepCopy)
@@ -80,20 +84,29 @@ void CWizardPageSetup::ShowCopyState()
       source = _setup._copySource;
       destination = _setup._copyDestination;
     }
-    CStringW fullDestination;
-    DWORD n = GetFullPathNameW(destination, MaxShownPath, fullDestination.GetBuffer(MaxShownPath), nullptr);
-    fullDestination.ReleaseBuffer(n > 0 && n < MaxShownPath ? static_cast<int>(n) : 0);
-    if (n == 0 || n >= MaxShownPath) fullDestination = destination;
-    SendMessageW(GetDlgItem(ProgressBar), PBM_SETPOS, CopyProgressPercent(copied, _setup._totalSize), 0);
-    if (source != _lastSource)
+    int percent = CopyProgressPercent(copied, _setup._totalSize);
+    if (percent != _percentShown)
     {
-      _lastSource = source;
-      SetLabelText(GetDlgItem(SourceLabel), source);
+      _percentShown = percent;
+      SendMessageW(GetDlgItem(ProgressBar), PBM_SETPOS, percent, 0);
     }
-    if (fullDestination != _lastDestination)
+    if (now || GetTickCount() - _namesShownAt >= NamesPeriodMs)
     {
-      _lastDestination = fullDestination;
-      SetLabelText(GetDlgItem(DestinationLabel), fullDestination);
+      _namesShownAt = GetTickCount();
+      CStringW fullDestination;
+      DWORD n = GetFullPathNameW(destination, MaxShownPath, fullDestination.GetBuffer(MaxShownPath), nullptr);
+      fullDestination.ReleaseBuffer(n > 0 && n < MaxShownPath ? static_cast<int>(n) : 0);
+      if (n == 0 || n >= MaxShownPath) fullDestination = destination;
+      if (source != _lastSource)
+      {
+        _lastSource = source;
+        SetLabelText(GetDlgItem(SourceLabel), source);
+      }
+      if (fullDestination != _lastDestination)
+      {
+        _lastDestination = fullDestination;
+        SetLabelText(GetDlgItem(DestinationLabel), fullDestination);
+      }
     }
   }
   else
@@ -121,6 +134,7 @@ void CWizardPageSetup::FinishCopyPage(INT_PTR result)
 {
   if (_timerRunning) KillTimer(GetHwnd(), StepTimer);
   _timerRunning = false;
+  _setup._beforeBox = nullptr;
   _setup.StopCopyThread();
   _setup.JoinRunAppThread();
   GetSheet()->EndDialog(result);
@@ -131,5 +145,6 @@ void CWizardPageSetup::OnDestroy()
   PlaySoundW(nullptr, nullptr, 0);
   if (_timerRunning) KillTimer(GetHwnd(), StepTimer);
   _timerRunning = false;
+  _setup._beforeBox = nullptr;
   CSetupWizardPage::OnDestroy();
 }

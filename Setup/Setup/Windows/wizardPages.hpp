@@ -145,11 +145,14 @@ protected:
 
 private:
   /// Shows the copied share, the file being copied and the next slide-show picture (unless the
-  /// tick has already changed the picture).
-  void ShowCopyState();
+  /// tick has already changed the picture). The file's names change with every file: they are
+  /// written at most every few hundredths of a second, unless `now` asks for them at once.
+  void ShowCopyState(bool now);
 
   CStringW _lastSource;      ///< source text shown
   CStringW _lastDestination; ///< destination text shown
+  uint32_t _namesShownAt = 0; ///< tick count when the names were last written
+  int _percentShown = -1;    ///< the progress bar's position
   int _pictureIndex = 0;     ///< next slide-show picture
   bool _pictureChanged = false; ///< the running tick has moved on to the next picture
   bool _busy = false;        ///< a tick runs, or the wizard asks the user
