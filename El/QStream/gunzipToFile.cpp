@@ -12,7 +12,7 @@ namespace
 constexpr int Step = 4096;
 
 /// A memory block as input: each read copies what is asked (or what is left).
-class MemoryInput : public GzInput
+class MemoryInput : public DecoderInput
 {
 public:
   MemoryInput(const void *data, int size) : _data(static_cast<const char *>(data)), _size(size), _position(0) {}
@@ -30,7 +30,7 @@ private:
   int _position;
 };
 
-int GunzipToFile(GzInput &input, const char *fileName)
+int GunzipToFile(DecoderInput &input, const char *fileName)
 {
   GzReader reader(input);
   if (reader.Error() == LSUnknownError) return 0; // inflate or its buffer could not be set up
@@ -58,7 +58,7 @@ int GunzipToFile(GzInput &input, const char *fileName)
 
 int GunzipStreamToFile(QIStream &source, const char *fileName)
 {
-  GzStreamInput input(source);
+  DecoderStreamInput input(source);
   return GunzipToFile(input, fileName);
 }
 

@@ -28,23 +28,36 @@ constexpr int FlagComment = 0x10;
 constexpr int FlagsReserved = 0xE0;
 constexpr int SkippedHeaderBytes = 6;
 constexpr int HeaderCrcBytes = 2;
-constexpr int InputBufferSize = 4096;
 /// Raw deflate data, 32 KB window.
 constexpr int RawDeflateWindowBits = -15;
 }
 
-GzReader::GzReader(GzInput &input)
-  : _input(input), _inputBuffer(nullptr), _inflateReady(false), _result(Running), _sourceEnded(false),
-    _transparent(false), _crc(crc32(0L, Z_NULL, 0)), _error(LSOK)
+GzReader::GzReader(DecoderInput &input, int inputStep)
+  : _input(input), _inputBuffer(nullptr), _inputStep(inputStep), _inflateReady(false), _result(Running),
+    _sourceEnded(false), _transparent(false), _crc(crc32(0L, Z_NULL, 0)), _error(LSOK)
 {
   std::memset(&_zstream, 0, sizeof(_zstream));
   _inflateReady = inflateInit2(&_zstream, RawDeflateWindowBits) == Z_OK;
-  _inputBuffer = static_cast<unsigned char *>(std::malloc(InputBufferSize));
+  _inputBuffer = static_cast<unsigned char *>(std::malloc(static_cast<size_t>(_inputStep)));
   if (!_inflateReady || !_inputBuffer)
   {
     Failed(BadData, LSUnknownError);
     return;
   }
+  _zstream.next_in = _inputBuffer;
+  _zstream.avail_in = 0;
+  ReadHeader(true);
+}
+
+void GzReader::Restart()
+{
+  if (!_inflateReady || !_inputBuffer) return;
+  inflateReset(&_zstream);
+  _result = Running;
+  _sourceEnded = false;
+  _transparent = false;
+  _crc = crc32(0L, Z_NULL, 0);
+  _error = LSOK;
   _zstream.next_in = _inputBuffer;
   _zstream.avail_in = 0;
   ReadHeader(true);
@@ -64,7 +77,7 @@ void GzReader::Failed(Result result, LSError error)
 
 void GzReader::Refill()
 {
-  int n = _input.ReadInput(_inputBuffer, InputBufferSize);
+  int n = _input.ReadInput(_inputBuffer, _inputStep);
   LSError inputError = _input.InputError();
   if (inputError != LSOK)
   {
@@ -95,7 +108,7 @@ void GzReader::ReadHeader(bool first)
   while (_zstream.avail_in < 2 && !_sourceEnded)
   {
     std::memmove(_inputBuffer, _zstream.next_in, _zstream.avail_in);
-    int n = _input.ReadInput(_inputBuffer + _zstream.avail_in, InputBufferSize - static_cast<int>(_zstream.avail_in));
+    int n = _input.ReadInput(_inputBuffer + _zstream.avail_in, _inputStep - static_cast<int>(_zstream.avail_in));
     _zstream.next_in = _inputBuffer;
     LSError inputError = _input.InputError();
     if (inputError != LSOK)

@@ -3,33 +3,7 @@
 
 #include <zlib.h>
 
-#include "El/QStream/lsError.hpp"
-#include "El/QStream/qStream.hpp"
-
-/// Where GzReader takes its packed bytes from.
-class GzInput
-{
-public:
-  /// Up to `count` bytes into `dst`; the count delivered, 0 at the end of the input.
-  virtual int ReadInput(void *dst, int count) = 0;
-  /// An error of the input (LSOK when none); checked after every read.
-  virtual LSError InputError() const { return LSOK; }
-
-protected:
-  ~GzInput() = default;
-};
-
-/// A stream as the reader's input (not owned); its error is the input's error.
-class GzStreamInput : public GzInput
-{
-public:
-  explicit GzStreamInput(QIStream &source) : _source(source) {}
-  int ReadInput(void *dst, int count) override { return _source.Read(dst, count); }
-  LSError InputError() const override { return _source.GetError(); }
-
-private:
-  QIStream &_source;
-};
+#include "El/QStream/decoderInput.hpp"
 
 /// Reads gzip data (RFC 1952): members of raw deflate data, each with a header and a trailer
 /// holding the CRC-32 and the size, one after the other; their contents form one stream. Input
@@ -41,8 +15,12 @@ private:
 class GzReader
 {
 public:
-  /// Sets up inflate and reads the first member header.
-  explicit GzReader(GzInput &input);
+  /// Bytes of input the reader asks its input for at a time, unless told otherwise.
+  static constexpr int DefaultInputStep = 4096;
+
+  /// Sets up inflate and an input buffer of `inputStep` bytes (more than 0), and reads the
+  /// first member header.
+  explicit GzReader(DecoderInput &input, int inputStep = DefaultInputStep);
   ~GzReader();
   GzReader(const GzReader &) = delete;
   GzReader &operator=(const GzReader &) = delete;
@@ -50,6 +28,10 @@ public:
   /// Decodes up to `count` bytes into `dst`; the count produced, 0 at the end of the data or
   /// after a failure (then Error is not LSOK).
   int Decode(void *dst, int count);
+  /// Starts over on the input's next bytes, new gzip data (or data passed through): the state
+  /// of the data before, a failure included, is dropped; inflate's memory and the input buffer
+  /// are kept. Reads the first member header. A reader whose setup failed stays failed.
+  void Restart();
   /// Why the data ended early: LSBadFile (CRC or corrupt data), LSStructure (a header or member
   /// that ends early, bad header flags), LSUnsupportedFormat (a packing method other than
   /// deflate), the input's own error, or LSUnknownError when inflate could not be set up.
@@ -75,9 +57,10 @@ private:
   bool ReadTrailer();
   void Failed(Result result, LSError error);
 
-  GzInput &_input;
+  DecoderInput &_input;
   z_stream _zstream;            ///< inflate state, raw deflate (window bits -15)
-  unsigned char *_inputBuffer;  ///< 4096 bytes of input (malloc), null when setup failed
+  unsigned char *_inputBuffer;  ///< _inputStep bytes of input (malloc), null when setup failed
+  int _inputStep;               ///< size of the input buffer
   bool _inflateReady;           ///< inflateInit2 succeeded
   Result _result;               ///< see Result
   bool _sourceEnded;            ///< the input had no more bytes

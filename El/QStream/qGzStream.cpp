@@ -6,7 +6,7 @@
 
 QIGzStream::QIGzStream(QIStream *source) : QIDecodedStream(source)
 {
-  _input.reset(new GzStreamInput(*_source));
+  _input.reset(new DecoderStreamInput(*_source));
   _reader.reset(new GzReader(*_input));
 }
 

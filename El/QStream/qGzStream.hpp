@@ -6,7 +6,7 @@
 #include "El/QStream/qDecodedStream.hpp"
 
 class GzReader;
-class GzStreamInput;
+class DecoderStreamInput;
 
 /// Decodes gzip data (one or more members) read from `source`, which it owns. Non-gzip data
 /// is passed through unchanged. Damaged data (bad CRC, corrupt data, a header or member that
@@ -28,7 +28,7 @@ protected:
   LSError DecodeError() const override;
 
 private:
-  std::unique_ptr<GzStreamInput> _input; ///< reads the source for the reader
+  std::unique_ptr<DecoderStreamInput> _input; ///< reads the source for the reader
   std::unique_ptr<GzReader> _reader;     ///< the decoder
 };
 

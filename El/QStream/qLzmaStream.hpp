@@ -1,10 +1,11 @@
 // QILzmaStream: an input stream that decodes xz or lzma-alone data from another stream.
 #pragma once
 
-#include <lzma.h>
+#include <cstdint>
 #include <memory>
 
 #include "El/QStream/qDecodedStream.hpp"
+#include "El/QStream/xzReader.hpp"
 
 /// Decodes xz data (several concatenated streams decode whole, as xz itself does) or
 /// lzma-alone data read from `source`, which it owns. Damaged or truncated data sets `fail`
@@ -15,11 +16,9 @@
 class QILzmaStream : public QIDecodedStream
 {
 public:
-  /// Most memory the decoder may take. A header names its dictionary size, so without a limit
-  /// a few bytes could ask for gigabytes. The largest standard preset (9, 64 MiB dictionary)
-  /// decodes in about 65 MiB; data that needs more is refused as unsupported, with a log line
-  /// naming the memory needed and this limit.
-  static constexpr uint64_t MemoryLimit = 128u << 20;
+  /// Most memory the decoder may take (see XzReader::MemoryLimit); data that need more are
+  /// refused as unsupported, with a log line naming the memory needed and this limit.
+  static constexpr uint64_t MemoryLimit = XzReader::MemoryLimit;
 
   /// Takes ownership of `source` (not null) and sets up liblzma's automatic decoder with
   /// MemoryLimit.
@@ -33,13 +32,9 @@ public:
 
 protected:
   int Decode(char *dst, int count) override;
-  LSError DecodeError() const override { return _failure; }
+  LSError DecodeError() const override;
 
 private:
-  lzma_stream _lzma;                             ///< decoder state
-  std::unique_ptr<unsigned char[]> _inputBuffer; ///< 4096 bytes of input
-  bool _sourceEnded;                             ///< the source had no more bytes
-  bool _anyInput;                                ///< the source gave at least one byte
-  bool _finished;                                ///< the data ended (cleanly or not)
-  LSError _failure;                              ///< why it ended early, LSOK when it did not
+  std::unique_ptr<DecoderStreamInput> _input; ///< reads the source for the reader
+  std::unique_ptr<XzReader> _reader;          ///< the decoder
 };
