@@ -397,6 +397,48 @@ TEST_F(CopyWorkerTest, DamagedOrWrongVolumeItems)
   EXPECT_TRUE(setup._checkFileEntries.empty());
 }
 
+TEST_F(CopyWorkerTest, PackedVolumeEntriesAfterDamagedOnes)
+{
+  // Entries larger than a copy block, packed and decoded; the decoders the worker keeps from
+  // item to item decode each entry whole whatever the one before did.
+  std::string big = NoisyBytes(700000, 17), text = NoisyBytes(90000, 19);
+  std::string gzip = GzipOf(big), xz = XzOf(big), badCrc = gzip, corrupt = xz;
+  badCrc[badCrc.size() - 8] ^= 1;
+  corrupt[corrupt.size() / 2] ^= 1;
+  WriteModule("program", {BankWriter()
+                             .Stored("crc.gz", badCrc)
+                             .Stored("big.gz", gzip)
+                             .Stored("corrupt.xz", corrupt)
+                             .Stored("big.xz", xz)
+                             // Packed by the bank itself: read through the bank's streams.
+                             .Packed("lzss.txt.gz", GzipOf(text))
+                             .Build()});
+  CStringW suffix = L" (" + setup._dataModulePath + L").";
+  struct
+  {
+    const wchar_t *source;
+    const wchar_t *destination;
+    const std::string *data; ///< null: the copy fails with a read error
+  } items[] = {
+    {L"crc.gz", L"crc", nullptr},
+    {L"big.gz", L"big-gz", &big},
+    {L"corrupt.xz", L"corrupt", nullptr},
+    {L"big.xz", L"big-xz", &big},
+    {L"lzss.txt.gz", L"lzss.txt", &text},
+  };
+  for (const auto &item : items)
+  {
+    std::wstring expected = item.data ? L"" : (L"Cannot read " + setup._setupFolder + item.source + suffix).Str();
+    EXPECT_EQ(expected, Copy(item.source, item.destination, 1)) << item.source;
+    if (item.data)
+    {
+      EXPECT_TRUE(*item.data == Installed(WideToUtf8(item.destination).Data())) << item.source;
+    }
+  }
+  EXPECT_EQ(static_cast<int64_t>(2 * big.size() + text.size()), setup._copiedBytes);
+  EXPECT_EQ(3u, setup._checkFileEntries.size());
+}
+
 TEST_F(CopyWorkerTest, Resources)
 {
   std::string text = NoisyBytes(20000, 11);

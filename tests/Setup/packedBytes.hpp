@@ -37,12 +37,13 @@ inline std::string GzipOf(const std::string &bytes)
   return out;
 }
 
-/// `bytes` as one xz stream (CRC-64 check).
-inline std::string XzOf(const std::string &bytes)
+/// `bytes` as one xz stream (CRC-64 check) packed at `preset` (its dictionary: 256 KiB at 0,
+/// 8 MiB at 6).
+inline std::string XzOf(const std::string &bytes, uint32_t preset = 6)
 {
   std::string out(lzma_stream_buffer_bound(bytes.size()), '\0');
   size_t size = 0;
-  lzma_easy_buffer_encode(6, LZMA_CHECK_CRC64, nullptr, reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(),
+  lzma_easy_buffer_encode(preset, LZMA_CHECK_CRC64, nullptr, reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(),
     reinterpret_cast<uint8_t *>(&out[0]), &size, out.size());
   out.resize(size);
   return out;

@@ -39,5 +39,5 @@ std::unique_ptr<ICopyInput> COpenVolumeBank::OpenStoredEntry(const char *name)
   if (!_file) return nullptr;
   // A bank opened as a region counts its offsets from the region's start.
   uint64_t offset = (_size ? uint64_t(_start) : 0) + entry.startOffset;
-  return std::make_unique<FileRangeInput>(_file, offset, entry.dataSize);
+  return _decoders.Open(std::make_unique<FileRangeInput>(_file, offset, entry.dataSize), name);
 }

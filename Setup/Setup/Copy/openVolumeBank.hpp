@@ -6,6 +6,7 @@
 
 #include "El/QStream/qFBank.hpp"
 #include "Setup/Setup/Copy/copySource.hpp"
+#include "Setup/Setup/Copy/packedEntryDecoders.hpp"
 #include "Es/Strings/rString.hpp"
 
 /// One bank volume, opened with its headers loaded and kept for the items that follow in the
@@ -27,7 +28,8 @@ public:
   void Close();
   /// The entry `name` of the open bank read straight from the volume's file in the caller's
   /// blocks, when it is stored as it is (not packed, coded or replaced by a plain file) and
-  /// lies inside the bank; else null, and the bank's own streams serve it. Valid until Close.
+  /// lies inside the bank; else null, and the bank's own streams serve it. A ".gz" or ".xz"
+  /// entry is decoded by the decoders kept here. Valid until Close or the next call.
   std::unique_ptr<ICopyInput> OpenStoredEntry(const char *name);
 
 private:
@@ -37,4 +39,5 @@ private:
   unsigned _size = 0; ///< the region's size, 0 for the whole file
   bool _open = false; ///< _bank is open and loaded
   FILE *_file = nullptr; ///< the volume's file for stored entries, opened on the first one
+  CPackedEntryDecoders _decoders; ///< kept for the entries of every volume
 };

@@ -146,10 +146,9 @@ std::unique_ptr<ICopyInput> OpenVolumeEntry(COpenVolumeBank &banks, CVolumeTable
   bankName = volumes.selectedSize ? modulePath : VolumeFileName(modulePath, volume);
   QFBank *bank = banks.Open(bankName, volumes.selectedStart, volumes.selectedSize);
   if (!bank || bank->FindEntry(name).IsEmpty()) return nullptr;
-  // A stored entry that needs no decoding is read straight from the volume's file in whole
-  // blocks: the bank's streams read it page by page, a system call for every 4 KB.
-  if (!HasExtensionNoCase(name, ".gz") && !HasExtensionNoCase(name, ".xz"))
-    if (std::unique_ptr<ICopyInput> direct = banks.OpenStoredEntry(name)) return direct;
+  // A stored entry (decoded or not) is read straight from the volume's file in whole blocks:
+  // the bank's streams read it page by page, a system call for every 4 KB.
+  if (std::unique_ptr<ICopyInput> direct = banks.OpenStoredEntry(name)) return direct;
   auto entry = std::make_unique<QIFStreamB>();
   entry->OpenInBank(*bank, name);
   if (entry->Fail()) return nullptr;
