@@ -1,6 +1,9 @@
-// Fuzz target: xz and lzma-alone data read through QILzmaStream in odd-sized pieces.
+// Fuzz target: xz and lzma-alone data read through QILzmaStream in odd-sized pieces, and
+// through an XzReader restarted after other data.
 #include "El/QStream/qLzmaStream.hpp"
+#include "El/QStream/xzReader.hpp"
 #include "tests/fuzz/fuzzSupport.hpp"
+#include "tests/fuzz/readerRestart.hpp"
 #include "tests/fuzz/streamReading.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -10,5 +13,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
   ExactBytes bytes(data, size);
   QILzmaStream in(new QIStrStream(bytes.Data(), bytes.Size()));
   ReadInPieces(in);
+  CheckRestart<XzReader>(bytes.Data(), bytes.Size());
   return 0;
 }
