@@ -1,6 +1,9 @@
 // DecoderInput: where the gzip and xz readers take their packed bytes from.
 #pragma once
 
+#include <algorithm>
+#include <cstring>
+
 #include "El/QStream/lsError.hpp"
 #include "El/QStream/qStream.hpp"
 
@@ -18,7 +21,7 @@ protected:
 };
 
 /// A stream as a reader's input (not owned); its error is the input's error.
-class DecoderStreamInput : public DecoderInput
+class DecoderStreamInput final : public DecoderInput
 {
 public:
   explicit DecoderStreamInput(QIStream &source) : _source(source) {}
@@ -27,4 +30,30 @@ public:
 
 private:
   QIStream &_source;
+};
+
+/// A memory block as a reader's input: each read copies what is asked (or what is left).
+class DecoderMemoryInput final : public DecoderInput
+{
+public:
+  DecoderMemoryInput(const void *data, int size) { Reset(data, size); }
+  /// Makes the `size` bytes at `data` the input, from their start.
+  void Reset(const void *data, int size)
+  {
+    _data = static_cast<const char *>(data);
+    _size = size;
+    _position = 0;
+  }
+  int ReadInput(void *dst, int count) override
+  {
+    int n = std::max(std::min(count, _size - _position), 0);
+    std::memcpy(dst, _data + _position, static_cast<size_t>(n));
+    _position += n;
+    return n;
+  }
+
+private:
+  const char *_data; ///< not owned
+  int _size;
+  int _position; ///< bytes read so far
 };

@@ -11,25 +11,6 @@ namespace
 {
 constexpr int Step = 4096;
 
-/// A memory block as input: each read copies what is asked (or what is left).
-class MemoryInput : public DecoderInput
-{
-public:
-  MemoryInput(const void *data, int size) : _data(static_cast<const char *>(data)), _size(size), _position(0) {}
-  int ReadInput(void *dst, int count) override
-  {
-    int n = std::max(std::min(count, _size - _position), 0);
-    std::memcpy(dst, _data + _position, static_cast<size_t>(n));
-    _position += n;
-    return n;
-  }
-
-private:
-  const char *_data;
-  int _size;
-  int _position;
-};
-
 int GunzipToFile(DecoderInput &input, const char *fileName)
 {
   GzReader reader(input);
@@ -65,6 +46,6 @@ int GunzipStreamToFile(QIStream &source, const char *fileName)
 int GunzipMemoryToFile(const void *data, int size, const char *fileName)
 {
   if (!data) return 0;
-  MemoryInput input(data, size);
+  DecoderMemoryInput input(data, size);
   return GunzipToFile(input, fileName);
 }

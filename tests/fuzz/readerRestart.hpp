@@ -2,40 +2,12 @@
 // keeps its gzip and xz readers) decodes new data as a new reader does.
 #pragma once
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "El/QStream/decoderInput.hpp"
 #include "tests/fuzz/streamReading.hpp"
-
-/// Bytes in memory as a reader's input.
-class FuzzMemoryInput : public DecoderInput
-{
-public:
-  /// Makes `size` bytes at `data` the input, from their start.
-  void Reset(const char *data, int size)
-  {
-    _data = data;
-    _size = size;
-    _position = 0;
-  }
-
-  int ReadInput(void *dst, int count) override
-  {
-    int n = std::max(std::min(count, _size - _position), 0);
-    std::memcpy(dst, _data + _position, static_cast<size_t>(n));
-    _position += n;
-    return n;
-  }
-
-private:
-  const char *_data = nullptr;
-  int _size = 0;
-  int _position = 0;
-};
 
 /// What `reader` decodes, up to about FuzzMaxDecoded bytes.
 template <class Reader>
@@ -58,12 +30,10 @@ std::string DecodeAll(Reader &reader)
 template <class Reader>
 void CheckRestart(const char *data, int size)
 {
-  FuzzMemoryInput freshInput, keptInput;
-  freshInput.Reset(data, size);
+  DecoderMemoryInput freshInput(data, size), keptInput(data + size / 2, size - size / 2);
   Reader fresh(freshInput);
   std::string expected = DecodeAll(fresh);
 
-  keptInput.Reset(data + size / 2, size - size / 2);
   Reader kept(keptInput);
   static char piece[4099];
   kept.Decode(piece, sizeof(piece));

@@ -12,7 +12,7 @@ constexpr int InputStep = 262144;
 } // namespace
 
 /// The entry being decoded; a failed read ends its input with an error.
-class CPackedEntryDecoders::Source : public DecoderInput
+class CPackedEntryDecoders::Source final : public DecoderInput
 {
 public:
   /// Makes `entry` (or nothing) the input.
@@ -39,7 +39,7 @@ private:
 };
 
 /// An entry read through one of the decoders; it owns the entry.
-class CPackedEntryDecoders::Input : public ICopyInput
+class CPackedEntryDecoders::Input final : public ICopyInput
 {
 public:
   Input(std::unique_ptr<ICopyInput> entry, Source &source, GzReader *gzip, XzReader *xz)
