@@ -1,4 +1,5 @@
-// GzReader: the gzip member reader behind QIGzStream and the gunzip-to-file routines.
+// GzReader: the gzip member reader behind QIGzStream, the gunzip-to-file routines and the copy
+// worker's decoders of ".gz" volume entries.
 #pragma once
 
 #include <zlib.h>

@@ -1,4 +1,5 @@
-// XzReader: the xz and lzma-alone reader behind QILzmaStream.
+// XzReader: the xz and lzma-alone reader behind QILzmaStream and the copy worker's decoders of
+// ".xz" volume entries.
 #pragma once
 
 #include <cstdint>
