@@ -4,13 +4,6 @@
 #include "El/QStream/gzReader.hpp"
 #include "El/QStream/xzReader.hpp"
 
-namespace
-{
-/// Packed bytes read from the entry at a time: a copy block, so that an entry of a small file
-/// is one read (the readers' own 4 KB steps cost a call each).
-constexpr int InputStep = 262144;
-} // namespace
-
 /// The entry being decoded; a failed read ends its input with an error.
 class CPackedEntryDecoders::Source final : public DecoderInput
 {
@@ -74,13 +67,15 @@ std::unique_ptr<ICopyInput> CPackedEntryDecoders::Open(std::unique_ptr<ICopyInpu
   if (gzip)
   {
     // A new reader reads the first header as it is made; a kept one does so on Restart.
+    // Packed bytes are read a copy block at a time, so that the entry of a small file is one
+    // read (the readers' own 4 KB steps cost a call each).
     if (_gzip) _gzip->Restart();
-    else _gzip.reset(new GzReader(*_source, InputStep));
+    else _gzip.reset(new GzReader(*_source, CopyBlockBytes));
   }
   else
   {
     if (_xz) _xz->Restart();
-    else _xz.reset(new XzReader(*_source, InputStep));
+    else _xz.reset(new XzReader(*_source, CopyBlockBytes));
   }
   return std::make_unique<Input>(std::move(entry), *_source, gzip ? _gzip.get() : nullptr, gzip ? nullptr : _xz.get());
 }

@@ -151,7 +151,7 @@ private:
 
   CStringW _lastSource;      ///< source text shown
   CStringW _lastDestination; ///< destination text shown
-  uint32_t _namesShownAt = 0; ///< tick count when the names were last written
+  DWORD _namesShownAt = 0;   ///< tick count when the names were last written
   int _percentShown = -1;    ///< the progress bar's position
   int _pictureIndex = 0;     ///< next slide-show picture
   bool _pictureChanged = false; ///< the running tick has moved on to the next picture
