@@ -25,8 +25,7 @@ public:
 
   /// Two passes over `lines` (decoded, newest first, as ReadUninstallLog gives them): first
   /// every line whose kind is P or p, so that the data-folder record is complete before
-  /// anything is removed, then every other line. A line of more than MaxLogLineChars chars is
-  /// skipped.
+  /// anything is removed, then every other line. Lines are taken whole, however long.
   void ReplayUninstallLog(const std::vector<std::wstring> &lines);
 
   /// Undoes one decoded line. Lines shorter than 3 chars or without ":" as their second char,

@@ -187,23 +187,36 @@ TEST_F(UninstallReplayTest, MalformedLinesAreIgnored)
   EXPECT_TRUE(Exists(victim));
 }
 
-TEST_F(UninstallReplayTest, LinesTooLongForTheBufferAreSkippedNotCut)
+TEST_F(UninstallReplayTest, LongLinesAreNeverCut)
 {
-  // A line one char too long whose first 255 chars name an existing file: cut short, it would
-  // delete that file.
+  // A line one char longer than 255 whose first 255 chars name an existing file: cut short, it
+  // would delete that file.
   std::wstring prefix = folder / L"";
   ASSERT_LT(prefix.size(), 200u);
-  std::wstring victim = prefix + std::wstring(MaxLogLineChars - 2 - prefix.size(), L'v');
+  std::wstring victim = prefix + std::wstring(255 - 2 - prefix.size(), L'v');
   WriteFile(victim);
   Replay({L"F:" + victim + L"x", L"D:" + victim + L"\\" + std::wstring(300, L'd')});
   EXPECT_TRUE(Exists(victim));
 }
 
-TEST_F(UninstallReplayTest, LinesOfTheBufferSizeAreReplayed)
+TEST_F(UninstallReplayTest, LinesOfEveryLengthAreReplayed)
 {
-  std::wstring fits(MaxLogLineChars - 2, L'w');
-  Replay({L"W:" + fits, L"W:" + fits + L"x"});
-  EXPECT_EQ(std::vector<std::wstring>{fits}, platform.firewallRemoved);
+  std::wstring fits(253, L'w');
+  Replay({L"W:" + fits, L"W:" + fits + L"x", L"W:" + std::wstring(2000, L'y')});
+  EXPECT_EQ((std::vector<std::wstring>{std::wstring(2000, L'y'), fits + L"x", fits}), platform.firewallRemoved);
+}
+
+TEST_F(UninstallReplayTest, AFileAtTheDeepestPathTheSetupProgramWritesIsRemovedWithItsFolders)
+{
+  // The setup program installs to paths of up to 259 chars: its F line is 261 chars long.
+  std::wstring deep = folder / std::wstring(100, L'd');
+  std::wstring file = deep + L"\\" + std::wstring(259 - deep.size() - 1, L'f');
+  ASSERT_EQ(file.size(), 259u);
+  MakeFolder(deep);
+  WriteFile(file);
+  Replay({L"D:" + deep, L"F:" + file});
+  EXPECT_FALSE(Exists(file));
+  EXPECT_FALSE(Exists(deep));
 }
 
 TEST_F(UninstallReplayTest, FileConditions)
