@@ -102,6 +102,13 @@ void ProcessUninstallLine(IRemovalPlatform &platform, const wchar_t *line)
     RemoveRegistryValue(platform, HkeyLocalMachine, parsed.payload.c_str());
   else if (parsed.kind == LogKindUserValue)
     RemoveRegistryValue(platform, HkeyCurrentUser, parsed.payload.c_str());
+  else if (parsed.kind == LogKindConditionalFile)
+  {
+    // The line is recorded only for a file that was copied: it goes whatever its condition says
+    // by now.
+    size_t colon = parsed.payload.find(L':');
+    if (colon != std::wstring::npos) DeleteFileIfExists(platform, parsed.payload.c_str() + colon + 1);
+  }
 }
 
 void RemoveRegistryValue(IRemovalPlatform &platform, RegistryRoot root, const wchar_t *payload)

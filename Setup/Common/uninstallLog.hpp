@@ -96,6 +96,7 @@ void RemoveRegistryValue(IRemovalPlatform &platform, RegistryRoot root, const wc
 
 /// The setup program's dispatcher (its rollback): the common kinds, C and K through
 /// DeleteRegistryTree under HKEY_CLASSES_ROOT and HKEY_LOCAL_MACHINE with sub-keys kept, V
-/// through RemoveRegistryValue, and U by deleting its value under HKEY_CURRENT_USER. Lines of
-/// other kinds (E, P, W) and malformed lines are skipped (the rollback takes W lines itself).
+/// through RemoveRegistryValue, U by deleting its value under HKEY_CURRENT_USER, and E by
+/// deleting its file without testing the condition. Lines of other kinds (P, W) and malformed
+/// lines are skipped (the rollback takes W lines itself).
 void ProcessUninstallLine(IRemovalPlatform &platform, const wchar_t *line);
