@@ -74,7 +74,7 @@ public:
       CStringW program = log._prefixInstallFolder ? _setup._installFolder + log._uninstallProgram : log._uninstallProgram;
       _registry.WriteText(HkeyLocalMachine, key, UninstallStringValue, UninstallCommand(program));
       _registry.WriteText(HkeyLocalMachine, key, DisplayNameValue, log._displayName);
-      for (const CStringW &linked : log._linkedLogs) _setup.AddLogEntry(linked, 'K', key);
+      for (const CStringW &linked : log._linkedLogs) _setup.AddLogEntry(linked, LogKindMachineKey, key);
     }
   }
 
@@ -86,7 +86,7 @@ public:
     {
       if (_registry.CreateKey(HkeyLocalMachine, key) != RemovalOk) continue;
       _registry.WriteText(HkeyLocalMachine, key, MainValue, main);
-      AddSystemLogEntry('K', key);
+      AddSystemLogEntry(LogKindMachineKey, key);
     }
   }
 
@@ -102,9 +102,9 @@ public:
     WriteClassesText(extension, L"", programId);
     WriteClassesText(command, L"", OpenCommand(program));
     WriteClassesText(iconKey, L"", icon);
-    AddSystemLogEntry('C', extension);
-    AddSystemLogEntry('C', command);
-    AddSystemLogEntry('C', iconKey);
+    AddSystemLogEntry(LogKindClassesKey, extension);
+    AddSystemLogEntry(LogKindClassesKey, command);
+    AddSystemLogEntry(LogKindClassesKey, iconKey);
   }
 
   /// "extension:program id:program:icon index:application id:version[:condition]".
@@ -155,7 +155,7 @@ public:
       WriteClassesText(programId + ShellOpenCommandKey, L"", OpenCommand(program));
       WriteClassesText(programId + DefaultIconKey, L"", icon);
     }
-    AddSystemLogEntry('A', extension + L":" + applicationId);
+    AddSystemLogEntry(LogKindFileType, extension + L":" + applicationId);
   }
 
   void RegistryValue(const RegistryEntry &value)
@@ -171,10 +171,10 @@ public:
     if (root == HkeyLocalMachine)
     {
       if (keyExisted) AddSystemLogEntry(LogKindMachineValue, value._key + L":" + value._valueName);
-      else AddSystemLogEntry('K', value._key);
+      else AddSystemLogEntry(LogKindMachineKey, value._key);
     }
     else if (root == HkeyCurrentUser)
-      AddSystemLogEntry('U', value._key + L":" + value._valueName);
+      AddSystemLogEntry(LogKindUserValue, value._key + L":" + value._valueName);
   }
 
 private:

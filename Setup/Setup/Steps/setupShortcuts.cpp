@@ -4,6 +4,7 @@
 
 #include "Setup/Setup/State/setupObject.hpp"
 #include "Setup/Setup/State/systemIntegration.hpp"
+#include "Setup/Common/uninstallLog.hpp"
 
 namespace
 {
@@ -73,7 +74,7 @@ void CreateShortcuts(CSetupObject &setup, ShortcutPlace place)
     std::vector<CStringW> made = MissingLevels(setup._platform, FolderOf(link));
     if (!setup.CreatePath(CStringW(), link, true)) return;
     for (const CStringW &log : item._logNames)
-      for (const CStringW &level : made) setup.AddLogEntry(log, 'D', level);
+      for (const CStringW &level : made) setup.AddLogEntry(log, LogKindFolder, level);
     SetupShortcut shortcut;
     shortcut.link = link;
     shortcut.target = installFolder + item._destination;
@@ -83,7 +84,7 @@ void CreateShortcuts(CSetupObject &setup, ShortcutPlace place)
     if (!item._icon.IsEmpty()) shortcut.icon = installFolder + item._icon;
     shortcut.iconIndex = item._iconIndex < 0 ? 0 : item._iconIndex;
     shell.CreateShortcut(shortcut);
-    for (const CStringW &log : item._logNames) setup.AddLogEntry(log, 'F', link);
+    for (const CStringW &log : item._logNames) setup.AddLogEntry(log, LogKindFile, link);
   }
 }
 } // namespace
