@@ -33,7 +33,8 @@ public:
   /// case: A RemoveFileAssociation; C, K, U RemoveRegistryEntry under HKEY_CLASSES_ROOT,
   /// HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER; D RemoveEmptyDirectory; E "condition:file", the
   /// file deleted when CheckFileCondition holds (nothing without a ":"); F DeleteFileIfExists;
-  /// G RemoveGameExplorerEntry; P UserDirsInfo::AddLine; W the firewall exception removed.
+  /// G RemoveGameExplorerEntry; P UserDirsInfo::AddLine; R, S UndoClassesValue (in upgrade mode
+  /// too); W the firewall exception removed.
   void ProcessUninstallLine(const wchar_t *line);
 
   /// Nothing in upgrade mode. A payload "key:value name" deletes that value of the key under

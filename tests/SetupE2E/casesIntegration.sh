@@ -183,8 +183,9 @@ case_integration_sample_footprint() {
   winprograms=$(cpath "$programs")
   windesktop=$(cpath "$desktop")
   printf '%s\n' "Sample Game" "W:$I\\Game.exe" "K:Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Sample Game" \
-    "K:Software\\Kestrava Interactive\\Sample Game" "C:.sgsave" "C:SampleGame.Save\\shell\\open\\command" \
-    "C:SampleGame.Save\\DefaultIcon" "A:.sglevel:SampleGame" "K:Software\\Kestrava Interactive\\Sample Game\\Settings" \
+    "K:Software\\Kestrava Interactive\\Sample Game" "C:.sgsave" "C:SampleGame.Save" "C:SampleGame.Save\\shell" \
+    "C:SampleGame.Save\\shell\\open" "C:SampleGame.Save\\shell\\open\\command" "C:SampleGame.Save\\DefaultIcon" \
+    "A:.sglevel:SampleGame" "K:Software\\Kestrava Interactive\\Sample Game\\Settings" \
     "V:Software\\Microsoft\\Windows\\CurrentVersion\\Run:SampleGameTray" "U:Software\\Kestrava Interactive\\Sample Game:Volume" \
     "G:{0000BEEF-0042-4A1B-8007-01020304050F}:$I\\GameuxInstallHelper.dll" >expected-log.txt
   cmp -s expected-log.txt log.txt || fail "UnInstall.log: $(diff expected-log.txt log.txt | head -20)"
@@ -200,8 +201,8 @@ case_integration_sample_footprint() {
   expect_line "^text \"$PRODUCT was removed\\.\"$"
   expect_record GameuxInstallHelper.calls.txt "RemoveFromGameExplorer {0000BEEF-0042-4A1B-8007-01020304050F}"
   snapshot after
-  # Left on purpose: the HKEY_CLASSES_ROOT value, and the parents of the keys the logs name
-  # (the program identifier's shell\open, the HKEY_CURRENT_USER value's key and its parent).
+  # Left on purpose: the HKEY_CLASSES_ROOT value (its key keeps the program identifier's key),
+  # and the parents of the keys the logs name (the HKEY_CURRENT_USER value's key and its parent).
   expect_same_snapshot before after '\\SampleGame\.Save(\\shell(\\open)?|\\Sample)?\]' \
     '^> \[HKEY_CURRENT_USER\\Software\\Kestrava Interactive(\\Sample Game)?\]$' \
     '^> \[HKEY_LOCAL_MACHINE\\Software\\Kestrava Interactive\]$'

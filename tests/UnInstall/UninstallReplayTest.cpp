@@ -161,6 +161,31 @@ TEST_F(UninstallReplayTest, MachineValueLinesDeleteOnlyTheirValueAndNotInUpgrade
   EXPECT_TRUE(HasValue(HkeyCurrentUser, RunKey, L"Ours")) << "the machine's value only";
 }
 
+TEST_F(UninstallReplayTest, FileTypeValuesAreGivenBackInUpgradeModeToo)
+{
+  // The game took over another program's type: the R line gives its previous text back, the S
+  // line deletes a value the game added to its key. An upgrade does the same, so the new
+  // version finds (and records) the other program's type as it was.
+  std::wstring command = std::wstring(ProgramId) + L"\\shell\\open\\command";
+  for (bool upgradeMode : {true, false})
+  {
+    SCOPED_TRACE(upgradeMode);
+    SetText(HkeyClassesRoot, command.c_str(), L"", L"\"C:\\Games\\a.exe\" \"%1\"");
+    SetText(HkeyClassesRoot, Extension, L"", ProgramId);
+    SetText(HkeyClassesRoot, Extension, L"Content Type", L"text/x");
+    Replay({L"S:" + std::wstring(Extension) + L":", L"R:" + command + L"::other.exe \"%1\" -x:y"}, upgradeMode);
+    std::wstring text;
+    ASSERT_EQ(Registry().ReadText(HkeyClassesRoot, command.c_str(), L"", 2048, text), RemovalOk);
+    EXPECT_EQ(text, L"other.exe \"%1\" -x:y") << "the previous text may hold colons";
+    EXPECT_FALSE(HasValue(HkeyClassesRoot, Extension, L""));
+    EXPECT_TRUE(HasValue(HkeyClassesRoot, Extension, L"Content Type"));
+  }
+  // A key its program has taken away since is not made again.
+  Registry().DeleteKey(HkeyClassesRoot, command.c_str());
+  Replay({L"R:" + command + L"::other.exe", L"R:nocolon", L"S:", L"S::x"});
+  EXPECT_FALSE(KeyExists(HkeyClassesRoot, command));
+}
+
 TEST_F(UninstallReplayTest, ProfileLinesComeBeforeEverythingElse)
 {
   WriteFile(folder / L"profile.cfg", "SaveDir = \"Saves\";\n");
