@@ -74,6 +74,9 @@ case_removal_upgrade_round_trip() {
   grep -qxF "D:$(winpath "$CASE_DIR/games")" first.log && fail "the log names the user's games folder"
   grep -qxF "D:$(winpath "$install")" first.log || fail "the log lacks the install folder"
   expect_reg_text 'HKCR\.sgsave' '(Default)' SampleGame.Save
+  # Add/Remove Programs starts the installed uninstaller, its path (with blanks) quoted.
+  expect_reg_text 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Sample Game' UninstallString \
+    "\"$(winpath "$install")\\UnInstall.exe\""
 
   # The second installation, through the upgrade hand-over and the wizard.
   cd pkg2
