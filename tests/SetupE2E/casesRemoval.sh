@@ -45,62 +45,48 @@ removal_clean() {
   done
 }
 
-# The sample installed into games\Sample Game below a games folder the user made (empty), over
-# another program's file types; then installed again over itself through the upgrade hand-over
-# (the earlier installation's UnInstall.exe removes it in upgrade mode, and the wizard installs
-# the new version); then removed by its UnInstall.exe. The install folder and the program group
-# are gone, the user's games folder stays, and the other program's file types are as before.
-case_removal_upgrade_round_trip() {
-  new_case removal_upgrade_round_trip
+# removal_start: a fresh case folder's games folder (the user's, empty), no program group, and
+# the other program's file types; INSTALL_DIR and PROGRAMS (Unix paths) are set.
+removal_start() {
   removal_clean
-  removal_package pkg1 old.marker || return
-  removal_package pkg2 new.marker 'setting forceinstall no' 'script U:U:new.marker:old.marker' || return
-  local install=$CASE_DIR/games/Sample\ Game programs
-  programs=$(user_folder 'Start Menu/Programs')
-  [ -n "$programs" ] || { fail "no Start-menu folder in the prefix"; return; }
-  rm -rf "$programs/Kestrava Interactive"
+  INSTALL_DIR=$CASE_DIR/games/Sample\ Game
+  PROGRAMS=$(user_folder 'Start Menu/Programs')
+  [ -n "$PROGRAMS" ] || { fail "no Start-menu folder in the prefix"; return 1; }
+  rm -rf "$PROGRAMS/Kestrava Interactive"
   mkdir -p games
   removal_other_types
+}
 
-  # The first installation (silent: the application key is there).
+# removal_install PACKAGE: the package (below the case folder) installed silently over the
+# application key; the transcript is kept as PACKAGE-transcript.txt.
+removal_install() {
   reg_set "$APP_KEY"
-  cd pkg1
-  WINEDEBUG=-all drive -- "$SETUP" "$(winpath "$CASE_DIR/pkg1/Data.dll")"
-  mv transcript.txt "$CASE_DIR/first-transcript.txt"
+  cd "$1"
+  WINEDEBUG=-all drive -- "$SETUP" "$(winpath "$CASE_DIR/$1/Data.dll")"
+  mv transcript.txt "$CASE_DIR/$1-transcript.txt"
   cd "$CASE_DIR"
-  expect_file "$install/old.marker"
-  expect_file "$programs/Kestrava Interactive/Sample Game/Sample Game.lnk"
-  tr -d '\r' <"$install/UnInstall.log" >first.log
-  grep -qxF "D:$(winpath "$CASE_DIR/games")" first.log && fail "the log names the user's games folder"
-  grep -qxF "D:$(winpath "$install")" first.log || fail "the log lacks the install folder"
-  expect_reg_text 'HKCR\.sgsave' '(Default)' SampleGame.Save
-  # Add/Remove Programs starts the installed uninstaller, its path (with blanks) quoted.
-  expect_reg_text 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Sample Game' UninstallString \
-    "\"$(winpath "$install")\\UnInstall.exe\""
+  [ -f "$INSTALL_DIR/UnInstall.log" ] || fail "$1: no UnInstall.log"
+}
 
-  # The second installation, through the upgrade hand-over and the wizard.
-  cd pkg2
-  WINEDEBUG=-all drive --press "Upgrade the installed $PRODUCT=Yes" --press "This wizard installs=$NEXT" \
-    --press "will be installed in this folder=$NEXT" --press "Copying the files=Wait" -- \
-    "$SETUP" "$(winpath "$CASE_DIR/pkg2/Data.dll")"
-  mv transcript.txt driver.log "$CASE_DIR/"
-  cd "$CASE_DIR"
-  expect_line "^text \"Upgrade the installed $PRODUCT\\?\"$"
-  expect_line "^text \"$PRODUCT was removed\\.\"$"
-  expect_line '^exit 0$'
-  expect_no_file "$install/old.marker"
-  expect_file "$install/new.marker"
-  tr -d '\r' <"$install/UnInstall.log" >second.log
-  grep -qxF "D:$(winpath "$install")" second.log || fail "the second log lacks the install folder"
-  grep -qxF "R:.sgsave::Other.Save" second.log || fail "the second log lacks .sgsave's earlier identifier"
+# removal_expect_log NAME: the installation's log (kept as NAME.log) names the install folder and
+# .sgsave's earlier identifier, and not the user's games folder.
+removal_expect_log() {
+  tr -d '\r' <"$INSTALL_DIR/UnInstall.log" >"$1.log"
+  grep -qxF "D:$(winpath "$CASE_DIR/games")" "$1.log" && fail "$1.log names the user's games folder"
+  grep -qxF "D:$(winpath "$INSTALL_DIR")" "$1.log" || fail "$1.log lacks the install folder"
+  grep -qxF "R:.sgsave::Other.Save" "$1.log" || fail "$1.log lacks .sgsave's earlier identifier"
+}
 
-  # The removal.
-  drive --press "Remove $PRODUCT=Yes" -- "$install/UnInstall.exe"
+# removal_uninstall: the game removed by its UnInstall.exe; the install folder, the program
+# group and the game's keys are gone, the user's games folder stays, and the other program's
+# file types are as they were.
+removal_uninstall() {
+  drive --press "Remove $PRODUCT=Yes" -- "$INSTALL_DIR/UnInstall.exe"
   expect_exit 0
   expect_line "^text \"$PRODUCT was removed\\.\"$"
-  expect_no_file "$install"
+  expect_no_file "$INSTALL_DIR"
   [ -d games ] || fail "the user's games folder was removed"
-  expect_no_file "$programs/Kestrava Interactive"
+  expect_no_file "$PROGRAMS/Kestrava Interactive"
   expect_no_key "$APP_KEY"
   expect_reg_text 'HKCR\.sgsave' '(Default)' Other.Save
   expect_reg_text 'HKCR\Other.Save\shell\open\command' '(Default)' 'other.exe "%1"'
@@ -112,4 +98,52 @@ case_removal_upgrade_round_trip() {
   expect_reg_text 'HKCR\Other.Level\shell\open\command' '(Default)' 'other.exe -level "%1"'
   expect_no_key 'HKCR\Other.Level\DefaultIcon'
   removal_clean
+}
+
+# The sample installed into games\Sample Game below a games folder the user made, over another
+# program's file types; then installed again over itself through the upgrade hand-over (the
+# earlier installation's UnInstall.exe removes it in upgrade mode, and the wizard installs the
+# new version); then removed by its UnInstall.exe.
+case_removal_upgrade_round_trip() {
+  new_case removal_upgrade_round_trip
+  removal_package pkg1 old.marker || return
+  removal_package pkg2 new.marker 'setting forceinstall no' 'script U:U:new.marker:old.marker' || return
+  removal_start || return
+  removal_install pkg1
+  expect_file "$INSTALL_DIR/old.marker"
+  expect_file "$PROGRAMS/Kestrava Interactive/Sample Game/Sample Game.lnk"
+  expect_reg_text 'HKCR\.sgsave' '(Default)' SampleGame.Save
+  # Add/Remove Programs starts the installed uninstaller, its path (with blanks) quoted.
+  expect_reg_text 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Sample Game' UninstallString \
+    "\"$(winpath "$INSTALL_DIR")\\UnInstall.exe\""
+  removal_expect_log first
+
+  cd pkg2
+  WINEDEBUG=-all drive --press "Upgrade the installed $PRODUCT=Yes" --press "This wizard installs=$NEXT" \
+    --press "will be installed in this folder=$NEXT" --press "Copying the files=Wait" -- \
+    "$SETUP" "$(winpath "$CASE_DIR/pkg2/Data.dll")"
+  mv transcript.txt driver.log "$CASE_DIR/"
+  cd "$CASE_DIR"
+  expect_line "^text \"Upgrade the installed $PRODUCT\\?\"$"
+  expect_line "^text \"$PRODUCT was removed\\.\"$"
+  expect_line '^exit 0$'
+  expect_no_file "$INSTALL_DIR/old.marker"
+  expect_file "$INSTALL_DIR/new.marker"
+  removal_expect_log second
+
+  removal_uninstall
+}
+
+# The same sample installed twice, the second time silently over the first (its log still in
+# place), then removed: the second log names what the first installation made and found.
+case_removal_reinstall_round_trip() {
+  new_case removal_reinstall_round_trip
+  removal_package pkg marker.txt || return
+  removal_start || return
+  removal_install pkg
+  removal_expect_log first
+  removal_install pkg
+  removal_expect_log second
+  cmp -s first.log second.log || fail "the logs differ: $(diff first.log second.log | head -10)"
+  removal_uninstall
 }
