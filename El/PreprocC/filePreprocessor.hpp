@@ -61,7 +61,6 @@ protected:
   AutoArray<IncludeFrame> _includes; ///< open files, outermost first
 
 private:
-
   IncludeFrame _failure; ///< innermost open file when the run failed (empty file: none)
 };
 
