@@ -1,4 +1,5 @@
-// ConfigNesting: the nesting limit of the configuration readers (class bodies and arrays).
+// ConfigNesting: the limits of the configuration readers on nesting (class bodies and arrays)
+// and on chains of base classes.
 #pragma once
 
 /// Deepest nesting of class bodies and arrays, counted together with the file's own body, that
@@ -8,6 +9,13 @@
 /// Windows default that every thread of theirs gets). Deeper input is refused with the
 /// reader's own error.
 constexpr int ConfigMaxNesting = 64;
+
+/// Longest chain of base classes (links from a class to its base, its base's base, ...) that
+/// the text parser and the binarized reader accept. Real files stay near twenty. Lookups walk
+/// the chain of every enclosing class, so the limit bounds their work; a chain that loops back
+/// on itself counts as longer than any limit. A longer chain is refused with the reader's own
+/// error, and a lookup stops walking there.
+constexpr int ConfigMaxBaseChain = 1000;
 
 /// Counts one nesting level of a reader for as long as it lives. Each reader keeps its own
 /// counter per thread; a level is entered before it is checked, so Exceeded() is true for the

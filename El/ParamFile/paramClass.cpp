@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "El/ParamFile/configNesting.hpp"
 #include "El/ParamFile/paramFile.hpp"
 #include "El/ParamFile/paramReport.hpp"
 #include "Es/Globals/globalsOrder.hpp"
@@ -346,9 +347,17 @@ ParamEntryRef ParamClass::GetBase() const { return ParamEntryRef(_base, _base); 
 
 bool ParamClass::IsDerivedFrom(const ParamClass *cls) const
 {
-  for (const ParamClass *base = _base; base; base = base->_base)
+  int links = 0;
+  for (const ParamClass *base = _base; base && links <= ConfigMaxBaseChain; base = base->_base, ++links)
     if (base == cls) return true;
   return false;
+}
+
+int ParamClass::BaseChainLength() const
+{
+  int links = 0;
+  for (const ParamClass *base = _base; base && links <= ConfigMaxBaseChain; base = base->_base) ++links;
+  return links;
 }
 
 ParamClass *ParamClass::GetRoot() const
@@ -394,9 +403,9 @@ void ParamClass::SetBaseByName(const char *name)
   if (ParamClass *parent = _parent)
   {
     int i = parent->FindIndex(name);
-    int own = parent->_members.Size();
-    for (int j = 0; j < parent->_members.Size(); ++j)
-      if (parent->_members[j] == this) own = j;
+    // Member names are unique, so the own name finds this class when it is a member already.
+    int own = parent->FindIndex(GetName());
+    if (own < 0 || parent->_members[own] != this) own = parent->_members.Size();
     if (i >= 0 && i < own)
     {
       parent->LoadMember(i);

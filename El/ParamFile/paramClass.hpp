@@ -147,8 +147,11 @@ public:
   /// Joins the file's loaded-class list when the source can unload.
   void OnUnlock() const;
   void LeaveLoadedList() const;
-  /// Whether `cls` is in this class's base chain.
+  /// Whether `cls` is in this class's base chain (walked at most ConfigMaxBaseChain links).
   bool IsDerivedFrom(const ParamClass *cls) const;
+  /// Links in the chain of bases from this class, counted up to ConfigMaxBaseChain + 1: a
+  /// chain that is longer, or loops, answers ConfigMaxBaseChain + 1.
+  int BaseChainLength() const;
   /// The outermost class through the parents.
   ParamClass *GetRoot() const;
   /// @}
@@ -221,6 +224,9 @@ private:
   /// Whether every lock on this class and on each nested loaded class comes from inside the
   /// subtree of `root`.
   bool LockedOnlyFrom(const ParamClass *root) const;
+  /// Member `name` of this class alone when the test accepts it (a member class answers
+  /// itself); a refused member is logged. Null when none.
+  ParamEntryRef FindOwnEntry(const char *name, const IParamVisibleTest &test) const;
   /// RequestMember following base names at most `depth` deep (a cycle of bases ends there).
   bool RequestMember(IParamClassSource *source, const char *name, int depth);
 };

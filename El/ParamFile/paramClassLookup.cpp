@@ -1,29 +1,44 @@
 // ParamClass lookup: members by name through bases and enclosing classes, paths and sections.
 #include <cstring>
 
+#include "El/ParamFile/configNesting.hpp"
 #include "El/ParamFile/paramClass.hpp"
 #include "El/ParamFile/paramReport.hpp"
 
-ParamEntryRef ParamClass::FindEntryScoped(const char *name, bool parents, bool bases, const IParamVisibleTest &test) const
+ParamEntryRef ParamClass::FindOwnEntry(const char *name, const IParamVisibleTest &test) const
 {
   int i = FindIndex(name);
-  if (i >= 0)
+  if (i < 0) return ParamEntryRef();
+  if (!test.IsVisible(*this, *_members[i]))
   {
-    if (test.IsVisible(*this, *_members[i]))
-    {
-      LoadMember(i);
-      ParamEntry *entry = _members[i];
-      if (ParamClass *cls = entry->GetLoadedClass()) return ParamEntryRef(cls, cls);
-      return ParamEntryRef(const_cast<ParamClass *>(this), entry);
-    }
     FrameLogText("Entry %s in %s is not visible", _members[i]->GetName().Data(), GetName().Data());
+    return ParamEntryRef();
   }
-  if (bases && _base)
+  LoadMember(i);
+  ParamEntry *entry = _members[i];
+  if (ParamClass *cls = entry->GetLoadedClass()) return ParamEntryRef(cls, cls);
+  return ParamEntryRef(const_cast<ParamClass *>(this), entry);
+}
+
+ParamEntryRef ParamClass::FindEntryScoped(const char *name, bool parents, bool bases, const IParamVisibleTest &test) const
+{
+  // Walked, not recursed: a chain of bases as long as the input makes it never reaches the
+  // stack, and one longer than the readers accept (or looping) is cut off.
+  for (const ParamClass *scope = this; scope; scope = parents ? scope->_parent.GetRef() : nullptr)
   {
-    ParamEntryRef found = _base->FindEntryScoped(name, false, true, test);
-    if (found.NotNull()) return found;
+    int links = 0;
+    for (const ParamClass *cls = scope; cls; cls = cls->_base)
+    {
+      ParamEntryRef found = cls->FindOwnEntry(name, test);
+      if (found.NotNull()) return found;
+      if (!bases) break;
+      if (cls->_base && ++links > ConfigMaxBaseChain)
+      {
+        FrameLogError("%s: base classes chained deeper than %d levels", scope->GetContext().Data(), ConfigMaxBaseChain);
+        break;
+      }
+    }
   }
-  if (parents && _parent) return _parent->FindEntryScoped(name, true, bases, test);
   return ParamEntryRef();
 }
 
@@ -39,15 +54,24 @@ ParamEntryRef ParamClass::FindEntry(const char *name, const IParamVisibleTest &t
 
 bool ParamClass::HasVisibleEntry(const char *name, const IParamVisibleTest &test) const
 {
-  int i = FindIndex(name);
-  if (i >= 0)
+  // A class with a base leaves the outer scope to its base chain. The walk passes at most a
+  // full chain of bases per enclosing class; a longer one loops.
+  constexpr int MaxSteps = (ConfigMaxBaseChain + 1) * (ConfigMaxNesting + 1);
+  int steps = 0;
+  for (const ParamClass *cls = this; cls; cls = cls->_base ? cls->_base.GetRef() : cls->_parent.GetRef())
   {
-    if (test.IsVisible(*this, *_members[i])) return true;
-    FrameLogText("Entry %s in %s is not visible", _members[i]->GetName().Data(), GetName().Data());
+    int i = cls->FindIndex(name);
+    if (i >= 0)
+    {
+      if (test.IsVisible(*cls, *cls->_members[i])) return true;
+      FrameLogText("Entry %s in %s is not visible", cls->_members[i]->GetName().Data(), cls->GetName().Data());
+    }
+    if (++steps > MaxSteps)
+    {
+      FrameLogError("%s: base classes chained deeper than %d levels", GetContext().Data(), ConfigMaxBaseChain);
+      return false;
+    }
   }
-  // A class with a base leaves the outer scope to its base chain.
-  if (_base) return _base->HasVisibleEntry(name, test);
-  if (_parent) return _parent->HasVisibleEntry(name, test);
   return false;
 }
 

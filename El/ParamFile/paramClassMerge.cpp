@@ -1,4 +1,5 @@
 // ParamClass::Update: merging one class tree into another under the access levels.
+#include "El/ParamFile/configNesting.hpp"
 #include "El/ParamFile/paramClass.hpp"
 #include "El/ParamFile/paramReport.hpp"
 #include "Es/Strings/formatText.hpp"
@@ -55,6 +56,15 @@ bool ParamClass::Update(const ParamClass &source, bool &changed, bool checkAcces
     {
       FrameLogError("Error updating '%s' by '%s', base '%s'", GetContext().Data(), sourcePath.Data(), baseName);
       FrameReportWarning("%s: Cannot find base class '%s'", GetContext().Data(), baseName);
+      return false;
+    }
+    if (base != _base && (base == this || base->IsDerivedFrom(this) || base->BaseChainLength() >= ConfigMaxBaseChain))
+    {
+      // The new base would make the chain loop back to this class or grow past what the
+      // readers accept.
+      FrameLogError("Error updating '%s' by '%s', base '%s'", GetContext().Data(), sourcePath.Data(), baseName);
+      FrameReportWarning("%s: Base class '%s' loops back or chains deeper than %d levels", GetContext().Data(), baseName,
+                         ConfigMaxBaseChain);
       return false;
     }
     if (base != _base)

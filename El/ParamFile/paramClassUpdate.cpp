@@ -1,4 +1,5 @@
 // ParamClass bodies as movable pieces: class sources, unloading, body requests, merge, check value.
+#include "El/ParamFile/configNesting.hpp"
 #include "El/ParamFile/paramClass.hpp"
 #include "El/ParamFile/paramFile.hpp"
 #include "El/ParamFile/paramReport.hpp"
@@ -207,8 +208,12 @@ bool ParamClass::RequestEntry(const char *name, bool withBases)
   ParamClass *cls = found.GetClass();
   if (!cls) return true;
   bool ready = cls->RequestBodies(true);
+  // The base chain is walked no further than the readers let it grow (a chain made to loop
+  // ends there too).
+  int links = 0;
   if (withBases)
-    for (ParamClass *base = cls->_base; base; base = base->_base) ready = base->RequestBodies(true) && ready;
+    for (ParamClass *base = cls->_base; base && links++ < ConfigMaxBaseChain; base = base->_base)
+      ready = base->RequestBodies(true) && ready;
   return ready;
 }
 

@@ -344,6 +344,13 @@ void ParamClass::SerializeBin(SerializeBinStream &f)
   else
     TransferName(f, base);
   SetBaseByName(base);
+  if (BaseChainLength() > ConfigMaxBaseChain)
+  {
+    _base = nullptr;
+    context.StructureError(f, "bases of %s chained deeper than %d levels at offset %d", GetContext().Data(), ConfigMaxBaseChain,
+                           f.TellG());
+    return;
+  }
 
   int count = 0;
   TransferCount(f, count);

@@ -273,6 +273,12 @@ int ParamClass::ParseBody(QIStream &in, ParamFile *file)
             return ParamFileSyntaxError;
           }
           cls->SetBase(baseClass);
+          if (cls->BaseChainLength() > ConfigMaxBaseChain)
+          {
+            ReportConfigError(in, "%s: Base classes chained deeper than %d levels", GetContext(name).Data(), ConfigMaxBaseChain);
+            ParamClass::DestroyEntry(cls);
+            return ParamFileSyntaxError;
+          }
           c = in.Get();
         }
         while (IsConfigSpace(c)) c = in.Get();

@@ -55,11 +55,6 @@ void FilePreprocessor::OnNewLine(QOStream *output)
   if (_includes.Size() > 0) ++_includes[_includes.Size() - 1].line;
 }
 
-void FilePreprocessor::WriteMarker(const char *text)
-{
-  if (_output) _output->Write(text, static_cast<int>(std::strlen(text)));
-}
-
 QIStream *FilePreprocessor::OpenInclude(const char *path)
 {
   // The top-level file is opened under the name the caller gave (which it may have checked
@@ -85,7 +80,7 @@ QIStream *FilePreprocessor::OpenInclude(const char *path)
   else
     delete file;
 
-  if (_lineMarkers) WriteMarker(FormatText("#line 1 \"%s\"\n", resolved.Data()));
+  if (_lineMarkers) Write(_output, FormatText("#line 1 \"%s\"\n", resolved.Data()));
   return stream;
 }
 
@@ -98,9 +93,9 @@ void FilePreprocessor::CloseInclude(QIStream *stream)
   if (_lineMarkers && count >= 2)
   {
     const IncludeFrame &goesOn = _includes[count - 2];
-    WriteMarker(FormatText("#line %d \"", goesOn.line));
-    WriteMarker(goesOn.file);
-    WriteMarker("\"\n");
+    Write(_output, FormatText("#line %d \"", goesOn.line));
+    Write(_output, goesOn.file);
+    Write(_output, "\"\n");
   }
   _includes.Resize(count - 1);
 }

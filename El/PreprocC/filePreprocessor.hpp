@@ -61,9 +61,6 @@ protected:
   AutoArray<IncludeFrame> _includes; ///< open files, outermost first
 
 private:
-  /// Writes `text` to the run's output.
-  void WriteMarker(const char *text);
-
   IncludeFrame _failure; ///< innermost open file when the run failed (empty file: none)
 };
 

@@ -9,7 +9,7 @@
 Preproc::Preproc()
   : _output(nullptr), _activeArgs(nullptr), _token(PTStartOfFile), _line(0), _error(PreprocOK), _failing(false),
     _input(nullptr),
-    _includeDepth(0), _nesting(0)
+    _includeDepth(0), _nesting(0), _written(0), _read(0), _stopped(PreprocOK)
 {
   _tokenText[0] = 0;
 }
@@ -37,6 +37,11 @@ bool Preproc::Process(QOStream *output, const char *path)
   _line = 0;
   _error = PreprocOK;
   _currentFile = path;
+  if (!SpendReading(IncludeCost))
+  {
+    _error = _stopped;
+    return false;
+  }
   if (_includeDepth >= MaxIncludeDepth)
   {
     FrameLogError("Cannot include file %s: more than %d files nested", path, MaxIncludeDepth);
@@ -58,6 +63,13 @@ bool Preproc::Process(QOStream *output, const char *path)
   ++_includeDepth;
   bool ok = ProcessBlock(output);
   --_includeDepth;
+  if (_stopped != PreprocOK)
+  {
+    // Whatever the loops made of the end of data that the stop left them with, the run failed
+    // on the limit.
+    _error = _stopped;
+    ok = false;
+  }
   _input = outer;
   _failing = !ok;
   CloseInclude(stream);
@@ -74,17 +86,65 @@ bool Preproc::NestingAllowed()
   return false;
 }
 
+bool Preproc::Spend(long long &spent, long long amount, long long limit, int error, const char *what)
+{
+  if (_stopped != PreprocOK) return false;
+  spent += amount;
+  if (spent <= limit) return true;
+  FrameLogError("File %s, line %d: %s %lld", _currentFile.Data(), _line + 1, what, limit);
+  _stopped = error;
+  _error = error;
+  return false;
+}
+
+bool Preproc::SpendWriting(long long bytes)
+{
+  return Spend(_written, bytes, MaxOutput, PreprocOutputTooLarge, "the run writes more bytes than");
+}
+
+bool Preproc::SpendReading(long long chars)
+{
+  return Spend(_read, chars, MaxRead, PreprocExpansionTooLong, "the run reads more characters than");
+}
+
 void Preproc::NextToken()
 {
-  _token = _input->ReadToken(_tokenText);
-  if (!std::strchr(_tokenText, '\n')) return;
-  ++_line;
-  OnNewLine(_output);
+  if (_stopped == PreprocOK)
+  {
+    _token = _input->ReadToken(_tokenText);
+    if (SpendReading(_input->TakeCharsRead()))
+    {
+      if (!std::strchr(_tokenText, '\n')) return;
+      ++_line;
+      OnNewLine(_output);
+      return;
+    }
+  }
+  // A stopped run sees the end of its data everywhere, so every loop ends at once.
+  _token = PTEndOfData;
+  _tokenText[0] = 0;
 }
 
 void Preproc::Write(QOStream *output, const char *text)
 {
-  if (output) output->Write(text, static_cast<int>(std::strlen(text)));
+  if (!output) return;
+  size_t length = std::strlen(text);
+  if (SpendWriting(static_cast<long long>(length)))
+    output->Write(text, static_cast<int>(length));
+}
+
+void Preproc::SkipBlockComment(QOStream *output)
+{
+  int lines = _input->SkipBlockComment();
+  _line += lines;
+  WriteLineEnds(output, lines);
+}
+
+void Preproc::WriteLineEnds(QOStream *output, int count)
+{
+  if (!output || count <= 0) return;
+  if (!SpendWriting(count)) return;
+  for (int n = 0; n < count; ++n) output->Put('\n');
 }
 
 bool Preproc::ProcessBlock(QOStream *output)
@@ -108,15 +168,13 @@ bool Preproc::ProcessBlock(QOStream *output)
       if (output)
       {
         // Lines joined by a backslash come back as empty lines, so later lines keep their numbers.
-        for (int n = _input->TakeJoinedLines(); n > 0; --n)
-        {
-          ++_line;
-          output->Put('\n');
-        }
+        int joined = _input->TakeJoinedLines();
+        _line += joined;
+        WriteLineEnds(output, joined);
       }
       _input->SkipBlanks();
       NextToken();
-      if (lineEnd && output) output->Put('\n');
+      if (lineEnd) WriteLineEnds(output, 1);
       if (_token == PTHash && !HandleDirective(output)) return false;
       break;
     }
@@ -125,7 +183,7 @@ bool Preproc::ProcessBlock(QOStream *output)
       NextToken();
       break;
     case PTBlockComment:
-      _line += _input->SkipBlockComment(output);
+      SkipBlockComment(output);
       NextToken();
       break;
     case PTIdentifier:
@@ -252,7 +310,7 @@ void Preproc::ReadDefineBody(DefineSymb &macro, QOStream *output)
     switch (_token)
     {
     case PTLineComment: _input->SkipToLineEnd(); break;
-    case PTBlockComment: _line += _input->SkipBlockComment(output); break;
+    case PTBlockComment: SkipBlockComment(output); break;
     default: body += _tokenText; break;
     }
     NextToken();

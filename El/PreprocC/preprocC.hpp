@@ -22,6 +22,8 @@ enum PreprocError
   PreprocIdentifierExpected = 11, ///< ifdef, ifndef or undef without an identifier
   PreprocSecondElse = 12,         ///< a second else in one conditional block
   PreprocNestingTooDeep = 13,     ///< macro calls and conditional blocks nest deeper than MaxNesting
+  PreprocOutputTooLarge = 14,     ///< the run writes more than MaxOutput bytes
+  PreprocExpansionTooLong = 15,   ///< the run reads more than MaxRead characters
 };
 
 /// One preprocessor run over a text file: its includes, macros with parameters, stringizing
@@ -132,6 +134,24 @@ public:
   /// progress at once: one more fails with error 13 and a log line naming the file and line.
   /// Far beyond what real files do, and each level costs a few hundred bytes of stack.
   static constexpr int MaxNesting = 128;
+  /// Most bytes one run writes, into its output and into macro arguments together: one more
+  /// fails with error 14 and a log line naming the file and line. Nesting alone does not bound
+  /// the output (a parameter used twice, nested 30 times, is 2^30 copies), and the callers keep
+  /// the output in memory, as the run keeps its arguments. Real configurations and
+  /// stringtables stay below a few MB.
+  static constexpr int MaxOutput = 32 << 20;
+  /// Most characters one run reads, from its files and from macro bodies (each expansion reads
+  /// its body again): the work of the run, bounded also where expansions write nothing. One
+  /// more fails with error 15 and a log line. Opening a file and calling a macro count as
+  /// IncludeCost and CallCost characters more, their work besides reading, so repeated
+  /// includes and calls that read little stop too. Twice MaxOutput, since real files read
+  /// about as much as they write.
+  static constexpr int MaxRead = 2 * MaxOutput;
+  /// What opening a file counts against MaxRead, besides the characters read from it.
+  static constexpr int IncludeCost = 4096;
+  /// What a macro call counts against MaxRead, besides the characters of its body: about the
+  /// bytes it copies to keep the token it interrupts.
+  static constexpr int CallCost = 256;
 
   /// No macros, no output, line 0, error 0, empty current file.
   Preproc();
@@ -160,6 +180,8 @@ protected:
   /// Defines a macro without parameters whose body is `body` (null for empty), replacing an
   /// earlier macro of the name.
   void DefineMacro(const char *name, const char *body);
+  /// Writes `text` when `output` is given, counting it against MaxOutput.
+  void Write(QOStream *output, const char *text);
 
   QOStream *_output;        ///< where the processed text goes
   MacroMap _macros;         ///< the defined macros
@@ -174,8 +196,18 @@ protected:
 private:
   /// Reads the next token from the current input; counts a token holding a LF as a new line.
   void NextToken();
-  /// Writes `text` when `output` is given.
-  static void Write(QOStream *output, const char *text);
+  /// Writes `count` LFs when `output` is given, counting them against MaxOutput.
+  void WriteLineEnds(QOStream *output, int count);
+  /// Skips the block comment that the current token starts, writing its LFs when `output` is
+  /// given and counting them in _line.
+  void SkipBlockComment(QOStream *output);
+  /// Counts `bytes` written against MaxOutput; false when the run stops (or has stopped).
+  bool SpendWriting(long long bytes);
+  /// Counts `chars` read against MaxRead; false when the run stops (or has stopped).
+  bool SpendReading(long long chars);
+  /// Adds `amount` to `spent`; past `limit` the run stops: error `error`, a log line saying
+  /// `what` with the limit, and from then on no output and only the end of data as token.
+  bool Spend(long long &spent, long long amount, long long limit, int error, const char *what);
 
   /// The main loop over tokens up to the end of data (true) or an error or block end (false).
   bool ProcessBlock(QOStream *output);
@@ -215,4 +247,7 @@ private:
   PreprocInput *_input; ///< characters of the current file or macro body
   int _includeDepth;    ///< files open now
   int _nesting;         ///< macro calls and taken conditional blocks in progress
+  long long _written;   ///< bytes written by the run (output and arguments)
+  long long _read;      ///< characters read by the run (files and macro bodies)
+  int _stopped;         ///< the error of a limit that stopped the run, PreprocOK while it goes on
 };

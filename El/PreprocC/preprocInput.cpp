@@ -32,6 +32,7 @@ int LookUpToken(const char *text)
 int PreprocInput::Read()
 {
   if (_pushbackCount > 0) return _pushback[--_pushbackCount];
+  ++_charsRead;
   return _stream->Get();
 }
 
@@ -118,7 +119,7 @@ void PreprocInput::SkipToLineEnd()
   Unread(c);
 }
 
-int PreprocInput::SkipBlockComment(QOStream *output)
+int PreprocInput::SkipBlockComment()
 {
   int lines = 0;
   bool star = false;
@@ -126,9 +127,7 @@ int PreprocInput::SkipBlockComment(QOStream *output)
   {
     if (star && c == '/') break;
     star = c == '*';
-    if (c != '\n') continue;
-    ++lines;
-    if (output) output->Put('\n');
+    if (c == '\n') ++lines;
   }
   return lines;
 }

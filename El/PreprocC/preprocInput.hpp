@@ -46,7 +46,7 @@ public:
   static constexpr int TokenBufferSize = MaxTokenLength + 1;
 
   /// Reads `stream` from its current position, nothing put back, no joined lines.
-  explicit PreprocInput(QIStream *stream) : _stream(stream), _pushbackCount(0), _joinedLines(0) {}
+  explicit PreprocInput(QIStream *stream) : _stream(stream), _pushbackCount(0), _joinedLines(0), _charsRead(0) {}
 
   /// Plain read: the last put-back character, else the next byte (0-255), else -1 at the end.
   int Read();
@@ -65,9 +65,8 @@ public:
   void SkipBlanks();
   /// Skips to the next LF (left to be read) or the end.
   void SkipToLineEnd();
-  /// Skips a block comment through "*/" (or to the end). Each LF inside is written to `output`
-  /// when one is given. Returns the number of LFs.
-  int SkipBlockComment(QOStream *output);
+  /// Skips a block comment through "*/" (or to the end). Returns the number of LFs inside.
+  int SkipBlockComment();
   /// Reads at most MaxTokenLength characters into `text` up to the first one that is `stop`; that
   /// character (or the first one past the limit) is left to be read.
   void ReadUntil(char (&text)[TokenBufferSize], char stop);
@@ -79,6 +78,15 @@ public:
   {
     int n = _joinedLines;
     _joinedLines = 0;
+    return n;
+  }
+
+  /// Returns the characters read from the stream since the last call (put-back characters
+  /// read again do not count) and starts counting from 0.
+  int TakeCharsRead()
+  {
+    int n = _charsRead;
+    _charsRead = 0;
     return n;
   }
 
@@ -95,4 +103,5 @@ private:
   int _pushback[PushbackSize];   ///< put-back characters, the last one is read first
   int _pushbackCount;            ///< characters in _pushback
   int _joinedLines;              ///< backslash-LF pairs removed and not yet counted
+  int _charsRead;                ///< characters read from the stream and not yet taken
 };

@@ -29,7 +29,7 @@ bool Preproc::ExpandIdentifier(QOStream *output)
   }
   DefineSymb *macro = _macros.Find(_tokenText);
   bool call = MacroMap::NotNull(macro) && macro->_expanding == 0;
-  if (call && !NestingAllowed()) return false;
+  if (call && (!NestingAllowed() || !SpendReading(CallCost))) return false;
   NestingLevel level(_nesting);
   MacTableList *args = nullptr;
   if (!call || !ReadMacroArgs(*macro, args))

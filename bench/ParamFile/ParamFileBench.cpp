@@ -1,5 +1,6 @@
 // Loading a configuration tree from text and from its binarized form, whole and for a single
-// lookup with bodies loaded on demand, on generated trees of 50,000 and 500,000 members.
+// lookup with bodies loaded on demand, on generated trees of 50,000 and 500,000 members, and
+// whole for a tree of 100,000 sibling classes that each derive from one base.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -56,22 +57,52 @@ struct TreeFiles
   std::string lastClass;
 };
 
-const TreeFiles &Files(int members)
+/// Writes `text` and its binarized form as <stem>.cpp and <stem>.bin in the benchmark's folder.
+TreeFiles WriteTree(const std::string &stem, const std::string &text, const std::string &lastClass)
 {
-  static TreeFiles files[2];
-  TreeFiles &f = files[members > 100000 ? 1 : 0];
-  if (!f.text.empty()) return f;
   std::filesystem::path folder = std::filesystem::temp_directory_path() / "ParamFileBench";
   std::filesystem::create_directories(folder);
-  f.text = (folder / ("tree" + std::to_string(members) + ".cpp")).string();
-  f.bin = (folder / ("tree" + std::to_string(members) + ".bin")).string();
-  f.lastClass = "Class" + std::to_string(members / (MembersPerClass + 1) - 1);
-  std::string text = TreeText(members);
+  TreeFiles f;
+  f.text = (folder / (stem + ".cpp")).string();
+  f.bin = (folder / (stem + ".bin")).string();
+  f.lastClass = lastClass;
   std::FILE *out = std::fopen(f.text.c_str(), "wb");
   std::fwrite(text.data(), 1, text.size(), out);
   std::fclose(out);
   ParamFile tree;
   if (tree.ParseText(f.text.c_str()) != 0 || !tree.SaveBin(f.bin.c_str())) std::abort();
+  return f;
+}
+
+const TreeFiles &Files(int members)
+{
+  static TreeFiles files[2];
+  TreeFiles &f = files[members > 100000 ? 1 : 0];
+  if (f.text.empty())
+    f = WriteTree("tree" + std::to_string(members), TreeText(members), "Class" + std::to_string(members / (MembersPerClass + 1) - 1));
+  return f;
+}
+
+/// The configuration text of a base class and `classes` sibling classes derived from it, each
+/// with one value of its own.
+std::string SiblingText(int classes)
+{
+  std::string text = "class Base { shared = 1; };\n";
+  char line[80];
+  for (int c = 0; c < classes; ++c)
+  {
+    std::snprintf(line, sizeof(line), "class Sibling%d: Base { own = %d; };\n", c, c);
+    text += line;
+  }
+  return text;
+}
+
+/// The files of the sibling tree (one size), written once.
+const TreeFiles &SiblingFiles(int classes)
+{
+  static TreeFiles f;
+  if (f.text.empty())
+    f = WriteTree("siblings" + std::to_string(classes), SiblingText(classes), "Sibling" + std::to_string(classes - 1));
   return f;
 }
 
@@ -99,27 +130,22 @@ void Discard(benchmark::State &state, std::unique_ptr<ParamFile> file)
   state.ResumeTiming();
 }
 
-void BM_TextWholeLoad(benchmark::State &state)
+/// Whole loads of one of the trees, from text or binarized.
+void WholeLoad(benchmark::State &state, const TreeFiles &f, bool binarized)
 {
-  const TreeFiles &f = Files(static_cast<int>(state.range(0)));
   for (auto _ : state)
   {
     auto file = std::make_unique<ParamFile>();
-    if (file->ParseText(f.text.c_str()) != 0) state.SkipWithError("text not parsed");
+    int result = binarized ? file->ParseBin(f.bin.c_str()) : file->ParseText(f.text.c_str());
+    if (result != 0) state.SkipWithError(binarized ? "binarized file not loaded" : "text not parsed");
     Discard(state, std::move(file));
   }
 }
 
-void BM_BinWholeLoad(benchmark::State &state)
-{
-  const TreeFiles &f = Files(static_cast<int>(state.range(0)));
-  for (auto _ : state)
-  {
-    auto file = std::make_unique<ParamFile>();
-    if (file->ParseBin(f.bin.c_str()) != 0) state.SkipWithError("binarized file not loaded");
-    Discard(state, std::move(file));
-  }
-}
+void BM_TextWholeLoad(benchmark::State &state) { WholeLoad(state, Files(static_cast<int>(state.range(0))), false); }
+void BM_BinWholeLoad(benchmark::State &state) { WholeLoad(state, Files(static_cast<int>(state.range(0))), true); }
+void BM_SiblingsTextWholeLoad(benchmark::State &state) { WholeLoad(state, SiblingFiles(static_cast<int>(state.range(0))), false); }
+void BM_SiblingsBinWholeLoad(benchmark::State &state) { WholeLoad(state, SiblingFiles(static_cast<int>(state.range(0))), true); }
 
 void BM_TextLookup(benchmark::State &state)
 {
@@ -148,6 +174,8 @@ void BM_BinLookupOnDemand(benchmark::State &state)
 
 BENCHMARK(BM_TextWholeLoad)->Arg(50000)->Arg(500000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BinWholeLoad)->Arg(50000)->Arg(500000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SiblingsTextWholeLoad)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SiblingsBinWholeLoad)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextLookup)->Arg(50000)->Arg(500000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BinLookupOnDemand)->Arg(50000)->Arg(500000)->Unit(benchmark::kMillisecond);
 } // namespace

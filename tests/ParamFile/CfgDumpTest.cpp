@@ -4,6 +4,7 @@
 #include <string>
 
 #include "configTestHelpers.hpp"
+#include "tests/support/doublingMacros.hpp"
 #include "tests/support/runTool.hpp"
 
 namespace
@@ -67,6 +68,12 @@ TEST(CfgDumpTest, FailuresAndUsage)
   EXPECT_EQ(1, broken.status);
   EXPECT_EQ("", broken.out);
   EXPECT_NE(std::string::npos, broken.err.find("File broken.cpp, line 2: .B: Undefined base class 'Missing'")) << broken.err;
+
+  WriteFileBytes("doubling.cpp", DoublingArguments(30));
+  ToolRun doubling = RunCfgDump({"doubling.cpp"});
+  EXPECT_EQ(1, doubling.status);
+  EXPECT_EQ("", doubling.out);
+  EXPECT_NE(std::string::npos, doubling.err.find("Preprocessor failed on file doubling.cpp - error 14")) << doubling.err;
 
   EXPECT_EQ(1, RunCfgDump({"no-such-file.cpp"}).status);
   EXPECT_EQ(1, RunCfgDump({"--get", "no-such-file.cpp", "x"}).status);

@@ -174,6 +174,40 @@ TEST(ParamFileBinTest, LargeTreesWithRepeatedNamesRoundTrip)
     << "equal texts share one banked block";
 }
 
+TEST(ParamFileBinTest, SiblingsFindTheirBasesAmongTheMembersBeforeThem)
+{
+  // Thousands of siblings deriving from one base, every tenth from the sibling before it;
+  // Early names a sibling that comes after it, which a binarized base never is.
+  ParamFile first;
+  ParamClassRef base = first.AddClass("Base");
+  base->Add("v", 7);
+  ParamClassRef early = first.AddClass("Early");
+  ParamClassRef previous = base;
+  for (int i = 0; i < 2000; ++i)
+  {
+    ParamClassRef sibling = first.AddClass("S" + FormatInt(i));
+    sibling->SetBase(i % 10 == 9 ? previous : base);
+    previous = sibling;
+  }
+  early->SetBase(previous);
+  Bytes bytes = SavedBytes(first);
+
+  RecordingFrame frame;
+  ParamFile second;
+  ASSERT_EQ(0, LoadBytes(second, bytes));
+  for (int i = 0; i < 2000; ++i)
+  {
+    ParamClass *sibling = second.LookupEntry(("S" + std::to_string(i)).c_str()).GetClass();
+    ASSERT_TRUE(sibling);
+    std::string expected = i % 10 == 9 ? "S" + std::to_string(i - 1) : "Base";
+    ASSERT_TRUE(sibling->GetBaseClass()) << i;
+    EXPECT_EQ(expected, sibling->GetBaseClass()->GetName().Data()) << i;
+    EXPECT_EQ(7, sibling->LookupEntry("v")->GetInt()) << i;
+  }
+  EXPECT_EQ(nullptr, second.LookupEntry("Early").GetClass()->GetBaseClass());
+  EXPECT_EQ(std::vector<std::string>{"Cannot find base S1999 for /Early/"}, frame.Texts());
+}
+
 struct DamageCase
 {
   const char *name;

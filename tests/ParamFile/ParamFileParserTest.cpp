@@ -5,8 +5,10 @@
 
 #include "El/ParamFile/evaluator.hpp"
 #include "El/ParamFile/paramFile.hpp"
+#include "El/PreprocC/preprocC.hpp"
 #include "El/QStream/qFBank.hpp"
 #include "configTestHelpers.hpp"
+#include "tests/support/doublingMacros.hpp"
 #include "tests/support/recordingFrame.hpp"
 #include "tools/bankwriter/bankWriter.hpp"
 
@@ -227,6 +229,34 @@ TEST(ParamFileParserTest, MissingFilesAndIncludes)
   EXPECT_EQ(ParamFileOK, file.ParseText("missing.cpp")); // nothing to read: the tree stays as it was
   EXPECT_FALSE(file.Parse("missing.cpp"));
   EXPECT_EQ(ParamFileSyntaxError, file.ParseText("badInclude.cpp"));
+}
+
+TEST(ParamFileParserTest, DoublingMacrosAreAPreprocessorError)
+{
+  // Files of under a KB whose expansion would take all memory or run for minutes.
+  const struct
+  {
+    const char *file;
+    std::string text;
+    int error;
+  } cases[] = {
+    {"doublingArguments.cpp", "x = 1;\n" + DoublingArguments(30), PreprocOutputTooLarge},
+    {"doublingMacros.cpp", "x = 1;\n" + DoublingMacros(39, "\"text\""), PreprocExpansionTooLong},
+    {"pastingMacros.cpp", "x = 1;\n" + DoublingMacros(39, "", "##"), PreprocExpansionTooLong},
+  };
+  for (const auto &c : cases)
+  {
+    WriteFileBytes(c.file, c.text);
+    RecordingFrame frame;
+    ParamFile file;
+    EXPECT_FALSE(file.Parse(c.file)) << c.file;
+    EXPECT_EQ(ParamFileSyntaxError, file.ParseText(c.file)) << c.file;
+    std::string failure = "Preprocessor failed on file " + std::string(c.file) + " - error " + std::to_string(c.error);
+    bool reported = false;
+    for (const std::string &text : frame.Texts()) reported = reported || text.find(failure) == 0;
+    EXPECT_TRUE(reported) << c.file << ": " << (frame.Texts().empty() ? "" : frame.Texts()[0]);
+    EXPECT_EQ(0, file.GetEntryCount()) << c.file;
+  }
 }
 
 TEST(ParamFileParserTest, LineLists)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "El/PreprocC/preprocC.hpp"
+#include "tests/support/doublingMacros.hpp"
 #include "tests/support/runTool.hpp"
 #include "tests/support/testFiles.hpp"
 
@@ -36,6 +37,20 @@ TEST(PreprocToolTest, ExitsWithTheErrorCode)
   run = RunTool("preproc", {"tool-open.txt"});
   EXPECT_EQ(run.status, 65);
   EXPECT_NE(run.err.find("Preprocessor failed on file tool-open.txt - error 0."), std::string::npos) << run.err;
+}
+
+TEST(PreprocToolTest, DoublingMacrosStopAtTheLimits)
+{
+  WriteFile("tool-doubling.txt", DoublingArguments(30));
+  ToolRun run = RunTool("preproc", {"tool-doubling.txt"});
+  EXPECT_EQ(run.status, PreprocOutputTooLarge);
+  EXPECT_LE(run.out.size(), static_cast<size_t>(Preproc::MaxOutput));
+  EXPECT_NE(run.err.find("Preprocessor failed on file tool-doubling.txt - error 14"), std::string::npos) << run.err;
+
+  WriteFile("tool-pasting.txt", DoublingMacros(39, "", "##"));
+  run = RunTool("preproc", {"tool-pasting.txt"});
+  EXPECT_EQ(run.status, PreprocExpansionTooLong);
+  EXPECT_NE(run.err.find("Preprocessor failed on file tool-pasting.txt - error 15"), std::string::npos) << run.err;
 }
 
 TEST(PreprocToolTest, WrongCommandLine)

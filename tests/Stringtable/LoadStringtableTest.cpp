@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "El/Stringtable/stringtableBinFormat.hpp"
+#include "El/PreprocC/preprocC.hpp"
 #include "El/Stringtable/stringtableLoad.hpp"
 #include "tests/Stringtable/stringtableTestSupport.hpp"
 #include "tests/support/bankBytes.hpp"
+#include "tests/support/doublingMacros.hpp"
 #include "tests/support/recordingFrame.hpp"
 #include "tests/support/smallStack.hpp"
 #include "tests/support/testFiles.hpp"
@@ -141,6 +143,32 @@ TEST_F(LoadStringtableTest, DeeplyNestedMacroCallsAreAPreprocessorError)
   EXPECT_EQ(entries[1].text, "Preprocessor failed on file deep.csv - error 13 (source deep.csv, line 3).");
   EXPECT_EQ(entries[2].text, "Stringtable deep.csv: preprocessor error");
   EXPECT_EQ(GStringtableList.Size(), 0);
+}
+
+TEST_F(LoadStringtableTest, DoublingMacrosAreAPreprocessorError)
+{
+  // Under a KB of text whose expansion would take all memory, or run for minutes writing nothing.
+  const struct
+  {
+    const char *file;
+    std::string text;
+    int error;
+  } cases[] = {
+    {"doubling.csv", "LANGUAGE,English\n" + DoublingArguments(30), PreprocOutputTooLarge},
+    {"pasting.csv", "LANGUAGE,English\n" + DoublingMacros(39, "", "##"), PreprocExpansionTooLong},
+  };
+  for (const auto &c : cases)
+  {
+    WriteFile(c.file, c.text);
+    RecordingFrame frame;
+    EXPECT_FALSE(LoadStringtable("global", c.file, 0.0f, true, nullptr)) << c.file;
+    std::vector<std::string> texts = frame.Texts();
+    ASSERT_EQ(texts.size(), 3u) << c.file;
+    EXPECT_EQ(texts[1].find("Preprocessor failed on file " + std::string(c.file) + " - error " + std::to_string(c.error)), 0u)
+      << texts[1];
+    EXPECT_EQ(texts[2], "Stringtable " + std::string(c.file) + ": preprocessor error");
+    EXPECT_EQ(GStringtableList.Size(), 0);
+  }
 }
 
 TEST_F(LoadStringtableTest, FromBank)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/Stringtable/stringtableTestSupport.hpp"
+#include "tests/support/doublingMacros.hpp"
 #include "tests/support/runTool.hpp"
 
 namespace
@@ -43,5 +44,9 @@ TEST(StdumpToolTest, NothingLoaded)
   std::ofstream("header-only.csv") << "LANGUAGE,English\n";
   EXPECT_EQ(RunTool("stdump", {"header-only.csv", "English"}).status, 1);
   EXPECT_EQ(RunTool("stdump", {"header-only.csv"}).status, 2);
+  std::ofstream("pasting.csv") << "LANGUAGE,English\n" << DoublingMacros(39, "", "##");
+  ToolRun pasting = RunTool("stdump", {"pasting.csv", "English"});
+  EXPECT_EQ(pasting.status, 1);
+  EXPECT_NE(pasting.err.find("Preprocessor failed on file pasting.csv - error 15"), std::string::npos) << pasting.err;
 }
 } // namespace

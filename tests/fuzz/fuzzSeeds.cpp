@@ -19,10 +19,13 @@
 #include "Setup/Setup/Formats/volumeTable.hpp"
 #include "tests/Bank/bankTestSupport.hpp"
 #include "tools/bankwriter/bankWriter.hpp"
+#include "El/ParamFile/configNesting.hpp"
+#include "tests/ParamFile/baseChain.hpp"
 #include "tests/ParamFile/configTestHelpers.hpp"
 #include "tests/Setup/packedBytes.hpp"
 #include "tests/fuzz/fuzzSupport.hpp"
 #include "tests/fuzz/scriptSigning.hpp"
+#include "tests/support/doublingMacros.hpp"
 
 namespace
 {
@@ -179,7 +182,8 @@ void TextSeeds()
                     "STR_QUOTED,\"Say \"\"hi\"\", friend\",\"Two\nlines\"\n"
                     "STR_MACRO,MACRO_TEXT,\n";
   Seeds("stringtableCsv", {csv, std::string("#define MACRO_TEXT Expanded\n") + csv,
-                           std::string("#include \"b\"\n") + csv + std::string(1, '\0') + "STR_B,From b,Z b\n"});
+                           std::string("#include \"b\"\n") + csv + std::string(1, '\0') + "STR_B,From b,Z b\n",
+                           "LANGUAGE,English\n" + DoublingArguments(20)});
 
   QOStrStream out;
   SerializeBinStream f(&out);
@@ -217,6 +221,10 @@ void PreprocSeeds()
     "#include \"b\"\nafter __LINE__ __FILE__\n" + std::string(1, '\0') + "#define B 2\nB /* comment */ // line\n",
     "#define S(x) #x\n#define P(a, b) a##b\nS(text) P(con, cat)\n#undef S\n#ifndef S\nline \\\njoined\n#endif\n",
     "#define A B\n#define B C\n#define C end\nA \"A in a string\"\n",
+    // Expansions that double at every level, a few levels short of the limits of one run
+    // (the reproducers hold ones past them).
+    DoublingArguments(20),
+    DoublingMacros(16, "", "##"),
   });
 }
 
@@ -238,6 +246,12 @@ void ConfigSeeds()
     std::vector<unsigned char> bytes = SavedBytes(file);
     binaries.emplace_back(bytes.begin(), bytes.end());
   }
+  // The longest chain of bases the readers accept (the reproducers hold longer ones).
+  texts.push_back(ChainText(ConfigMaxBaseChain - 1));
+  ParamFile chain;
+  BuildChain(chain, ConfigMaxBaseChain - 1);
+  std::vector<unsigned char> chainBytes = SavedBytes(chain);
+  binaries.emplace_back(chainBytes.begin(), chainBytes.end());
   Seeds("configText", texts);
   Seeds("configBin", binaries);
 }
