@@ -19,10 +19,12 @@ case_integration_game_explorer_fails() {
   expect_same_snapshot before after "$SAMPLE_KEPT"
 }
 
-# The driver's rules for the sample's wizard road (every page shown), Cancel answered with Yes.
-SAMPLE_WIZARD_RULES=(--press "This wizard installs=$NEXT" --press "Thank you for choosing=$NEXT"
-  --press-once "I do not accept=I accept the licence agreement" --press "I do not accept=$NEXT"
-  --press "will be installed in this folder=$NEXT" --press "Version found=$NEXT" --press "Cancel the installation=Yes")
+# The driver's rules for the sample's wizard road (every page shown; Next pressed by its
+# command id), Cancel answered with Yes.
+SAMPLE_WIZARD_RULES=(--press "This wizard installs=#12324" --press "Thank you for choosing=#12324"
+  --press-once "I do not accept=I accept the licence agreement" --press "I do not accept=#12324"
+  --press "will be installed in this folder=#12324" --press "Version found=#12324"
+  --press "Cancel the installation=Yes")
 
 # cancel_when RECORD: in the background, once the stand-ins' record RECORD exists, a second
 # driver presses Cancel on the copy page and Yes to the question (the first one lets the page
@@ -70,7 +72,7 @@ rollback_wizard_run() {
 
 # Cancel on the copy page while the files are copied.
 case_integration_cancel_on_copy_page() {
-  rollback_wizard_case integration_cancel_on_copy_page || return
+  SAMPLE_BIG_MIB=300 rollback_wizard_case integration_cancel_on_copy_page || return
   rollback_wizard_run --press-once "Copying the files=Cancel"
 }
 
@@ -92,4 +94,21 @@ case_integration_cancel_during_post_install() {
   cancel_when firstrun.calls.txt
   rollback_wizard_run
   expect_record firstrun.calls.txt "ended|cwd there"
+}
+
+# The box that asks for the second disc is cancelled: every file and folder goes, the install
+# folder too.
+case_integration_disc_box_cancelled() {
+  SAMPLE_EXTRA_LAYOUT=$'script   C:SAMPLE_DISC2:SAMPLE_DISC2.id:\nscript   F:intro.pak:data\\intro.pak' \
+    rollback_wizard_case integration_disc_box_cancelled || return
+  snapshot before
+  cd pkg
+  with_records drive --class "Vedro Setup" "${SAMPLE_WIZARD_RULES[@]}" --press "insert the disc=Cancel" \
+    --press "Copying the files=Wait" -- "$SETUP" "$(winpath "$CASE_DIR/pkg/Data.dll")"
+  mv transcript.txt driver.log "$CASE_DIR/"
+  cd "$CASE_DIR"
+  expect_line '^text "The installation failed\."$'
+  expect_no_file "$INSTALL_DIR"
+  snapshot after
+  expect_same_snapshot before after "$SAMPLE_KEPT"
 }

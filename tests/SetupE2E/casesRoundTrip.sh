@@ -73,9 +73,7 @@ case_roundtrip_wizard() {
   roundtrip_prepare
   integration_package "$GAMES_DIR/Sample Game" --wizard || { roundtrip_forget; return; }
   cd pkg
-  with_records drive --class "Vedro Setup" --press "This wizard installs=$NEXT" --press "Thank you for choosing=$NEXT" \
-    --press-once "I do not accept=I accept the licence agreement" --press "I do not accept=$NEXT" \
-    --press "will be installed in this folder=$NEXT" --press "Version found=$NEXT" --press "Copying the files=Wait" \
+  with_records drive --class "Vedro Setup" "${SAMPLE_WIZARD_RULES[@]}" --press "Copying the files=Wait" \
     -- "$SETUP" "$(winpath "$CASE_DIR/pkg/Data.dll")"
   mv transcript.txt driver.log "$CASE_DIR/"
   cd "$CASE_DIR"
