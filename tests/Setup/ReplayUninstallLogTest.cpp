@@ -131,7 +131,23 @@ TEST_F(ReplayUninstallLogTest, EveryLogIsReplayedAndRunAfterCopiesGo)
 
   EXPECT_FALSE(Exists(L"install\\tools"));
   EXPECT_FALSE(Exists(L"install\\vcredist.exe"));
-  // The first log's folder line came before the run-after copy went: the folder stays.
-  EXPECT_TRUE(Exists(L"install"));
   EXPECT_FALSE(Exists(L"install\\game.exe"));
+  EXPECT_FALSE(Exists(L"install")) << "the run-after copy went before the folder lines";
+}
+
+TEST_F(ReplayUninstallLogTest, ARunAfterCopyThatNeverRanLeavesNoInstallFolder)
+{
+  // Cancelled before the post-install programs: their copies are still in the install folder,
+  // whose folder line is the log's oldest; no log lists those copies.
+  DeclareLog(L"UnInstall.log", L"Game");
+  InstallFile(L"UnInstall.log", {L"install"}, L"install\\game.exe");
+  InstallFile(L"UnInstall.log", {L"install", L"install\\data"}, L"install\\data\\a.pak");
+  auto runApp = std::make_unique<CSetupFileItem>();
+  runApp->_destination = L"repair.exe";
+  setup._runApps.Add(std::move(runApp));
+  WriteFile(L"install\\repair.exe");
+
+  setup.ReplayUninstallLog();
+
+  EXPECT_FALSE(Exists(L"install"));
 }
