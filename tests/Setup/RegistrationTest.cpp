@@ -99,6 +99,18 @@ TEST_F(RegistrationTest, AddRemoveProgramsEntriesGoIntoTheLogsThatListTheirFile)
   EXPECT_EQ(Entries(1), (std::vector<std::wstring>{L"K:" + tools}));
 }
 
+TEST_F(RegistrationTest, AnUninstallStringWithABlankIsQuoted)
+{
+  // Unquoted, Windows would try C:\Program.exe first when Add/Remove Programs starts it.
+  SystemLog(L"GsGame", L"\\UnInstall.exe", true);
+  setup._installFolder = L"C:\\Program Files\\Sample Game";
+
+  setup.RegisterInstallation();
+
+  EXPECT_EQ(Text(HkeyLocalMachine, std::wstring(Uninstall) + L"GsGame", L"UninstallString"),
+    L"\"C:\\Program Files\\Sample Game\\UnInstall.exe\"");
+}
+
 TEST_F(RegistrationTest, ApplicationKeysHoldTheInstallFolderWithoutItsTrailingBackslash)
 {
   SystemLog(L"GsGame", L"UnInstall.exe", false);

@@ -49,6 +49,16 @@ TEST_F(UninstallLogWriterTest, ALogWithoutEntriesListsItself)
   EXPECT_EQ(ReadBytes(L"install\\Tools.log"), "Tools\r\nF:" + Utf8Path(L"install\\Tools.log") + "\r\n");
 }
 
+TEST_F(UninstallLogWriterTest, ALogNamedWithALeadingBackslashLiesInTheInstallFolder)
+{
+  // The uninstall program named "\\UnInstall.exe" (for an Add/Remove Programs entry that puts
+  // the install folder in front) gives the log name "\\UnInstall.log".
+  DeclareLog(L"\\UnInstall.log", L"Game");
+  setup._installFolder = Path(L"install\\");
+  setup.WriteUninstallLogs();
+  EXPECT_EQ(ReadBytes(L"install\\UnInstall.log"), "Game\r\nF:" + Utf8Path(L"install\\UnInstall.log") + "\r\n");
+}
+
 TEST_F(UninstallLogWriterTest, ALogDeclaredWhileAnotherIsOpenIsListedInBoth)
 {
   DeclareLog(L"First.log", L"First");

@@ -131,7 +131,10 @@ case_integration_sample_footprint() {
     "icon=,0"
 
   # Registration.
-  expect_reg_text "$arp" UninstallString "${I}UnInstall.exe"
+  # The entry starts the installed program, in quotation marks when its path has a blank.
+  local uninstall_string="$I\\UnInstall.exe"
+  [[ $uninstall_string == *' '* ]] && uninstall_string="\"$uninstall_string\""
+  expect_reg_text "$arp" UninstallString "$uninstall_string"
   expect_reg_text "$arp" DisplayName "Sample Game"
   expect_reg_text "$APP_KEY" MAIN "$I"
   expect_reg_text "$APP_KEY\\Settings" InstallPath "$I"

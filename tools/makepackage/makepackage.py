@@ -302,7 +302,7 @@ def build(args):
         lines = [
             # Declared before the A line, the log is a system log: it also records the
             # application keys, registry values, firewall exceptions and Game Explorer entry.
-            "U:Delete:UnInstall.exe:%s:%s" % (args.product, args.product),
+            "U:Delete:\\UnInstall.exe:%s:%s" % (args.product, args.product),
             "A:" + args.product,
         ]
         lines += ["Q:%s:%s" % (name, value) for name, value in defaults.items() if name not in replaced]

@@ -39,6 +39,14 @@ std::vector<CStringW> SplitFields(const CStringW &text)
   return fields;
 }
 
+/// The uninstall string of `program`: Windows starts it as a command line, so a path with a
+/// blank goes in quotation marks (unquoted, "C:\Program Files\..." would start C:\Program.exe).
+CStringW UninstallCommand(const CStringW &program)
+{
+  bool quoted = program.GetLength() > 0 && program.GetAt(0) == L'"';
+  return !quoted && program.Find(L' ') >= 0 ? L"\"" + program + L"\"" : program;
+}
+
 /// The shell's open command of `program`: "program" "%1".
 CStringW OpenCommand(const CStringW &program) { return L"\"" + program + L"\" \"%1\""; }
 
@@ -63,8 +71,8 @@ public:
       const CSetupLogFileItem &log = *_setup._logs[i];
       CStringW key = UninstallKeys + log._keyName;
       if (_registry.CreateKey(HkeyLocalMachine, key) != RemovalOk) continue;
-      CStringW command = log._prefixInstallFolder ? _setup._installFolder + log._uninstallProgram : log._uninstallProgram;
-      _registry.WriteText(HkeyLocalMachine, key, UninstallStringValue, command);
+      CStringW program = log._prefixInstallFolder ? _setup._installFolder + log._uninstallProgram : log._uninstallProgram;
+      _registry.WriteText(HkeyLocalMachine, key, UninstallStringValue, UninstallCommand(program));
       _registry.WriteText(HkeyLocalMachine, key, DisplayNameValue, log._displayName);
       for (const CStringW &linked : log._linkedLogs) _setup.AddLogEntry(linked, 'K', key);
     }
