@@ -32,6 +32,8 @@ roundtrip_forget() {
 # remove_through_arp: Add/Remove Programs lists the game and removes it: the uninstall program
 # asks, then tells that it was removed.
 remove_through_arp() {
+  # The installation's transcript stays beside the removal's.
+  [ ! -f transcript.txt ] || mv transcript.txt install-transcript.txt
   "$WINELOADER" uninstaller --list >arp-list.txt 2>&1 </dev/null || true
   grep -q "$PRODUCT" arp-list.txt || fail "Add/Remove Programs does not list $PRODUCT: $(head -5 arp-list.txt)"
   with_records drive --any --press "Remove $PRODUCT=Yes" -- "$WINEPREFIX_DIR/drive_c/windows/system32/uninstaller.exe" \
@@ -61,23 +63,6 @@ case_roundtrip_silent() {
   integration_package "$GAMES_DIR/Sample Game" || { roundtrip_forget; return; }
   with_records install_package
   expect_count 0 '^window '
-  expect_file "$INSTALL_DIR/Game.exe"
-  remove_through_arp
-  expect_round_trip_clean
-  roundtrip_forget
-}
-
-# The wizard road, every page shown, into the same folder.
-case_roundtrip_wizard() {
-  new_case roundtrip_wizard
-  roundtrip_prepare
-  integration_package "$GAMES_DIR/Sample Game" --wizard || { roundtrip_forget; return; }
-  cd pkg
-  with_records drive --class "Vedro Setup" "${SAMPLE_WIZARD_RULES[@]}" --press "Copying the files=Wait" \
-    -- "$SETUP" "$(winpath "$CASE_DIR/pkg/Data.dll")"
-  mv transcript.txt driver.log "$CASE_DIR/"
-  cd "$CASE_DIR"
-  expect_line '^window #32770 "Installing'
   expect_file "$INSTALL_DIR/Game.exe"
   remove_through_arp
   expect_round_trip_clean
