@@ -21,13 +21,8 @@ integration_package() {
   cp "$UNINSTALL" files/UnInstall.exe
   cp "$UNINSTALL_CSV" files/UnInstall.csv
   printf 'plain stored UnInstall.exe\nplain stored UnInstall.csv\n' >>files/package.layout
-  # SAMPLE_EXTRA_LAYOUT: further layout lines of the case; SAMPLE_BIG_MIB: a file of that many
-  # MiB more, so that the copy takes its time.
+  # SAMPLE_EXTRA_LAYOUT: further layout lines of the case.
   [ -z "${SAMPLE_EXTRA_LAYOUT:-}" ] || printf '%s\n' "$SAMPLE_EXTRA_LAYOUT" >>files/package.layout
-  if [ -n "${SAMPLE_BIG_MIB:-}" ]; then
-    truncate -s "${SAMPLE_BIG_MIB}M" files/big.dat
-    echo 'plain stored big.dat' >>files/package.layout
-  fi
   python3 "$SOURCE_DIR/tools/makepackage/makepackage.py" build --files files --out pkg --tools "$PACK_TOOLS" \
     --key "$SCRIPT_KEY" --target $arch --install-folder "$INSTALL" "$@" || { fail "cannot make the package"; return 1; }
 }

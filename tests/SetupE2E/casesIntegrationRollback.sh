@@ -20,11 +20,12 @@ case_integration_game_explorer_fails() {
 }
 
 # The driver's rules for the sample's wizard road (every page shown; Next pressed by its
-# command id), Cancel answered with Yes.
+# command id), Cancel answered with Yes, the end boxes with OK; nothing else is pressed (the
+# sheet shows a moment without texts between two pages, whose default button is no choice).
 SAMPLE_WIZARD_RULES=(--press "This wizard installs=#12324" --press "Thank you for choosing=#12324"
   --press-once "I do not accept=I accept the licence agreement" --press "I do not accept=#12324"
   --press "will be installed in this folder=#12324" --press "Version found=#12324"
-  --press "Cancel the installation=Yes")
+  --press "Cancel the installation=Yes" --press "was cancelled=OK" --press "installation failed=OK" --default Wait)
 
 # cancel_when RECORD: in the background, once the stand-ins' record RECORD exists, a second
 # driver presses Cancel on the copy page and Yes to the question (the first one lets the page
@@ -70,8 +71,12 @@ rollback_wizard_run() {
   expect_same_snapshot before after "$SAMPLE_KEPT"
 }
 
-# Cancel on the copy page while the files are copied.
+# Cancel on the copy page: the copy page waits for the second disc (its box open), so the
+# Cancel waits until the disc is there and the step has returned.
 case_integration_cancel_on_copy_page() {
-  SAMPLE_BIG_MIB=300 rollback_wizard_case integration_cancel_on_copy_page || return
-  rollback_wizard_run --press-once "Copying the files=Cancel"
+  SAMPLE_EXTRA_LAYOUT=$'script   C:SAMPLE_DISC2:SAMPLE_DISC2.id:\nscript   F:intro.pak:data\\intro.pak' \
+    rollback_wizard_case integration_cancel_on_copy_page || return
+  echo intro >intro.pak
+  (cd pkg && insert_disc_when '^press "Cancel"$' SAMPLE_DISC2 ../intro.pak)
+  rollback_wizard_run --press "insert the disc=Wait" --press-once "Copying the files=Cancel"
 }
