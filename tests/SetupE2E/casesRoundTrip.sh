@@ -36,8 +36,7 @@ remove_through_arp() {
   [ ! -f transcript.txt ] || mv transcript.txt install-transcript.txt
   "$WINELOADER" uninstaller --list >arp-list.txt 2>&1 </dev/null || true
   grep -q "$PRODUCT" arp-list.txt || fail "Add/Remove Programs does not list $PRODUCT: $(head -5 arp-list.txt)"
-  with_records drive --any --press "Remove $PRODUCT=Yes" -- "$WINEPREFIX_DIR/drive_c/windows/system32/uninstaller.exe" \
-    --remove "$PRODUCT"
+  with_records drive --any --press "Remove $PRODUCT=Yes" -- 'C:\windows\system32\uninstaller.exe' --remove "$PRODUCT"
   expect_line "^text \"$PRODUCT was removed\\.\"$"
 }
 
