@@ -15,7 +15,8 @@ case_game_explorer_cyrillic_folder() {
   added=$(sed 's/^\xEF\xBB\xBF//' records/GameuxInstallHelper.calls.txt 2>/dev/null | grep -m1 '^AddToGameExplorerA' || true)
   [ -n "$added" ] || fail "the Game Explorer library was not called"
   [[ $added != *'?'* ]] || fail "the library got a path with characters the code page lacks: $added"
-  expect_record GameuxInstallHelper.calls.txt "CreateTaskA {0000BEEF-0042-4A1B-8007-01020304050F} scope=2 type=0 index=0 name=Play|"
+  grep -q '^CreateTaskA .* name=Play program=[ -~]*\\Game.exe arguments=-window' records/GameuxInstallHelper.calls.txt ||
+    fail "no play task with a program path in the code page"
   LC_ALL=C.UTF-8 with_records drive --press "Remove $PRODUCT=Yes" -- "$INSTALL_DIR/UnInstall.exe"
   expect_line "^text \"$PRODUCT was removed\\.\"$"
   expect_record GameuxInstallHelper.calls.txt "RemoveFromGameExplorer {0000BEEF-0042-4A1B-8007-01020304050F}"

@@ -27,17 +27,18 @@ SAMPLE_WIZARD_RULES=(--press "This wizard installs=#12324" --press "Thank you fo
   --press "will be installed in this folder=#12324" --press "Version found=#12324"
   --press "Cancel the installation=Yes" --press "was cancelled=OK" --press "installation failed=OK" --default Wait)
 
-# cancel_when RECORD: in the background, once the stand-ins' record RECORD exists, a second
-# driver presses Cancel on the copy page and Yes to the question (the first one lets the page
-# be); CANCELLER is its process.
+# cancel_when RECORD RULE...: in the background, once the stand-ins' record RECORD exists, a
+# second driver presses Cancel on the copy page as the RULEs say and Yes to the question (the
+# first one lets the page be); CANCELLER is its process.
 cancel_when() {
   local record=$1
+  shift
   cp "$STANDINS/recorder.exe" waiter.exe
   echo 8000 >waiter.sleep
   (
     for _ in $(seq 480); do [ -e "records/$record" ] && break; sleep 0.25; done
     "$WINELOADER" "$(winpath "$UIDRIVER")" --transcript canceller.txt --timeout 30 --any --default Wait \
-      --press-once "Copying the files=Cancel" --press "Cancel the installation=Yes" -- "$(winpath "$CASE_DIR/waiter.exe")" \
+      "$@" --press "Cancel the installation=Yes" -- "$(winpath "$CASE_DIR/waiter.exe")" \
       >canceller.log 2>&1 </dev/null
   ) &
   CANCELLER=$!

@@ -7,7 +7,9 @@
 case_integration_cancel_at_registration() {
   rollback_wizard_case integration_cancel_at_registration || return
   echo 6000 >records/GameuxInstallHelper.sleep
-  cancel_when GameuxInstallHelper.calls.txt
+  # The page answers no text while the step holds its thread: Cancel is pressed by its id, and
+  # the page takes it once the step has returned.
+  cancel_when GameuxInstallHelper.calls.txt --press-once "=#2"
   rollback_wizard_run
   expect_no_file records/firstrun.calls.txt
 }
@@ -17,7 +19,7 @@ case_integration_cancel_at_registration() {
 case_integration_cancel_during_post_install() {
   rollback_wizard_case integration_cancel_during_post_install || return
   echo 6000 >records/firstrun.sleep
-  cancel_when firstrun.calls.txt
+  cancel_when firstrun.calls.txt --press-once "Copying the files=Cancel"
   rollback_wizard_run
   expect_record firstrun.calls.txt "ended|cwd there"
 }
