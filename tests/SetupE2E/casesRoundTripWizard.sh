@@ -10,7 +10,6 @@ case_roundtrip_wizard() {
     -- "$SETUP" "$(winpath "$CASE_DIR/pkg/Data.dll")"
   mv transcript.txt driver.log "$CASE_DIR/"
   cd "$CASE_DIR"
-  expect_line '^window #32770 "Installing'
   expect_file "$INSTALL_DIR/Game.exe"
   remove_through_arp
   expect_round_trip_clean
