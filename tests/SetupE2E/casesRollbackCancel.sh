@@ -18,7 +18,7 @@ case_integration_cancel_at_registration() {
 # further one starts.
 case_integration_cancel_during_post_install() {
   rollback_wizard_case integration_cancel_during_post_install || return
-  echo 6000 >records/firstrun.sleep
+  echo 15000 >records/firstrun.sleep
   cancel_when firstrun.calls.txt --press-once "Copying the files=Cancel"
   rollback_wizard_run
   expect_record firstrun.calls.txt "ended|cwd there"
