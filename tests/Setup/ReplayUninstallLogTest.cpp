@@ -42,6 +42,15 @@ protected:
     setup.AddLogEntry(log, 'F', Path(file));
   }
 
+  /// A run-after program of the script, copied into the install folder (no log lists it).
+  void RunAppCopy(const wchar_t *file)
+  {
+    auto runApp = std::make_unique<CSetupFileItem>();
+    runApp->_destination = file;
+    setup._runApps.Add(std::move(runApp));
+    WriteFile((std::wstring(L"install\\") + file).c_str());
+  }
+
   static IRemovalPlatform &registry;
 };
 
@@ -122,10 +131,7 @@ TEST_F(ReplayUninstallLogTest, EveryLogIsReplayedAndRunAfterCopiesGo)
   InstallFile(L"Tools.log", {L"install", L"install\\tools"}, L"install\\tools\\editor.exe");
   // The same line in both logs is met twice; the second time there is nothing left to do.
   setup.AddLogEntry(L"Tools.log", 'F', Path(L"install\\game.exe"));
-  auto runApp = std::make_unique<CSetupFileItem>();
-  runApp->_destination = L"vcredist.exe";
-  setup._runApps.Add(std::move(runApp));
-  WriteFile(L"install\\vcredist.exe");
+  RunAppCopy(L"vcredist.exe");
 
   setup.ReplayUninstallLog();
 
@@ -142,10 +148,7 @@ TEST_F(ReplayUninstallLogTest, ARunAfterCopyThatNeverRanLeavesNoInstallFolder)
   DeclareLog(L"UnInstall.log", L"Game");
   InstallFile(L"UnInstall.log", {L"install"}, L"install\\game.exe");
   InstallFile(L"UnInstall.log", {L"install", L"install\\data"}, L"install\\data\\a.pak");
-  auto runApp = std::make_unique<CSetupFileItem>();
-  runApp->_destination = L"repair.exe";
-  setup._runApps.Add(std::move(runApp));
-  WriteFile(L"install\\repair.exe");
+  RunAppCopy(L"repair.exe");
 
   setup.ReplayUninstallLog();
 
