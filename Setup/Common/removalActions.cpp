@@ -32,13 +32,17 @@ bool IsDirectoryEmpty(IRemovalPlatform &platform, const wchar_t *path)
 {
   if (!path || !*path) return true;
   std::vector<RemovalFolderEntry> entries;
-  if (!platform.ListFolder(path, entries)) return true;
+  // A folder that is there but cannot be listed (access denied) may hold anything.
+  if (!platform.ListFolder(path, entries)) return !platform.PathExists(path);
   return entries.empty();
 }
 
 void RemoveEmptyDirectory(IRemovalPlatform &platform, const wchar_t *path)
 {
   if (!path || !*path) return;
+  // A link (junction, symbolic link) was put there by someone else: it stays, and so does
+  // what it leads to.
+  if (platform.IsLink(path)) return;
   platform.LeaveFolder(path);
   if (IsDirectoryEmpty(platform, path)) platform.RemoveFolder(path);
 }

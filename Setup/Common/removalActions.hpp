@@ -19,13 +19,14 @@
 void DeleteFileIfExists(IRemovalPlatform &platform, const wchar_t *path);
 
 /// True when the folder holds nothing but "." and "..": also for a null or empty path and for
-/// a folder that cannot be searched (one that does not exist). A link inside it counts as an
-/// entry.
+/// a folder that does not exist. A folder that is there but cannot be searched (access denied)
+/// is not empty. A link inside it counts as an entry.
 bool IsDirectoryEmpty(IRemovalPlatform &platform, const wchar_t *path);
 
 /// Removes the folder when IsDirectoryEmpty holds for it, after moving the process's current
-/// folder off it. One level only: a log lists a folder's sub-folders after it, and the replay
-/// goes newest first, so sub-folders go first.
+/// folder off it; a link (junction, symbolic link) at `path` is never removed. One level only:
+/// a log lists a folder's sub-folders after it, and the replay goes newest first, so
+/// sub-folders go first.
 void RemoveEmptyDirectory(IRemovalPlatform &platform, const wchar_t *path);
 
 /// Deletes the folder's whole content, and the folder itself when `removeSelf`; read-only

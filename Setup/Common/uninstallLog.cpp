@@ -85,8 +85,36 @@ bool ProcessCommonUninstallLine(IRemovalPlatform &platform, const UninstallLine 
   case LogKindFolder: RemoveEmptyDirectory(platform, line.payload.c_str()); return true;
   case LogKindFile: DeleteFileIfExists(platform, line.payload.c_str()); return true;
   case LogKindGameExplorer: RemoveGameExplorerEntry(platform, line.payload.c_str()); return true;
+  case LogKindClassesPrevious:
+  case LogKindClassesValue: UndoClassesValue(platform, line); return true;
   default: return false;
   }
+}
+
+bool ParseClassesValueLine(const UninstallLine &line, ClassesValueLine &out)
+{
+  size_t keyEnd = line.payload.find(L':');
+  if (keyEnd == 0 || keyEnd == std::wstring::npos) return false;
+  out.key = line.payload.substr(0, keyEnd);
+  size_t nameEnd = line.kind == LogKindClassesPrevious ? line.payload.find(L':', keyEnd + 1) : std::wstring::npos;
+  if (line.kind == LogKindClassesPrevious && nameEnd == std::wstring::npos) return false;
+  out.name = line.payload.substr(keyEnd + 1, nameEnd == std::wstring::npos ? std::wstring::npos : nameEnd - keyEnd - 1);
+  out.previous = nameEnd == std::wstring::npos ? std::wstring() : line.payload.substr(nameEnd + 1);
+  return true;
+}
+
+void UndoClassesValue(IRemovalPlatform &platform, const UninstallLine &line)
+{
+  ClassesValueLine value;
+  if (!ParseClassesValueLine(line, value)) return;
+  if (line.kind == LogKindClassesValue)
+  {
+    platform.DeleteValue(HkeyClassesRoot, value.key.c_str(), value.name.c_str());
+    return;
+  }
+  // A key that its program has taken away since is not made again.
+  if (platform.OpenKey(HkeyClassesRoot, value.key.c_str(), RemovalKeyRead) == RemovalOk)
+    platform.WriteText(HkeyClassesRoot, value.key.c_str(), value.name.c_str(), value.previous.c_str());
 }
 
 void ProcessUninstallLine(IRemovalPlatform &platform, const wchar_t *line)
@@ -102,6 +130,13 @@ void ProcessUninstallLine(IRemovalPlatform &platform, const wchar_t *line)
     RemoveRegistryValue(platform, HkeyLocalMachine, parsed.payload.c_str());
   else if (parsed.kind == LogKindUserValue)
     RemoveRegistryValue(platform, HkeyCurrentUser, parsed.payload.c_str());
+  else if (parsed.kind == LogKindConditionalFile)
+  {
+    // The line is recorded only for a file that was copied: it goes whatever its condition says
+    // by now.
+    size_t colon = parsed.payload.find(L':');
+    if (colon != std::wstring::npos) DeleteFileIfExists(platform, parsed.payload.c_str() + colon + 1);
+  }
 }
 
 void RemoveRegistryValue(IRemovalPlatform &platform, RegistryRoot root, const wchar_t *payload)

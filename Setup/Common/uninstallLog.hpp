@@ -11,7 +11,11 @@
 // HKEY_CLASSES_ROOT, D created folder, E "condition:file" (conditional file), F file,
 // G "{GUID}:Game Explorer library path", K key under HKEY_LOCAL_MACHINE, P "sub-kind:text"
 // (user data-folder hint), U "key:value name" under HKEY_CURRENT_USER, V "key:value name" under
-// HKEY_LOCAL_MACHINE (a value written into a key that existed before), W firewall program.
+// HKEY_LOCAL_MACHINE (a value written into a key that existed before), W firewall program,
+// R "key:value name:previous text" (a text value under HKEY_CLASSES_ROOT that a file type
+// replaced in a key that existed before; the removal writes the previous text back),
+// S "key:value name" (a value that a file type added under HKEY_CLASSES_ROOT into a key that
+// existed before; the removal deletes the value alone).
 #pragma once
 
 #include <cstddef>
@@ -47,6 +51,8 @@ constexpr wchar_t LogKindProfile = L'P';         ///< "sub-kind:text", user data
 constexpr wchar_t LogKindUserValue = L'U';       ///< "key:value name" under HKEY_CURRENT_USER
 constexpr wchar_t LogKindMachineValue = L'V';    ///< "key:value name" under HKEY_LOCAL_MACHINE
 constexpr wchar_t LogKindFirewall = L'W';        ///< program of a firewall exception
+constexpr wchar_t LogKindClassesPrevious = L'R'; ///< "key:value name:previous text" under HKEY_CLASSES_ROOT
+constexpr wchar_t LogKindClassesValue = L'S';    ///< "key:value name" under HKEY_CLASSES_ROOT
 /// @}
 
 /// Length in bytes of a byte-order mark at the start of `text` (`size` bytes): 3 for EF BB BF,
@@ -85,9 +91,27 @@ struct UninstallLine
 /// another file, folder or key.
 bool ParseUninstallLine(const wchar_t *line, UninstallLine &out);
 
-/// Undoes a line of the kinds that both programs undo alike: A (RemoveFileAssociation),
-/// D (RemoveEmptyDirectory), F (DeleteFileIfExists), G (RemoveGameExplorerEntry). False, with
-/// nothing done, for every other kind: the caller's dispatcher handles those.
+/// An R or S line's payload taken apart: the key and the value name end at the first and the
+/// second ":"; an R line's previous text is everything after that (it may hold ":").
+struct ClassesValueLine
+{
+  std::wstring key;
+  std::wstring name;
+  std::wstring previous;
+};
+
+/// Takes an R or S line apart; false when a ":" is missing or the key is empty.
+bool ParseClassesValueLine(const UninstallLine &line, ClassesValueLine &out);
+
+/// Undoes an R line (the previous text written back as a text value, when the key is still
+/// there) or an S line (the value deleted, the key kept).
+void UndoClassesValue(IRemovalPlatform &platform, const UninstallLine &line);
+
+/// Undoes a line of the kinds that both programs undo alike, in upgrade mode too: A
+/// (RemoveFileAssociation), D (RemoveEmptyDirectory), F (DeleteFileIfExists), G
+/// (RemoveGameExplorerEntry), R and S (UndoClassesValue: an upgrade gives another program's
+/// file type back before the new version records it again). False, with nothing done, for
+/// every other kind: the caller's dispatcher handles those.
 bool ProcessCommonUninstallLine(IRemovalPlatform &platform, const UninstallLine &line);
 
 /// Deletes the value that a V or U line's payload ("key:value name", split at the first ":")
@@ -96,6 +120,7 @@ void RemoveRegistryValue(IRemovalPlatform &platform, RegistryRoot root, const wc
 
 /// The setup program's dispatcher (its rollback): the common kinds, C and K through
 /// DeleteRegistryTree under HKEY_CLASSES_ROOT and HKEY_LOCAL_MACHINE with sub-keys kept, V
-/// through RemoveRegistryValue, and U by deleting its value under HKEY_CURRENT_USER. Lines of
-/// other kinds (E, P, W) and malformed lines are skipped (the rollback takes W lines itself).
+/// through RemoveRegistryValue, U by deleting its value under HKEY_CURRENT_USER, and E by
+/// deleting its file without testing the condition. Lines of other kinds (P, W) and malformed
+/// lines are skipped (the rollback takes W lines itself).
 void ProcessUninstallLine(IRemovalPlatform &platform, const wchar_t *line);

@@ -34,9 +34,6 @@ bool ReadUninstallLog(IUninstallPlatform &platform, const wchar_t *path, CString
   if (!lines) return true;
   lines->clear();
   for (auto it = log.entries.rbegin(); it != log.entries.rend(); ++it)
-  {
-    if (it->size() <= static_cast<size_t>(MaxLogLineBytes))
-      lines->push_back(Utf8ToWide(it->data(), static_cast<int>(it->size())));
-  }
+    lines->push_back(Utf8ToWide(it->data(), static_cast<int>(it->size())));
   return true;
 }

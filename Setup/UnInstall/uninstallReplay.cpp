@@ -5,7 +5,6 @@
 
 #include "Setup/Common/removalActions.hpp"
 #include "Setup/Common/uninstallLog.hpp"
-#include "Setup/UnInstall/uninstallLogReader.hpp"
 
 namespace
 {
@@ -20,7 +19,7 @@ void UninstallReplay::ReplayUninstallLog(const std::vector<std::wstring> &lines)
 {
   for (bool profilePass : {true, false})
     for (const std::wstring &line : lines)
-      if (line.size() <= static_cast<size_t>(MaxLogLineChars) && IsProfileLine(line) == profilePass)
+      if (IsProfileLine(line) == profilePass)
         ProcessUninstallLine(line.c_str());
 }
 

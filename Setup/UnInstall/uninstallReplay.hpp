@@ -25,8 +25,7 @@ public:
 
   /// Two passes over `lines` (decoded, newest first, as ReadUninstallLog gives them): first
   /// every line whose kind is P or p, so that the data-folder record is complete before
-  /// anything is removed, then every other line. A line of more than MaxLogLineChars chars is
-  /// skipped.
+  /// anything is removed, then every other line. Lines are taken whole, however long.
   void ReplayUninstallLog(const std::vector<std::wstring> &lines);
 
   /// Undoes one decoded line. Lines shorter than 3 chars or without ":" as their second char,
@@ -34,7 +33,8 @@ public:
   /// case: A RemoveFileAssociation; C, K, U RemoveRegistryEntry under HKEY_CLASSES_ROOT,
   /// HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER; D RemoveEmptyDirectory; E "condition:file", the
   /// file deleted when CheckFileCondition holds (nothing without a ":"); F DeleteFileIfExists;
-  /// G RemoveGameExplorerEntry; P UserDirsInfo::AddLine; W the firewall exception removed.
+  /// G RemoveGameExplorerEntry; P UserDirsInfo::AddLine; R, S UndoClassesValue (in upgrade mode
+  /// too); W the firewall exception removed.
   void ProcessUninstallLine(const wchar_t *line);
 
   /// Nothing in upgrade mode. A payload "key:value name" deletes that value of the key under

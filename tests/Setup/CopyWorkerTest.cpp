@@ -170,7 +170,7 @@ TEST_F(CopyWorkerTest, APlainFileIsCopiedAndRecorded)
   EXPECT_EQ(600000, setup._copiedBytes);
   EXPECT_EQ(CStringWArray{InstalledPath(L"data\\a.bin") + L"?600000"}, setup._checkFileEntries);
 
-  // Every folder level gets its D line, existing ones included, then the file its F line.
+  // Every folder level the installation made gets its D line, then the file its F line.
   const CStringWArray &entries = LogEntries();
   ASSERT_GE(entries.size(), 3u);
   EXPECT_EQ(L"D:" + Wide(root / "install"), entries[entries.size() - 3]);
@@ -506,23 +506,38 @@ TEST_F(CopyWorkerTest, AFolderThatCannotBeCreatedStopsBeforeTheWorker)
   EXPECT_FALSE(setup.GetCopyError(error));
 }
 
-TEST_F(CopyWorkerTest, CreatePathRecordsEveryLevel)
+TEST_F(CopyWorkerTest, CreatePathRecordsTheLevelsItMakes)
 {
+  // The user made "install" and left it empty: the removal must leave it.
   fs::create_directories(root / "install");
   CStringW path = Wide(root / "install") + L"\\a\\b\\";
   EXPECT_TRUE(setup.CreatePath(LogName, path, false));
   EXPECT_TRUE(fs::is_directory(root / "install" / "a" / "b"));
-  CStringWArray expected;
-  fs::path level;
-  for (const fs::path &part : root / "install" / "a" / "b")
-  {
-    level /= part;
-    if (!level.relative_path().empty()) expected.push_back(L"D:" + Wide(level));
-  }
+  CStringWArray expected{L"D:" + Wide(root / "install" / "a"), L"D:" + Wide(root / "install" / "a" / "b")};
   EXPECT_EQ(expected, LogEntries());
   // Without a log name nothing is recorded.
   EXPECT_TRUE(setup.CreatePath(CStringW(), Wide(root / "install" / "c" / "file.txt"), true));
   EXPECT_TRUE(fs::is_directory(root / "install" / "c"));
   EXPECT_FALSE(fs::exists(root / "install" / "c" / "file.txt"));
   EXPECT_EQ(expected, LogEntries());
+  // A level this installation made for a file of no log, or of another log, is still its own.
+  EXPECT_TRUE(setup.CreatePath(LogName, Wide(root / "install" / "c" / "d" / "file.txt"), true));
+  expected.push_back(L"D:" + Wide(root / "install" / "c"));
+  expected.push_back(L"D:" + Wide(root / "install" / "c" / "d"));
+  EXPECT_EQ(expected, LogEntries());
+}
+
+TEST_F(CopyWorkerTest, FoldersAnEarlierInstallationMadeAreRecordedAgain)
+{
+  // A reinstall over an installation that made "install" and "install\\data": its log is still
+  // there (an upgrade reads it before the hand-over removes it).
+  fs::create_directories(root / "install" / "data");
+  fs::create_directories(root / "install" / "saves");
+  WriteFile(root / "install" / "game.log",
+    "Game\r\nD:" + (root / "install").string() + "\r\nD:" + (root / "install" / "data").string() + "\r\n");
+  setup.ReadEarlierLogs();
+  EXPECT_TRUE(setup.CreatePath(LogName, Wide(root / "install" / "data" / "a.pak"), true));
+  EXPECT_TRUE(setup.CreatePath(LogName, Wide(root / "install" / "saves" / "b.sav"), true));
+  EXPECT_EQ((CStringWArray{L"D:" + Wide(root / "install"), L"D:" + Wide(root / "install" / "data")}), LogEntries())
+    << "a folder the earlier installation did not make stays out";
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Setup/Common/removalActions.hpp"
+#include "Setup/Common/uninstallLog.hpp"
 #include "tests/Setup/installRecordSupport.hpp"
 
 namespace
@@ -65,6 +66,14 @@ protected:
     setup._currentLogs.push_back(file.c_str());
     setup._logs.Add(std::make_unique<CSetupLogFileItem>(setup._currentLogs, file.c_str(), program, name, name, prefix));
     setup._systemLogs.push_back(file.c_str());
+  }
+  /// Another program's type GsReg.Other (described, with an open command and no icon); the
+  /// extension's key names it when `owned`.
+  static void OtherProgramsType(bool owned)
+  {
+    if (owned) registry.WriteText(HkeyClassesRoot, Extension, L"", L"GsReg.Other");
+    registry.WriteText(HkeyClassesRoot, L"GsReg.Other", L"", L"Other program's save");
+    registry.WriteText(HkeyClassesRoot, L"GsReg.Other\\shell\\open\\command", L"", L"other.exe \"%1\"");
   }
   void Registry(RegistryRoot root, const wchar_t *key, const wchar_t *name, const wchar_t *data)
   {
@@ -140,8 +149,12 @@ TEST_F(RegistrationTest, AFileTypeWritesItsThreeKeysAndTheirCLines)
   EXPECT_EQ(Text(HkeyClassesRoot, L"GsReg.Save\\shell\\open\\command", L""),
     L"\"C:\\Games\\X\\bin\\game.exe\" \"%1\"");
   EXPECT_EQ(Text(HkeyClassesRoot, L"GsReg.Save\\DefaultIcon", L""), L"C:\\Games\\X\\bin\\game.exe,2");
-  EXPECT_EQ(Entries(), (std::vector<std::wstring>{ArpLine(), L"C:.gsregtest", L"C:GsReg.Save\\shell\\open\\command",
-                         L"C:GsReg.Save\\DefaultIcon"}));
+  EXPECT_EQ(Entries(), (std::vector<std::wstring>{ArpLine(), L"C:.gsregtest", L"C:GsReg.Save", L"C:GsReg.Save\\shell",
+                         L"C:GsReg.Save\\shell\\open", L"C:GsReg.Save\\shell\\open\\command", L"C:GsReg.Save\\DefaultIcon"}))
+    << "every key the installation made, outermost first";
+  setup.ReplayUninstallLog();
+  EXPECT_FALSE(KeyExists(HkeyClassesRoot, Extension));
+  EXPECT_FALSE(KeyExists(HkeyClassesRoot, L"GsReg.Save"));
 }
 
 TEST_F(RegistrationTest, AVersionedFileTypeBecomesCurrentOnlyFromItsVersionOn)
@@ -189,6 +202,104 @@ TEST_F(RegistrationTest, ANewVersionedFileTypeTakesItsIdentifierAndAFailedCondit
   setup.ReplayUninstallLog();
   EXPECT_FALSE(KeyExists(HkeyClassesRoot, Extension));
   EXPECT_FALSE(KeyExists(HkeyClassesRoot, L"GsReg.Save"));
+}
+
+TEST_F(RegistrationTest, AFileTypeOverAnotherProgramsExtensionIsGivenBackWhole)
+{
+  SystemLog(L"GsGame", L"UnInstall.exe", false);
+  // Another program owns the extension: its identifier, a value of its own, its command.
+  OtherProgramsType(true);
+  registry.WriteText(HkeyClassesRoot, Extension, L"Content Type", L"text/x-gs");
+  setup._fileTypes = {L".gsregtest:GsReg.Save:game.exe:0"};
+
+  setup.RegisterInstallation();
+
+  EXPECT_EQ(Text(HkeyClassesRoot, Extension, L""), L"GsReg.Save");
+  EXPECT_EQ(Entries(), (std::vector<std::wstring>{ArpLine(), L"R:.gsregtest::GsReg.Other", L"C:GsReg.Save",
+                         L"C:GsReg.Save\\shell", L"C:GsReg.Save\\shell\\open", L"C:GsReg.Save\\shell\\open\\command",
+                         L"C:GsReg.Save\\DefaultIcon"}))
+    << "the extension that was there gets its previous identifier recorded, not a C line";
+
+  setup.ReplayUninstallLog();
+  EXPECT_EQ(Text(HkeyClassesRoot, Extension, L""), L"GsReg.Other");
+  EXPECT_EQ(Text(HkeyClassesRoot, Extension, L"Content Type"), L"text/x-gs");
+  EXPECT_EQ(Text(HkeyClassesRoot, L"GsReg.Other\\shell\\open\\command", L""), L"other.exe \"%1\"");
+  EXPECT_FALSE(KeyExists(HkeyClassesRoot, L"GsReg.Save")) << "every key the installation made goes";
+}
+
+TEST_F(RegistrationTest, AValueThatALogLineCannotHoldIsLeftAsItIs)
+{
+  // A line break in another program's text would end the R line, and the rest would be read
+  // as a line of its own.
+  SystemLog(L"GsGame", L"UnInstall.exe", false);
+  OtherProgramsType(true);
+  registry.WriteText(HkeyClassesRoot, L"GsReg.Other\\shell\\open\\command", L"", L"other.exe\r\nF:C:\\boot.ini");
+  setup._fileTypes = {L".gsregtest:GsReg.Other:game.exe:0"};
+
+  setup.RegisterInstallation();
+
+  EXPECT_EQ(Text(HkeyClassesRoot, L"GsReg.Other\\shell\\open\\command", L""), L"other.exe\r\nF:C:\\boot.ini");
+  for (const std::wstring &entry : Entries())
+    EXPECT_EQ(entry.find_first_of(L"\r\n"), std::wstring::npos) << WideToUtf8(entry.c_str()).Data();
+}
+
+TEST_F(RegistrationTest, AVersionedFileTypeOverAnotherProgramsExtensionGivesItsCommandAndIconBack)
+{
+  SystemLog(L"GsGame", L"UnInstall.exe", false);
+  // Another program's type without "fileVersion".
+  OtherProgramsType(true);
+  setup._fileTypesEx = {L".gsregtest:GsReg.Save:game.exe:1:GsApp:3"};
+
+  setup.RegisterInstallation();
+
+  EXPECT_EQ(Text(HkeyClassesRoot, L"GsReg.Other\\shell\\open\\command", L""), L"\"C:\\Games\\X\\game.exe\" \"%1\"");
+  EXPECT_EQ(Text(HkeyClassesRoot, L"GsReg.Other\\DefaultIcon", L""), L"C:\\Games\\X\\game.exe,1");
+  EXPECT_EQ(Text(HkeyClassesRoot, std::wstring(Extension) + L"\\AppsTable\\GsApp", L""), L"C:\\Games\\X\\game.exe");
+  EXPECT_EQ(Text(HkeyClassesRoot, Extension, L""), L"GsReg.Other") << "the type keeps its identifier";
+  EXPECT_EQ(Entries(), (std::vector<std::wstring>{ArpLine(), L"C:.gsregtest\\AppsTable", L"C:.gsregtest\\AppsTable\\GsApp",
+                         L"R:GsReg.Other\\shell\\open\\command::other.exe \"%1\"", L"C:GsReg.Other\\DefaultIcon"}))
+    << "no A line: its removal would delete the other program's keys";
+
+  setup.ReplayUninstallLog();
+  EXPECT_EQ(Text(HkeyClassesRoot, Extension, L""), L"GsReg.Other");
+  EXPECT_FALSE(KeyExists(HkeyClassesRoot, std::wstring(Extension) + L"\\AppsTable"));
+  EXPECT_EQ(Text(HkeyClassesRoot, L"GsReg.Other", L""), L"Other program's save");
+  EXPECT_EQ(Text(HkeyClassesRoot, L"GsReg.Other\\shell\\open\\command", L""), L"other.exe \"%1\"");
+  EXPECT_FALSE(KeyExists(HkeyClassesRoot, L"GsReg.Other\\DefaultIcon"));
+}
+
+TEST_F(RegistrationTest, AReinstallRecordsWhatTheFirstInstallationFoundAndMade)
+{
+  SystemLog(L"GsGame", L"UnInstall.exe", false);
+  // A bare extension key (no identifier, no "fileVersion") of another program, with a value.
+  registry.WriteText(HkeyClassesRoot, Extension, L"Content Type", L"text/x-gs");
+  OtherProgramsType(false);
+  setup._fileTypes = {L".gsregtest:GsReg.Other:game.exe:0"};
+  setup._fileTypesEx = {L".gsregtest:GsReg.Save:game.exe:1:GsApp:3"};
+  setup.RegisterInstallation();
+  std::vector<std::wstring> first = Entries();
+  EXPECT_EQ(Text(HkeyClassesRoot, Extension, L""), L"GsReg.Other");
+
+  // The second installation over the first reads its log and records the same lines.
+  std::string earlier = "Game\r\n";
+  for (const std::wstring &entry : first) AppendUtf8Line(earlier, entry.c_str());
+  setup._installationRecord = CInstallationRecord();
+  setup._installationRecord.ReadEarlierLog(earlier);
+  CSetupLogFileItem &log = *setup._logs[0];
+  log = CSetupLogFileItem(log._linkedLogs, log._fileName, log._uninstallProgram, log._keyName, log._displayName,
+    log._prefixInstallFolder);
+  setup.RegisterInstallation();
+  EXPECT_EQ(Entries(), first);
+
+  setup.ReplayUninstallLog();
+  std::wstring none;
+  EXPECT_EQ(registry.ReadText(HkeyClassesRoot, Extension, L"", 64, none), RemovalNotFound);
+  EXPECT_EQ(Number(Extension, L"fileVersion"), 0xFFFFFFFFu);
+  EXPECT_EQ(Text(HkeyClassesRoot, Extension, L"Content Type"), L"text/x-gs");
+  EXPECT_FALSE(KeyExists(HkeyClassesRoot, std::wstring(Extension) + L"\\AppsTable"));
+  EXPECT_EQ(Text(HkeyClassesRoot, L"GsReg.Other\\shell\\open\\command", L""), L"other.exe \"%1\"");
+  EXPECT_FALSE(KeyExists(HkeyClassesRoot, L"GsReg.Other\\DefaultIcon"));
+  EXPECT_EQ(Text(HkeyClassesRoot, L"GsReg.Other", L""), L"Other program's save");
 }
 
 TEST_F(RegistrationTest, RegistryValuesAreExpandedAndRecordedByTheirRoot)

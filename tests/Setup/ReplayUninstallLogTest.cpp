@@ -110,8 +110,25 @@ TEST_F(ReplayUninstallLogTest, EveryKindOfTheSetupProgramIsUndoneAndTheUninstall
   EXPECT_EQ(registry.ReadText(HkeyCurrentUser, AppKey, L"Volume", 64, volume), RemovalNotFound);
   EXPECT_TRUE(KeyExists(HkeyCurrentUser, AppKey)) << "a user value goes alone";
   EXPECT_EQ(platform.integration.firewallRemoved, std::vector<CStringW>{Path(L"install\\game.exe")});
-  // E and P lines belong to the uninstall program.
-  EXPECT_TRUE(Exists(L"install\\readme.txt"));
+  EXPECT_FALSE(Exists(L"install\\readme.txt")) << "a file copied under a condition goes too";
+}
+
+TEST_F(ReplayUninstallLogTest, AFileCopiedUnderAConditionGoesWithItsFoldersWhateverTheConditionSaysNow)
+{
+  // The E line is recorded only for a file that was copied; by the time of the rollback its
+  // condition may no longer hold (here game.exe was installed after it).
+  DeclareLog(L"UnInstall.log", L"Game");
+  MakeFolder(L"install\\docs");
+  setup.AddLogEntry(L"UnInstall.log", 'D', Path(L"install"));
+  setup.AddLogEntry(L"UnInstall.log", 'D', Path(L"install\\docs"));
+  WriteFile(L"install\\docs\\readme.txt");
+  setup.AddLogEntry(L"UnInstall.log", 'E', L"!game.exe:" + Path(L"install\\docs\\readme.txt"));
+  WriteFile(L"install\\game.exe");
+  setup.AddLogEntry(L"UnInstall.log", 'F', Path(L"install\\game.exe"));
+
+  setup.ReplayUninstallLog();
+
+  EXPECT_FALSE(Exists(L"install"));
 }
 
 TEST_F(ReplayUninstallLogTest, AKeyWithOtherSubKeysStays)

@@ -110,3 +110,21 @@ TEST(SetupPlatformStepsTest, FoldersAndDrives)
   }));
   EXPECT_EQ(L"", Win32VolumeLabel(L"Q:\\NoSuchDrive\\")) << "a drive that cannot be read has no label";
 }
+
+TEST(SetupPlatformStepsTest, ReplaceFilePutsTheNewFileInTheOldOnesPlace)
+{
+  std::filesystem::remove_all("steps_replace");
+  std::filesystem::create_directories("steps_replace");
+  std::ofstream("steps_replace/UnInstall.log") << "old";
+  std::ofstream("steps_replace/UnInstall.log.new") << "new";
+  EXPECT_TRUE(Win32ReplaceFile(L"steps_replace\\UnInstall.log.new", L"steps_replace\\UnInstall.log"));
+  EXPECT_FALSE(std::filesystem::exists("steps_replace/UnInstall.log.new"));
+  std::string text;
+  std::ifstream("steps_replace/UnInstall.log") >> text;
+  EXPECT_EQ("new", text);
+
+  // What a power cut would show cannot be tested here; a file that is not there replaces
+  // nothing.
+  EXPECT_FALSE(Win32ReplaceFile(L"steps_replace\\missing.new", L"steps_replace\\UnInstall.log"));
+  std::filesystem::remove_all("steps_replace");
+}

@@ -82,6 +82,35 @@ TEST(RemovalFilesTest, RemoveEmptyDirectoryRemovesOneEmptyLevel)
   RemoveEmptyDirectory(Platform(), nullptr);
 }
 
+TEST(RemovalFilesTest, AFolderThatCannotBeListedIsNeverEmpty)
+{
+  // The elevated uninstaller must not take a folder it cannot look into for an empty one.
+  ScratchFolder dir(L"unlistable");
+  std::wstring locked = dir / L"locked", missing = dir / L"missing";
+  MakeFolder(locked);
+  RecordingRemovalPlatform platform;
+  platform.unlistableFolders = {locked, missing};
+  EXPECT_FALSE(IsDirectoryEmpty(platform, locked.c_str()));
+  EXPECT_TRUE(IsDirectoryEmpty(platform, missing.c_str())) << "a folder that is not there has nothing in it";
+  RemoveEmptyDirectory(platform, locked.c_str());
+  EXPECT_TRUE(Exists(locked));
+}
+
+TEST(RemovalFilesTest, RemoveEmptyDirectoryNeverRemovesALink)
+{
+  // A junction on the install path (here to an empty folder) is the user's, not a folder the
+  // installation made.
+  ScratchFolder dir(L"empty-link");
+  std::wstring target = dir / L"target", link = dir / L"link";
+  MakeFolder(target);
+  FolderLink made = MakeFolderLink(link, target);
+  if (made == FolderLink::None) GTEST_SKIP() << "this system makes no folder links";
+  RemoveEmptyDirectory(Platform(), link.c_str());
+  EXPECT_TRUE(Exists(link));
+  EXPECT_TRUE(Exists(target));
+  RemoveFolderLink(link);
+}
+
 TEST(RemovalFilesTest, TheCurrentFolderIsLeftBeforeItIsRemoved)
 {
   ScratchFolder dir(L"current");

@@ -113,14 +113,15 @@ TEST(UninstallLogTest, TheSetupDispatcherUndoesItsKinds)
   WriteFile(dir / L"file.txt");
   WriteFile(dir / L"lower.txt");
   WriteFile(dir / L"conditional.txt");
+  WriteFile(dir / L"program.exe");
   platform.CreateKey(HkeyLocalMachine, key.c_str());
   platform.CreateKey(HkeyClassesRoot, classes.c_str());
   platform.WriteText(HkeyCurrentUser, key.c_str(), L"Volume", L"10");
 
   const std::vector<std::wstring> lines = {L"F:" + (dir / L"file.txt"), L"f:" + (dir / L"lower.txt"),
     L"D:" + (dir / L"folder"), L"K:" + key, L"C:" + classes, L"E::" + (dir / L"conditional.txt"),
-    L"U:" + key + L":Volume", L"P:A:Saves", L"W:" + (dir / L"conditional.txt"), L"X:anything", L"F",
-    L"F;" + (dir / L"conditional.txt")};
+    L"U:" + key + L":Volume", L"P:A:Saves", L"W:" + (dir / L"program.exe"), L"X:anything", L"F",
+    L"F;" + (dir / L"program.exe")};
   for (const std::wstring &line : lines) ProcessUninstallLine(platform, line.c_str());
 
   EXPECT_FALSE(Exists(dir / L"file.txt"));
@@ -128,9 +129,10 @@ TEST(UninstallLogTest, TheSetupDispatcherUndoesItsKinds)
   EXPECT_FALSE(Exists(dir / L"folder"));
   EXPECT_FALSE(KeyExists(HkeyLocalMachine, key));
   EXPECT_FALSE(KeyExists(HkeyClassesRoot, classes));
-  // A user value goes alone; E and W lines belong to the uninstall program (the rollback takes
-  // W lines itself).
-  EXPECT_TRUE(Exists(dir / L"conditional.txt"));
+  // A file copied under a condition goes whatever the condition says by now; W lines belong to
+  // the uninstall program (the rollback takes them itself); a user value goes alone.
+  EXPECT_FALSE(Exists(dir / L"conditional.txt"));
+  EXPECT_TRUE(Exists(dir / L"program.exe"));
   std::wstring volume;
   EXPECT_EQ(platform.ReadText(HkeyCurrentUser, key.c_str(), L"Volume", 64, volume), RemovalNotFound);
   EXPECT_TRUE(KeyExists(HkeyCurrentUser, key));

@@ -104,13 +104,14 @@ struct GameExplorerCall
 };
 
 /// The build's platform with a few calls watched or refused: Game Explorer calls are recorded
-/// (never made), keys in `refusedKeys` cannot be deleted, and the first `failingRemoves` file
-/// deletions fail.
+/// (never made), keys in `refusedKeys` cannot be deleted, folders in `unlistableFolders` cannot
+/// be listed (as when access is denied), and the first `failingRemoves` file deletions fail.
 class RecordingRemovalPlatform : public IRemovalPlatform
 {
 public:
   std::vector<GameExplorerCall> gameExplorerCalls;
   std::set<std::wstring> refusedKeys;
+  std::set<std::wstring> unlistableFolders;
   int failingRemoves = 0;
   int removeCalls = 0;
   int enumCalls = 0;
@@ -132,6 +133,11 @@ public:
   bool RemoveLink(const wchar_t *path, bool isFolder) override { return _base.RemoveLink(path, isFolder); }
   bool ListFolder(const wchar_t *folder, std::vector<RemovalFolderEntry> &entries) override
   {
+    if (unlistableFolders.count(folder))
+    {
+      entries.clear();
+      return false;
+    }
     return _base.ListFolder(folder, entries);
   }
   void LeaveFolder(const wchar_t *folder) override { _base.LeaveFolder(folder); }

@@ -75,17 +75,6 @@ expect_no_installer_folder() {
 # crlf_lines LINE...: the lines, each ended by CR LF.
 crlf_lines() { local l; for l in "$@"; do printf '%s\r\n' "$l"; done; }
 
-# folder_levels WINPATH: the D lines of every folder level of WINPATH below its drive.
-folder_levels() {
-  local path=$1 level=${1%%\\*} rest=${1#*\\} part
-  while [ -n "$rest" ]; do
-    part=${rest%%\\*}
-    level=$level\\$part
-    [ "$rest" = "$part" ] && rest= || rest=${rest#*\\}
-    printf 'D:%s\n' "$level"
-  done
-}
-
 # The main road: every file installed, the uninstall log and the check-file list exactly, the
 # temporary installer folder gone, and no message on the way.
 case_copy_main_road() {
@@ -97,10 +86,11 @@ case_copy_main_road() {
   expect_installed
 
   # The uninstall log: UTF-8 without a mark, CR LF after every line; its folder and file lines
-  # in the order of the copies (the lines of other steps are left out of this comparison).
+  # in the order of the copies (the lines of other steps are left out of this comparison). Of
+  # the install folder's levels only the one the installation made is named: those above it
+  # were there before.
   local I=$INSTALL expected
-  mapfile -t levels < <(folder_levels "$I")
-  crlf_lines "$PRODUCT" "${levels[@]}" "F:$I\\Game.exe" "F:$I\\readme.txt" "F:$I\\manual.txt" "F:$I\\changes.txt" \
+  crlf_lines "$PRODUCT" "D:$I" "F:$I\\Game.exe" "F:$I\\readme.txt" "F:$I\\manual.txt" "F:$I\\changes.txt" \
     "F:$I\\license.txt" "D:$I\\extras" "F:$I\\extras\\bonus.txt" "D:$I\\data" "D:$I\\data\\levels" \
     "F:$I\\data\\levels\\level1.txt" "F:$I\\data\\levels\\level2.txt" "F:$I\\data\\textures.pak" \
     "F:$I\\data\\sounds.pak" "F:$I\\UnInstall.log" >expected.log

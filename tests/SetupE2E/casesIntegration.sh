@@ -165,8 +165,9 @@ case_integration_sample_footprint() {
   winprograms=$(cpath "$programs")
   windesktop=$(cpath "$desktop")
   printf '%s\n' "Sample Game" "W:$I\\Game.exe" "K:Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Sample Game" \
-    "K:Software\\Kestrava Interactive\\Sample Game" "C:.sgsave" "C:SampleGame.Save\\shell\\open\\command" \
-    "C:SampleGame.Save\\DefaultIcon" "A:.sglevel:SampleGame" "K:Software\\Kestrava Interactive\\Sample Game\\Settings" \
+    "K:Software\\Kestrava Interactive\\Sample Game" "C:.sgsave" "C:SampleGame.Save" "C:SampleGame.Save\\shell" \
+    "C:SampleGame.Save\\shell\\open" "C:SampleGame.Save\\shell\\open\\command" "C:SampleGame.Save\\DefaultIcon" \
+    "A:.sglevel:SampleGame" "K:Software\\Kestrava Interactive\\Sample Game\\Settings" \
     "V:Software\\Microsoft\\Windows\\CurrentVersion\\Run:SampleGameTray" "U:Software\\Kestrava Interactive\\Sample Game:Volume" \
     "G:{0000BEEF-0042-4A1B-8007-01020304050F}:$I\\GameuxInstallHelper.dll" >expected-log.txt
   cmp -s expected-log.txt log.txt || fail "UnInstall.log: $(diff expected-log.txt log.txt | head -20)"

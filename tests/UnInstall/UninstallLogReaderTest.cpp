@@ -1,4 +1,4 @@
-// Tests of reading an uninstall log into the uninstall program: the name, the entries newest first, the buffers.
+// Tests of reading an uninstall log into the uninstall program: the name, the entries newest first, long lines.
 #include "Setup/UnInstall/uninstallLogReader.hpp"
 
 #include <gtest/gtest.h>
@@ -20,8 +20,8 @@ struct LogCase
   std::vector<std::string> lines;  ///< newest first
 };
 
-const std::string LongLine = "F:C:\\" + std::string(1018, 'a'); // 1023 bytes: fits
-const std::string TooLongLine = LongLine + "b";                  // 1024 bytes: skipped
+const std::string LongLine = "F:C:\\" + std::string(1018, 'a'); // 1023 bytes
+const std::string LongerLine = LongLine + "b";                   // 1024 bytes
 
 const LogCase LogCases[] = {
   {"as the setup program writes it", "Game\r\nD:C:\\G\r\nF:C:\\G\\a.exe\r\n", L"Game", {"F:C:\\G\\a.exe", "D:C:\\G"}},
@@ -33,7 +33,7 @@ const LogCase LogCases[] = {
   {"empty file", "", L"old", {}},
   {"a lone CR inside a line stays", "Game\r\nF:a\rb\r\n", L"Game", {"F:a\rb"}},
   {"a line of 1023 bytes is kept", "Game\n" + LongLine + "\n", L"Game", {LongLine}},
-  {"a longer one is left out", "Game\nF:a\n" + TooLongLine + "\nF:b\n", L"Game", {"F:b", "F:a"}},
+  {"and a longer one too", "Game\nF:a\n" + LongerLine + "\nF:b\n", L"Game", {"F:b", LongerLine, "F:a"}},
   {"non-ASCII name", "Dunm\xC3\xA8re \xCE\xA9\r\n", L"Dunm\u00E8re \u03A9", {}},
 };
 

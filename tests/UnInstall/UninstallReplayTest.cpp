@@ -161,6 +161,31 @@ TEST_F(UninstallReplayTest, MachineValueLinesDeleteOnlyTheirValueAndNotInUpgrade
   EXPECT_TRUE(HasValue(HkeyCurrentUser, RunKey, L"Ours")) << "the machine's value only";
 }
 
+TEST_F(UninstallReplayTest, FileTypeValuesAreGivenBackInUpgradeModeToo)
+{
+  // The game took over another program's type: the R line gives its previous text back, the S
+  // line deletes a value the game added to its key. An upgrade does the same, so the new
+  // version finds (and records) the other program's type as it was.
+  std::wstring command = std::wstring(ProgramId) + L"\\shell\\open\\command";
+  for (bool upgradeMode : {true, false})
+  {
+    SCOPED_TRACE(upgradeMode);
+    SetText(HkeyClassesRoot, command.c_str(), L"", L"\"C:\\Games\\a.exe\" \"%1\"");
+    SetText(HkeyClassesRoot, Extension, L"", ProgramId);
+    SetText(HkeyClassesRoot, Extension, L"Content Type", L"text/x");
+    Replay({L"S:" + std::wstring(Extension) + L":", L"R:" + command + L"::other.exe \"%1\" -x:y"}, upgradeMode);
+    std::wstring text;
+    ASSERT_EQ(Registry().ReadText(HkeyClassesRoot, command.c_str(), L"", 2048, text), RemovalOk);
+    EXPECT_EQ(text, L"other.exe \"%1\" -x:y") << "the previous text may hold colons";
+    EXPECT_FALSE(HasValue(HkeyClassesRoot, Extension, L""));
+    EXPECT_TRUE(HasValue(HkeyClassesRoot, Extension, L"Content Type"));
+  }
+  // A key its program has taken away since is not made again.
+  Registry().DeleteKey(HkeyClassesRoot, command.c_str());
+  Replay({L"R:" + command + L"::other.exe", L"R:nocolon", L"S:", L"S::x"});
+  EXPECT_FALSE(KeyExists(HkeyClassesRoot, command));
+}
+
 TEST_F(UninstallReplayTest, ProfileLinesComeBeforeEverythingElse)
 {
   WriteFile(folder / L"profile.cfg", "SaveDir = \"Saves\";\n");
@@ -187,23 +212,36 @@ TEST_F(UninstallReplayTest, MalformedLinesAreIgnored)
   EXPECT_TRUE(Exists(victim));
 }
 
-TEST_F(UninstallReplayTest, LinesTooLongForTheBufferAreSkippedNotCut)
+TEST_F(UninstallReplayTest, LongLinesAreNeverCut)
 {
-  // A line one char too long whose first 255 chars name an existing file: cut short, it would
-  // delete that file.
+  // A line one char longer than 255 whose first 255 chars name an existing file: cut short, it
+  // would delete that file.
   std::wstring prefix = folder / L"";
   ASSERT_LT(prefix.size(), 200u);
-  std::wstring victim = prefix + std::wstring(MaxLogLineChars - 2 - prefix.size(), L'v');
+  std::wstring victim = prefix + std::wstring(255 - 2 - prefix.size(), L'v');
   WriteFile(victim);
   Replay({L"F:" + victim + L"x", L"D:" + victim + L"\\" + std::wstring(300, L'd')});
   EXPECT_TRUE(Exists(victim));
 }
 
-TEST_F(UninstallReplayTest, LinesOfTheBufferSizeAreReplayed)
+TEST_F(UninstallReplayTest, LinesOfEveryLengthAreReplayed)
 {
-  std::wstring fits(MaxLogLineChars - 2, L'w');
-  Replay({L"W:" + fits, L"W:" + fits + L"x"});
-  EXPECT_EQ(std::vector<std::wstring>{fits}, platform.firewallRemoved);
+  std::wstring fits(253, L'w');
+  Replay({L"W:" + fits, L"W:" + fits + L"x", L"W:" + std::wstring(2000, L'y')});
+  EXPECT_EQ((std::vector<std::wstring>{std::wstring(2000, L'y'), fits + L"x", fits}), platform.firewallRemoved);
+}
+
+TEST_F(UninstallReplayTest, AFileAtTheDeepestPathTheSetupProgramWritesIsRemovedWithItsFolders)
+{
+  // The setup program installs to paths of up to 259 chars: its F line is 261 chars long.
+  std::wstring deep = folder / std::wstring(100, L'd');
+  std::wstring file = deep + L"\\" + std::wstring(259 - deep.size() - 1, L'f');
+  ASSERT_EQ(file.size(), 259u);
+  MakeFolder(deep);
+  WriteFile(file);
+  Replay({L"D:" + deep, L"F:" + file});
+  EXPECT_FALSE(Exists(file));
+  EXPECT_FALSE(Exists(deep));
 }
 
 TEST_F(UninstallReplayTest, FileConditions)

@@ -167,8 +167,16 @@ bool CSetupObject::CreatePath(const CStringW &logName, const CStringW &path, boo
     // A separator right after the root or another separator ends no level.
     if (at == root || IsPathSeparator(full.GetAt(at - 1))) continue;
     CStringW level = full.Left(at);
-    if (!allExist && !EnterFolder(level) && MakeFolder(level) == ENOENT) return false;
-    if (!logName.IsEmpty()) AddLogEntry(logName, LogKindFolder, level);
+    if (!allExist && !EnterFolder(level))
+    {
+      int error = MakeFolder(level);
+      if (error == ENOENT) return false;
+      // A level that appeared meanwhile (EEXIST) was not made here.
+      if (error == 0) _installationRecord.AddFolder(level);
+    }
+    // Only levels the installation made are removed with it: a folder that was there before
+    // (the user's own "D:\Games") stays, even when the removal leaves it empty.
+    if (!logName.IsEmpty() && _installationRecord.MadeFolder(level)) AddLogEntry(logName, LogKindFolder, level);
   }
   return true;
 }

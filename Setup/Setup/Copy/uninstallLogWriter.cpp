@@ -8,19 +8,6 @@
 #include "Setup/Common/textFormat.hpp"
 #include "Setup/Common/uninstallLog.hpp"
 
-namespace
-{
-/// The file of log `name` in `folder` (which ends in a separator): a log named after the
-/// program "\\UnInstall.exe" (for an uninstall string with the install folder in front) is
-/// "\\UnInstall.log", which adds no second separator.
-CStringW LogFilePath(const CStringW &folder, const CStringW &name)
-{
-  int skip = 0;
-  while (skip < name.GetLength() && IsPathSeparator(name.GetAt(skip))) ++skip;
-  return folder + name.Mid(skip);
-}
-} // namespace
-
 void CSetupObject::AddLogEntry(const CStringW &logName, wchar_t kind, const CStringW &text)
 {
   for (int i = 0; i < _logs.GetSize(); ++i)
@@ -32,13 +19,32 @@ void CSetupObject::AddLogEntry(const CStringW &logName, wchar_t kind, const CStr
   }
 }
 
-void CSetupObject::WriteUninstallLogs()
+CStringW CSetupObject::LogFilePath(const CStringW &name) const
 {
   CStringW folder;
   EnsureTrailingBackslash(folder, _installFolder);
+  // A log named after the program "\\UnInstall.exe" (for an uninstall string with the install
+  // folder in front) is "\\UnInstall.log".
+  int skip = 0;
+  while (skip < name.GetLength() && IsPathSeparator(name.GetAt(skip))) ++skip;
+  return folder + name.Mid(skip);
+}
+
+void CSetupObject::ReadEarlierLogs()
+{
+  for (int i = 0; i < _logs.GetSize(); ++i)
+  {
+    std::string bytes;
+    if (_platform.ReadWholeFile(LogFilePath(_logs[i]->_fileName), bytes)) _installationRecord.ReadEarlierLog(bytes);
+  }
+}
+
+void CSetupObject::WriteUninstallLogs()
+{
   // Each log lists its own file, and so does every log that was open when it was declared.
   for (int i = 0; i < _logs.GetSize(); ++i)
-    for (const CStringW &linked : _logs[i]->_linkedLogs) AddLogEntry(linked, LogKindFile, LogFilePath(folder, _logs[i]->_fileName));
+    for (const CStringW &linked : _logs[i]->_linkedLogs)
+      AddLogEntry(linked, LogKindFile, LogFilePath(_logs[i]->_fileName));
 
   for (int i = 0; i < _logs.GetSize(); ++i)
   {
@@ -49,7 +55,7 @@ void CSetupObject::WriteUninstallLogs()
       if (!entry.IsEmpty()) AppendUtf8Line(bytes, entry);
     // Written beside the log and then put in its place: a log written again after a finish
     // action stays whole when the new one cannot be written.
-    CStringW path = LogFilePath(folder, log._fileName), fresh = path + L".new";
+    CStringW path = LogFilePath(log._fileName), fresh = path + L".new";
     if (_platform.WriteWholeFile(fresh, bytes.data(), static_cast<int>(bytes.size())) &&
         _platform.Integration().ReplaceFile(fresh, path))
       continue;

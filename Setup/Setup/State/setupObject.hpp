@@ -13,6 +13,7 @@
 #include "Setup/Setup/Formats/crcListIndex.hpp"
 #include "Setup/Setup/Formats/fileList.hpp"
 #include "Setup/Setup/State/folderPresence.hpp"
+#include "Setup/Setup/State/installationRecord.hpp"
 #include "Setup/Setup/State/setupItems.hpp"
 #include "Setup/Setup/State/setupLock.hpp"
 #include "Setup/Setup/State/setupLogFileItem.hpp"
@@ -184,7 +185,9 @@ public:
   /// False while the worker runs; else out := _copyError and whether it is not empty.
   bool GetCopyError(CStringW &out);
   /// Creates the folders of `path` (without its file name when `endsWithFileName`), recording
-  /// each level as a D line of log `logName` (none when empty).
+  /// as a D line of log `logName` (none when empty) each level that the installation made: now,
+  /// or by an earlier installation whose log _installationRecord read. Levels that were there
+  /// before stay out of the log, so the removal leaves them.
   bool CreatePath(const CStringW &logName, const CStringW &path, bool endsWithFileName);
   /// Appends the check-file entry of a finished file (copy worker thread, under the lock).
   void AddCheckFileEntry(const CStringW &destination, int64_t size);
@@ -201,6 +204,13 @@ public:
   void WriteUninstallLogs();
   /// Undoes every log's entries, newest first.
   void ReplayUninstallLog();
+  /// Reads the logs that an earlier installation left in the install folder into
+  /// _installationRecord (before the upgrade hand-over removes them, and before the copy): what
+  /// it made is recorded again by this installation, so a reinstall or an upgrade is removed
+  /// as whole as the first installation.
+  void ReadEarlierLogs();
+  /// The file of log `name` in the install folder ("\UnInstall.log" adds no second "\").
+  CStringW LogFilePath(const CStringW &name) const;
   /// @}
 
   /// @name System integration
@@ -351,6 +361,7 @@ public:
   int32_t _stepAfterDirectX = StepOpenAL; ///< step to take when the DirectX installer has ended
   CStringWArray _checkFileEntries; ///< lines of the check-file list
   COwnedArray<CSetupLogFileItem> _logs; ///< uninstall logs being built
+  CInstallationRecord _installationRecord; ///< folders and file-type keys the installation made
 };
 
 /// @name Path helpers of the setup program

@@ -6,6 +6,7 @@
 
 #include "Setup/Setup/State/setupObject.hpp"
 #include "Setup/Setup/State/systemIntegration.hpp"
+#include "Setup/Common/uninstallLog.hpp"
 
 namespace
 {
@@ -61,7 +62,7 @@ void CSetupObject::AddFirewallExceptions()
     // An exception the user had before stays theirs: the uninstall program must not take it.
     bool hadException = system.IsFirewallException(program);
     if (!system.AddFirewallException(program, value.Left(colon)) || hadException) continue;
-    for (const CStringW &log : _systemLogs) AddLogEntry(log, 'W', program);
+    for (const CStringW &log : _systemLogs) AddLogEntry(log, LogKindFirewall, program);
   }
 }
 
@@ -82,5 +83,5 @@ void CSetupObject::RegisterWithGameExplorer()
     _result = ResultError;
     return;
   }
-  for (const CStringW &log : _systemLogs) AddLogEntry(log, 'G', FormatGameExplorerGuid(guid) + L":" + library);
+  for (const CStringW &log : _systemLogs) AddLogEntry(log, LogKindGameExplorer, FormatGameExplorerGuid(guid) + L":" + library);
 }

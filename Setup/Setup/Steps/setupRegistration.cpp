@@ -24,6 +24,8 @@ const wchar_t DisplayNameValue[] = L"DisplayName";
 const wchar_t MainValue[] = L"MAIN";
 /// Most bytes read of an extension's current program identifier.
 constexpr uint32_t ProgramIdBytes = 2048;
+/// Most bytes read of a file-type value that the installation replaces (a command line).
+constexpr uint32_t PreviousTextBytes = 16384;
 
 /// The ":"-separated fields of a "filetype" or "filetypeex" value.
 std::vector<CStringW> SplitFields(const CStringW &text)
@@ -74,7 +76,7 @@ public:
       CStringW program = log._prefixInstallFolder ? _setup._installFolder + log._uninstallProgram : log._uninstallProgram;
       _registry.WriteText(HkeyLocalMachine, key, UninstallStringValue, UninstallCommand(program));
       _registry.WriteText(HkeyLocalMachine, key, DisplayNameValue, log._displayName);
-      for (const CStringW &linked : log._linkedLogs) _setup.AddLogEntry(linked, 'K', key);
+      for (const CStringW &linked : log._linkedLogs) _setup.AddLogEntry(linked, LogKindMachineKey, key);
     }
   }
 
@@ -86,7 +88,7 @@ public:
     {
       if (_registry.CreateKey(HkeyLocalMachine, key) != RemovalOk) continue;
       _registry.WriteText(HkeyLocalMachine, key, MainValue, main);
-      AddSystemLogEntry('K', key);
+      AddSystemLogEntry(LogKindMachineKey, key);
     }
   }
 
@@ -98,13 +100,9 @@ public:
     const CStringW &extension = f[0], &programId = f[1];
     CStringW program = _installBase + (f.size() > 2 ? f[2] : CStringW());
     CStringW icon = program + L"," + (f.size() > 3 ? f[3] : CStringW());
-    CStringW command = programId + ShellOpenCommandKey, iconKey = programId + DefaultIconKey;
-    WriteClassesText(extension, L"", programId);
-    WriteClassesText(command, L"", OpenCommand(program));
-    WriteClassesText(iconKey, L"", icon);
-    AddSystemLogEntry('C', extension);
-    AddSystemLogEntry('C', command);
-    AddSystemLogEntry('C', iconKey);
+    WriteRecordedClassesText(extension, L"", programId);
+    WriteRecordedClassesText(programId + ShellOpenCommandKey, L"", OpenCommand(program));
+    WriteRecordedClassesText(programId + DefaultIconKey, L"", icon);
   }
 
   /// "extension:program id:program:icon index:application id:version[:condition]".
@@ -125,12 +123,23 @@ public:
     std::wstring currentId;
     bool registered = _registry.ReadText(HkeyClassesRoot, extension, L"", ProgramIdBytes, currentId) == RemovalOk;
     int32_t current = version;
+    uint32_t stored = 0;
+    bool versioned = _registry.ReadNumber(HkeyClassesRoot, extension, FileVersionValue, stored) == RemovalOk;
     if (registered)
     {
       programId = CStringW(currentId);
-      uint32_t stored = 0;
-      if (_registry.ReadNumber(HkeyClassesRoot, extension, FileVersionValue, stored) == RemovalOk)
-        current = static_cast<int32_t>(stored);
+      if (versioned) current = static_cast<int32_t>(stored);
+    }
+    // The A line's removal takes the type away whole, or makes another versioned registration
+    // current again: right for a type that only such registrations share. A type that another
+    // program owns (its extension was there without a "fileVersion", before this installation or
+    // an earlier one into the same folder wrote it) is given back key by key instead.
+    bool existedBefore = !_setup._installationRecord.MadeClassesKey(extension) && KeyExists(extension);
+    bool shared = WasThere(extension, FileVersionValue, versioned) || !existedBefore;
+    if (!shared)
+    {
+      OwnedFileTypeEx(extension, programId, program, icon, applicationId, version, WasThere(extension, L"", registered));
+      return;
     }
     if (!registered)
     {
@@ -144,18 +153,13 @@ public:
       _registry.WriteNumber(HkeyClassesRoot, extension, FileVersionValue, static_cast<uint32_t>(version));
 
     CStringW entry = extension + AppsTableKey + L"\\" + applicationId;
-    if (_registry.CreateKey(HkeyClassesRoot, entry) == RemovalOk)
-    {
-      _registry.WriteText(HkeyClassesRoot, entry, L"", program);
-      _registry.WriteNumber(HkeyClassesRoot, entry, FileVersionValue, static_cast<uint32_t>(version));
-      _registry.WriteText(HkeyClassesRoot, entry, DefaultIconValue, icon);
-    }
+    if (_registry.CreateKey(HkeyClassesRoot, entry) == RemovalOk) WriteAppsTableEntry(entry, program, version, icon);
     if (version >= current)
     {
       WriteClassesText(programId + ShellOpenCommandKey, L"", OpenCommand(program));
       WriteClassesText(programId + DefaultIconKey, L"", icon);
     }
-    AddSystemLogEntry('A', extension + L":" + applicationId);
+    AddSystemLogEntry(LogKindFileType, extension + L":" + applicationId);
   }
 
   void RegistryValue(const RegistryEntry &value)
@@ -171,10 +175,10 @@ public:
     if (root == HkeyLocalMachine)
     {
       if (keyExisted) AddSystemLogEntry(LogKindMachineValue, value._key + L":" + value._valueName);
-      else AddSystemLogEntry('K', value._key);
+      else AddSystemLogEntry(LogKindMachineKey, value._key);
     }
     else if (root == HkeyCurrentUser)
-      AddSystemLogEntry('U', value._key + L":" + value._valueName);
+      AddSystemLogEntry(LogKindUserValue, value._key + L":" + value._valueName);
   }
 
 private:
@@ -182,6 +186,102 @@ private:
   {
     if (_registry.CreateKey(HkeyClassesRoot, key) == RemovalOk)
       _registry.WriteText(HkeyClassesRoot, key, valueName, text);
+  }
+
+  void WriteAppsTableEntry(const CStringW &entry, const CStringW &program, int32_t version, const CStringW &icon)
+  {
+    _registry.WriteText(HkeyClassesRoot, entry, L"", program);
+    _registry.WriteNumber(HkeyClassesRoot, entry, FileVersionValue, static_cast<uint32_t>(version));
+    _registry.WriteText(HkeyClassesRoot, entry, DefaultIconValue, icon);
+  }
+
+  /// A "filetypeex" value over an extension that is there without a "fileVersion" (another
+  /// program's, or a bare key): the same keys and values as a shared type gets, each recorded
+  /// so that the removal gives back what was there, and no A line.
+  void OwnedFileTypeEx(const CStringW &extension, const CStringW &programId, const CStringW &program,
+    const CStringW &icon, const CStringW &applicationId, int32_t version, bool registeredBefore)
+  {
+    if (!registeredBefore)
+    {
+      WriteRecordedClassesText(extension, L"", programId);
+      WriteRecordedClassesNumber(extension, FileVersionValue, version);
+    }
+    CStringW entry = extension + AppsTableKey + L"\\" + applicationId;
+    WriteRecordedClassesText(entry, L"", program);
+    WriteRecordedClassesNumber(entry, FileVersionValue, version);
+    WriteRecordedClassesText(entry, DefaultIconValue, icon);
+    // Without a "fileVersion" the type has no current version: this registration becomes it.
+    WriteRecordedClassesText(programId + ShellOpenCommandKey, L"", OpenCommand(program));
+    WriteRecordedClassesText(programId + DefaultIconKey, L"", icon);
+  }
+
+  /// Whether the value `valueName` of `key` (under HKEY_CLASSES_ROOT) was there before the
+  /// installation: as recorded, else as it is `now`.
+  bool WasThere(const CStringW &key, const wchar_t *valueName, bool now) const
+  {
+    CInstallationRecord::PreviousValue previous;
+    return _setup._installationRecord.FindPreviousValue(key, valueName, previous) ? previous.existed : now;
+  }
+
+  bool KeyExists(const CStringW &key) { return _registry.OpenKey(HkeyClassesRoot, key, RemovalKeyRead) == RemovalOk; }
+
+  /// Records the levels of `key` (under HKEY_CLASSES_ROOT) that the installation makes, or
+  /// made before, each as a C line, outermost first (the replay removes the innermost first).
+  void ClaimClassesKey(const CStringW &key)
+  {
+    CInstallationRecord &record = _setup._installationRecord;
+    for (int at = 1; at <= key.GetLength(); ++at)
+    {
+      if (at < key.GetLength() && key.GetAt(at) != L'\\') continue;
+      CStringW level = key.Left(at);
+      if (!record.MadeClassesKey(level) && KeyExists(level)) continue;
+      record.AddClassesKey(level);
+      AddSystemLogEntry(LogKindClassesKey, level);
+    }
+  }
+
+  /// Records how to give back the value `valueName` of `key` (under HKEY_CLASSES_ROOT) before
+  /// the installation writes it: nothing for a key the installation made (its C line takes the
+  /// key away), else an R line with the text it held or an S line when it held none. What an
+  /// earlier installation found counts over what is there now (that one wrote it). False when
+  /// the value holds what an R line cannot give back (a number, a text too long to read, or one
+  /// with a line break, which would end the log line): it is then left as it is.
+  bool RecordClassesValue(const CStringW &key, const wchar_t *valueName)
+  {
+    CInstallationRecord &record = _setup._installationRecord;
+    if (record.MadeClassesKey(key)) return true;
+    CInstallationRecord::PreviousValue previous;
+    if (!record.FindPreviousValue(key, valueName, previous))
+    {
+      std::wstring text;
+      uint32_t number = 0;
+      long read = _registry.ReadText(HkeyClassesRoot, key, valueName, PreviousTextBytes, text);
+      if (read != RemovalOk && read != RemovalNotFound) return false;
+      if (read == RemovalNotFound && _registry.ReadNumber(HkeyClassesRoot, key, valueName, number) == RemovalOk)
+        return false;
+      if (text.find_first_of(L"\r\n") != std::wstring::npos) return false;
+      previous.existed = read == RemovalOk;
+      previous.text = CStringW(text);
+      record.AddPreviousValue(key, valueName, previous);
+    }
+    if (previous.existed) AddSystemLogEntry(LogKindClassesPrevious, key + L":" + valueName + L":" + previous.text);
+    else AddSystemLogEntry(LogKindClassesValue, key + L":" + valueName);
+    return true;
+  }
+
+  /// WriteClassesText, with the keys it makes and the value it replaces recorded.
+  void WriteRecordedClassesText(const CStringW &key, const wchar_t *valueName, const CStringW &text)
+  {
+    ClaimClassesKey(key);
+    if (RecordClassesValue(key, valueName)) WriteClassesText(key, valueName, text);
+  }
+
+  /// The same for a number.
+  void WriteRecordedClassesNumber(const CStringW &key, const wchar_t *valueName, int32_t number)
+  {
+    ClaimClassesKey(key);
+    if (RecordClassesValue(key, valueName) && _registry.CreateKey(HkeyClassesRoot, key) == RemovalOk)
+      _registry.WriteNumber(HkeyClassesRoot, key, valueName, static_cast<uint32_t>(number));
   }
 
   /// True when a system log holds `entry` (this installation made that key).

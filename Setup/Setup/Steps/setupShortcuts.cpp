@@ -4,6 +4,7 @@
 
 #include "Setup/Setup/State/setupObject.hpp"
 #include "Setup/Setup/State/systemIntegration.hpp"
+#include "Setup/Common/uninstallLog.hpp"
 
 namespace
 {
@@ -24,18 +25,20 @@ CStringW LinkFileName(const CStringW &name)
   return file + L".lnk";
 }
 
-/// Every folder level of `folder` (a full path) that does not exist yet, outermost first.
-std::vector<CStringW> MissingLevels(ISetupPlatform &platform, const CStringW &folder)
+/// The levels of `folder` (a full path) that the installation makes or made before, outermost
+/// first: those missing now, and those an earlier installation recorded, up to the first level
+/// that was there before (the shell's own folder).
+std::vector<CStringW> InstallationLevels(CSetupObject &setup, const CStringW &folder)
 {
-  std::vector<CStringW> missing;
+  std::vector<CStringW> levels;
   for (int at = folder.GetLength(); at > 0; --at)
   {
     if (at < folder.GetLength() && folder.GetAt(at) != L'\\' && folder.GetAt(at) != L'/') continue;
     CStringW level = folder.Left(at);
-    if (platform.PathExists(level)) break;
-    missing.insert(missing.begin(), level);
+    if (setup._platform.PathExists(level) && !setup._installationRecord.MadeFolder(level)) break;
+    levels.insert(levels.begin(), level);
   }
-  return missing;
+  return levels;
 }
 
 /// The folder of `path`: everything before its last "\" or "/" (empty when it has none).
@@ -68,12 +71,16 @@ void CreateShortcuts(CSetupObject &setup, ShortcutPlace place)
     const CSetupFileItem &item = *items[i];
     if (place != ShortcutPlace::SendTo && !setup.CheckCondition(item._condition, CStringW())) continue;
     CStringW link = destination + LinkFileName(item._source);
-    // Only the folders made here are recorded: the shell's own folders (the desktop, the Start
-    // menu) are the user's and stay, even when the uninstall leaves them empty.
-    std::vector<CStringW> made = MissingLevels(setup._platform, FolderOf(link));
+    // Only the folders the installation made are recorded: the shell's own folders (the
+    // desktop, the Start menu) are the user's and stay, even when the uninstall leaves them
+    // empty.
+    std::vector<CStringW> made = InstallationLevels(setup, FolderOf(link));
     if (!setup.CreatePath(CStringW(), link, true)) return;
-    for (const CStringW &log : item._logNames)
-      for (const CStringW &level : made) setup.AddLogEntry(log, 'D', level);
+    for (const CStringW &level : made)
+    {
+      setup._installationRecord.AddFolder(level);
+      for (const CStringW &log : item._logNames) setup.AddLogEntry(log, LogKindFolder, level);
+    }
     SetupShortcut shortcut;
     shortcut.link = link;
     shortcut.target = installFolder + item._destination;
@@ -83,7 +90,7 @@ void CreateShortcuts(CSetupObject &setup, ShortcutPlace place)
     if (!item._icon.IsEmpty()) shortcut.icon = installFolder + item._icon;
     shortcut.iconIndex = item._iconIndex < 0 ? 0 : item._iconIndex;
     shell.CreateShortcut(shortcut);
-    for (const CStringW &log : item._logNames) setup.AddLogEntry(log, 'F', link);
+    for (const CStringW &log : item._logNames) setup.AddLogEntry(log, LogKindFile, link);
   }
 }
 } // namespace

@@ -135,6 +135,8 @@ int RunUpgradeStep(CSetupObject &setup)
   CStringW folder;
   EnsureTrailingBackslash(folder, setup._installFolder);
   CStringW program = folder + UninstallProgram;
+  // The hand-over removes the earlier logs; what they recorded is recorded again by this one.
+  setup.ReadEarlierLogs();
   CStringW error;
   if (!setup._platform.RunAndWait(program, L"\"" + program + UpgradeArguments, folder, error))
   {

@@ -70,6 +70,8 @@ int CSetupObject::RunStep(int step)
     return StepResult;
   case StepCopyBegin:
   {
+    // A reinstall over an earlier installation finds its log still in place.
+    ReadEarlierLogs();
     std::lock_guard<SetupLock> guard(_copyLock);
     _copiedBytes = 0;
     return StepCopy;

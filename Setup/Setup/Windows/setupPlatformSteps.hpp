@@ -22,3 +22,8 @@ std::vector<CStringW> Win32DriveRoots();
 CStringW Win32VolumeLabel(const CStringW &root);
 bool Win32IsAccessible(const CStringW &path);
 /// @}
+
+/// The body of ISystemIntegration::ReplaceFile: flushes `from` to the disk, then moves it in
+/// the place of `to`. False, with both left as they are, when `from` cannot be opened for
+/// writing, flushed or moved.
+bool Win32ReplaceFile(const CStringW &from, const CStringW &to);

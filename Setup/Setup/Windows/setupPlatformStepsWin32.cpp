@@ -217,3 +217,14 @@ CStringW Win32VolumeLabel(const CStringW &root)
 }
 
 bool Win32IsAccessible(const CStringW &path) { return _waccess(path, ReadWriteAccess) == 0; }
+
+bool Win32ReplaceFile(const CStringW &from, const CStringW &to)
+{
+  // Closing a file leaves its bytes in the system's cache: moved unflushed, a power cut could
+  // leave an empty file in the place of the old one.
+  HANDLE file = CreateFileW(from, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  bool flushed = FlushFileBuffers(file) != FALSE;
+  CloseHandle(file);
+  return flushed && MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+}

@@ -12,6 +12,7 @@
 
 #include "El/WindowsFirewall/firewall.hpp"
 #include "Setup/Setup/Windows/resultOK.hpp"
+#include "Setup/Setup/Windows/setupPlatformSteps.hpp"
 #include "Setup/Setup/State/setupObject.hpp"
 #include "Setup/Setup/State/systemIntegration.hpp"
 #include "Setup/Common/textConvert.hpp"
@@ -146,10 +147,7 @@ public:
     return result;
   }
 
-  bool ReplaceFile(const CStringW &from, const CStringW &to) override
-  {
-    return MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
-  }
+  bool ReplaceFile(const CStringW &from, const CStringW &to) override { return Win32ReplaceFile(from, to); }
 
   void RunResultDialog(CSetupObject &setup) override
   {
