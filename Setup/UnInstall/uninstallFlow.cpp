@@ -20,6 +20,18 @@ const wchar_t TempFilePrefix[] = L"STP";
 /// The log path's mark on the command line of stage 2.
 const wchar_t LogArgumentStart[] = L"\" \"#@#";
 
+/// True when `ownPath` is a copy that stage 1 made: a file of the temporary folder whose name
+/// begins with the copies' prefix.
+bool IsTemporaryCopy(IUninstallPlatform &platform, const CStringW &ownPath)
+{
+  CStringW temp = platform.TempFolder();
+  if (temp.IsEmpty()) return false;
+  int prefix = static_cast<int>(wcslen(TempFilePrefix));
+  return ownPath.GetLength() > temp.GetLength() + prefix && ownPath.Left(temp.GetLength()).CompareNoCase(temp) == 0 &&
+    ownPath.Mid(temp.GetLength()).Left(prefix).CompareNoCase(TempFilePrefix) == 0 &&
+    ownPath.Mid(temp.GetLength()).FindOneOf(L"\\/") < 0;
+}
+
 /// The message-box caption: UNINSTALL_APP_NAME with the application name.
 CStringW Caption(const UninstallProgram &program)
 {
@@ -53,9 +65,18 @@ void ConfirmAndRelaunch(UninstallProgram &program)
   if (tempFolder.IsEmpty()) return;
   CStringW tempProgram = platform.CreateTempFile(tempFolder, TempFilePrefix);
   if (tempProgram.IsEmpty()) return;
-  if (!CopyFileWithMessages(platform, program._ownPath, tempProgram)) return;
-  if (!CopyFileWithMessages(platform, program._stringtablePath, ReplaceExtension(tempProgram, L"csv"))) return;
-  platform.StartProcess(L"\"" + tempProgram + LogArgumentStart + program._logPath + L"\"");
+  CStringW tempStringtable = ReplaceExtension(tempProgram, L"csv");
+  if (!CopyFileWithMessages(platform, program._ownPath, tempProgram) ||
+      !CopyFileWithMessages(platform, program._stringtablePath, tempStringtable))
+  {
+    // Nothing is started: what was made in the temporary folder goes again.
+    platform.Removal().RemoveFile(tempStringtable);
+    platform.Removal().RemoveFile(tempProgram);
+    return;
+  }
+  // The copy goes when it has ended; it removes its stringtable itself (RunUninstall).
+  if (!platform.StartProcess(L"\"" + tempProgram + LogArgumentStart + program._logPath + L"\"", tempProgram))
+    platform.Removal().RemoveFile(tempStringtable);
 }
 
 void RunUninstall(UninstallProgram &program)
@@ -94,6 +115,9 @@ int UninstallMain(IUninstallPlatform &platform, const CStringWArray &args)
   program._stringtablePath = ReplaceExtension(program._ownPath, L"csv");
   LoadStringtable(StringtableName, WideToAnsi(program._stringtablePath), 0.0f, true, nullptr);
   program._upgradeMode = line.upgradeMode;
+  // Stage 1's copy in the temporary folder: its stringtable, read now, goes at once (the
+  // program file goes when it has ended).
+  if (line.hasLog && IsTemporaryCopy(platform, program._ownPath)) platform.Removal().RemoveFile(program._stringtablePath);
   if (!line.hasLog)
     ConfirmAndRelaunch(program);
   else

@@ -21,14 +21,17 @@ struct UninstallProgram
 /// The whole program: reads `args` (the command line after the program's name), sets the
 /// current language from the user's default language, loads the stringtable "global" beside
 /// the program (a missing one leaves every text "!!! MISSING STRING") and runs stage 1
-/// without a "#@#" argument, stage 2 with one. Returns the exit code, always 0.
+/// without a "#@#" argument, stage 2 with one. Stage 1's copy in the temporary folder removes
+/// its stringtable once it has read it. Returns the exit code, always 0.
 int UninstallMain(IUninstallPlatform &platform, const CStringWArray &args);
 
 /// Stage 1: the log beside the program (its extension "log"); without it the
 /// UNINSTALL_FAIL_NOTFOUND box naming it. Else, once the log reads and the user answers Yes
 /// to UNINSTALL_QUESTION, copies the program and its stringtable to a new temporary file
 /// ("STP" prefix) and the same name with the extension "csv", and starts that copy with
-/// "#@#" and the log path, without waiting. Any failure after the question ends silently.
+/// "#@#" and the log path, without waiting; the copy's program file goes when it has ended.
+/// Any failure after the question ends silently, removing what it made in the temporary
+/// folder.
 void ConfirmAndRelaunch(UninstallProgram &program);
 
 /// Stage 2: reads the log (silently ends when it does not read), replays it against the

@@ -36,8 +36,10 @@ public:
   /// Shows a message box without an owner window and answers the pressed button (IDYES...).
   virtual int ShowMessage(const wchar_t *text, const wchar_t *caption, unsigned flags) = 0;
   /// Starts `commandLine` (the program in quotation marks first) without waiting for it; the
-  /// caller's environment and current folder. False when it could not be started.
-  virtual bool StartProcess(const wchar_t *commandLine) = 0;
+  /// caller's environment and current folder. With `removeWhenEnded` (may be null), that file
+  /// is removed once the started program has ended (it holds the file open for deletion), or
+  /// at once when it could not be started. False when it could not be started.
+  virtual bool StartProcess(const wchar_t *commandLine, const wchar_t *removeWhenEnded) = 0;
   /// @}
 
   /// @name Files

@@ -43,15 +43,22 @@ public:
   {
     return MessageBoxW(nullptr, text, caption, flags);
   }
-  bool StartProcess(const wchar_t *commandLine) override
+  bool StartProcess(const wchar_t *commandLine, const wchar_t *removeWhenEnded) override
   {
     std::vector<wchar_t> line(commandLine, commandLine + wcslen(commandLine) + 1);
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process = {};
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_DEFAULT_ERROR_MODE | NORMAL_PRIORITY_CLASS,
-          nullptr, nullptr, &startup, &process))
-      return false;
+    // The started program inherits a handle that deletes the file when it is closed: the
+    // system closes it when the program has ended (this one closes its own at once).
+    SECURITY_ATTRIBUTES inherited = {sizeof(inherited), nullptr, TRUE};
+    HANDLE held = removeWhenEnded ? CreateFileW(removeWhenEnded, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      &inherited, OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr) : INVALID_HANDLE_VALUE;
+    bool inherit = held != INVALID_HANDLE_VALUE;
+    BOOL started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, inherit ? TRUE : FALSE,
+      CREATE_DEFAULT_ERROR_MODE | NORMAL_PRIORITY_CLASS, nullptr, nullptr, &startup, &process);
+    if (inherit) CloseHandle(held);
+    if (!started) return false;
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     return true;

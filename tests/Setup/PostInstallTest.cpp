@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 #include <thread>
 
 #include "El/Stringtable/stringtable.hpp"
 #include "El/Stringtable/stringtableLoad.hpp"
+#include "Setup/Common/uninstallLog.hpp"
 #include "Setup/Setup/Steps/setupPostInstall.hpp"
 #include "Setup/Setup/Steps/setupStepParts.hpp"
 #include "tests/Setup/installRecordSupport.hpp"
@@ -171,4 +173,33 @@ TEST_F(PostInstallTest, CreatingDesktopShortcutsWritesTheLogsAgainSoTheyAreRemov
   std::string log = ReadBytes(L"install\\UnInstall.log");
   EXPECT_NE(log.find("F:" + Utf8Path(L"desktop\\Dunmere.lnk") + "\r\n"), std::string::npos) << log;
   EXPECT_TRUE(system.runs.empty());
+}
+
+TEST_F(PostInstallTest, ACancelWaitsForTheRunningProgramAndStartsNoOtherBeforeTheRollback)
+{
+  DeclareLog(L"UnInstall.log", L"Game");
+  WriteFile(L"install\\game.dat");
+  setup.AddLogEntry(L"UnInstall.log", LogKindFile, Path(L"install\\game.dat"));
+  RunApp(L"first.exe", L"", L"");
+  RunApp(L"second.exe", L"", L"");
+  std::promise<void> started;
+  std::vector<bool> dataWhileRunning;
+  system.program = [&](const FakeSystemIntegration::Run &run) {
+    if (run.commandLine.Find(L"first.exe") >= 0) started.set_value();
+    // The program takes its time; the user cancels meanwhile.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    dataWhileRunning.push_back(Exists(L"install\\game.dat"));
+    return true;
+  };
+  ASSERT_EQ(StepRunApps, setup.RunStep(StepRunApps));
+  started.get_future().wait();
+
+  setup._result = ResultCancelled;
+  EXPECT_EQ(StepDone, setup.RunStep(StepResult));
+
+  ASSERT_EQ(system.runs.size(), 1u) << "no program starts after the cancel";
+  EXPECT_EQ(dataWhileRunning, std::vector<bool>{true}) << "the rollback waited for the running program";
+  EXPECT_FALSE(Exists(L"install\\game.dat"));
+  EXPECT_FALSE(Exists(L"install\\first.exe"));
+  EXPECT_FALSE(Exists(L"install\\second.exe"));
 }

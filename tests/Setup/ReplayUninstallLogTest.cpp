@@ -42,6 +42,15 @@ protected:
     setup.AddLogEntry(log, 'F', Path(file));
   }
 
+  /// A run-after program of the script, copied into the install folder (no log lists it).
+  void RunAppCopy(const wchar_t *file)
+  {
+    auto runApp = std::make_unique<CSetupFileItem>();
+    runApp->_destination = file;
+    setup._runApps.Add(std::move(runApp));
+    WriteFile((std::wstring(L"install\\") + file).c_str());
+  }
+
   static IRemovalPlatform &registry;
 };
 
@@ -139,16 +148,26 @@ TEST_F(ReplayUninstallLogTest, EveryLogIsReplayedAndRunAfterCopiesGo)
   InstallFile(L"Tools.log", {L"install", L"install\\tools"}, L"install\\tools\\editor.exe");
   // The same line in both logs is met twice; the second time there is nothing left to do.
   setup.AddLogEntry(L"Tools.log", 'F', Path(L"install\\game.exe"));
-  auto runApp = std::make_unique<CSetupFileItem>();
-  runApp->_destination = L"vcredist.exe";
-  setup._runApps.Add(std::move(runApp));
-  WriteFile(L"install\\vcredist.exe");
+  RunAppCopy(L"vcredist.exe");
 
   setup.ReplayUninstallLog();
 
   EXPECT_FALSE(Exists(L"install\\tools"));
   EXPECT_FALSE(Exists(L"install\\vcredist.exe"));
-  // The first log's folder line came before the run-after copy went: the folder stays.
-  EXPECT_TRUE(Exists(L"install"));
   EXPECT_FALSE(Exists(L"install\\game.exe"));
+  EXPECT_FALSE(Exists(L"install")) << "the run-after copy went before the folder lines";
+}
+
+TEST_F(ReplayUninstallLogTest, ARunAfterCopyThatNeverRanLeavesNoInstallFolder)
+{
+  // Cancelled before the post-install programs: their copies are still in the install folder,
+  // whose folder line is the log's oldest; no log lists those copies.
+  DeclareLog(L"UnInstall.log", L"Game");
+  InstallFile(L"UnInstall.log", {L"install"}, L"install\\game.exe");
+  InstallFile(L"UnInstall.log", {L"install", L"install\\data"}, L"install\\data\\a.pak");
+  RunAppCopy(L"repair.exe");
+
+  setup.ReplayUninstallLog();
+
+  EXPECT_FALSE(Exists(L"install"));
 }

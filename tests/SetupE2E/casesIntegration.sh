@@ -5,22 +5,26 @@
 # are the stand-ins of STANDINS, which write what they were asked into the case's records
 # folder (STANDIN_RECORDS).
 
-# integration_package: the sample game with the stand-ins and the uninstall program in files/,
-# its package in pkg/; INSTALL_DIR and INSTALL (Windows form) name the install folder, the
-# case's own.
+# integration_package [INSTALL_DIR [MAKEPACKAGE OPTIONS...]]: the sample game with the stand-ins
+# and the uninstall program in files/, its package in pkg/; INSTALL_DIR (a Unix path, the case's
+# folder install by default) and INSTALL (its Windows form) name the install folder.
 integration_package() {
   package_tools || { fail "no package tools"; return 1; }
   local arch=x86_64
   [ "$WINEARCH_NAME" = win64 ] || arch=i686
-  INSTALL_DIR=$CASE_DIR/install
+  INSTALL_DIR=${1:-$CASE_DIR/install}
+  shift || true
   INSTALL=$(winpath "$INSTALL_DIR")
+  case $INSTALL_DIR in "$WINEPREFIX_DIR/drive_c/"*) INSTALL=$(cpath "$INSTALL_DIR") ;; esac
   python3 "$SOURCE_DIR/tools/makepackage/makepackage.py" sample files --stand-ins "$STANDINS" ||
     { fail "cannot make the sample"; return 1; }
   cp "$UNINSTALL" files/UnInstall.exe
   cp "$UNINSTALL_CSV" files/UnInstall.csv
   printf 'plain stored UnInstall.exe\nplain stored UnInstall.csv\n' >>files/package.layout
+  # SAMPLE_EXTRA_LAYOUT: further layout lines of the case.
+  [ -z "${SAMPLE_EXTRA_LAYOUT:-}" ] || printf '%s\n' "$SAMPLE_EXTRA_LAYOUT" >>files/package.layout
   python3 "$SOURCE_DIR/tools/makepackage/makepackage.py" build --files files --out pkg --tools "$PACK_TOOLS" \
-    --key "$SCRIPT_KEY" --target $arch --install-folder "$INSTALL" || { fail "cannot make the package"; return 1; }
+    --key "$SCRIPT_KEY" --target $arch --install-folder "$INSTALL" "$@" || { fail "cannot make the package"; return 1; }
 }
 
 # with_records COMMAND...: runs COMMAND with the stand-ins writing into records/.
@@ -29,41 +33,19 @@ with_records() {
   STANDIN_RECORDS=$(winpath "$CASE_DIR/records") "$@"
 }
 
-# snapshot NAME: the registry (HKLM\Software, HKCU\Software, HKCR, exported as UTF-8 text,
-# sorted by key) and the tree of drive C (without the Windows folder) into NAME.reg and
-# NAME.files.
-snapshot() {
-  local key file
-  : >"$1.reg"
-  for key in 'HKLM\Software' 'HKCU\Software' 'HKCR'; do
-    file=$CASE_DIR/export.reg
-    rm -f "$file"
-    "$WINELOADER" reg export "$key" "$(winpath "$file")" /y >/dev/null 2>&1 </dev/null || true
-    iconv -f UTF-16LE -t UTF-8 "$file" 2>/dev/null | tr -d '\r' | reg_lines >>"$1.reg"
-  done
-  (cd "$WINEPREFIX_DIR/drive_c" && find . -path ./windows -prune -o -print | sort) >"$1.files"
-}
+# snapshot NAME: the registry and drive C (temporary folders included) into NAME.reg and
+# NAME.files (scripts/wine-snapshot).
+snapshot() { "$SOURCE_DIR/scripts/wine-snapshot" take "$CASE_DIR/$1"; }
 
-# reg_lines: a .reg export as one line per value, "[key] name=data", and one per key "[key]".
-reg_lines() {
-  awk '/^\[/ { key = $0; print key; next } /^$/ || /^Windows Registry/ || /^REGEDIT/ { next }
-    { print key " " $0 }' | sort
-}
+# What an uninstall of the sample leaves on purpose (the README's list), for
+# expect_same_snapshot.
+SAMPLE_KEPT=$SOURCE_DIR/tests/SetupE2E/sampleKept.txt
 
-# WINE_NOISE: lines of a registry or file snapshot that Wine itself changes while programs run.
-WINE_NOISE='\\Wine\\|MountedDevices|\\Explorer\\|ShellNoRoam|\\Shell Folders|\\User Shell Folders|\\MuiCache|Dynamic DST|\\Time Zones|RecentDocs|\\Services\\|\\Print\\|\\Fonts|\\dllcache|/users/[^/]*/Temp|/AppData/Local/Temp|\\Windows NT\\CurrentVersion\\(Prefetcher|ProfileList)|\\Software\\Microsoft\\Windows\\CurrentVersion\\Installer'
-
-# expect_same_snapshot BEFORE AFTER LEFT...: AFTER equals BEFORE apart from Wine's own changes
-# and the lines matching the extended regular expressions LEFT (what is left on purpose).
+# expect_same_snapshot BEFORE AFTER [KEPT]: AFTER equals BEFORE apart from Wine's own changes
+# and the lines that the file KEPT allows (what is left on purpose).
 expect_same_snapshot() {
-  local before=$1 after=$2 kind pattern
-  shift 2
-  pattern=$(IFS='|'; echo "${*:-^\$^}")
-  for kind in reg files; do
-    diff "$before.$kind" "$after.$kind" | grep -E '^[<>]' | grep -Ev -- "$WINE_NOISE" | grep -Ev -- "$pattern" \
-      >"snapshot.$kind.diff" || true
-    [ ! -s "snapshot.$kind.diff" ] || fail "$kind differs from before the installation: $(head -20 "snapshot.$kind.diff")"
-  done
+  "$SOURCE_DIR/scripts/wine-snapshot" compare "$CASE_DIR/$1" "$CASE_DIR/$2" "${3:-}" >snapshot.diff ||
+    fail "differs from $1: $(head -20 snapshot.diff)"
 }
 
 # The user's Start-menu programs folder and desktop in the prefix (Unix paths).
@@ -201,11 +183,7 @@ case_integration_sample_footprint() {
   expect_line "^text \"$PRODUCT was removed\\.\"$"
   expect_record GameuxInstallHelper.calls.txt "RemoveFromGameExplorer {0000BEEF-0042-4A1B-8007-01020304050F}"
   snapshot after
-  # Left on purpose: the HKEY_CLASSES_ROOT value (its key keeps the program identifier's key),
-  # and the parents of the keys the logs name (the HKEY_CURRENT_USER value's key and its parent).
-  expect_same_snapshot before after '\\SampleGame\.Save(\\shell(\\open)?|\\Sample)?\]' \
-    '^> \[HKEY_CURRENT_USER\\Software\\Kestrava Interactive(\\Sample Game)?\]$' \
-    '^> \[HKEY_LOCAL_MACHINE\\Software\\Kestrava Interactive\]$'
+  expect_same_snapshot before after "$SAMPLE_KEPT"
 }
 
 # small_install SCRIPT_LINES...: a signed silent installation in the case folder's "my setup"

@@ -13,15 +13,16 @@ new_case() {
   echo "--- $CASE"
 }
 
-# drive [UIDRIVER OPTIONS...] -- PROGRAM [ARGS...]: runs PROGRAM (a Unix path, converted)
-# through uidriver in the case folder; the transcript goes to transcript.txt, Wine's and the
-# driver's own output to driver.log. Sets EXIT to the exit code.
+# drive [UIDRIVER OPTIONS...] -- PROGRAM [ARGS...]: runs PROGRAM (a Unix path, converted; a
+# Windows path as it is) through uidriver in the case folder; the transcript goes to
+# transcript.txt, Wine's and the driver's own output to driver.log. Sets EXIT to the exit code.
 drive() {
   local args=() seen=0
   while [ $# -gt 0 ]; do
     if [ $seen = 0 ] && [ "$1" = -- ]; then
       seen=1; args+=(--); shift
-      args+=("$(winpath "$1")"); shift
+      case $1 in /*) args+=("$(winpath "$1")") ;; *) args+=("$1") ;; esac
+      shift
       continue
     fi
     args+=("$1"); shift

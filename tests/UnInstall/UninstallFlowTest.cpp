@@ -91,6 +91,7 @@ TEST_F(UninstallFlowTest, StageOneCopiesItselfAndStartsTheCopy)
   EXPECT_EQ(0, Run({}));
   std::wstring copy = temp + L"\\STP1.tmp";
   ASSERT_EQ(std::vector<std::wstring>{L"\"" + copy + L"\" \"#@#" + log + L"\""}, platform.started);
+  EXPECT_EQ(std::vector<std::wstring>{copy}, platform.removedWhenEnded) << "the copy goes when it has ended";
   EXPECT_TRUE(Exists(temp + L"\\STP1.csv"));
   std::string bytes;
   ASSERT_TRUE(platform.ReadWholeFile(copy.c_str(), bytes));
@@ -108,6 +109,29 @@ TEST_F(UninstallFlowTest, StageOneWithoutStringtableEndsAfterTheQuestion)
   ASSERT_EQ(1u, platform.messages.size());
   EXPECT_EQ(L"!!! MISSING STRING", platform.messages[0].text);
   EXPECT_TRUE(platform.started.empty()) << "the stringtable could not be copied";
+  EXPECT_FALSE(Exists(temp + L"\\STP1.tmp")) << "nothing is left in the temporary folder";
+  EXPECT_FALSE(Exists(temp + L"\\STP1.csv"));
+}
+
+TEST_F(UninstallFlowTest, StageTwoFromTheTemporaryFolderRemovesItsStringtableAndKeepsItsTexts)
+{
+  WriteLog(log, L"Dunmere 2", {});
+  std::wstring copy = temp + L"\\STP7.tmp";
+  WriteFile(copy, "program");
+  WriteFile(temp + L"\\STP7.csv", Table);
+  platform.moduleFileName = copy;
+  Run({L"#@#" + log});
+  EXPECT_FALSE(Exists(temp + L"\\STP7.csv"));
+  ASSERT_EQ(1u, platform.messages.size());
+  EXPECT_EQ(L"Dunmere 2 was removed.", platform.messages[0].text);
+}
+
+TEST_F(UninstallFlowTest, StageTwoOutsideTheTemporaryFolderKeepsItsStringtable)
+{
+  // The setup program's upgrade starts the installed program itself.
+  WriteLog(log, L"Dunmere 2", {});
+  Run({L"#@#" + log, L"-upgrade"});
+  EXPECT_TRUE(Exists(install + L"\\UnInstall.csv"));
 }
 
 TEST_F(UninstallFlowTest, NameFromTheLogIsNeverAFormat)

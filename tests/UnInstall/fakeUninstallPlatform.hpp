@@ -49,6 +49,7 @@ public:
   std::vector<ShownMessage> messages;  ///< the boxes shown, in order
   std::deque<int> answers;             ///< the answers of the next boxes; then IDNO
   std::vector<std::wstring> started;   ///< command lines of StartProcess
+  std::vector<std::wstring> removedWhenEnded; ///< per StartProcess, its file removed at the end ("" none)
   std::wstring tempFolder;             ///< with a trailing "\"; empty: TempFolder fails
   int tempFiles = 0;                   ///< temporary files made so far
   std::string localAppData;            ///< empty: the shell cannot give the folder
@@ -66,9 +67,10 @@ public:
     answers.pop_front();
     return answer;
   }
-  bool StartProcess(const wchar_t *commandLine) override
+  bool StartProcess(const wchar_t *commandLine, const wchar_t *removeWhenEnded) override
   {
     started.push_back(commandLine);
+    removedWhenEnded.push_back(removeWhenEnded ? removeWhenEnded : L"");
     return true;
   }
   bool ReadWholeFile(const wchar_t *path, std::string &bytes) override

@@ -81,7 +81,7 @@ public:
   CStringW ModuleFileName() override { return CStringW(L"c:\\game\\UnInstall.exe"); }
   int UserDefaultLanguageId() override { return 0x409; }
   int ShowMessage(const wchar_t *text, const wchar_t *caption, unsigned flags) override { return 0; }
-  bool StartProcess(const wchar_t *commandLine) override { return false; }
+  bool StartProcess(const wchar_t *commandLine, const wchar_t *removeWhenEnded) override { return false; }
   bool ReadWholeFile(const wchar_t *path, std::string &bytes) override
   {
     bytes = log;

@@ -8,7 +8,7 @@ CSetupObject::CSetupObject(ISetupPlatform &platform) : _platform(platform) {}
 CSetupObject::~CSetupObject()
 {
   StopCopyThread();
-  JoinRunAppThread();
+  StopRunAppThread();
   // The items go before the members that they point at (discs).
   _fileItems.RemoveAll();
   _startMenuShortcuts.RemoveAll();
@@ -54,6 +54,16 @@ void CSetupObject::JoinRunAppThread()
   // The worker has no stop request: joining waits for its programs to end. A worker that has
   // ended is joined as well, so that its thread never outlives the object.
   if (_runAppThread.joinable()) _runAppThread.join();
+}
+
+void CSetupObject::StopRunAppThread()
+{
+  {
+    std::lock_guard<SetupLock> guard(_runAppLock);
+    _runAppStop = true;
+  }
+  // Never under the lock: the worker takes it when it ends.
+  JoinRunAppThread();
 }
 
 bool CSetupObject::SplitAtColon(const CStringW &text, CStringW &head, CStringW &tail) const

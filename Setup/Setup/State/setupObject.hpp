@@ -162,6 +162,10 @@ public:
   void StopCopyThread();
   /// Waits for the run-after worker when it runs, then forgets its thread.
   void JoinRunAppThread();
+  /// Tells the run-after worker to start no further program, then waits for the one it runs
+  /// and forgets its thread: nothing the installation made may be undone under a running
+  /// program.
+  void StopRunAppThread();
   /// Waits until the copy of the current item has ended, without asking it to stop; at once
   /// when none runs.
   void WaitForCopyThread();
@@ -325,7 +329,7 @@ public:
   int32_t _licencePageIndex = -1; ///< the licence page's index in the wizard, -1 none
   COwnedArray<CSetupFileItem> _runApps; ///< run-after items of the "runapp" settings
   SetupLock _copyLock;            ///< guards the copy worker's shared members
-  SetupLock _runAppLock;          ///< guards _runAppRunning
+  SetupLock _runAppLock;          ///< guards _runAppRunning and _runAppStop
   std::thread _copyThread;        ///< copy worker thread, kept from the first item to the last
   SetupWakeUp _copyPostedWakeUp;  ///< notified with _copyPosted or _copyQuit, for the worker thread
   SetupWakeUp _copyEndWakeUp;     ///< notified when the worker has ended a copy, for WaitForCopyThread
@@ -335,6 +339,7 @@ public:
   int32_t _copyRunning = 0;       ///< the copy worker runs
   int32_t _copyStop = 0;          ///< stop request to the copy worker
   bool _runAppRunning = false;    ///< the run-after worker runs
+  bool _runAppStop = false;       ///< the run-after worker starts no further program
   int64_t _copiedBytes = 0;       ///< bytes written so far
   CStringW _copyDestination;      ///< destination path of the current copy
   CStringW _copySource;           ///< source path of the current copy

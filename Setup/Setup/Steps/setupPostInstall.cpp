@@ -84,7 +84,13 @@ void CSetupObject::RunAppWorker()
   {
     const CSetupFileItem &item = *_runApps[i];
     CStringW program = folder + item._destination;
-    if (CheckCondition(item._condition, CStringW()) &&
+    bool stopped;
+    {
+      std::lock_guard<SetupLock> guard(_runAppLock);
+      stopped = _runAppStop;
+    }
+    // A cancelled installation starts no further program: its rollback waits for this worker.
+    if (!stopped && CheckCondition(item._condition, CStringW()) &&
         _platform.Integration().RunProgram(CStringW(), Quoted(program) + L" " + item._arguments, folder, true))
       files.MakeWritable(program);
     // Never left behind, whether it ran or not.

@@ -15,6 +15,16 @@ constexpr int RunAppDeletePauseMs = 100;
 void CSetupObject::ReplayUninstallLog()
 {
   IRemovalPlatform &removal = _platform.Removal();
+  // No log lists the copies of the run-after programs. They go first: the folder lines that
+  // follow find their folders empty then (an installation cancelled before its post-install
+  // programs would otherwise keep its install folder).
+  CStringW folder;
+  EnsureTrailingBackslash(folder, _installFolder);
+  for (int i = 0; i < _runApps.GetSize(); ++i)
+  {
+    CStringW path = folder + _runApps[i]->_destination;
+    if (_platform.CanOpenForRead(path)) DeleteFileWithRetries(removal, path, RunAppDeleteTries, RunAppDeletePauseMs);
+  }
   // Newest entry first: files go before the folders that hold them.
   for (int i = 0; i < _logs.GetSize(); ++i)
   {
@@ -28,13 +38,5 @@ void CSetupObject::ReplayUninstallLog()
       else
         ProcessUninstallLine(removal, entries[e]);
     }
-  }
-  // No log lists the copies of the run-after programs.
-  CStringW folder;
-  EnsureTrailingBackslash(folder, _installFolder);
-  for (int i = 0; i < _runApps.GetSize(); ++i)
-  {
-    CStringW path = folder + _runApps[i]->_destination;
-    if (_platform.CanOpenForRead(path)) DeleteFileWithRetries(removal, path, RunAppDeleteTries, RunAppDeletePauseMs);
   }
 }

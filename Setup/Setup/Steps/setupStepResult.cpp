@@ -62,6 +62,9 @@ int RunResultStep(CSetupObject &setup)
   if (failure)
   {
     setup.ShowText(Localize(failure), MbIconExclamation);
+    // A post-install program may still run (the wizard was cancelled during them): it ends
+    // before the files it uses go.
+    setup.StopRunAppThread();
     setup.ReplayUninstallLog();
   }
   CleanUp(setup);

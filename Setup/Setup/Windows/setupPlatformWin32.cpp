@@ -33,6 +33,15 @@ static_assert(IdOk == IDOK && IdCancel == IDCANCEL && IdAbort == IDABORT && IdRe
 class Win32Platform : public ISetupPlatform
 {
 public:
+  // The bodies this one hands out are made first, so that they end after it and after the
+  // application object that holds the setup object: its destructor still joins a worker that
+  // uses them.
+  Win32Platform()
+  {
+    DefaultRemovalPlatform();
+    Win32SystemIntegration();
+  }
+
   int ShowMessageBox(SetupWindow owner, const CStringW &text, unsigned type) override
   {
     return AppMessageBox(static_cast<HWND>(owner), text, type);

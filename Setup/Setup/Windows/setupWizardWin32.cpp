@@ -103,7 +103,9 @@ bool RunSetupWizard(CSetupObject &setup)
   CSetupWizardDlg wizard(setup);
   wizard.SetWizardMode();
   INT_PTR result = wizard.DoModal();
-  // Whatever ended the wizard, no copy may go on behind the steps that follow.
+  // Whatever ended the wizard, no copy and no post-install program may go on behind the
+  // steps that follow (a cancel's rollback among them).
   setup.StopCopyThread();
+  if (result != ID_WIZFINISH) setup.StopRunAppThread();
   return result == ID_WIZFINISH;
 }

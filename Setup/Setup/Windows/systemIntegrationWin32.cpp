@@ -31,6 +31,26 @@ typedef HRESULT(WINAPI *CreateTaskCall)(int scope, GUID *guid, int taskType, int
 /// A null pointer for an empty text: "none" to the Windows calls that take optional strings.
 const wchar_t *OrNull(const CStringW &text) { return text.IsEmpty() ? nullptr : static_cast<const wchar_t *>(text); }
 
+/// `path` in the ANSI code page in a form that opens: as written when every character has its
+/// own in the code page; else the short form of the path (the short names hold none of those
+/// characters), keeping a trailing backslash; else as written, for want of better.
+RString AnsiPath(const CStringW &path)
+{
+  BOOL lossy = FALSE;
+  if (WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, path, -1, nullptr, 0, nullptr, &lossy) > 0 && !lossy)
+    return WideToAnsi(path);
+  CStringW full = path;
+  bool slash = full.GetLength() > 3 && full.GetAt(full.GetLength() - 1) == L'\\';
+  if (slash) full = full.Left(full.GetLength() - 1);
+  DWORD n = GetShortPathNameW(full, nullptr, 0);
+  if (n == 0) return WideToAnsi(path);
+  CStringW shortPath;
+  DWORD got = GetShortPathNameW(full, shortPath.GetBuffer(n), n);
+  shortPath.ReleaseBuffer(got > 0 && got < n ? static_cast<int>(got) : 0);
+  if (shortPath.IsEmpty()) return WideToAnsi(path);
+  return WideToAnsi(slash ? shortPath + L"\\" : shortPath);
+}
+
 class Win32Integration : public ISystemIntegration
 {
 public:
@@ -166,11 +186,12 @@ public:
     if (add && task)
     {
       result = GameExplorerRefused;
-      if (add(WideToAnsi(gdf).Data(), WideToAnsi(installFolder).Data(), scope, &id) >= 0)
+      // The library opens these paths through the ANSI calls.
+      if (add(AnsiPath(gdf).Data(), AnsiPath(installFolder).Data(), scope, &id) >= 0)
       {
         result = GameExplorerAdded;
         for (const GameExplorerTask &t : tasks)
-          task(scope, &id, t.type, t.index, WideToAnsi(t.name).Data(), WideToAnsi(t.program).Data(),
+          task(scope, &id, t.type, t.index, WideToAnsi(t.name).Data(), AnsiPath(t.program).Data(),
             WideToAnsi(t.arguments).Data());
       }
     }

@@ -1,8 +1,10 @@
 // A stand-in for the Game Explorer installation library GameuxInstallHelper.dll. Every call is
 // a line of "GameuxInstallHelper.calls.txt" with its arguments (scope, GUID, task type and
 // index, texts). AddToGameExplorerA hands out a fixed GUID, or fails with E_FAIL when
-// "GameuxInstallHelper.fail" exists. Both files lie in the records folder: the one the
-// environment variable STANDIN_RECORDS names, else the library's own.
+// "GameuxInstallHelper.fail" exists, and as the real library when the definition file or the
+// install folder does not open by the ANSI path it was given. "GameuxInstallHelper.sleep" holds
+// the milliseconds that AddToGameExplorerA takes first. These files lie in the records folder:
+// the one the environment variable STANDIN_RECORDS names, else the library's own.
 #include <windows.h>
 
 #include <cstdio>
@@ -32,7 +34,17 @@ extern "C" __declspec(dllexport) HRESULT WINAPI AddToGameExplorerA(const char *g
 {
   Record("AddToGameExplorerA", guid, std::string(" scope=") + std::to_string(scope) + " gdf=" + gdf + " folder=" +
     installFolder);
+  // "GameuxInstallHelper.sleep" holds the milliseconds the registration takes.
+  if (FILE *sleep = _wfopen((StandInFolder() + L"GameuxInstallHelper.sleep").c_str(), L"r"))
+  {
+    int ms = 0;
+    if (std::fscanf(sleep, "%d", &ms) == 1 && ms > 0) Sleep(static_cast<DWORD>(ms));
+    std::fclose(sleep);
+  }
   if (GetFileAttributesW((StandInFolder() + L"GameuxInstallHelper.fail").c_str()) != INVALID_FILE_ATTRIBUTES) return E_FAIL;
+  // The real library reads the definition file and the folder through these ANSI paths.
+  if (GetFileAttributesA(gdf) == INVALID_FILE_ATTRIBUTES || GetFileAttributesA(installFolder) == INVALID_FILE_ATTRIBUTES)
+    return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
   *guid = GameGuid;
   return S_OK;
 }

@@ -2,8 +2,9 @@
 // run-after and finish-action programs). Each start appends one line to "<name>.calls.txt":
 // "args=<command-line arguments>|cwd=<current folder>". "<name>.exit" holds the exit code to
 // end with (0 without it) and "<name>.sleep" the milliseconds to run first (0 without it), so
-// that tests choose success, failure and time. These files lie in the folder that the
-// environment variable STANDIN_RECORDS names, else beside the program.
+// that tests choose success, failure and time; after a sleep a second line tells whether the
+// current folder is still there ("ended|cwd there" or "ended|cwd gone"). These files lie in the
+// folder that the environment variable STANDIN_RECORDS names, else beside the program.
 #include <windows.h>
 
 #include <cstdio>
@@ -61,6 +62,15 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     std::fclose(calls);
   }
   int sleep = ReadNumber(base + L".sleep", 0);
-  if (sleep > 0) Sleep(static_cast<DWORD>(sleep));
+  if (sleep > 0)
+  {
+    Sleep(static_cast<DWORD>(sleep));
+    // Whether the folder it ran in outlived it: nothing may be undone under a running program.
+    if (FILE *calls = _wfopen((base + L".calls.txt").c_str(), L"a, ccs=UTF-8"))
+    {
+      std::fwprintf(calls, L"ended|cwd %ls\n", GetFileAttributesW(folder) == INVALID_FILE_ATTRIBUTES ? L"gone" : L"there");
+      std::fclose(calls);
+    }
+  }
   return ReadNumber(base + L".exit", 0);
 }

@@ -1,0 +1,90 @@
+# Cases of the sample game's round trip as a player makes it: installed into C:\Games (made
+# empty beforehand) with .sgsave belonging to another program, then removed through Add/Remove
+# Programs (Wine's uninstaller runs the entry's UninstallString as Windows does); afterwards
+# drive C, the temporary folders and the registry equal their snapshot from before, apart from
+# what the README lists as left on purpose (helpers in casesIntegration.sh).
+
+GAMES_DIR=$WINEPREFIX_DIR/drive_c/Games
+ARP_KEY='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Sample Game'
+# The other program that .sgsave belongs to before the installation.
+OTHER_TYPE=Other.SaveViewer
+OTHER_COMMAND='"C:\Other\viewer.exe" "%1"'
+
+# roundtrip_prepare: the prefix as the player has it (an empty C:\Games, .sgsave registered to
+# the other program) and the snapshot "before".
+roundtrip_prepare() {
+  integration_clean
+  roundtrip_forget
+  mkdir -p "$GAMES_DIR"
+  "$WINELOADER" reg add 'HKCR\.sgsave' /ve /d "$OTHER_TYPE" /f >reg.log 2>&1 </dev/null
+  "$WINELOADER" reg add "HKCR\\$OTHER_TYPE\\shell\\open\\command" /ve /d "$OTHER_COMMAND" /f >>reg.log 2>&1 </dev/null
+  snapshot before
+}
+
+# roundtrip_forget: what roundtrip_prepare made goes again, so that the other cases start from
+# the prefix's own state.
+roundtrip_forget() {
+  rm -rf "$GAMES_DIR"
+  "$WINELOADER" reg delete "HKCR\\$OTHER_TYPE" /f >/dev/null 2>&1 </dev/null || true
+  "$WINELOADER" reg delete 'HKCR\.sgsave' /f >/dev/null 2>&1 </dev/null || true
+}
+
+# remove_through_arp: Add/Remove Programs lists the game and removes it: the uninstall program
+# asks, then tells that it was removed.
+remove_through_arp() {
+  # The installation's transcript stays beside the removal's.
+  [ ! -f transcript.txt ] || mv transcript.txt install-transcript.txt
+  "$WINELOADER" uninstaller --list >arp-list.txt 2>&1 </dev/null || true
+  grep -q "$PRODUCT" arp-list.txt || fail "Add/Remove Programs does not list $PRODUCT: $(head -5 arp-list.txt)"
+  with_records drive --any --press "Remove $PRODUCT=Yes" -- 'C:\windows\system32\uninstaller.exe' --remove "$PRODUCT"
+  expect_line "^text \"$PRODUCT was removed\\.\"$"
+}
+
+# expect_round_trip_clean: nothing of the game is left, C:\Games and the other program's file
+# type are as before, and so is everything else the snapshot holds.
+expect_round_trip_clean() {
+  expect_no_file "$INSTALL_DIR"
+  [ -d "$GAMES_DIR" ] || fail "C:\\Games, made by the player, was removed"
+  expect_reg_text 'HKCR\.sgsave' '(Default)' "$OTHER_TYPE"
+  expect_reg_text "HKCR\\$OTHER_TYPE\\shell\\open\\command" '(Default)' "$OTHER_COMMAND"
+  ! reg_query "$ARP_KEY" query.txt || fail "the Add/Remove Programs entry is left"
+  local links
+  links=$(find "$WINEPREFIX_DIR/drive_c/users" -iname '*sample game*.lnk' 2>/dev/null || true)
+  [ -z "$links" ] || fail "shortcuts left: $links"
+  snapshot after
+  expect_same_snapshot before after "$SAMPLE_KEPT"
+}
+
+# The silent road into C:\Games\Sample Game.
+case_roundtrip_silent() {
+  new_case roundtrip_silent
+  roundtrip_prepare
+  integration_package "$GAMES_DIR/Sample Game" || { roundtrip_forget; return; }
+  with_records install_package
+  expect_count 0 '^window '
+  expect_file "$INSTALL_DIR/Game.exe"
+  remove_through_arp
+  expect_round_trip_clean
+  roundtrip_forget
+}
+
+# The install folder so deep that the longest installed path (GameuxInstallHelper.dll's) has
+# 259 characters, the most the setup program installs to: its log lines are longer than 255.
+case_roundtrip_deepest_path() {
+  new_case roundtrip_deepest_path
+  roundtrip_prepare
+  local folder="C:\\Games\\Sample Game" name=GameuxInstallHelper.dll
+  while [ $((${#folder} + 1 + ${#name})) -lt 259 ]; do
+    local room=$((259 - ${#folder} - 1 - ${#name} - 1))
+    [ $room -gt 60 ] && room=60
+    folder+="\\$(printf '%*s' $room '' | tr ' ' d)"
+  done
+  local unix=$GAMES_DIR/${folder#C:\\Games\\}
+  integration_package "${unix//\\//}" || { roundtrip_forget; return; }
+  [ ${#INSTALL} -eq $((259 - 1 - ${#name})) ] || fail "install folder of ${#INSTALL} characters: $INSTALL"
+  with_records install_package
+  expect_file "$INSTALL_DIR/$name"
+  remove_through_arp
+  expect_round_trip_clean
+  roundtrip_forget
+}
