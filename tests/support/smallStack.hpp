@@ -15,6 +15,15 @@
 /// sanitizers (much larger frames) still shows that the limits leave room.
 constexpr size_t SmallestProgramStack = 2u << 20;
 
+#ifdef _WIN32
+/// The thread body of RunWithStack: Windows calls it with its own calling convention.
+static DWORD WINAPI RunWithStackBody(void *argument)
+{
+  (*static_cast<const std::function<void()> *>(argument))();
+  return 0;
+}
+#endif
+
 /// Runs `work` on a new thread with a stack of `bytes` and waits for it. False when the thread
 /// could not be started.
 inline bool RunWithStack(size_t bytes, const std::function<void()> &work)
@@ -23,11 +32,7 @@ inline bool RunWithStack(size_t bytes, const std::function<void()> &work)
   // Windows takes a thread's stack size as the part committed at once and reserves at least
   // the program's default (2 MB) behind it; only a reservation gives the thread no more than
   // `bytes`.
-  auto body = [](void *argument) -> DWORD {
-    (*static_cast<const std::function<void()> *>(argument))();
-    return 0;
-  };
-  HANDLE thread = CreateThread(nullptr, bytes, body, const_cast<std::function<void()> *>(&work),
+  HANDLE thread = CreateThread(nullptr, bytes, RunWithStackBody, const_cast<std::function<void()> *>(&work),
                                STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
   if (!thread) return false;
   WaitForSingleObject(thread, INFINITE);
