@@ -3,6 +3,7 @@
 
 #include "El/Stringtable/stringtable.hpp"
 #include "El/Stringtable/stringtableLoad.hpp"
+#include "Setup/Common/exitCodes.hpp"
 #include "Setup/Common/setupLanguages.hpp"
 #include "Setup/Common/textConvert.hpp"
 #include "Setup/UnInstall/gameDirs.hpp"
@@ -33,7 +34,7 @@ bool CopyFileWithMessages(IUninstallPlatform &platform, const wchar_t *source, c
   return platform.CopyFileOver(source, destination);
 }
 
-void ConfirmAndRelaunch(UninstallProgram &program)
+int ConfirmAndRelaunch(UninstallProgram &program)
 {
   IUninstallPlatform &platform = program._platform;
   program._logPath = ReplaceExtension(program._ownPath, L"log");
@@ -41,31 +42,32 @@ void ConfirmAndRelaunch(UninstallProgram &program)
   {
     CStringW text = FormatUninstallMessage(UninstallFailNotFoundKey, program._appName, program._logPath, MaxNotFoundLength);
     platform.ShowMessage(text, Caption(program), MbOk | MbIconError);
-    return;
+    return ExitRefused;
   }
-  if (!ReadUninstallLog(platform, program._logPath, program._appName, nullptr)) return;
+  if (!ReadUninstallLog(platform, program._logPath, program._appName, nullptr)) return ExitRefused;
   CStringW question = GetUninstallMessage(UninstallQuestionKey, program._appName);
   int answer = platform.ShowMessage(question, Caption(program),
     MbYesNo | MbIconQuestion | MbDefButton2);
-  if (answer != IdYes) return;
+  if (answer != IdYes) return ExitCancelled;
 
   CStringW tempFolder = platform.TempFolder();
-  if (tempFolder.IsEmpty()) return;
+  if (tempFolder.IsEmpty()) return ExitFailed;
   CStringW tempProgram = platform.CreateTempFile(tempFolder, TempFilePrefix);
-  if (tempProgram.IsEmpty()) return;
-  if (!CopyFileWithMessages(platform, program._ownPath, tempProgram)) return;
-  if (!CopyFileWithMessages(platform, program._stringtablePath, ReplaceExtension(tempProgram, L"csv"))) return;
-  platform.StartProcess(L"\"" + tempProgram + LogArgumentStart + program._logPath + L"\"");
+  if (tempProgram.IsEmpty()) return ExitFailed;
+  if (!CopyFileWithMessages(platform, program._ownPath, tempProgram)) return ExitFailed;
+  if (!CopyFileWithMessages(platform, program._stringtablePath, ReplaceExtension(tempProgram, L"csv"))) return ExitFailed;
+  if (!platform.StartProcess(L"\"" + tempProgram + LogArgumentStart + program._logPath + L"\"")) return ExitFailed;
+  return ExitSucceeded;
 }
 
-void RunUninstall(UninstallProgram &program)
+int RunUninstall(UninstallProgram &program)
 {
   IUninstallPlatform &platform = program._platform;
   // The current folder moves while folders are removed: E conditions need a fixed folder.
   CStringW logPath = platform.FullPath(program._logPath);
-  if (logPath.IsEmpty()) return;
+  if (logPath.IsEmpty()) return ExitRefused;
   std::vector<std::wstring> lines;
-  if (!ReadUninstallLog(platform, logPath, program._appName, &lines)) return;
+  if (!ReadUninstallLog(platform, logPath, program._appName, &lines)) return ExitRefused;
 
   UserDirsInfo userDirs(platform);
   UninstallReplay replay(platform, userDirs, FolderOfPath(logPath), program._upgradeMode);
@@ -78,11 +80,12 @@ void RunUninstall(UninstallProgram &program)
     int answer = platform.ShowMessage(end, Caption(program),
       MbYesNo | MbIconWarning | MbDefButton2);
     if (answer == IdYes) DeleteLeftoverDirs(userDirs);
-    return;
+    return ExitSucceeded;
   }
   CStringW endOk = GetUninstallMessage(UninstallEndOkKey, program._appName);
   platform.ShowMessage(IsMissingMessage(endOk) ? end : endOk, Caption(program),
     MbOk | MbIconInformation);
+  return ExitSucceeded;
 }
 
 int UninstallMain(IUninstallPlatform &platform, const CStringWArray &args)
@@ -94,12 +97,7 @@ int UninstallMain(IUninstallPlatform &platform, const CStringWArray &args)
   program._stringtablePath = ReplaceExtension(program._ownPath, L"csv");
   LoadStringtable(StringtableName, WideToAnsi(program._stringtablePath), 0.0f, true, nullptr);
   program._upgradeMode = line.upgradeMode;
-  if (!line.hasLog)
-    ConfirmAndRelaunch(program);
-  else
-  {
-    program._logPath = line.logPath;
-    RunUninstall(program);
-  }
-  return 0;
+  if (!line.hasLog) return ConfirmAndRelaunch(program);
+  program._logPath = line.logPath;
+  return RunUninstall(program);
 }

@@ -21,7 +21,7 @@ struct UninstallProgram
 /// The whole program: reads `args` (the command line after the program's name), sets the
 /// current language from the user's default language, loads the stringtable "global" beside
 /// the program (a missing one leaves every text "!!! MISSING STRING") and runs stage 1
-/// without a "#@#" argument, stage 2 with one. Returns the exit code, always 0.
+/// without a "#@#" argument, stage 2 with one. Returns the exit code of the stage that ran.
 int UninstallMain(IUninstallPlatform &platform, const CStringWArray &args);
 
 /// Stage 1: the log beside the program (its extension "log"); without it the
@@ -29,13 +29,16 @@ int UninstallMain(IUninstallPlatform &platform, const CStringWArray &args);
 /// to UNINSTALL_QUESTION, copies the program and its stringtable to a new temporary file
 /// ("STP" prefix) and the same name with the extension "csv", and starts that copy with
 /// "#@#" and the log path, without waiting. Any failure after the question ends silently.
-void ConfirmAndRelaunch(UninstallProgram &program);
+/// Returns ExitSucceeded once the copy has started, ExitRefused without a readable log,
+/// ExitCancelled for any answer but Yes, ExitFailed when the copy could not be made or started.
+int ConfirmAndRelaunch(UninstallProgram &program);
 
 /// Stage 2: reads the log (silently ends when it does not read), replays it against the
 /// install folder (the log's folder, made absolute first), then shows UNINSTALL_END with the
 /// data folders that are left and deletes them on Yes, or UNINSTALL_END_OK (the filled
-/// UNINSTALL_END when that key is missing) when none is left.
-void RunUninstall(UninstallProgram &program);
+/// UNINSTALL_END when that key is missing) when none is left. Returns ExitSucceeded after the
+/// replay (failures of single removals do not stop it), ExitRefused when the log does not read.
+int RunUninstall(UninstallProgram &program);
 
 /// Copies `source` over `destination`: false when the source does not exist or the copy fails.
 bool CopyFileWithMessages(IUninstallPlatform &platform, const wchar_t *source, const wchar_t *destination);

@@ -49,6 +49,7 @@ public:
   std::vector<ShownMessage> messages;  ///< the boxes shown, in order
   std::deque<int> answers;             ///< the answers of the next boxes; then IDNO
   std::vector<std::wstring> started;   ///< command lines of StartProcess
+  bool startWorks = true;              ///< StartProcess's answer
   std::wstring tempFolder;             ///< with a trailing "\"; empty: TempFolder fails
   int tempFiles = 0;                   ///< temporary files made so far
   std::string localAppData;            ///< empty: the shell cannot give the folder
@@ -69,7 +70,7 @@ public:
   bool StartProcess(const wchar_t *commandLine) override
   {
     started.push_back(commandLine);
-    return true;
+    return startWorks;
   }
   bool ReadWholeFile(const wchar_t *path, std::string &bytes) override
   {
