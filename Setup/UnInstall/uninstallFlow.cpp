@@ -3,6 +3,7 @@
 
 #include "El/Stringtable/stringtable.hpp"
 #include "El/Stringtable/stringtableLoad.hpp"
+#include "Setup/Common/exitCodes.hpp"
 #include "Setup/Common/setupLanguages.hpp"
 #include "Setup/Common/textConvert.hpp"
 #include "Setup/UnInstall/gameDirs.hpp"
@@ -45,7 +46,7 @@ bool CopyFileWithMessages(IUninstallPlatform &platform, const wchar_t *source, c
   return platform.CopyFileOver(source, destination);
 }
 
-void ConfirmAndRelaunch(UninstallProgram &program)
+int ConfirmAndRelaunch(UninstallProgram &program)
 {
   IUninstallPlatform &platform = program._platform;
   program._logPath = ReplaceExtension(program._ownPath, L"log");
@@ -53,18 +54,18 @@ void ConfirmAndRelaunch(UninstallProgram &program)
   {
     CStringW text = FormatUninstallMessage(UninstallFailNotFoundKey, program._appName, program._logPath, MaxNotFoundLength);
     platform.ShowMessage(text, Caption(program), MbOk | MbIconError);
-    return;
+    return ExitRefused;
   }
-  if (!ReadUninstallLog(platform, program._logPath, program._appName, nullptr)) return;
+  if (!ReadUninstallLog(platform, program._logPath, program._appName, nullptr)) return ExitRefused;
   CStringW question = GetUninstallMessage(UninstallQuestionKey, program._appName);
   int answer = platform.ShowMessage(question, Caption(program),
     MbYesNo | MbIconQuestion | MbDefButton2);
-  if (answer != IdYes) return;
+  if (answer != IdYes) return ExitCancelled;
 
   CStringW tempFolder = platform.TempFolder();
-  if (tempFolder.IsEmpty()) return;
+  if (tempFolder.IsEmpty()) return ExitFailed;
   CStringW tempProgram = platform.CreateTempFile(tempFolder, TempFilePrefix);
-  if (tempProgram.IsEmpty()) return;
+  if (tempProgram.IsEmpty()) return ExitFailed;
   CStringW tempStringtable = ReplaceExtension(tempProgram, L"csv");
   if (!CopyFileWithMessages(platform, program._ownPath, tempProgram) ||
       !CopyFileWithMessages(platform, program._stringtablePath, tempStringtable))
@@ -72,21 +73,25 @@ void ConfirmAndRelaunch(UninstallProgram &program)
     // Nothing is started: what was made in the temporary folder goes again.
     platform.Removal().RemoveFile(tempStringtable);
     platform.Removal().RemoveFile(tempProgram);
-    return;
+    return ExitFailed;
   }
   // The copy goes when it has ended; it removes its stringtable itself (RunUninstall).
   if (!platform.StartProcess(L"\"" + tempProgram + LogArgumentStart + program._logPath + L"\"", tempProgram))
+  {
     platform.Removal().RemoveFile(tempStringtable);
+    return ExitFailed;
+  }
+  return ExitSucceeded;
 }
 
-void RunUninstall(UninstallProgram &program)
+int RunUninstall(UninstallProgram &program)
 {
   IUninstallPlatform &platform = program._platform;
   // The current folder moves while folders are removed: E conditions need a fixed folder.
   CStringW logPath = platform.FullPath(program._logPath);
-  if (logPath.IsEmpty()) return;
+  if (logPath.IsEmpty()) return ExitRefused;
   std::vector<std::wstring> lines;
-  if (!ReadUninstallLog(platform, logPath, program._appName, &lines)) return;
+  if (!ReadUninstallLog(platform, logPath, program._appName, &lines)) return ExitRefused;
 
   UserDirsInfo userDirs(platform);
   UninstallReplay replay(platform, userDirs, FolderOfPath(logPath), program._upgradeMode);
@@ -99,11 +104,12 @@ void RunUninstall(UninstallProgram &program)
     int answer = platform.ShowMessage(end, Caption(program),
       MbYesNo | MbIconWarning | MbDefButton2);
     if (answer == IdYes) DeleteLeftoverDirs(userDirs);
-    return;
+    return ExitSucceeded;
   }
   CStringW endOk = GetUninstallMessage(UninstallEndOkKey, program._appName);
   platform.ShowMessage(IsMissingMessage(endOk) ? end : endOk, Caption(program),
     MbOk | MbIconInformation);
+  return ExitSucceeded;
 }
 
 int UninstallMain(IUninstallPlatform &platform, const CStringWArray &args)
@@ -118,12 +124,7 @@ int UninstallMain(IUninstallPlatform &platform, const CStringWArray &args)
   // Stage 1's copy in the temporary folder: its stringtable, read now, goes at once (the
   // program file goes when it has ended).
   if (line.hasLog && IsTemporaryCopy(platform, program._ownPath)) platform.Removal().RemoveFile(program._stringtablePath);
-  if (!line.hasLog)
-    ConfirmAndRelaunch(program);
-  else
-  {
-    program._logPath = line.logPath;
-    RunUninstall(program);
-  }
-  return 0;
+  if (!line.hasLog) return ConfirmAndRelaunch(program);
+  program._logPath = line.logPath;
+  return RunUninstall(program);
 }

@@ -22,7 +22,7 @@ struct UninstallProgram
 /// current language from the user's default language, loads the stringtable "global" beside
 /// the program (a missing one leaves every text "!!! MISSING STRING") and runs stage 1
 /// without a "#@#" argument, stage 2 with one. Stage 1's copy in the temporary folder removes
-/// its stringtable once it has read it. Returns the exit code, always 0.
+/// its stringtable once it has read it. Returns the exit code of the stage that ran.
 int UninstallMain(IUninstallPlatform &platform, const CStringWArray &args);
 
 /// Stage 1: the log beside the program (its extension "log"); without it the
@@ -31,14 +31,16 @@ int UninstallMain(IUninstallPlatform &platform, const CStringWArray &args);
 /// ("STP" prefix) and the same name with the extension "csv", and starts that copy with
 /// "#@#" and the log path, without waiting; the copy's program file goes when it has ended.
 /// Any failure after the question ends silently, removing what it made in the temporary
-/// folder.
-void ConfirmAndRelaunch(UninstallProgram &program);
+/// folder. Returns ExitSucceeded once the copy has started, ExitRefused without a readable log,
+/// ExitCancelled for any answer but Yes, ExitFailed when the copy could not be made or started.
+int ConfirmAndRelaunch(UninstallProgram &program);
 
 /// Stage 2: reads the log (silently ends when it does not read), replays it against the
 /// install folder (the log's folder, made absolute first), then shows UNINSTALL_END with the
 /// data folders that are left and deletes them on Yes, or UNINSTALL_END_OK (the filled
-/// UNINSTALL_END when that key is missing) when none is left.
-void RunUninstall(UninstallProgram &program);
+/// UNINSTALL_END when that key is missing) when none is left. Returns ExitSucceeded after the
+/// replay (failures of single removals do not stop it), ExitRefused when the log does not read.
+int RunUninstall(UninstallProgram &program);
 
 /// Copies `source` over `destination`: false when the source does not exist or the copy fails.
 bool CopyFileWithMessages(IUninstallPlatform &platform, const wchar_t *source, const wchar_t *destination);

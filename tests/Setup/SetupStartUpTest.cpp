@@ -10,6 +10,7 @@
 #include "El/Stringtable/stringtable.hpp"
 #include "Setup/Setup/Texts/localize.hpp"
 #include "Setup/Setup/State/setupGlobals.hpp"
+#include "Setup/Common/exitCodes.hpp"
 #include "tests/Setup/fakeSetupPlatform.hpp"
 
 namespace
@@ -104,7 +105,7 @@ TEST_F(SetupStartUpTest, NoScriptEndsWithTheReadErrorAndTheResultMessage)
   WriteFile("setup.csv", Table);
   setup.InitLanguage();
   GProductName = L"Game %0";
-  RunSetupSteps(setup);
+  EXPECT_EQ(ExitFailed, RunSetupSteps(setup));
   GProductName = L"Application";
   ASSERT_EQ(2u, platform.boxes.size());
   EXPECT_EQ(L"Cannot read C:\\setup\\setup.dat for Game %0.", platform.boxes[0].text);
@@ -157,4 +158,37 @@ TEST_F(SetupStartUpTest, AfterAnUpdateRunTheScriptsProgramStarts)
       EXPECT_EQ(L"game.exe", fake.started[0].second);
     }
   }
+}
+
+TEST_F(SetupStartUpTest, TheExitCodeTellsSuccessFailureAndCancel)
+{
+  struct { const char *name; int result; int exitCode; } cases[] = {
+    {"installed", ResultOK, ExitSucceeded},
+    {"installed without DirectX", ResultDirectXError, ExitSucceeded},
+    {"cancelled", ResultCancelled, ExitCancelled},
+    {"failed, rolled back", ResultError, ExitFailed},
+    {"internal error", ResultInternalError, ExitFailed},
+    {"files skipped after errors", ResultErrorIgnored, ExitFailed},
+  };
+  for (const auto &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    FakeSetupPlatform fake;
+    CSetupObject object(fake);
+    object._result = c.result;
+    object._step = StepDone + 1; // no step: straight to the result step, then the end
+    EXPECT_EQ(c.exitCode, RunSetupSteps(object));
+  }
+
+  // The wizard closed without Finish.
+  setup._step = StepWizard;
+  EXPECT_EQ(ExitCancelled, RunSetupSteps(setup));
+
+  // The version the script requires is not installed: nothing is installed.
+  FakeSetupPlatform fake;
+  CSetupObject object(fake);
+  object._installFolder = L"no such folder";
+  object._requiredVersion = L"1.5";
+  object._step = StepVersionCheck;
+  EXPECT_EQ(ExitFailed, RunSetupSteps(object));
 }

@@ -385,7 +385,8 @@ TEST_F(StepMachineTest, VersionRequirement)
       EXPECT_EQ(L"Version " + std::wstring(c.required) + L" needed", fake.boxes[0].caption.Str());
       EXPECT_EQ(MbIconExclamation, fake.boxes[0].type);
     }
-    EXPECT_EQ(ResultOK, object._result);
+    // A refused installation ends as an error, so that the exit code does not report success.
+    EXPECT_EQ(c.next == StepDone ? ResultError : ResultOK, object._result);
   }
 }
 

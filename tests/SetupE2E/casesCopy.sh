@@ -131,6 +131,7 @@ case_copy_crc_plain_abort() {
   [ "$(grep -c 'OutputDebugStringA "CRC-32 of .*readme.txt is .*(copy [0-9]* of 10)' driver.log)" = 10 ] ||
     fail "$(grep -c 'OutputDebugStringA "CRC-32 of .*readme.txt' driver.log) copies of readme.txt logged, expected 10"
   expect_line '^text "The installation failed\."$'
+  expect_exit 1
   expect_rolled_back
   expect_no_installer_folder
 }
@@ -156,6 +157,7 @@ case_copy_crc_plain_ignore() {
   install_package --press "damaged=Ignore"
   expect_count 1 "^text \"The file $(regex "$INSTALL\\readme.txt") is damaged"
   expect_line '^text "The installation failed\."$'
+  expect_exit 1
   cp pkg/readme.txt files/readme.txt
   expect_installed
   expect_file "$INSTALL_DIR/UnInstall.log"
@@ -170,6 +172,7 @@ case_copy_crc_volume() {
   install_package --press "damaged=Abort"
   expect_count 1 "^text \"The file $(regex "$INSTALL\\data\\levels\\level1.txt ($(winpath "$CASE_DIR/pkg/Data.dll"))") is damaged"
   expect_line '^text "The installation failed\."$'
+  expect_exit 1
   expect_rolled_back
 }
 
@@ -183,6 +186,7 @@ case_copy_missing_volume() {
   expect_count 1 "^text \"Cannot read $(regex "$(winpath "$CASE_DIR/pkg")\\data\\sounds.pak.gz ($(winpath "$CASE_DIR/pkg/Data03.bin")).")\"$"
   expect_no_line '^button "&Retry"$'
   expect_line '^text "The installation failed\."$'
+  expect_exit 1
   expect_rolled_back
   expect_no_installer_folder
 }
@@ -195,6 +199,7 @@ case_copy_damaged_gz() {
   install_package --press "Cannot read=Abort"
   expect_count 1 "^text \"Cannot read $(regex "$(winpath "$CASE_DIR/pkg")\\manual.txt.gz.")\"$"
   expect_line '^text "The installation failed\."$'
+  expect_exit 1
   expect_rolled_back
 }
 
@@ -208,6 +213,7 @@ case_copy_missing_plain_xz() {
   expect_count 1 "^text \"Cannot read $(regex "$(winpath "$CASE_DIR/pkg")\\changes.txt.xz.")\"$"
   expect_line '^button "&Retry"$'
   expect_line '^text "The installation failed\."$'
+  expect_exit 1
   expect_no_file "$INSTALL_DIR/changes.txt"
   rm files/changes.txt
   expect_installed
@@ -235,6 +241,7 @@ case_copy_volume_one_missing() {
   expect_count 1 '^text "The data files of the installation are missing\."$'
   expect_no_line '^button "&Retry"$'
   expect_line '^text "The installation failed\."$'
+  expect_exit 1
   expect_rolled_back
   expect_no_installer_folder
 }

@@ -10,7 +10,7 @@ case_integration_game_explorer_fails() {
   mkdir -p records && : >records/GameuxInstallHelper.fail
   snapshot before
   with_records install_package
-  expect_exit 0
+  expect_exit 1
   expect_line '^text "The installation failed\."$'
   expect_record GameuxInstallHelper.calls.txt \
     "AddToGameExplorerA {00000000-0000-0000-0000-000000000000} scope=2 gdf=$INSTALL\\sample.gdf folder=$INSTALL\\"

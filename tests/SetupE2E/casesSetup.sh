@@ -5,11 +5,23 @@ case_setup_no_script() {
   new_case setup_no_script
   cp "$SOURCE_DIR/tests/SetupE2E/setup.csv" .
   drive --class "Vedro Setup" -- "$SETUP"
-  expect_exit 0
+  expect_exit 1
   expect_count 2 '^window #32770 "Test Setup"$'
   expect_line "^text \"Cannot read $(winpath "$CASE_DIR" | sed 's/\\/\\\\\\\\/g')\\\\\\\\setup.dat\\.\"$"
   expect_line '^text "The installation failed: internal error\."$'
-  expect_line '^exit 0$'
+  expect_line '^exit 1$'
+}
+
+# The title names the product ("%0 Setup"): before any script has named it, its default stands
+# in its place.
+case_setup_no_script_product_default() {
+  new_case setup_no_script_product_default
+  sed 's/^SETUP_STR_APP_NAME,.*/SETUP_STR_APP_NAME,"%0 Setup","Installation de %0"/' \
+    "$SOURCE_DIR/tests/SetupE2E/setup.csv" >setup.csv
+  drive --class "Vedro Setup" -- "$SETUP"
+  expect_count 2 '^window #32770 "Application Setup"$'
+  expect_no_line '%0'
+  expect_exit 1
 }
 
 # The language follows the user's locale: French texts under LC_ALL=fr_FR.UTF-8.

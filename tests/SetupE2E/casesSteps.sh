@@ -60,7 +60,8 @@ case_steps_script_without_signature() {
   expect_count 2 '^window #32770 "Test Setup"$'
   expect_line "^text \"Cannot read $(transcript_path "$CASE_DIR")\\\\\\\\setup\\.dat\\.vxsign\\.\"$"
   expect_line '^text "The installation failed: internal error\."$'
-  expect_line '^exit 0$'
+  expect_exit 1
+  expect_line '^exit 1$'
 }
 
 # A signed script with one byte changed after signing, and a script signed with another key:
@@ -84,7 +85,8 @@ case_steps_script_not_verified() {
     expect_line "^text \"Cannot read $(transcript_path "$CASE_DIR")\\\\\\\\setup\\.dat\\.\"$"
     expect_line '^text "The installation failed\."$'
     expect_no_line 'Setup mode'
-    expect_line '^exit 0$'
+    expect_exit 1
+    expect_line '^exit 1$'
   done
 }
 
@@ -99,6 +101,7 @@ case_steps_already_installed() {
   expect_line '^press "No"$'
   expect_line '^text "The installation was cancelled\."$'
   expect_count 2 '^window #32770 '
+  expect_exit 2
 }
 
 # The script requires a version of the installed game, which is not there: the message names
@@ -113,7 +116,8 @@ case_steps_version_required() {
   drive --class "Vedro Setup" -- "$SETUP"
   expect_line "^text \"The game $(transcript_path "$CASE_DIR/install")\\\\\\\\vandrel\\.exe is not installed\\.\"$"
   expect_count 1 '^window #32770 '
-  expect_line '^exit 0$'
+  expect_exit 1
+  expect_line '^exit 1$'
 }
 
 # An item on a disc that is nowhere: the insert-disc dialog asks for the disc by its label;
@@ -129,6 +133,7 @@ case_steps_disc_missing() {
   expect_line '^press "Cancel"$'
   expect_line '^text "The installation failed\."$'
   expect_no_file install/readme.txt
+  expect_exit 1
 }
 
 # The disc comes while the insert-disc dialog is open (the user presses nothing): the dialog's
@@ -149,6 +154,7 @@ case_steps_disc_inserted() {
   expect_line '^window Vedro Setup ""$'
   expect_line '^press "Wait" \(no such enabled button\)$'
   expect_no_line '^window #32770'
+  expect_exit 0
   expect_line '^exit 0$'
   [ "$(cat install/map.dat 2>/dev/null)" = map ] || fail "install/map.dat was not copied from the disc"
 }
@@ -171,6 +177,7 @@ case_steps_silent_installation() {
     "U:P:P:Documents\\E2E Game" "U:F:setup.tmp" "U:S:tempfolder" || { fail "cannot sign the script"; return; }
   app_key add
   drive --class "Vedro Setup" -- "$SETUP"
+  expect_exit 0
   expect_line '^exit 0$'
   expect_no_line '^window '
   expect_no_file install/setup.tmp
@@ -204,6 +211,7 @@ case_steps_language_and_disc() {
     "F:map.dat:maps\\map.dat" || { fail "cannot sign the script"; return; }
   LC_ALL=fr_FR.UTF-8 drive_installed --class "Vedro Setup" -- "$SETUP"
   expect_no_line '^window '
+  expect_exit 0
   expect_line '^exit 0$'
   [ "$(cat install/readme.txt 2>/dev/null)" = bonjour ] || fail "install/readme.txt is not the French variant"
   expect_no_file install/readme.french.txt

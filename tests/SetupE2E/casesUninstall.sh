@@ -214,11 +214,25 @@ case_uninstall_no_log() {
   new_case uninstall_no_log
   place_uninstaller "$CASE_DIR/game"
   drive -- "$CASE_DIR/game/UnInstall.exe"
-  expect_exit 0
+  expect_exit 3
   expect_count 1 '^window '
   expect_line '^window #32770 "Unknown Application Uninstall"$'
   expect_line "^text \"$(regex "Cannot find $(winpath "$CASE_DIR/game")\\UnInstall.log.")\"$"
   expect_file "$CASE_DIR/game/UnInstall.exe"
+}
+
+# The question answered No: the program ends as cancelled, and nothing is removed.
+case_uninstall_declined() {
+  new_case uninstall_declined
+  place_uninstaller "$CASE_DIR/game"
+  printf 'kept' >"$CASE_DIR/game/game.dat"
+  crlf_lines "Test Game" "F:$(winpath "$CASE_DIR/game")\\game.dat" >"$CASE_DIR/game/UnInstall.log"
+  drive --press "Remove Test Game=No" -- "$CASE_DIR/game/UnInstall.exe"
+  expect_exit 2
+  expect_count 1 '^window '
+  expect_line '^press "No"$'
+  expect_file "$CASE_DIR/game/game.dat"
+  expect_file "$CASE_DIR/game/UnInstall.log"
 }
 
 # sample_package: the sample game's files in files/ (the uninstall program among them) and its
@@ -289,7 +303,7 @@ case_uninstall_upgrade_handover() {
   drive --class "Vedro Setup" --press "Upgrade E2E Game=Yes" --press "This wizard installs=Cancel" -- "$SETUP"
   expect_key "HKLM\\$STEPS_APP_KEY"
   app_key delete
-  expect_exit 0
+  expect_exit 2
   expect_line '^text "Upgrade E2E Game\?"$'
   expect_line '^window #32770 "E2E Game Uninstall"$'
   expect_line '^text "E2E Game was removed\."$'

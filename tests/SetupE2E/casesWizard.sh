@@ -137,11 +137,13 @@ case_wizard_target_file() {
     expect_line '^text "This folder does not hold the game\."$'
     if [ $variant = accepted ]; then
       expect_line '^press "Yes"$'
+      expect_exit 0
       [ "$(cat install/readme.txt 2>/dev/null)" = hello ] || fail "install/readme.txt was not installed"
     else
       [ $variant = required ] && expect_line '^press "OK"$' && expect_no_line '^button "&Yes"'
       [ $variant = declined ] && expect_line '^press "No"$'
       expect_line '^text "The installation was cancelled\."$'
+      expect_exit 2
       expect_no_file install/readme.txt
       [ "$(page_order)" = "Welcome|Install folder|" ] || fail "pages shown: $(page_order)"
     fi
@@ -171,7 +173,8 @@ case_wizard_cancel_on_copy_page() {
   asked=$(grep -Em1 -n '^text "Cancel the installation\?"$' transcript.txt | cut -d: -f1 || true)
   [ -n "$asked" ] && [ "$asked" -gt "$(cat inserted.txt)" ] || fail "the question came before the step had returned"
   expect_line '^text "The installation was cancelled\."$'
-  expect_line '^exit 0$'
+  expect_exit 2
+  expect_line '^exit 2$'
   [ ! -e install ] || fail "the rollback left $(find install | head -5 | tr '\n' ' ')"
   local left
   left=$(find "$WINEPREFIX_DIR/drive_c/users" -maxdepth 6 -name "E2E Game - Installer" 2>/dev/null || true)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "El/Stringtable/stringtable.hpp"
+#include "Setup/Common/exitCodes.hpp"
 #include "tests/UnInstall/uninstallTestSupport.hpp"
 
 using namespace uninstalltest;
@@ -63,7 +64,7 @@ protected:
 
 TEST_F(UninstallFlowTest, NoLogBesideTheProgram)
 {
-  EXPECT_EQ(0, Run({}));
+  EXPECT_EQ(ExitRefused, Run({}));
   ASSERT_EQ(1u, platform.messages.size());
   EXPECT_EQ(L"Cannot find " + log + L".", platform.messages[0].text);
   EXPECT_EQ(L"Unknown Application Uninstall", platform.messages[0].caption);
@@ -74,7 +75,7 @@ TEST_F(UninstallFlowTest, NoLogBesideTheProgram)
 TEST_F(UninstallFlowTest, StageOneAnsweredNoDoesNothing)
 {
   WriteLog(log, L"Dunmere 2", {L"F:" + program});
-  EXPECT_EQ(0, Run({L"#@#"})) << "the mark alone is no log: stage 1";
+  EXPECT_EQ(ExitCancelled, Run({L"#@#"})) << "the mark alone is no log: stage 1";
   ASSERT_EQ(1u, platform.messages.size());
   EXPECT_EQ(L"Remove Dunmere 2?", platform.messages[0].text);
   EXPECT_EQ(L"Dunmere 2 Uninstall", platform.messages[0].caption);
@@ -88,7 +89,7 @@ TEST_F(UninstallFlowTest, StageOneCopiesItselfAndStartsTheCopy)
 {
   WriteLog(log, L"Dunmere 2", {L"F:" + program});
   platform.answers = {IdYes};
-  EXPECT_EQ(0, Run({}));
+  EXPECT_EQ(ExitSucceeded, Run({}));
   std::wstring copy = temp + L"\\STP1.tmp";
   ASSERT_EQ(std::vector<std::wstring>{L"\"" + copy + L"\" \"#@#" + log + L"\""}, platform.started);
   EXPECT_EQ(std::vector<std::wstring>{copy}, platform.removedWhenEnded) << "the copy goes when it has ended";
@@ -105,7 +106,7 @@ TEST_F(UninstallFlowTest, StageOneWithoutStringtableEndsAfterTheQuestion)
   WriteLog(log, L"Dunmere 2", {});
   std::remove(Local(install + L"\\UnInstall.csv").string().c_str());
   platform.answers = {IdYes};
-  Run({});
+  EXPECT_EQ(ExitFailed, Run({}));
   ASSERT_EQ(1u, platform.messages.size());
   EXPECT_EQ(L"!!! MISSING STRING", platform.messages[0].text);
   EXPECT_TRUE(platform.started.empty()) << "the stringtable could not be copied";
@@ -151,7 +152,7 @@ TEST_F(UninstallFlowTest, StageTwoReplaysAndEndsWithTheOkMessage)
 {
   WriteFile(install + L"\\game.exe");
   WriteLog(log, L"Dunmere 2", {L"D:" + install, L"F:" + install + L"\\game.exe", L"F:" + log});
-  EXPECT_EQ(0, Run({L"#@#" + log}));
+  EXPECT_EQ(ExitSucceeded, Run({L"#@#" + log}));
   EXPECT_FALSE(Exists(install + L"\\game.exe"));
   EXPECT_FALSE(Exists(log));
   EXPECT_TRUE(Exists(program)) << "not in the log; the folder stays with it";
@@ -196,8 +197,22 @@ TEST_F(UninstallFlowTest, MissingOkTextGivesTheEndTextWithAnEmptyList)
 
 TEST_F(UninstallFlowTest, UnreadableLogInStageTwoEndsSilently)
 {
-  Run({L"#@#" + install + L"\\Missing.log"});
+  EXPECT_EQ(ExitRefused, Run({L"#@#" + install + L"\\Missing.log"}));
   EXPECT_TRUE(platform.messages.empty());
+}
+
+TEST_F(UninstallFlowTest, StageOneThatCannotHandOverFails)
+{
+  WriteLog(log, L"Dunmere 2", {});
+  platform.answers = {IdYes};
+  platform.startWorks = false;
+  EXPECT_EQ(ExitFailed, Run({})) << "the copy did not start";
+  ASSERT_EQ(1u, platform.started.size());
+
+  platform.answers = {IdYes};
+  platform.tempFolder.clear();
+  EXPECT_EQ(ExitFailed, Run({})) << "no temporary folder";
+  EXPECT_EQ(1u, platform.started.size());
 }
 
 TEST_F(UninstallFlowTest, CzechUserSeesTheCzechColumnSlovakEnglish)

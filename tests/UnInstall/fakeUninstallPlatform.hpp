@@ -50,6 +50,7 @@ public:
   std::deque<int> answers;             ///< the answers of the next boxes; then IDNO
   std::vector<std::wstring> started;   ///< command lines of StartProcess
   std::vector<std::wstring> removedWhenEnded; ///< per StartProcess, its file removed at the end ("" none)
+  bool startWorks = true;              ///< StartProcess's answer
   std::wstring tempFolder;             ///< with a trailing "\"; empty: TempFolder fails
   int tempFiles = 0;                   ///< temporary files made so far
   std::string localAppData;            ///< empty: the shell cannot give the folder
@@ -71,7 +72,7 @@ public:
   {
     started.push_back(commandLine);
     removedWhenEnded.push_back(removeWhenEnded ? removeWhenEnded : L"");
-    return true;
+    return startWorks;
   }
   bool ReadWholeFile(const wchar_t *path, std::string &bytes) override
   {

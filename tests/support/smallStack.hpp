@@ -16,7 +16,7 @@
 constexpr size_t SmallestProgramStack = 2u << 20;
 
 #ifdef _WIN32
-/// The thread body of RunWithStack: runs the work its argument points to.
+/// The thread body of RunWithStack: Windows calls it with its own calling convention.
 static DWORD WINAPI RunWithStackBody(void *argument)
 {
   (*static_cast<const std::function<void()> *>(argument))();

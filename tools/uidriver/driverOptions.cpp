@@ -26,7 +26,8 @@ const char DriverUsage[] =
   "  --again             when a window closes, answer the windows still open again (a wizard\n"
   "                      page stays as it was after the message box it showed)\n"
   "  --snap FOLDER       before answering window N, write FOLDER\\snap-N.want (the window's\n"
-  "                      caption, then the kinds and ids of its controls) and wait up to 10\n"
+  "                      caption, then the kinds and ids of its controls, then its screen\n"
+  "                      rectangle \"X Y W H\") and wait up to 10\n"
   "                      seconds for FOLDER\\snap-N.done, so that another program can take a\n"
   "                      picture of the screen meanwhile\n";
 

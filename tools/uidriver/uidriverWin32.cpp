@@ -140,7 +140,8 @@ BOOL CALLBACK FindDialogs(HWND hwnd, LPARAM param)
 constexpr DWORD SnapWaitMs = 10000;
 
 /// --snap: asks for a picture of the screen as it shows `window` (the file snap-N.want with
-/// its caption and the kinds and ids of its controls) and waits until it was taken (snap-N.done appears) or the wait is over.
+/// its caption, the kinds and ids of its controls and its rectangle on the screen) and waits
+/// until it was taken (snap-N.done appears) or the wait is over.
 void WaitForSnap(const std::wstring &folder, const DriverWindow &window, Transcript &out)
 {
   static int count = 0;
@@ -154,6 +155,11 @@ void WaitForSnap(const std::wstring &folder, const DriverWindow &window, Transcr
   // The caption, then the window's make-up (control kinds and ids), which tells pages apart.
   std::wstring request = window.caption + L"\n";
   for (const DriverControl &c : window.controls) request += c.kind + std::to_wstring(c.id) + L" ";
+  // Where the window is, frame included, so that its picture can be cut out of the screen's.
+  RECT r = {};
+  GetWindowRect(window.hwnd, &r);
+  request += L"\n" + std::to_wstring(r.left) + L" " + std::to_wstring(r.top) + L" " + std::to_wstring(r.right - r.left) +
+    L" " + std::to_wstring(r.bottom - r.top);
   std::string bytes = ToUtf8(request + L"\n");
   fwrite(bytes.data(), 1, bytes.size(), want);
   fclose(want);

@@ -4,6 +4,7 @@
 #include "El/Stringtable/stringtable.hpp"
 #include "El/Stringtable/stringtableLoad.hpp"
 #include "Setup/Setup/State/setupGlobals.hpp"
+#include "Setup/Common/exitCodes.hpp"
 #include "Setup/Common/textConvert.hpp"
 
 namespace
@@ -49,7 +50,7 @@ void CSetupObject::InitLanguage()
   _platform.RemoveFile(path);
 }
 
-void RunSetupSteps(CSetupObject &setup)
+int RunSetupSteps(CSetupObject &setup)
 {
   // Nothing else is shown while the steps run: instead of asking the copy step again and again
   // while a worker copies (and taking the copy lock from it each time), wait for the worker.
@@ -57,4 +58,16 @@ void RunSetupSteps(CSetupObject &setup)
     if (setup.IsCopyRunning()) setup.WaitForCopyThread();
   if (setup._updater && setup._runAfterUpdate && setup._result == ResultOK && !setup._afterUpdateProgram.IsEmpty())
     setup._platform.StartProcess(setup._installFolder, setup._afterUpdateProgram);
+  return SetupExitCode(setup._result);
+}
+
+int SetupExitCode(int result)
+{
+  switch (result)
+  {
+  case ResultOK:
+  case ResultDirectXError: return ExitSucceeded;
+  case ResultCancelled: return ExitCancelled;
+  default: return ExitFailed;
+  }
 }

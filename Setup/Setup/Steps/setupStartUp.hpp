@@ -10,5 +10,11 @@
 void ApplySetupCommandLine(CSetupObject &setup, const SetupCommandLine &line);
 
 /// Runs the step machine until it ends; then, for an update run that succeeded and whose
-/// script names an after-update program, starts that program in the install folder.
-void RunSetupSteps(CSetupObject &setup);
+/// script names an after-update program, starts that program in the install folder. Returns
+/// the program's exit code (SetupExitCode).
+int RunSetupSteps(CSetupObject &setup);
+
+/// The exit code of a run that ended with `result`: ExitSucceeded for ResultOK (a DirectX
+/// error has become ResultOK by the end), ExitCancelled for ResultCancelled, ExitFailed for
+/// every error, ignored copy errors included.
+int SetupExitCode(int result);

@@ -84,6 +84,14 @@ void ProbeDirectX(CSetupObject &setup)
   }
 }
 
+/// The version the script requires is not installed: the program ends without installing, and
+/// its exit code says so.
+int RefuseInstallation(CSetupObject &setup)
+{
+  setup._result = ResultError;
+  return StepDone;
+}
+
 /// The high and low 16 bits of a version half.
 unsigned HighWord(uint32_t value) { return value >> 16; }
 unsigned LowWord(uint32_t value) { return value & 0xFFFF; }
@@ -161,10 +169,10 @@ int RunVersionCheckStep(CSetupObject &setup)
   if (!setup._platform.PathExists(path))
   {
     setup.ShowText(LimitLength(FormatWithTexts(Localize(L"SETUP_EXE_ERROR"), {path}), ExeErrorChars), MbIconError);
-    return StepDone;
+    return RefuseInstallation(setup);
   }
   uint32_t high = 0, low = 0;
-  if (!setup._platform.FileProductVersion(path, high, low)) return StepDone;
+  if (!setup._platform.FileProductVersion(path, high, low)) return RefuseInstallation(setup);
   int dot = setup._requiredVersion.Find(L'.');
   if (dot < 0) return StepWizard;
   unsigned major = HighWord(high), minor = LowWord(high);
@@ -179,7 +187,7 @@ int RunVersionCheckStep(CSetupObject &setup)
   CStringW body = FormatWithTexts(Localize(L"SETUP_VERSION_REQUIRED_BODY"), {required}) + L"\n" + setup._versionMessage;
   setup._platform.ShowMessageBoxWithCaption(LimitLength(body, VersionBodyChars),
     LimitLength(caption, VersionCaptionChars), MbIconExclamation);
-  return StepDone;
+  return RefuseInstallation(setup);
 }
 
 CStringW CommandLineArgumentsOf(const CStringW &commandLine)

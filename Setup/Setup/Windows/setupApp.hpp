@@ -26,13 +26,15 @@ public:
 
   /// The localized application title ("SETUP_STR_APP_NAME").
   const CStringW &GetTitle() const { return _title; }
-  /// Replaces every "%0" of the title by `productName` and shows the new title in message boxes.
+  /// The title becomes the localized one with every "%0" replaced by `productName`, and shows
+  /// in message boxes.
   void SetTitleProductName(const CStringW &productName);
   /// The setup object.
   CSetupObject &GetSetup() { return _setup; }
 
 private:
   const wchar_t *_savedAppName = nullptr; ///< application name before InitInstance changed it
-  CStringW _title;                        ///< localized application title
+  CStringW _titleText;                    ///< "SETUP_STR_APP_NAME" as localized, "%0" kept
+  CStringW _title;                        ///< the title with the product name in place of "%0"
   CSetupObject _setup;                    ///< the installation
 };

@@ -4,6 +4,7 @@
 #include <commctrl.h>
 
 #include "Es/Globals/globalsOrder.hpp"
+#include "Setup/Setup/State/setupGlobals.hpp"
 #include "Setup/Setup/Texts/localize.hpp"
 #include "Setup/Setup/Steps/setupStartUp.hpp"
 
@@ -17,14 +18,19 @@ bool CTwkSetupApp::InitInstance()
   InitCommonControlsEx(&controls);
   ApplySetupCommandLine(_setup, ParseSetupCommandLine(GetCommandLineArgs()));
   _setup.InitLanguage();
-  _title = Localize(L"SETUP_STR_APP_NAME");
+  // Until the script names the product (or when it cannot be read), "%0" stands for the
+  // product name's default.
+  _titleText = Localize(L"SETUP_STR_APP_NAME");
+  _title = _titleText;
+  _title.Replace(L"%0", GProductName);
   _savedAppName = SetAppName(_title);
-  RunSetupSteps(_setup);
+  SetExitCode(RunSetupSteps(_setup));
   return false;
 }
 
 void CTwkSetupApp::SetTitleProductName(const CStringW &productName)
 {
+  _title = _titleText;
   _title.Replace(L"%0", productName);
   SetAppName(_title);
 }
