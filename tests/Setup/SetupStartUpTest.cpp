@@ -192,3 +192,20 @@ TEST_F(SetupStartUpTest, TheExitCodeTellsSuccessFailureAndCancel)
   object._step = StepVersionCheck;
   EXPECT_EQ(ExitFailed, RunSetupSteps(object));
 }
+
+TEST_F(SetupStartUpTest, WithoutRightsTheExitCodeIsTheElevatedCopys)
+{
+  // The first instance ends quietly, but how the installation it handed over ended is what
+  // whoever started it learns; a refused rights prompt is a cancel.
+  for (int code : {int(ExitSucceeded), int(ExitFailed), int(ExitCancelled), static_cast<int>(0xC0000005u)})
+  {
+    SCOPED_TRACE(code);
+    FakeSetupPlatform fake;
+    CSetupObject object(fake);
+    fake.adminRights = false;
+    fake.elevatedExitCode = code;
+    EXPECT_EQ(code, RunSetupSteps(object));
+    EXPECT_EQ(1u, fake.elevatedStarts.size());
+    EXPECT_TRUE(fake.boxes.empty());
+  }
+}

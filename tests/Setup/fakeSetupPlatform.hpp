@@ -66,8 +66,8 @@ public:
   bool adminRights = true;         ///< HasAdminRights
   CStringW moduleFileName = L"C:\\setup\\setup.exe"; ///< ModuleFileName
   CStringW commandLineArguments;   ///< CommandLineArguments
-  bool elevatedStartWorks = true;  ///< StartElevated's answer
-  std::vector<std::pair<CStringW, CStringW>> elevatedStarts; ///< StartElevated calls (program, parameters)
+  int elevatedExitCode = 0;        ///< RunElevated's answer
+  std::vector<std::pair<CStringW, CStringW>> elevatedStarts; ///< RunElevated calls (program, parameters)
   /// The wizard: runs inside RunWizard (as the copy page runs the steps); none: not finished.
   std::function<bool(CSetupObject &)> wizard;
   int wizardRuns = 0;              ///< RunWizard calls
@@ -214,10 +214,10 @@ public:
   bool HasAdminRights() override { return adminRights; }
   CStringW ModuleFileName() override { return moduleFileName; }
   CStringW CommandLineArguments() override { return commandLineArguments; }
-  bool StartElevated(const CStringW &program, const CStringW &parameters) override
+  int RunElevated(const CStringW &program, const CStringW &parameters) override
   {
     elevatedStarts.emplace_back(program, parameters);
-    return elevatedStartWorks;
+    return elevatedExitCode;
   }
   int ShowMessageBoxWithCaption(const CStringW &text, const CStringW &caption, unsigned type) override
   {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -322,6 +323,7 @@ public:
   CStringW _upgradeNewFile;       ///< U:U first file
   CStringW _upgradeOldMarker;     ///< U:U second file
   bool _updater = false;          ///< option -updater
+  std::optional<int> _elevatedExitCode; ///< the exit code of the elevated restart this one ran
   bool _runAfterUpdate = false;   ///< start the M program after an update run
   bool _setupModeMessage = false; ///< Z line "true"
   bool _hardDest = false;         ///< "harddest": no install-folder page

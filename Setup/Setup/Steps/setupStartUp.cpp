@@ -58,7 +58,7 @@ int RunSetupSteps(CSetupObject &setup)
     if (setup.IsCopyRunning()) setup.WaitForCopyThread();
   if (setup._updater && setup._runAfterUpdate && setup._result == ResultOK && !setup._afterUpdateProgram.IsEmpty())
     setup._platform.StartProcess(setup._installFolder, setup._afterUpdateProgram);
-  return SetupExitCode(setup._result);
+  return setup._elevatedExitCode ? *setup._elevatedExitCode : SetupExitCode(setup._result);
 }
 
 int SetupExitCode(int result)

@@ -6,6 +6,7 @@
 #include "Setup/Setup/Texts/localize.hpp"
 #include "Setup/Setup/State/setupGlobals.hpp"
 #include "Setup/Setup/Steps/setupStepParts.hpp"
+#include "Setup/Common/exitCodes.hpp"
 #include "Setup/Common/textConvert.hpp"
 #include "Setup/Common/textFormat.hpp"
 
@@ -33,7 +34,8 @@ constexpr int VersionCaptionChars = 127;
 constexpr int VersionBodyChars = 269;
 
 /// No administrator rights: the elevated restart says so and ends with an error; the first
-/// instance starts the elevated one and ends quietly (its result is still ResultOK).
+/// instance runs the elevated one and ends quietly with its exit code (its result is still
+/// ResultOK), so that whoever started the setup program learns how the installation ended.
 int WithoutRights(CSetupObject &setup)
 {
   if (GRelaunchedElevated)
@@ -44,8 +46,9 @@ int WithoutRights(CSetupObject &setup)
   }
   CStringW arguments = setup._platform.CommandLineArguments();
   CStringW parameters = arguments.IsEmpty() ? CStringW(RunAsOption) : arguments + L" " + RunAsOption;
-  if (!setup._platform.StartElevated(setup._platform.ModuleFileName(), parameters))
-    FrameLogError("Cannot start the setup program with administrator rights");
+  setup._elevatedExitCode = setup._platform.RunElevated(setup._platform.ModuleFileName(), parameters);
+  if (*setup._elevatedExitCode != ExitSucceeded)
+    FrameLogError("The setup program with administrator rights ended with exit code %d", *setup._elevatedExitCode);
   return StepResult;
 }
 

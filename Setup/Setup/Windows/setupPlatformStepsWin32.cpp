@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "Setup/Common/exitCodes.hpp"
 #include "Setup/Setup/Steps/setupStepParts.hpp"
 
 namespace
@@ -112,10 +113,22 @@ CStringW Win32ModuleFileName()
 
 CStringW Win32CommandLineArguments() { return CommandLineArgumentsOf(GetCommandLineW()); }
 
-bool Win32StartElevated(const CStringW &program, const CStringW &parameters)
+int Win32RunElevated(const CStringW &program, const CStringW &parameters)
 {
-  HINSTANCE started = ShellExecuteW(nullptr, L"runas", program, parameters, nullptr, SW_SHOWNORMAL);
-  return reinterpret_cast<INT_PTR>(started) > 32;
+  SHELLEXECUTEINFOW info = {};
+  info.cbSize = sizeof(info);
+  info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
+  info.lpVerb = L"runas";
+  info.lpFile = program;
+  info.lpParameters = parameters;
+  info.nShow = SW_SHOWNORMAL;
+  if (!ShellExecuteExW(&info)) return GetLastError() == ERROR_CANCELLED ? ExitCancelled : ExitFailed;
+  if (!info.hProcess) return ExitFailed;
+  WaitForSingleObject(info.hProcess, INFINITE);
+  DWORD code = ExitFailed;
+  if (!GetExitCodeProcess(info.hProcess, &code)) code = ExitFailed;
+  CloseHandle(info.hProcess);
+  return static_cast<int>(code);
 }
 
 int Win32ShowMessageBoxWithCaption(const CStringW &text, const CStringW &caption, unsigned type)

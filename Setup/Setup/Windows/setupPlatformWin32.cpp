@@ -165,9 +165,9 @@ public:
   bool HasAdminRights() override { return Win32HasAdminRights(); }
   CStringW ModuleFileName() override { return Win32ModuleFileName(); }
   CStringW CommandLineArguments() override { return Win32CommandLineArguments(); }
-  bool StartElevated(const CStringW &program, const CStringW &parameters) override
+  int RunElevated(const CStringW &program, const CStringW &parameters) override
   {
-    return Win32StartElevated(program, parameters);
+    return Win32RunElevated(program, parameters);
   }
   int ShowMessageBoxWithCaption(const CStringW &text, const CStringW &caption, unsigned type) override
   {
