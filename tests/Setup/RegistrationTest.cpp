@@ -268,6 +268,27 @@ TEST_F(RegistrationTest, AVersionedFileTypeOverAnotherProgramsExtensionGivesItsC
   EXPECT_FALSE(KeyExists(HkeyClassesRoot, L"GsReg.Other\\DefaultIcon"));
 }
 
+TEST_F(RegistrationTest, AVersionedFileTypeNamingAnotherProgramsIdentifierGivesItBack)
+{
+  SystemLog(L"GsGame", L"UnInstall.exe", false);
+  // The extension is new, but the identifier it names is another program's.
+  OtherProgramsType(false);
+  setup._fileTypesEx = {L".gsregtest:GsReg.Other:game.exe:1:GsApp:3"};
+
+  setup.RegisterInstallation();
+
+  EXPECT_EQ(Text(HkeyClassesRoot, Extension, L""), L"GsReg.Other");
+  EXPECT_EQ(Text(HkeyClassesRoot, L"GsReg.Other\\shell\\open\\command", L""), L"\"C:\\Games\\X\\game.exe\" \"%1\"");
+  for (const std::wstring &entry : Entries())
+    EXPECT_NE(entry.rfind(L"A:", 0), 0u) << "an A line's removal would delete the identifier's keys";
+
+  setup.ReplayUninstallLog();
+  EXPECT_FALSE(KeyExists(HkeyClassesRoot, Extension));
+  EXPECT_EQ(Text(HkeyClassesRoot, L"GsReg.Other", L""), L"Other program's save");
+  EXPECT_EQ(Text(HkeyClassesRoot, L"GsReg.Other\\shell\\open\\command", L""), L"other.exe \"%1\"");
+  EXPECT_FALSE(KeyExists(HkeyClassesRoot, L"GsReg.Other\\DefaultIcon"));
+}
+
 TEST_F(RegistrationTest, AReinstallRecordsWhatTheFirstInstallationFoundAndMade)
 {
   SystemLog(L"GsGame", L"UnInstall.exe", false);

@@ -133,9 +133,11 @@ public:
     // The A line's removal takes the type away whole, or makes another versioned registration
     // current again: right for a type that only such registrations share. A type that another
     // program owns (its extension was there without a "fileVersion", before this installation or
-    // an earlier one into the same folder wrote it) is given back key by key instead.
+    // an earlier one into the same folder wrote it, or it is new but names an identifier that
+    // another program owns) is given back key by key instead.
     bool existedBefore = !_setup._installationRecord.MadeClassesKey(extension) && KeyExists(extension);
-    bool shared = WasThere(extension, FileVersionValue, versioned) || !existedBefore;
+    bool foreignId = !existedBefore && !_setup._installationRecord.MadeClassesKey(programId) && KeyExists(programId);
+    bool shared = WasThere(extension, FileVersionValue, versioned) || (!existedBefore && !foreignId);
     if (!shared)
     {
       OwnedFileTypeEx(extension, programId, program, icon, applicationId, version, WasThere(extension, L"", registered));
