@@ -65,7 +65,7 @@ rollback_wizard_run() {
   [ -z "${CANCELLER:-}" ] || wait "$CANCELLER" || true
   CANCELLER=
   expect_line '^text "The installation was cancelled\."$'
-  expect_line '^exit 0$'
+  expect_line '^exit 2$'
   ! grep -q 'seh' driver.log || fail "the setup program faulted: $(grep -m3 seh driver.log)"
   expect_no_file "$INSTALL_DIR"
   snapshot after
