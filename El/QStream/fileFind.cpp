@@ -1,8 +1,8 @@
 // Wildcard matching and the timed, portable half of FileFind.
 #include "El/QStream/fileFind.hpp"
 
-#include "Es/Containers/hashMap.hpp"
 #include "Es/Profiler/profiler.hpp"
+#include "Es/Strings/asciiNoCase.hpp"
 
 namespace
 {
@@ -21,19 +21,33 @@ const ProfilerCounterHandle &FindNextCounter()
 
 bool MatchWildcard(const char *name, const char *pattern)
 {
-  for (;; ++name, ++pattern)
+  // Greedy: a mismatch after a '*' only lets that last '*' take one more char. An earlier '*'
+  // never needs to take more, since whatever the later one could match it can match too, so
+  // the work stays at most the name times the pattern, without recursion.
+  const char *afterStar = nullptr; // the pattern after the last '*' met
+  const char *starTakes = nullptr; // where the name continues once that '*' took its run
+  while (*name)
   {
     if (*pattern == '*')
     {
-      while (*pattern == '*') ++pattern;
-      if (!*pattern) return true;
-      for (; *name; ++name)
-        if (MatchWildcard(name, pattern)) return true;
-      return false;
+      afterStar = ++pattern;
+      starTakes = name;
     }
-    if (!*name || !*pattern) return !*name && !*pattern;
-    if (*pattern != '?' && AsciiToLower(*pattern) != AsciiToLower(*name)) return false;
+    else if (*pattern && (*pattern == '?' || AsciiToLower(*pattern) == AsciiToLower(*name)))
+    {
+      ++pattern;
+      ++name;
+    }
+    else if (afterStar)
+    {
+      pattern = afterStar;
+      name = ++starTakes;
+    }
+    else
+      return false;
   }
+  while (*pattern == '*') ++pattern;
+  return !*pattern;
 }
 
 FileFind::FileFind() : _search(nullptr), _folder(false), _valid(false)

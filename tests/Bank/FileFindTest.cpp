@@ -29,8 +29,22 @@ TEST(FileFindTest, MatchWildcard)
     {"abc", "*c*", true},
     {"abcd", "*c", false},
     {"x.txt", "*.TXT", true},
+    {"abcbcd", "a*bcd", true},
+    {"abcbce", "a*bcd", false},
+    {"aXbXc", "*?b*c", true},
+    {"ab", "*?b*c", false},
+    {"mississippi", "m*iss*ppi", true},
+    {"mississippi", "m*iss*pi?", false},
   };
   for (const Case &c : cases) EXPECT_EQ(c.match, MatchWildcard(c.name, c.pattern)) << c.name << " ~ " << c.pattern;
+}
+
+TEST(FileFindTest, MatchWildcardWithManyStarsOverALongNameEnds)
+{
+  // Retrying every split of the name between the stars would take about 10,000^12 steps here.
+  const std::string as(10000, 'a');
+  EXPECT_FALSE(MatchWildcard(as.c_str(), "*a*a*a*a*a*a*a*a*a*a*a*a*b"));
+  EXPECT_TRUE(MatchWildcard((as + "b").c_str(), "*A*A*A*A*A*A*A*A*A*A*A*A*b"));
 }
 
 TEST(FileFindTest, ListsAFolder)
