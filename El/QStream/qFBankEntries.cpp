@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <memory>
+#include <string>
 
 #include "El/QStream/bankEncryption.hpp"
 #include "El/QStream/bankFormat.hpp"
@@ -174,14 +175,15 @@ RString QFBank::ListFilesInRange(unsigned from, unsigned to) const
   auto byStart = [](const QFBankEntry *entry, unsigned offset) { return entry->startOffset < offset; };
   int first = static_cast<int>(std::lower_bound(_index.begin(), _index.end(), from, byStart) - _index.begin());
   int last = static_cast<int>(std::lower_bound(_index.begin(), _index.end(), to, byStart) - _index.begin());
-  RString names;
+  std::string names;
   for (int i = std::max(first - 1, 0); i <= std::min(last, n - 1); ++i)
   {
     const QFBankEntry &entry = *_index[i];
     if (from >= uint64_t(entry.startOffset) + entry.dataSize || entry.startOffset >= to) continue;
-    names = names.IsEmpty() ? entry.name.GetRString() : names + "," + entry.name.Data();
+    if (!names.empty()) names += ',';
+    names += entry.name.Data();
   }
-  return names;
+  return RString(names.c_str());
 }
 
 void QFBank::MakePermanent()

@@ -1,9 +1,11 @@
 // QFBank: the three ways of opening, entry buffers, plain files, locking and unloading, decoders.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "El/QStream/fileFind.hpp"
 #include "El/QStream/ssCompress.hpp"
@@ -370,6 +372,27 @@ TEST(QFBankTest, ListFilesInRange)
   EXPECT_EQ(std::string("b"), bank.ListFilesInRange(start + 10, start + 11).Data());
   EXPECT_EQ(std::string("a,b,c"), bank.ListFilesInRange(0, 1000).Data());
   EXPECT_EQ(std::string(), bank.ListFilesInRange(start + 30, start + 40).Data());
+}
+
+TEST(QFBankTest, ListFilesInRangeOfManyLongNames)
+{
+  // 2,048 names of 1,000 chars: joined by copying the list so far for each name, about 2 GB.
+  constexpr int Count = 2048, NameLength = 1000;
+  BankWriter writer;
+  std::vector<std::string> names;
+  for (int i = 0; i < Count; ++i)
+  {
+    std::string name = std::to_string(i);
+    names.push_back(name + std::string(NameLength - name.size(), 'n'));
+    writer.Stored(names.back(), "x");
+  }
+  MemoryBank memory(writer.Build());
+  QFBank bank;
+  ASSERT_TRUE(bank.OpenBuffer(memory.Buffer()));
+  ASSERT_TRUE(bank.Load());
+  std::string expected;
+  for (const std::string &name : names) expected += (expected.empty() ? "" : ",") + name;
+  EXPECT_EQ(expected, bank.ListFilesInRange(0, UINT_MAX).Data());
 }
 
 TEST(QFBankTest, PropertiesAndLookups)
