@@ -283,9 +283,9 @@ bool Preproc::ReadParameterList(DefineSymb &macro)
 {
   _input->SkipBlanks();
   NextToken();
-  for (int index = 0; _token == PTIdentifier; ++index)
+  while (_token == PTIdentifier)
   {
-    macro.AddParameter(index, _tokenText);
+    macro.AddParameter(_tokenText);
     _input->SkipBlanks();
     NextToken();
     if (_token != PTComma) continue;

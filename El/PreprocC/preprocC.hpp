@@ -1,6 +1,11 @@
 // Preproc: the C-like text preprocessor (includes, macros, ifdef blocks, comments, line joining).
 #pragma once
 
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
 #include "El/PreprocC/preprocInput.hpp"
 #include "El/QStream/qOStream.hpp"
 #include "El/QStream/qStream.hpp"
@@ -67,7 +72,7 @@ public:
     char *_name; ///< malloc'ed copy of the name
   };
 
-  /// A symbol with a value (a heap text or null): a macro parameter or a bound argument.
+  /// A symbol with a value (a heap text or null): what a macro holds its body in.
   class MacroParam : public Symbol
   {
   public:
@@ -86,9 +91,6 @@ public:
     char *_value; ///< malloc'ed text, or null
   };
 
-  /// Symbol map of parameters or arguments (case-sensitive names).
-  typedef MapStringToClass<MacroParam> ParamMap;
-
   /// A macro: its body is the value ("" when empty).
   class DefineSymb : public MacroParam
   {
@@ -96,23 +98,20 @@ public:
     DefineSymb() : _expanding(0), _hasParams(false) {}
     /// A macro named `name` with an empty body, no parameters, expansion count 0.
     explicit DefineSymb(const char *name);
-    DefineSymb(const DefineSymb &src);
-    DefineSymb &operator=(const DefineSymb &src);
 
-    /// Adds parameter number `index` named `name`: the entry "<index>" -> name and the entry
-    /// name -> null.
-    void AddParameter(int index, const char *name);
-    /// Binds argument number `index` to its parameter in `args`; false when the macro has no
-    /// parameter `index`.
-    bool BindArgument(int index, const char *text, ParamMap &args) const;
-    /// True when the macro has a parameter number `index`.
-    bool HasParameter(int index) const;
+    /// Adds a parameter named `name` after the others; a name given twice stands for its
+    /// later place.
+    void AddParameter(const char *name);
+    /// How many parameters the macro has.
+    int ParameterCount() const { return _parameterCount; }
+    /// The place (from 0) of the parameter `name`, -1 when the macro has none of that name.
+    int FindParameter(const char *name) const;
 
   private:
     friend class Preproc;
-    void CopyParams(const DefineSymb &src);
 
-    ParamMap _params; ///< "<i>" -> name of parameter i, and name -> null
+    std::map<std::string, int, std::less<>> _params; ///< parameter name -> its (last) place
+    int _parameterCount = 0;                         ///< parameters, names given twice included
     int _expanding;   ///< expansions of this macro in progress (1 while it is being defined)
     bool _hasParams;  ///< defined with a parameter list (possibly empty)
   };
@@ -120,10 +119,17 @@ public:
   /// Symbol map of macros (case-sensitive names).
   typedef MapStringToClass<DefineSymb> MacroMap;
 
-  /// The argument table of one macro call being expanded, and the next (outer) call's table.
+  /// The arguments of one macro call being expanded, and the next (outer) call's. The texts
+  /// share one small buffer, so that an argument costs about what its characters cost.
   struct MacTableList
   {
-    ParamMap args;     ///< parameter name -> argument text
+    explicit MacTableList(const DefineSymb &called) : macro(called), texts(InitialArgumentBytes) {}
+    /// The text of argument `index` (terminated).
+    const char *Argument(int index) const { return texts.GetData().Data() + starts[index]; }
+
+    const DefineSymb &macro;      ///< the macro called: its parameters name the arguments
+    QOStrStream texts;            ///< the arguments' texts in order, each followed by a zero
+    std::vector<int> starts;      ///< where each argument's text starts in `texts`
     MacTableList *next = nullptr; ///< outer call, null for the outermost
   };
 
@@ -152,6 +158,11 @@ public:
   /// What a macro call counts against MaxRead, besides the characters of its body: about the
   /// bytes it copies to keep the token it interrupts.
   static constexpr int CallCost = 256;
+  /// What an argument of a call counts against MaxRead, besides its characters: the work of
+  /// keeping it, so that a call of many empty arguments stops as early as as much text would.
+  static constexpr int ArgumentCost = 16;
+  /// The first buffer of a call's arguments (it grows as needed).
+  static constexpr int InitialArgumentBytes = 256;
 
   /// No macros, no output, line 0, error 0, empty current file.
   Preproc();
@@ -229,8 +240,9 @@ private:
   /// a call, with `args` the new argument table (null without parameters); false when there is
   /// no call (the error is set when it failed).
   bool ReadMacroArgs(const DefineSymb &macro, MacTableList *&args);
-  /// Reads one argument into `text`; true when more arguments follow. Sets the error on failure.
-  bool ReadMacroArg(RString &text);
+  /// Reads one argument onto the end of `texts`, with a zero after it; true when more
+  /// arguments follow. Sets the error on failure.
+  bool ReadMacroArg(QOStrStream &texts);
   /// Expands the body of `macro` into `output` with `args` active (null when none).
   bool ExpandMacroBody(DefineSymb &macro, MacTableList *args, QOStream *output);
 

@@ -46,8 +46,8 @@ const char *Preproc::FindMacroArgument(const char *name) const
 {
   for (const MacTableList *table = _activeArgs; table; table = table->next)
   {
-    const MacroParam *argument = table->args.Find(name);
-    if (ParamMap::NotNull(argument)) return argument->GetValue();
+    int index = table->macro.FindParameter(name);
+    if (index >= 0) return table->Argument(index);
   }
   return nullptr;
 }
@@ -68,25 +68,31 @@ bool Preproc::ReadMacroArgs(const DefineSymb &macro, MacTableList *&args)
     NextToken();
   else
   {
-    args = new MacTableList;
+    args = new MacTableList(macro);
     for (bool more = true; more; ++count)
     {
-      RString text;
-      more = ReadMacroArg(text);
-      if (_error == PreprocOK && !macro.BindArgument(count, text, args->args)) _error = PreprocTooManyArguments;
+      int start = args->texts.TellP();
+      more = ReadMacroArg(args->texts);
       if (_error != PreprocOK) break;
+      if (count >= macro.ParameterCount())
+      {
+        _error = PreprocTooManyArguments;
+        break;
+      }
+      // Counted as read, so that the read limit bounds the time calls of many arguments take.
+      if (!SpendReading(ArgumentCost)) break;
+      args->starts.push_back(start);
     }
   }
-  if (_error == PreprocOK && macro.HasParameter(count)) _error = PreprocTooFewArguments;
+  if (_error == PreprocOK && count < macro.ParameterCount()) _error = PreprocTooFewArguments;
   if (_error == PreprocOK) return true;
   delete args;
   args = nullptr;
   return false;
 }
 
-bool Preproc::ReadMacroArg(RString &text)
+bool Preproc::ReadMacroArg(QOStrStream &texts)
 {
-  QOStrStream argument;
   int depth = 0;
   bool inString = false;
   for (;;)
@@ -102,21 +108,20 @@ bool Preproc::ReadMacroArg(RString &text)
       bool last = _token == PTRightParen && depth == 0;
       if (last || (_token == PTComma && depth == 0))
       {
-        QIStreamBufferPos written = argument.GetData();
-        text = RString(written.Data(), written.size);
+        texts.Put(0);
         NextToken();
         return !last;
       }
       if (_token == PTIdentifier)
       {
         // Arguments are expanded as they are read, before they are bound.
-        if (!ExpandIdentifier(&argument)) return false;
+        if (!ExpandIdentifier(&texts)) return false;
         continue;
       }
       if (_token == PTLeftParen) ++depth;
       if (_token == PTRightParen) --depth;
     }
-    Write(&argument, _tokenText);
+    Write(&texts, _tokenText);
     NextToken();
   }
 }

@@ -1,10 +1,8 @@
-// The preprocessor's symbols: names, parameters and arguments, and macros with their parameter maps.
+// The preprocessor's symbols: names, macro bodies, and macros with their parameters.
 #include "El/PreprocC/preprocC.hpp"
 
 #include <cstdlib>
 #include <cstring>
-
-#include "Es/Strings/formatText.hpp"
 
 namespace
 {
@@ -61,42 +59,10 @@ void Preproc::MacroParam::SetValue(const char *value) { ReplaceText(_value, valu
 
 Preproc::DefineSymb::DefineSymb(const char *name) : MacroParam(name, ""), _expanding(0), _hasParams(false) {}
 
-Preproc::DefineSymb::DefineSymb(const DefineSymb &src)
-  : MacroParam(src), _expanding(src._expanding), _hasParams(src._hasParams)
-{
-  CopyParams(src);
-}
+void Preproc::DefineSymb::AddParameter(const char *name) { _params[name] = _parameterCount++; }
 
-Preproc::DefineSymb &Preproc::DefineSymb::operator=(const DefineSymb &src)
+int Preproc::DefineSymb::FindParameter(const char *name) const
 {
-  if (this == &src) return *this;
-  MacroParam::operator=(src);
-  _expanding = src._expanding;
-  _hasParams = src._hasParams;
-  _params.Clear(true);
-  CopyParams(src);
-  return *this;
+  auto found = _params.find(name);
+  return found == _params.end() ? -1 : found->second;
 }
-
-void Preproc::DefineSymb::CopyParams(const DefineSymb &src)
-{
-  if (!src._params.HasBuckets()) return;
-  for (int b = 0; b < src._params.NTables(); ++b)
-    for (const MacroParam &param : src._params.GetTable(b)) _params.Insert(param);
-}
-
-void Preproc::DefineSymb::AddParameter(int index, const char *name)
-{
-  _params.Insert(MacroParam(FormatInt(index), name));
-  _params.Insert(MacroParam(name, nullptr));
-}
-
-bool Preproc::DefineSymb::BindArgument(int index, const char *text, ParamMap &args) const
-{
-  const MacroParam *param = _params.Find(FormatInt(index));
-  if (ParamMap::IsNull(param)) return false;
-  args.Insert(MacroParam(param->GetValue(), text));
-  return true;
-}
-
-bool Preproc::DefineSymb::HasParameter(int index) const { return ParamMap::NotNull(_params.Find(FormatInt(index))); }

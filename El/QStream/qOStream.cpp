@@ -5,7 +5,8 @@
 #include <climits>
 #include <cstring>
 
-QOStream::QOStream() : _buffer(new QIStreamBuffer(InitialCapacity)), _position(0), _used(0), _bufferStart(0), _end(0)
+QOStream::QOStream(int capacity)
+  : _buffer(new QIStreamBuffer(std::max(capacity, 1))), _position(0), _used(0), _bufferStart(0), _end(0)
 {
 }
 

@@ -12,7 +12,7 @@ public:
   /// Initial buffer size.
   static constexpr int InitialCapacity = 65536;
 
-  QOStream();
+  QOStream() : QOStream(InitialCapacity) {}
   virtual ~QOStream() = default;
   QOStream(const QOStream &) = delete;
   QOStream &operator=(const QOStream &) = delete;
@@ -40,6 +40,8 @@ public:
   void SeekPFrom(int offset, int origin);
 
 protected:
+  /// A buffer of `capacity` bytes at first (at least 1).
+  explicit QOStream(int capacity);
   /// Capacity of the buffer.
   int Capacity() const { return _buffer->GetSize(); }
   /// Flush until the buffer holds `needed` bytes from the start, doubling the asked capacity.
@@ -96,6 +98,8 @@ class QOStrStream : public QOStream
 {
 public:
   QOStrStream() = default;
+  /// Starts with a buffer of `capacity` bytes (at least 1), for many small outputs at once.
+  explicit QOStrStream(int capacity) : QOStream(capacity) {}
 
   /// Grows the buffer to `capacity`, keeping what was written (new bytes are zero).
   void Flush(int capacity) override;

@@ -24,6 +24,17 @@ MemoryPreprocessor::Files DoublingIncludes(int levels)
   return files;
 }
 
+/// A macro of `parameters` parameters, a macro G that calls it with every argument empty, and
+/// `calls` lines "G": each argument is one character of text, but costs its binding besides.
+std::string EmptyArgumentCalls(int parameters, int calls)
+{
+  std::string text = "#define F(";
+  for (int i = 0; i < parameters; ++i) text += (i ? ",a" : "a") + std::to_string(i);
+  text += ") x\n#define G F(" + std::string(parameters - 1, ',') + ")\n";
+  for (int i = 0; i < calls; ++i) text += "G\n";
+  return text;
+}
+
 /// The log line of a stopped run, without its file and line.
 std::string LimitMessage(int error)
 {
@@ -47,6 +58,8 @@ TEST(PreprocLimitsTest, DoublingInputsStopWithTheLimitsError)
     {"pasted uses of an empty macro, 39 levels", {{"m", DoublingMacros(39, "", "##")}}, PreprocExpansionTooLong,
      "File m, line 42"},
     {"each file includes the next twice, 30 levels", DoublingIncludes(30), PreprocExpansionTooLong, "File f"},
+    {"6,300 calls of 10,000 empty arguments", {{"m", EmptyArgumentCalls(10000, 6300)}}, PreprocExpansionTooLong,
+     "File m, line "},
   };
   for (const Case &c : cases)
   {

@@ -65,6 +65,15 @@ const PreprocCase Cases[] = {
   {"BlanksAroundPasteStay", {{"m", "#define CAT(a,b) a ## b\nCAT(x,y)\n"}}, "m", "\nx  y\n", Ok, false},
   {"ArgumentBlanksKept", {{"m", "#define F(a) [a]\nF( x )\n"}}, "m", "\n[ x ]\n", Ok, false},
   {"CommentInsideArgumentKept", {{"m", "#define F(a) [a]\nF(1/*c*/)\n"}}, "m", "\n[1/*c*/]\n", Ok, false},
+  {"EmptyArguments", {{"m", "#define F(a,b,c) [a|b|c]\nF(,,)\nF(,x,)\n"}}, "m", "\n[||]\n[|x|]\n", Ok, false},
+  {"EmptyArgumentsPassedOn", {{"m", "#define F(a,b) [a|b]\n#define G(x,y) F(y,x)\nG(,1)\n"}}, "m", "\n\n[1|]\n", Ok,
+   false},
+  {"NameGivenTwiceTakesTheLaterArgument", {{"m", "#define D(a,a) a\nD(1,2)\n"}}, "m", "\n2\n", Ok, false},
+  // Arguments longer than their first buffer, one of them grown by a call inside it.
+  {"LongArguments",
+   {{"m", "#define T(x) x x\n#define F(a,b,c) [c|b|a]\nF(" + std::string(200, 'a') + ",T(" + std::string(200, 'b') +
+            "),c)\n"}},
+   "m", "\n\n[c|" + std::string(200, 'b') + " " + std::string(200, 'b') + "|" + std::string(200, 'a') + "]\n", Ok, false},
   // Define bodies: comments dropped, a line comment ends the body, trailing blanks stay.
   {"CommentInDefineBody", {{"m", "#define A 1/* c */+2\nA\n"}}, "m", "\n1+2\n", Ok, false},
   {"LineCommentEndsDefineBody", {{"m", "#define A 1 // one\nA.\n"}}, "m", "\n1 .\n", Ok, false},
