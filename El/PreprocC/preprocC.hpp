@@ -158,8 +158,10 @@ public:
   /// What a macro call counts against MaxRead, besides the characters of its body: about the
   /// bytes it copies to keep the token it interrupts.
   static constexpr int CallCost = 256;
-  /// What an argument of a call counts against MaxRead, besides its characters: the work of
-  /// keeping it, so that a call of many empty arguments stops as early as as much text would.
+  /// What an argument bound to a parameter counts against MaxRead, besides its characters: an
+  /// empty argument reads one character but costs as long as a few (ending it, keeping its
+  /// place, finding it), so that calls of many empty arguments stop within the time a run of
+  /// ordinary text takes at the limit, and well before.
   static constexpr int ArgumentCost = 16;
   /// The first buffer of a call's arguments (it grows as needed).
   static constexpr int InitialArgumentBytes = 256;
