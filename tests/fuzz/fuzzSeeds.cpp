@@ -221,6 +221,8 @@ void PreprocSeeds()
     "#include \"b\"\nafter __LINE__ __FILE__\n" + std::string(1, '\0') + "#define B 2\nB /* comment */ // line\n",
     "#define S(x) #x\n#define P(a, b) a##b\nS(text) P(con, cat)\n#undef S\n#ifndef S\nline \\\njoined\n#endif\n",
     "#define A B\n#define B C\n#define C end\nA \"A in a string\"\n",
+    // Empty arguments, passed on empty through an outer call, a name given twice, one too many.
+    "#define F(a, b, c) [a|b|c]\n#define G F(,,)\n#define H(x, y) F(x,,y)\nG H(,) F(,(,),)\n#define D(a, a) a\nD(1,)\nF(,,,)\n",
     // Expansions that double at every level, a few levels short of the limits of one run
     // (the reproducers hold ones past them).
     DoublingArguments(20),
@@ -299,7 +301,12 @@ void SetupSeeds()
                               L"G:{01234567-89AB-CDEF-0123-456789ABCDEF}:c:\\game\\ge.dll", L"P:A:Maker\\Game",
                               L"W:c:\\game\\game.exe"})
     AppendUtf8Line(log, line);
-  Seeds("uninstallLog", {log, "\xEF\xBB\xBF" + log, "no line feed"});
+  // Profile lines that name a configuration, change its folder and file, and add entries after.
+  std::string profileLog;
+  for (const wchar_t *line : {L"The Game", L"P:E:SaveDir", L"P:P:game.exe", L"P:M:c:\\game", L"P:E:OtherDir",
+                              L"P:P:missing.cfg", L"P:M:c:\\game\\data", L"P:P:game.exe", L"P:M:c:\\game", L"P:E:SaveDir"})
+    AppendUtf8Line(profileLog, line);
+  Seeds("uninstallLog", {log, "\xEF\xBB\xBF" + log, "no line feed", profileLog});
 }
 } // namespace
 
