@@ -72,6 +72,10 @@ void AppendCharIfMissing(RString &text, char c)
   text = RString(text, add);
 }
 
+UserDirsInfo::UserDirsInfo(IUninstallPlatform &platform) : _platform(platform) {}
+
+UserDirsInfo::~UserDirsInfo() = default;
+
 void UserDirsInfo::AddLine(const wchar_t *payload)
 {
   if (!payload || !payload[0]) return;
@@ -95,25 +99,44 @@ void UserDirsInfo::LoadConfig()
 {
   if (_entryNames.Size() == 0 || _configFile.IsEmpty() || _configDir.IsEmpty()) return;
   RString path = Joined(_configDir, _configFile);
-  if (path.GetLength() > MaxConfigPathBytes) return;
+  LoadedConfig &config = _configs[path.Data()];
+  if (!config.read)
+  {
+    config.file = ReadConfig(path);
+    config.read = true;
+  }
+  if (!config.file) return;
+  for (; config.looked < _entryNames.Size(); ++config.looked)
+  {
+    ParamEntryRef entry = config.file->LookupEntry(_entryNames[config.looked]);
+    if (entry.IsNull() || entry->IsError()) continue;
+    RString clean;
+    if (CleanDataFolderName(entry->GetValueString(), clean)) config.dirNames.Append(clean);
+  }
+  _current = &config;
+}
+
+std::unique_ptr<ParamFile> UserDirsInfo::ReadConfig(const RString &logged) const
+{
+  RString path = logged;
+  if (path.GetLength() > MaxConfigPathBytes) return nullptr;
   if (!Exists(path))
   {
     // An empty MAIN would put the file at the root of the current drive.
     RString gameDir = WideToAnsi(GetMainGameDir(_platform.Removal()));
-    if (gameDir.IsEmpty()) return;
+    if (gameDir.IsEmpty()) return nullptr;
     path = Joined(gameDir, _configFile);
-    if (path.GetLength() > MaxConfigPathBytes || !Exists(path)) return;
+    if (path.GetLength() > MaxConfigPathBytes || !Exists(path)) return nullptr;
   }
-  ParamFile config;
-  if (!config.Parse(path)) return;
-  _dirNames.Clear();
-  for (const RString &name : _entryNames)
-  {
-    ParamEntryRef entry = config.LookupEntry(name);
-    if (entry.IsNull() || entry->IsError()) continue;
-    RString clean;
-    if (CleanDataFolderName(entry->GetValueString(), clean)) _dirNames.Append(clean);
-  }
+  auto config = std::make_unique<ParamFile>();
+  if (!config->Parse(path)) return nullptr;
+  return config;
+}
+
+const AutoArray<RString> &UserDirsInfo::DirNames() const
+{
+  static const AutoArray<RString> none;
+  return _current ? _current->dirNames : none;
 }
 
 bool UserDirsInfo::GetLocalAppDataDir(RString &path) const
@@ -140,10 +163,10 @@ RString UserDirsInfo::GetLocalUserDir() const
 AutoArray<RString> UserDirsInfo::GetDocumentDirs() const
 {
   AutoArray<RString> dirs;
-  if (_dirNames.Size() == 0) return dirs;
+  if (DirNames().Size() == 0) return dirs;
   RString documents = GetMyDocumentsDir(_platform);
   if (documents.IsEmpty()) return dirs;
-  for (const RString &name : _dirNames) dirs.Append(RString(documents, name));
+  for (const RString &name : DirNames()) dirs.Append(RString(documents, name));
   return dirs;
 }
 

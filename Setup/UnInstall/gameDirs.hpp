@@ -1,6 +1,10 @@
 // UserDirsInfo: the user's own data folders that the log's P lines describe, and the folder look-ups.
 #pragma once
 
+#include <map>
+#include <memory>
+#include <string>
+
 #include "Es/Containers/array.hpp"
 #include "Es/Strings/rString.hpp"
 #include "Setup/UnInstall/uninstallPlatform.hpp"
@@ -18,6 +22,8 @@ constexpr int MaxConfigPathBytes = 1023;
 constexpr int MaxLocalDirBytes = 259;
 /// @}
 
+class ParamFile;
+
 /// The record that the P lines of a log fill during the first replay pass (their payload is a
 /// sub-kind letter, ":" and a text), read when the final message lists the folders that are
 /// left and again when the user agrees to delete them. Texts are in the ANSI code page.
@@ -26,7 +32,8 @@ constexpr int MaxLocalDirBytes = 259;
 class UserDirsInfo
 {
 public:
-  explicit UserDirsInfo(IUninstallPlatform &platform) : _platform(platform) {}
+  explicit UserDirsInfo(IUninstallPlatform &platform);
+  ~UserDirsInfo();
 
   /// Stores one P line's payload: sub-kind A (either case) the folder name below Local
   /// Application Data (replaced by "" when CleanDataFolderName refuses it), E appends an entry
@@ -34,12 +41,17 @@ public:
   /// letters change nothing. After E, M or P, LoadConfig runs once all three are known.
   void AddLine(const wchar_t *payload);
 
-  /// Reads the profile configuration (text or binarized) at _configDir\_configFile, or, when
-  /// that file does not exist, in the main game's folder (GetMainGameDir), and rebuilds
-  /// _dirNames from the text values of the _entryNames, in order: a missing entry, an empty
-  /// value or one that CleanDataFolderName refuses adds nothing. Nothing changes when a text
-  /// is missing, no configuration file exists or it does not parse.
+  /// Takes the profile configuration (text or binarized) at _configDir\_configFile, or, when
+  /// that file does not exist, in the main game's folder (GetMainGameDir), and makes DirNames
+  /// the text values of the _entryNames in it, in order: a missing entry, an empty value or
+  /// one that CleanDataFolderName refuses adds nothing. Nothing changes when a text is missing,
+  /// no configuration file exists or it does not parse. Each configuration is read once per
+  /// object and each entry name looked up in it once, so a replay of many P lines stays
+  /// linear: files changed after their first reading are not read again.
   void LoadConfig();
+
+  /// The accepted folder names from the configuration last taken by LoadConfig (none before).
+  const AutoArray<RString> &DirNames() const;
 
   /// Local Application Data + "\" + _localDirName into `path`. False when the name is empty,
   /// the path is longer than MaxLocalDirBytes, or the shell cannot give the folder (reported
@@ -61,10 +73,24 @@ public:
   RString _configFile;            ///< file name of the profile configuration (sub-kind P)
   AutoArray<RString> _entryNames; ///< configuration entries that name My Documents folders (E)
   RString _configDir;             ///< folder of the configuration, the install folder (M)
-  AutoArray<RString> _dirNames;   ///< accepted folder names from the configuration
 
 private:
+  /// One profile configuration as LoadConfig found it, and what its entries gave so far.
+  struct LoadedConfig
+  {
+    bool read = false;               ///< looked for and parsed (or found missing or broken)
+    std::unique_ptr<ParamFile> file; ///< the parsed file, null when missing or broken
+    int looked = 0;                  ///< leading _entryNames looked up in `file`
+    AutoArray<RString> dirNames;     ///< the accepted folder names of those entries
+  };
+
+  /// The configuration at `path` (folder\file as the log gives them), or in the main game's
+  /// folder when no file is there; null when neither exists or it does not parse.
+  std::unique_ptr<ParamFile> ReadConfig(const RString &path) const;
+
   IUninstallPlatform &_platform;
+  std::map<std::string, LoadedConfig> _configs; ///< by folder\file as the log gives them
+  const LoadedConfig *_current = nullptr;       ///< the one last taken, null before
 };
 
 /// Checks a data-folder name from the log or the profile configuration: `clean` gets it

@@ -193,8 +193,8 @@ TEST_F(UninstallReplayTest, ProfileLinesComeBeforeEverythingElse)
   // delete the file before the P lines could name it.
   Replay({L"P:E:SaveDir", L"P:P:profile.cfg", L"P:M:" + folder.Path(), L"F:" + folder / L"profile.cfg"});
   EXPECT_FALSE(Exists(folder / L"profile.cfg"));
-  ASSERT_EQ(1, userDirs._dirNames.Size());
-  EXPECT_EQ(RString("Saves"), userDirs._dirNames[0]);
+  ASSERT_EQ(1, userDirs.DirNames().Size());
+  EXPECT_EQ(RString("Saves"), userDirs.DirNames()[0]);
 }
 
 TEST_F(UninstallReplayTest, OwnLogGoesFirstAndTheRestAfterIt)

@@ -100,9 +100,9 @@ TEST_F(UserDirsInfoTest, TextConfigurationNamesTheFolderBelowMyDocuments)
 {
   WriteFile(install + L"\\profile.cfg", "SaveDir = \"Saves\";\nMissionDir = \"Missions\";\nEmptyDir = \"\";\n");
   AddProfileLines(L"profile.cfg", {L"SaveDir", L"EmptyDir", L"MissionDir"});
-  ASSERT_EQ(2, info._dirNames.Size());
-  EXPECT_EQ(RString("Saves"), info._dirNames[0]) << "in the order of the entry names";
-  EXPECT_EQ(RString("Missions"), info._dirNames[1]);
+  ASSERT_EQ(2, info.DirNames().Size());
+  EXPECT_EQ(RString("Saves"), info.DirNames()[0]) << "in the order of the entry names";
+  EXPECT_EQ(RString("Missions"), info.DirNames()[1]);
 
   EXPECT_EQ(RString(), GetLeftoverDirsText(info)) << "neither folder exists";
   MakeFolder(documents + L"\\Missions");
@@ -117,8 +117,8 @@ TEST_F(UserDirsInfoTest, BinarizedConfigurationToo)
     ASSERT_TRUE(config.SaveBin(Ansi(install + L"\\profile.bin").c_str()));
   }
   AddProfileLines(L"profile.bin", {L"SaveDir"});
-  ASSERT_EQ(1, info._dirNames.Size());
-  EXPECT_EQ(RString("Saves"), info._dirNames[0]);
+  ASSERT_EQ(1, info.DirNames().Size());
+  EXPECT_EQ(RString("Saves"), info.DirNames()[0]);
 }
 
 TEST_F(UserDirsInfoTest, MissingEntryOrUnreadableConfigurationNamesNothing)
@@ -126,13 +126,60 @@ TEST_F(UserDirsInfoTest, MissingEntryOrUnreadableConfigurationNamesNothing)
   RecordingFrame frame;
   WriteFile(install + L"\\profile.cfg", "OtherDir = \"Other\";\n");
   AddProfileLines(L"profile.cfg", {L"SaveDir"});
-  EXPECT_EQ(0, info._dirNames.Size());
+  EXPECT_EQ(0, info.DirNames().Size());
 
   UserDirsInfo broken(platform);
   WriteFile(install + L"\\broken.cfg", "SaveDir = ;;; class {\n");
   for (const wchar_t *line : {L"E:SaveDir", L"P:broken.cfg"}) broken.AddLine(line);
   broken.AddLine((L"M:" + install).c_str());
-  EXPECT_EQ(0, broken._dirNames.Size());
+  EXPECT_EQ(0, broken.DirNames().Size());
+}
+
+TEST_F(UserDirsInfoTest, TheLastConfigurationThatParsedNamesTheFoldersOfEveryEntrySoFar)
+{
+  WriteFile(install + L"\\a.cfg", "SaveDir = \"SavesA\";\nMissionDir = \"MissionsA\";\n");
+  WriteFile(install + L"\\b.cfg", "SaveDir = \"SavesB\";\nMissionDir = \"MissionsB\";\n");
+  WriteFile(install + L"\\broken.cfg", "SaveDir = ;;; class {\n");
+  struct Step
+  {
+    const wchar_t *line;
+    std::vector<const char *> names;
+  };
+  const Step steps[] = {
+    {L"E:SaveDir", {}},
+    {L"P:a.cfg", {}},
+    {nullptr, {"SavesA"}}, // the M line: all three known
+    {L"P:b.cfg", {"SavesB"}},
+    {L"E:MissionDir", {"SavesB", "MissionsB"}},
+    {L"P:a.cfg", {"SavesA", "MissionsA"}},
+    {L"P:missing.cfg", {"SavesA", "MissionsA"}},
+    {L"P:broken.cfg", {"SavesA", "MissionsA"}},
+    {L"E:OtherDir", {"SavesA", "MissionsA"}},
+    {L"P:b.cfg", {"SavesB", "MissionsB"}},
+  };
+  for (const Step &step : steps)
+  {
+    info.AddLine(step.line ? step.line : (L"M:" + install).c_str());
+    std::vector<std::string> names;
+    for (const RString &name : info.DirNames()) names.push_back(name.Data());
+    EXPECT_EQ(std::vector<std::string>(step.names.begin(), step.names.end()), names)
+      << (step.line ? Ansi(step.line) : "M line");
+  }
+}
+
+TEST_F(UserDirsInfoTest, ManyEntryLinesReadTheConfigurationOnce)
+{
+  // Read again and searched for every name so far on each line, this takes minutes.
+  constexpr int Count = 8000;
+  std::string text;
+  for (int i = 0; i < Count; ++i) text += "Dir" + std::to_string(i) + " = \"Saves" + std::to_string(i) + "\";\n";
+  WriteFile(install + L"\\profile.cfg", text);
+  info.AddLine((L"M:" + install).c_str());
+  info.AddLine(L"P:profile.cfg");
+  for (int i = 0; i < Count; ++i) info.AddLine((L"E:Dir" + std::to_wstring(i)).c_str());
+  ASSERT_EQ(Count, info.DirNames().Size());
+  EXPECT_EQ(RString("Saves0"), info.DirNames()[0]);
+  EXPECT_EQ(RString("Saves7999"), info.DirNames()[Count - 1]);
 }
 
 TEST_F(UserDirsInfoTest, ConfigurationFromTheMainGameFolder)
@@ -143,15 +190,15 @@ TEST_F(UserDirsInfoTest, ConfigurationFromTheMainGameFolder)
   SetText(HkeyLocalMachine, MainGameKey, MainGameValue, gameFolder.c_str());
   EXPECT_EQ(CStringW((gameFolder + L"\\").c_str()), GetMainGameDir(platform.removal));
   AddProfileLines(L"profile.cfg", {L"SaveDir"});
-  ASSERT_EQ(1, info._dirNames.Size());
-  EXPECT_EQ(RString("Saves"), info._dirNames[0]);
+  ASSERT_EQ(1, info.DirNames().Size());
+  EXPECT_EQ(RString("Saves"), info.DirNames()[0]);
 }
 
 TEST_F(UserDirsInfoTest, NoConfigurationAnywhere)
 {
   EXPECT_EQ(CStringW(), GetMainGameDir(platform.removal));
   AddProfileLines(L"profile.cfg", {L"SaveDir"});
-  EXPECT_EQ(0, info._dirNames.Size());
+  EXPECT_EQ(0, info.DirNames().Size());
   // An empty MAIN is no folder: the file is not looked for at the root of the drive.
   SetText(HkeyLocalMachine, MainGameKey, MainGameValue, L"");
   EXPECT_EQ(CStringW(), GetMainGameDir(platform.removal));
@@ -195,8 +242,8 @@ TEST_F(UserDirsInfoTest, UnsafeNamesAreNeverOfferedOrDeleted)
     "Drive = \"C:\\Windows\";\nOk = \"Saves\";\n");
   AddProfileLines(L"profile.cfg", {L"Up", L"Self", L"Blank", L"Deep", L"Rooted", L"Drive", L"Ok"});
   info.AddLine(L"A:..");
-  ASSERT_EQ(1, info._dirNames.Size());
-  EXPECT_EQ(RString("Saves"), info._dirNames[0]);
+  ASSERT_EQ(1, info.DirNames().Size());
+  EXPECT_EQ(RString("Saves"), info.DirNames()[0]);
   EXPECT_EQ(RString(), info._localDirName);
 
   WriteFile(documents + L"\\Letter.txt");

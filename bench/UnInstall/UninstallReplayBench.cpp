@@ -1,0 +1,93 @@
+// The replay of an uninstall log: a profile configuration's entry names (P lines) beside as many
+// deletions of files that are not there (F lines), the commonest line of a log. Both touch the
+// disk once per line at most, so the two should grow alike with the number of lines.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Setup/Common/removalPlatform.hpp"
+#include "Setup/UnInstall/gameDirs.hpp"
+#include "Setup/UnInstall/uninstallReplay.hpp"
+
+namespace
+{
+namespace fs = std::filesystem;
+
+/// This machine's files and the build's registry; no boxes, processes or shell folders.
+class BenchPlatform : public IUninstallPlatform
+{
+public:
+  IRemovalPlatform &Removal() override { return DefaultRemovalPlatform(); }
+  CStringW ModuleFileName() override { return CStringW(); }
+  int UserDefaultLanguageId() override { return 0x409; }
+  int ShowMessage(const wchar_t *, const wchar_t *, unsigned) override { return 0; }
+  bool StartProcess(const wchar_t *, const wchar_t *) override { return false; }
+  bool ReadWholeFile(const wchar_t *, std::string &) override { return false; }
+  bool IsFileReadable(const wchar_t *) override { return false; }
+  bool CopyFileOver(const wchar_t *, const wchar_t *) override { return false; }
+  CStringW TempFolder() override { return CStringW(); }
+  CStringW CreateTempFile(const wchar_t *, const wchar_t *) override { return CStringW(); }
+  CStringW FullPath(const wchar_t *path) override { return CStringW(path); }
+  bool GetShellFolder(UninstallShellFolder, RString &) override { return false; }
+  void RemoveFirewallEntry(const wchar_t *) override {}
+};
+
+/// A folder of its own for one benchmark, removed with what is in it.
+class BenchFolder
+{
+public:
+  BenchFolder() : _path(fs::temp_directory_path() / ("uninstallReplayBench." + std::to_string(::getpid())))
+  {
+    fs::create_directories(_path);
+  }
+  ~BenchFolder() { fs::remove_all(_path); }
+  const fs::path &Path() const { return _path; }
+
+private:
+  fs::path _path;
+};
+
+/// The folder, the configuration with `count` values, then an entry line for each (the log's
+/// order, newest first, as the replay gets it).
+void BM_ReplayProfileLines(benchmark::State &state)
+{
+  const int count = static_cast<int>(state.range(0));
+  BenchFolder folder;
+  std::ofstream config(folder.Path() / "profile.cfg");
+  for (int i = 0; i < count; ++i) config << "Dir" << i << " = \"Saves" << i << "\";\n";
+  config.close();
+  std::vector<std::wstring> lines{L"P:M:" + folder.Path().wstring(), L"P:P:profile.cfg"};
+  for (int i = 0; i < count; ++i) lines.push_back(L"P:E:Dir" + std::to_wstring(i));
+  BenchPlatform platform;
+  for (auto _ : state)
+  {
+    UserDirsInfo userDirs(platform);
+    UninstallReplay(platform, userDirs, CStringW(folder.Path().wstring().c_str()), false).ReplayUninstallLog(lines);
+    benchmark::DoNotOptimize(userDirs.DirNames().Size());
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * count);
+}
+BENCHMARK(BM_ReplayProfileLines)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
+
+void BM_ReplayMissingFileLines(benchmark::State &state)
+{
+  const int count = static_cast<int>(state.range(0));
+  BenchFolder folder;
+  std::vector<std::wstring> lines;
+  for (int i = 0; i < count; ++i) lines.push_back(L"F:" + (folder.Path() / ("missing" + std::to_string(i))).wstring());
+  BenchPlatform platform;
+  for (auto _ : state)
+  {
+    UserDirsInfo userDirs(platform);
+    UninstallReplay(platform, userDirs, CStringW(folder.Path().wstring().c_str()), false).ReplayUninstallLog(lines);
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * count);
+}
+BENCHMARK(BM_ReplayMissingFileLines)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
+} // namespace
+
+BENCHMARK_MAIN();
