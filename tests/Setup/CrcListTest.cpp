@@ -71,6 +71,30 @@ TEST_F(CrcListTest, EntriesAppendedAfterALookupAreFound)
   EXPECT_FALSE(setup.FindFileCrc(L"a.txt", crc));
 }
 
+TEST_F(CrcListTest, LargeListWithEveryNameTwice)
+{
+  // Enough names for the index to grow many times; each comes again later in another case
+  // and packed, and the first of the two keeps its CRC.
+  constexpr int Count = 100000;
+  std::ofstream list("crc/setup/setup.crc", std::ios::binary);
+  for (int pass = 0; pass < 2; ++pass)
+    for (int i = 0; i < Count; ++i)
+      list << (pass ? "DATA\\FILE" : "data\\file") << i << (pass ? ".bin.gz " : ".bin ") << std::hex << i * 2 + pass
+           << std::dec << "\n";
+  list.close();
+  setup.LoadCrcList();
+  ASSERT_EQ(2 * Count, setup._crcList.GetSize());
+  for (int i = 0; i < Count; ++i)
+  {
+    uint32_t crc = 0;
+    std::wstring name = L"Data\\File" + std::to_wstring(i) + (i % 2 ? L".BIN.xz" : L".bin");
+    ASSERT_TRUE(setup.FindFileCrc(name.c_str(), crc)) << i;
+    ASSERT_EQ(static_cast<uint32_t>(i * 2), crc) << i;
+  }
+  uint32_t crc = 0;
+  EXPECT_FALSE(setup.FindFileCrc(L"data\\file100000.bin", crc));
+}
+
 TEST_F(CrcListTest, NoListNoEntries)
 {
   setup.LoadCrcList();

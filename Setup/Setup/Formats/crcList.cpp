@@ -3,28 +3,33 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "Es/Strings/codePage.hpp"
 
 void ReadCrcList(const std::string &text, COwnedArray<CCrcFile> &list)
 {
+  // Reused for every line, so that a long list costs no allocation per line but its entry's.
+  std::string name, crc;
   size_t at = 0;
   while (at < text.size())
   {
     size_t end = text.find('\n', at);
     size_t length = (end == std::string::npos ? text.size() : end + 1) - at;
     if (length > CrcLineBytes) length = CrcLineBytes;
-    std::string line = text.substr(at, length);
+    const char *line = text.data() + at;
     at += length;
     // Text mode: CR LF reads as LF, and the final line feed is removed.
-    if (!line.empty() && line.back() == '\n') line.pop_back();
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    size_t blank = line.find(CrcListSeparator);
-    if (blank == std::string::npos) continue;
+    if (length > 0 && line[length - 1] == '\n') --length;
+    if (length > 0 && line[length - 1] == '\r') --length;
+    const char *blank = static_cast<const char *>(std::memchr(line, CrcListSeparator, length));
+    if (!blank) continue;
+    name.assign(line, blank);
+    crc.assign(blank + 1, line + length);
     auto entry = std::make_unique<CCrcFile>();
-    entry->name = AnsiToWide(line.substr(0, blank).c_str());
-    entry->crc = static_cast<uint32_t>(std::strtoul(line.c_str() + blank + 1, nullptr, 16));
+    entry->name = AnsiToWide(name.c_str());
+    entry->crc = static_cast<uint32_t>(std::strtoul(crc.c_str(), nullptr, 16));
     list.Add(std::move(entry));
   }
 }
@@ -36,10 +41,16 @@ std::string CrcListLine(const char *name, uint32_t crc)
   return std::string(name) + CrcListSeparator + digits + "\n";
 }
 
-CStringW StripCompressionSuffix(const CStringW &text)
+CStringW StripCompressionSuffix(const CStringW &text) { return text.Left(StrippedLength(text)); }
+
+int StrippedLength(const CStringW &text)
 {
-  int dot = text.ReverseFind(L'.');
-  if (dot < 0) return text;
-  CStringW suffix = text.Mid(dot);
-  return suffix.CompareNoCase(L".gz") == 0 || suffix.CompareNoCase(L".xz") == 0 ? text.Left(dot) : text;
+  // The last dot starts the suffix, so a suffix of its three chars is the only one to check.
+  constexpr int SuffixLength = 3;
+  int length = text.GetLength();
+  if (length < SuffixLength) return length;
+  const wchar_t *suffix = text.GetString() + length - SuffixLength;
+  for (const wchar_t *known : {L".gz", L".xz"})
+    if (CStringW(suffix).CompareNoCase(known) == 0) return length - SuffixLength;
+  return length;
 }

@@ -35,3 +35,5 @@ std::string CrcListLine(const char *name, uint32_t crc);
 
 /// `text` without a final ".gz" or ".xz" (any case); unchanged otherwise.
 CStringW StripCompressionSuffix(const CStringW &text);
+/// The length of StripCompressionSuffix(text), without making it.
+int StrippedLength(const CStringW &text);
