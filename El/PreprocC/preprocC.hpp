@@ -148,9 +148,9 @@ public:
   static constexpr int MaxOutput = 32 << 20;
   /// Most characters one run reads, from its files and from macro bodies (each expansion reads
   /// its body again): the work of the run, bounded also where expansions write nothing. One
-  /// more fails with error 15 and a log line. Opening a file and calling a macro count as
-  /// IncludeCost and CallCost characters more, their work besides reading, so repeated
-  /// includes and calls that read little stop too. Twice MaxOutput, since real files read
+  /// more fails with error 15 and a log line. Opening a file, calling a macro and binding an
+  /// argument count as IncludeCost, CallCost and ArgumentCost characters more, their work
+  /// besides reading, so repeated includes, calls and arguments that read little stop too. Twice MaxOutput, since real files read
   /// about as much as they write.
   static constexpr int MaxRead = 2 * MaxOutput;
   /// What opening a file counts against MaxRead, besides the characters read from it.
