@@ -137,6 +137,7 @@ TEST_F(UserDirsInfoTest, MissingEntryOrUnreadableConfigurationNamesNothing)
 
 TEST_F(UserDirsInfoTest, TheLastConfigurationThatParsedNamesTheFoldersOfEveryEntrySoFar)
 {
+  RecordingFrame frame;
   WriteFile(install + L"\\a.cfg", "SaveDir = \"SavesA\";\nMissionDir = \"MissionsA\";\n");
   WriteFile(install + L"\\b.cfg", "SaveDir = \"SavesB\";\nMissionDir = \"MissionsB\";\n");
   WriteFile(install + L"\\broken.cfg", "SaveDir = ;;; class {\n");
