@@ -28,7 +28,7 @@ void BM_CrcListRead(benchmark::State &state)
   std::string text = CrcListText(static_cast<int>(state.range(0)));
   for (auto _ : state)
   {
-    COwnedArray<CCrcFile> list;
+    CCrcList list;
     ReadCrcList(text, list);
     benchmark::DoNotOptimize(list.GetSize());
   }
@@ -42,11 +42,11 @@ void BM_CrcListReadAndFindAll(benchmark::State &state)
   std::string text = CrcListText(static_cast<int>(state.range(0)));
   for (auto _ : state)
   {
-    COwnedArray<CCrcFile> list;
+    CCrcList list;
     ReadCrcList(text, list);
     CCrcListIndex index;
     uint32_t crc = 0;
-    for (int i = 0; i < list.GetSize(); ++i) index.Find(list, list[i]->name + L".gz", crc);
+    for (int i = 0; i < list.GetSize(); ++i) index.Find(list, CStringW(list.Name(i) + L".gz"), crc);
     benchmark::DoNotOptimize(crc);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));

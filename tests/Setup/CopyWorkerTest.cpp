@@ -14,6 +14,7 @@
 
 #include "El/Stringtable/stringtable.hpp"
 #include "El/Stringtable/stringtableLoad.hpp"
+#include "Setup/Common/textConvert.hpp"
 #include "Setup/Setup/Formats/crc32.hpp"
 #include "Setup/Setup/State/setupGlobals.hpp"
 #include "Setup/Setup/State/setupObject.hpp"
@@ -115,10 +116,8 @@ protected:
   /// The CRC list entry of `name`: the CRC-32 of `bytes`, plus `change`.
   void ExpectCrc(const wchar_t *name, const std::string &bytes, uint32_t change = 0)
   {
-    auto entry = std::make_unique<CCrcFile>();
-    entry->name = name;
-    entry->crc = CCrc32().Compute(bytes.data(), bytes.size()) + change;
-    setup._crcList.Add(std::move(entry));
+    std::string ansi = WideToAnsi(name).Data();
+    setup._crcList.Add(ansi.data(), ansi.size(), CCrc32().Compute(bytes.data(), bytes.size()) + change);
   }
 
   /// Starts the copy of `source` (volume `volume`) to `destination` below the install folder.

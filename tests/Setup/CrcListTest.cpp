@@ -59,13 +59,8 @@ TEST_F(CrcListTest, EntriesAppendedAfterALookupAreFound)
 {
   uint32_t crc = 0;
   EXPECT_FALSE(setup.FindFileCrc(L"a.txt", crc));
-  for (auto entry : {std::make_pair(L"Sub\\A.TXT.gz", 5u), std::make_pair(L"sub\\a.txt", 6u)})
-  {
-    auto file = std::make_unique<CCrcFile>();
-    file->name = entry.first;
-    file->crc = entry.second;
-    setup._crcList.Add(std::move(file));
-  }
+  for (auto entry : {std::make_pair(std::string("Sub\\A.TXT.gz"), 5u), std::make_pair(std::string("sub\\a.txt"), 6u)})
+    setup._crcList.Add(entry.first.data(), entry.first.size(), entry.second);
   ASSERT_TRUE(setup.FindFileCrc(L"sub\\a.txt.xz", crc));
   EXPECT_EQ(5u, crc) << "the first of the two";
   EXPECT_FALSE(setup.FindFileCrc(L"a.txt", crc));

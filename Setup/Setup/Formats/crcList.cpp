@@ -4,14 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 
 #include "Es/Strings/codePage.hpp"
 
-void ReadCrcList(const std::string &text, COwnedArray<CCrcFile> &list)
+void ReadCrcList(const std::string &text, CCrcList &list)
 {
-  // Reused for every line, so that a long list costs no allocation per line but its entry's.
-  std::string name, crc;
+  std::string crc; // reused for every line
   size_t at = 0;
   while (at < text.size())
   {
@@ -25,13 +23,26 @@ void ReadCrcList(const std::string &text, COwnedArray<CCrcFile> &list)
     if (length > 0 && line[length - 1] == '\r') --length;
     const char *blank = static_cast<const char *>(std::memchr(line, CrcListSeparator, length));
     if (!blank) continue;
-    name.assign(line, blank);
     crc.assign(blank + 1, line + length);
-    auto entry = std::make_unique<CCrcFile>();
-    entry->name = AnsiToWide(name.c_str());
-    entry->crc = static_cast<uint32_t>(std::strtoul(crc.c_str(), nullptr, 16));
-    list.Add(std::move(entry));
+    list.Add(line, static_cast<size_t>(blank - line), static_cast<uint32_t>(std::strtoul(crc.c_str(), nullptr, 16)));
   }
+}
+
+std::wstring CCrcList::Name(int index) const { return AnsiToWide(_names.c_str() + _records[index].nameStart); }
+
+void CCrcList::Add(const char *name, size_t length, uint32_t crc)
+{
+  _records.push_back(Record{_names.size(), crc});
+  _names.append(name, length);
+  _names += '\0';
+}
+
+void CCrcList::RemoveAll()
+{
+  _names.clear();
+  _names.shrink_to_fit();
+  _records.clear();
+  _records.shrink_to_fit();
 }
 
 std::string CrcListLine(const char *name, uint32_t crc)
@@ -41,15 +52,15 @@ std::string CrcListLine(const char *name, uint32_t crc)
   return std::string(name) + CrcListSeparator + digits + "\n";
 }
 
-CStringW StripCompressionSuffix(const CStringW &text) { return text.Left(StrippedLength(text)); }
+CStringW StripCompressionSuffix(const CStringW &text) { return text.Left(StrippedLength(text.Str())); }
 
-int StrippedLength(const CStringW &text)
+int StrippedLength(const std::wstring &text)
 {
   // The last dot starts the suffix, so a suffix of its three chars is the only one to check.
   constexpr int SuffixLength = 3;
-  int length = text.GetLength();
+  int length = static_cast<int>(text.size());
   if (length < SuffixLength) return length;
-  const wchar_t *suffix = text.GetString() + length - SuffixLength;
+  const wchar_t *suffix = text.c_str() + length - SuffixLength;
   for (const wchar_t *known : {L".gz", L".xz"})
     if (CStringW(suffix).CompareNoCase(known) == 0) return length - SuffixLength;
   return length;

@@ -11,11 +11,11 @@ namespace
 wchar_t FoldChar(wchar_t c) { return static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c))); }
 
 /// True when `name` without its compression suffix, folded, is `folded`.
-bool FoldsTo(const CStringW &name, const std::wstring &folded)
+bool FoldsTo(const std::wstring &name, const std::wstring &folded)
 {
   int length = StrippedLength(name);
   if (static_cast<size_t>(length) != folded.size()) return false;
-  const wchar_t *text = name.GetString();
+  const wchar_t *text = name.c_str();
   for (int i = 0; i < length; ++i)
     if (FoldChar(text[i]) != folded[i]) return false;
   return true;
@@ -24,21 +24,21 @@ bool FoldsTo(const CStringW &name, const std::wstring &folded)
 constexpr size_t FirstSlots = 64;
 } // namespace
 
-uint32_t CCrcListIndex::Fold(const CStringW &name)
+uint32_t CCrcListIndex::Fold(const std::wstring &name)
 {
-  _folded.assign(name.GetString(), static_cast<size_t>(StrippedLength(name)));
+  _folded.assign(name, 0, static_cast<size_t>(StrippedLength(name)));
   for (wchar_t &c : _folded) c = FoldChar(c);
   uint64_t hash = std::hash<std::wstring_view>()(_folded);
   return static_cast<uint32_t>(hash ^ (hash >> 32));
 }
 
-CCrcListIndex::Slot &CCrcListIndex::Place(const COwnedArray<CCrcFile> &list, uint32_t hash)
+CCrcListIndex::Slot &CCrcListIndex::Place(const CCrcList &list, uint32_t hash)
 {
   size_t mask = _slots.size() - 1;
   for (size_t at = hash & mask;; at = (at + 1) & mask)
   {
     Slot &slot = _slots[at];
-    if (slot.entry < 0 || (slot.hash == hash && FoldsTo(list[slot.entry]->name, _folded))) return slot;
+    if (slot.entry < 0 || (slot.hash == hash && FoldsTo(list.Name(slot.entry), _folded))) return slot;
   }
 }
 
@@ -56,22 +56,22 @@ void CCrcListIndex::Grow()
   }
 }
 
-bool CCrcListIndex::Find(const COwnedArray<CCrcFile> &list, const CStringW &source, uint32_t &crc)
+bool CCrcListIndex::Find(const CCrcList &list, const CStringW &source, uint32_t &crc)
 {
   if (list.GetSize() < _indexed) Clear();
   for (; _indexed < list.GetSize(); ++_indexed)
   {
     if (static_cast<size_t>(_used + 1) * 2 > _slots.size()) Grow();
-    uint32_t hash = Fold(list[_indexed]->name);
+    uint32_t hash = Fold(list.Name(_indexed));
     Slot &slot = Place(list, hash);
     if (slot.entry >= 0) continue; // a later entry of a name keeps the first one's CRC
     slot = Slot{hash, _indexed};
     ++_used;
   }
   if (_slots.empty()) return false;
-  const Slot &found = Place(list, Fold(source));
+  const Slot &found = Place(list, Fold(source.Str()));
   if (found.entry < 0) return false;
-  crc = list[found.entry]->crc;
+  crc = list.Crc(found.entry);
   return true;
 }
 

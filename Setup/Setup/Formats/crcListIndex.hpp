@@ -17,7 +17,7 @@ public:
   /// The CRC of the first entry of `list` whose name equals `source` without its compression
   /// suffix, ignoring case (as CStringW::CompareNoCase compares). The index follows the list
   /// as entries are appended to it; a list emptied or changed in place needs Clear first.
-  bool Find(const COwnedArray<CCrcFile> &list, const CStringW &source, uint32_t &crc);
+  bool Find(const CCrcList &list, const CStringW &source, uint32_t &crc);
   /// Forgets the indexed entries.
   void Clear();
 
@@ -30,10 +30,10 @@ private:
   };
 
   /// Folds `name` into _folded and answers its hash.
-  uint32_t Fold(const CStringW &name);
+  uint32_t Fold(const std::wstring &name);
   /// The place of the name in _folded (hash `hash`): the slot of its first entry, or the free
   /// slot where it goes.
-  Slot &Place(const COwnedArray<CCrcFile> &list, uint32_t hash);
+  Slot &Place(const CCrcList &list, uint32_t hash);
   /// Doubles the table and places its entries again.
   void Grow();
 

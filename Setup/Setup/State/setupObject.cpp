@@ -20,6 +20,7 @@ CSetupObject::~CSetupObject()
   _currentDisc = nullptr;
   _discs.RemoveAll();
   _crcList.RemoveAll();
+  _crcIndex.Clear();
 }
 
 bool CSetupObject::IsCopyRunning()

@@ -298,7 +298,7 @@ public:
   CStringW _discRoot;             ///< where the disc in use was found, with a trailing backslash
   CFolderPresence _variantFiles;  ///< language variants beside the setup program, for the copy step
   CFolderPresence _unpackedFiles; ///< plain sources unpacked into the installer's temporary folder
-  COwnedArray<CCrcFile> _crcList; ///< the CRC list
+  CCrcList _crcList;              ///< the CRC list
   CCrcListIndex _crcIndex;        ///< _crcList by name, for FindFileCrc
   int32_t _directXMode = 0;       ///< "directx": 0 dialog, 1 silent, 2 no
   CStringW _gameExplorerGdf;      ///< "gameexplorer" value
