@@ -1,6 +1,7 @@
 // The CRC list "setup.crc": reading its lines and writing one.
 #include "Setup/Setup/Formats/crcList.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,8 @@
 
 void ReadCrcList(const std::string &text, CCrcList &list)
 {
+  // At most one entry per line, and the names are shorter than the text.
+  list.Reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1, text.size());
   std::string crc; // reused for every line
   size_t at = 0;
   while (at < text.size())
@@ -35,6 +38,12 @@ void CCrcList::Add(const char *name, size_t length, uint32_t crc)
   _records.push_back(Record{_names.size(), crc});
   _names.append(name, length);
   _names += '\0';
+}
+
+void CCrcList::Reserve(size_t entries, size_t nameBytes)
+{
+  _records.reserve(_records.size() + entries);
+  _names.reserve(_names.size() + nameBytes + entries);
 }
 
 void CCrcList::RemoveAll()

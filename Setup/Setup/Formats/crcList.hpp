@@ -51,6 +51,9 @@ public:
 
   /// Appends an entry: the name's `length` bytes at `name` (ANSI code page; cut at a zero byte).
   void Add(const char *name, size_t length, uint32_t crc);
+  /// Makes room for `entries` more entries whose names take at most `nameBytes` bytes, so that
+  /// a long list is not copied again and again as it grows.
+  void Reserve(size_t entries, size_t nameBytes);
   /// Removes every entry.
   void RemoveAll();
 
