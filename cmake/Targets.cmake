@@ -51,6 +51,19 @@ function(gs_test target)
   gs_test_properties(${target})
 endfunction()
 
+# gs_shipped_program(<target>): a program a publisher puts on every disc or in every install
+# folder. It is stripped after its link; its debug information stays beside it in
+# <program>.exe.debug, which the program names (.gnu_debuglink) for a debugger.
+function(gs_shipped_program target)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE_NAME:${target}> $<TARGET_FILE_NAME:${target}>.debug
+    COMMAND ${CMAKE_OBJCOPY} --strip-all --add-gnu-debuglink=$<TARGET_FILE_NAME:${target}>.debug
+      $<TARGET_FILE_NAME:${target}>
+    WORKING_DIRECTORY $<TARGET_FILE_DIR:${target}>
+    COMMENT "Stripping ${target}, its debug information kept beside it"
+    VERBATIM)
+endfunction()
+
 # gs_tool(<target> SOURCES ... [DEPS ...]): a command-line program under tools/.
 function(gs_tool target)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
