@@ -31,21 +31,37 @@ endfunction()
 
 # gs_test(<target> SOURCES ... [DEPS ...]): one GoogleTest program, registered as one CTest test
 # (each start of a Windows program under Wine costs time, so the cases are not split).
-# The test runs in its own scratch folder; GS_TEST_SOURCE_DIR, GS_TEST_BINARY_DIR and
-# GS_TOOLS_DIR (the built helper programs) are compiled in.
+# Each of its tests runs in a scratch folder of its own under the program's, <target>.work in the
+# build folder, wherever the program is started (tests/support/testFolder.cpp);
+# GS_TEST_SOURCE_DIR, GS_TEST_BINARY_DIR, GS_TEST_WORK_DIR and GS_TOOLS_DIR (the built helper
+# programs) are compiled in.
 function(gs_test target)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   gs_platform_filter(srcs ${A_SOURCES})
-  add_executable(${target} ${srcs})
+  set(work ${CMAKE_CURRENT_BINARY_DIR}/${target}.work)
+  add_executable(${target} ${srcs} ${PROJECT_SOURCE_DIR}/tests/support/testFolder.cpp)
   target_link_libraries(${target} PRIVATE ${A_DEPS} dep::gtest)
   target_compile_definitions(${target} PRIVATE
     GS_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
     GS_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}"
+    GS_TEST_WORK_DIR="${work}"
     GS_TOOLS_DIR="${PROJECT_BINARY_DIR}/tools")
-  set(work ${CMAKE_CURRENT_BINARY_DIR}/${target}.work)
   file(MAKE_DIRECTORY ${work})
   add_test(NAME ${target} COMMAND ${target} WORKING_DIRECTORY ${work})
   gs_test_properties(${target})
+endfunction()
+
+# gs_shipped_program(<target>): a program a publisher puts on every disc or in every install
+# folder. It is stripped after its link; its debug information stays beside it in
+# <program>.exe.debug, which the program names (.gnu_debuglink) for a debugger.
+function(gs_shipped_program target)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE_NAME:${target}> $<TARGET_FILE_NAME:${target}>.debug
+    COMMAND ${CMAKE_OBJCOPY} --strip-all --add-gnu-debuglink=$<TARGET_FILE_NAME:${target}>.debug
+      $<TARGET_FILE_NAME:${target}>
+    WORKING_DIRECTORY $<TARGET_FILE_DIR:${target}>
+    COMMENT "Stripping ${target}, its debug information kept beside it"
+    VERBATIM)
 endfunction()
 
 # gs_tool(<target> SOURCES ... [DEPS ...]): a command-line program under tools/.

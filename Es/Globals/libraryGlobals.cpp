@@ -26,16 +26,25 @@ void CalibrateProfiler()
 }
 
 void RecordMainThread() { MainThreadId = FrameCurrentThreadId(); }
+
+/// A table built at start-up and never freed, so that it stays valid to the last instruction, as
+/// a static array would. Profiler counters and captures have defaults that are not all zero: as
+/// static arrays they would put over 2 MB of initial values into every program file.
+template <class T> struct StartUpTable
+{
+  explicit StartUpTable(int count) : items(new T[count]) {}
+  T *items; ///< the table's `count` items
+};
 } // namespace
 
 // The profilers, before any library code can register a counter.
 static StartUpStep BindPsapi GS_GLOBAL_ORDER(GlobalsOrderProfiler)(ProfilerBindPsapi);
-static ProfilerCounter EventCounters[EventCounterCount];
-Profiler EventProfiler GS_GLOBAL_ORDER(GlobalsOrderProfiler)(false, EventCounterCount, EventCounters, 0, nullptr);
-static ProfilerCounter TimingCounters[TimingCounterCount];
-static ProfilerCapture TimingCaptures[TimingCaptureCount] GS_GLOBAL_ORDER(GlobalsOrderProfiler);
-Profiler TimingProfiler GS_GLOBAL_ORDER(GlobalsOrderProfiler)(true, TimingCounterCount, TimingCounters,
-  TimingCaptureCount, TimingCaptures);
+static StartUpTable<ProfilerCounter> EventCounters GS_GLOBAL_ORDER(GlobalsOrderProfiler)(EventCounterCount);
+Profiler EventProfiler GS_GLOBAL_ORDER(GlobalsOrderProfiler)(false, EventCounterCount, EventCounters.items, 0, nullptr);
+static StartUpTable<ProfilerCounter> TimingCounters GS_GLOBAL_ORDER(GlobalsOrderProfiler)(TimingCounterCount);
+static StartUpTable<ProfilerCapture> TimingCaptures GS_GLOBAL_ORDER(GlobalsOrderProfiler)(TimingCaptureCount);
+Profiler TimingProfiler GS_GLOBAL_ORDER(GlobalsOrderProfiler)(true, TimingCounterCount, TimingCounters.items,
+  TimingCaptureCount, TimingCaptures.items);
 int ProfilerTickRate = 0;
 bool ProfilerUseTsc = false;
 FrameThreadId ProfilerThreadId = 0;

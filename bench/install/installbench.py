@@ -32,8 +32,16 @@ import threading
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-WINE_LOADER = "/usr/lib/wine/wine64"
-WINE_SERVER = "/usr/lib/wine/wineserver64"
+
+
+def wine_env(prefix):
+    """The environment of scripts/wine-env for PREFIX on the win64 road: loader, server, settings."""
+    out = subprocess.run(["bash", "-c", '. "$0/scripts/wine-env" "$1" win64 && env -0', ROOT, prefix],
+                         check=True, stdout=subprocess.PIPE, stdin=subprocess.DEVNULL).stdout
+    return dict(line.split("=", 1) for line in out.decode().split("\0") if "=" in line)
+
+
+WINE_LOADER = wine_env("")["WINELOADER"]
 APP_KEY = "Software\\Bench\\Install Bench"
 TARGET_WIN = "C:\\bench\\target"
 KIB, MIB = 1024, 1024 * 1024
@@ -201,9 +209,7 @@ class Prefix:
     def __init__(self, path):
         self.path = path
         shutil.rmtree(path, ignore_errors=True)
-        self.env = dict(os.environ, WINEPREFIX=path, WINEARCH="win64", WINEDEBUG=os.environ.get("WINEDEBUG", "-all"),
-                        WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d", WINELOADER=WINE_LOADER,
-                        WINESERVER=WINE_SERVER)
+        self.env = wine_env(path)
         run([os.path.join(ROOT, "scripts/wine-prefix"), "start", path, "win64"], env=self.env, stdin=subprocess.DEVNULL)
         self.target = os.path.join(path, "drive_c", "bench", "target")
 

@@ -2,23 +2,24 @@
 # The wizard's copy page against the silent installation: both install the same package of
 # FILES small files (default 2000 x 64 KiB) under Wine, in turn, RUNS times each (default 5);
 # prints each run's wall time, the medians and the median of the per-pair ratios wizard/silent.
-# The wizard must not pace the copying: the ratio should stay at or below 1.5.
+# The wizard must not pace the copying: the script ends with 1 when that median exceeds 1.5.
 #
 #   bench/wizard/wizardBench.sh [BUILD [FILES [RUNS]]]
 #
-# BUILD is the Windows build folder (default build/win32, or build/win64 where the kernel runs
-# no 32-bit programs; an optimised win32 build gives the figures that count); the native tools
+# BUILD is the Windows build folder (default: the build of this host's road, scripts/road; an
+# optimised win32 build gives the figures that count); the native tools
 # (signscript) come from build/native/tools. Needs Xvfb. The wizard road includes uidriver's
 # pressing of Next on the two pages before the copy page (a few hundred milliseconds).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
-arch=win32
-scripts/can-run-win32 || arch=win64
-build=$(cd "${1:-build/$arch}" && pwd)
+. scripts/road
+road_set "$(road_host)"
+build=$(cd "${1:-$ROAD_BUILD}" && pwd)
 files=${2:-2000}
 runs=${3:-5}
-case $build in */win64*) arch=win64 ;; *) arch=win32 ;; esac
+# A build folder named after the other road (an optimised build/win64-release, say) takes that.
+case $build in */win64*) road_set win64 ;; */win32*) road_set win32 ;; esac
 [ -n "${DISPLAY:-}" ] || exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$build" "$files" "$runs"
 
 work=$root/build/bench-wizard
@@ -45,9 +46,9 @@ done
 "$signscript" "$key" "$work/package/setup.dat"
 
 prefix=$work/wineprefix
-scripts/wine-prefix start "$prefix" $arch >/dev/null
-trap 'scripts/wine-prefix stop "$prefix" $arch >/dev/null' EXIT
-. scripts/wine-env "$prefix" $arch
+scripts/wine-prefix start "$prefix" "$ROAD" >/dev/null
+trap 'scripts/wine-prefix stop "$prefix" "$ROAD" >/dev/null' EXIT
+. scripts/wine-env "$prefix" "$ROAD"
 # Xvfb runs no window manager: Wine then waits two seconds for one to take each closed window
 # off the screen, which no user meets. Unmanaged windows keep that out of the wizard's figure.
 "$WINELOADER" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >"$work/reg.log" 2>&1 </dev/null
@@ -69,7 +70,7 @@ run() {
     --press "Copying the files=Wait" -- "$(winpath "$setup")" >"$work/$1.log" 2>&1 </dev/null)
   end=$(date +%s.%N)
   [ "$(ls "$work/install/data" | wc -l)" = "$files" ] || { echo "the $1 road did not install every file" >&2; exit 1; }
-  echo "$end - $start" | bc
+  awk -v s="$start" -v e="$end" 'BEGIN { printf "%.3f\n", e - s }'
 }
 
 median() { sort -n | awk '{v[NR]=$1} END {print (NR % 2) ? v[(NR+1)/2] : (v[NR/2] + v[NR/2+1]) / 2}'; }
@@ -81,9 +82,10 @@ silent=() wizard=() ratios=()
 for n in $(seq "$runs"); do
   s=$(run silent)
   w=$(run wizard)
-  silent+=("$s") wizard+=("$w") ratios+=("$(echo "scale=3; $w / $s" | bc)")
+  silent+=("$s") wizard+=("$w") ratios+=("$(awk -v w="$w" -v s="$s" 'BEGIN { printf "%.3f", w / s }')")
   printf 'run %d: silent %.2f s, wizard %.2f s, ratio %s\n' "$n" "$s" "$w" "${ratios[-1]}"
 done
+ratio=$(printf '%s\n' "${ratios[@]}" | median)
 printf 'median: silent %.2f s, wizard %.2f s, ratio wizard/silent %s\n' \
-  "$(printf '%s\n' "${silent[@]}" | median)" "$(printf '%s\n' "${wizard[@]}" | median)" \
-  "$(printf '%s\n' "${ratios[@]}" | median)"
+  "$(printf '%s\n' "${silent[@]}" | median)" "$(printf '%s\n' "${wizard[@]}" | median)" "$ratio"
+awk -v r="$ratio" 'BEGIN { exit !(r <= 1.5) }' || { echo "the wizard paces the copying: ratio $ratio above 1.5" >&2; exit 1; }

@@ -174,12 +174,13 @@ TEST(LibraryGlobalsTest, StartUpRecordedThreadsAndTimer)
 
 TEST(LibraryGlobalsTest, BanksReportTextsStillHeldAtExit)
 {
+  // Beside this test program, whatever folder the test runs in; quoted for spaces in the path.
+  std::string program = "\"" + std::string(GS_TEST_BINARY_DIR) + "/bankExitReport";
 #ifdef _WIN32
-  const char *program = "..\\bankExitReport.exe";
-#else
-  const char *program = "../bankExitReport";
+  program += ".exe";
+  std::replace(program.begin(), program.end(), '/', '\\');
 #endif
-  std::string output = RunForDebugOutput(program);
+  std::string output = RunForDebugOutput((program + "\"").c_str());
   std::vector<std::string> expected = {
     // The case-insensitive bank was built last, so it goes first.
     "RStringBank destruct",

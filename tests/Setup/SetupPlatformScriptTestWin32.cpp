@@ -57,6 +57,7 @@ TEST(SetupPlatformScriptTest, Environment)
   EXPECT_TRUE(Win32HasEnvironmentVariable(L"GS_SETUP_TEST"));
   EXPECT_FALSE(Win32HasEnvironmentVariable(L"GS_SETUP_MISSING"));
   EXPECT_FALSE(Win32CommonDocumentsFolder().IsEmpty());
+  SetEnvironmentVariableW(L"GS_SETUP_TEST", nullptr);
 }
 
 TEST(SetupPlatformScriptTest, FoldersAndFiles)

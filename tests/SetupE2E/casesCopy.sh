@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Cases of the copy road: the sample package made by tools/makepackage, installed silently over
 # a pre-created application key, with its volumes, plain files, resources and packed items.
 
@@ -21,12 +22,10 @@ use_package() {
   rm -rf "$INSTALL_DIR"
   if [[ " ${COPY_PACKAGES_MADE:-} " != *" $name "* ]]; then
     package_tools || return 1
-    local arch=x86_64
-    [ "$WINEARCH_NAME" = win64 ] || arch=i686
     rm -rf "$made" && mkdir -p "$made"
     python3 "$SOURCE_DIR/tools/makepackage/makepackage.py" sample "$made/files" &&
       python3 "$SOURCE_DIR/tools/makepackage/makepackage.py" build --files "$made/files" --out "$made/pkg" \
-        --tools "$PACK_TOOLS" --key "$SCRIPT_KEY" --target $arch --install-folder "$INSTALL" "$@" ||
+        --tools "$PACK_TOOLS" --key "$SCRIPT_KEY" --target "$ROAD_TARGET" --install-folder "$INSTALL" "$@" ||
       { rm -rf "$made"; fail "cannot make the sample package"; return 1; }
     COPY_PACKAGES_MADE="${COPY_PACKAGES_MADE:-} $name"
   fi
@@ -39,10 +38,10 @@ use_package() {
 # the case folder.
 install_package() {
   "$WINELOADER" reg add "$APP_KEY" /f >"$CASE_DIR/reg.log" 2>&1 </dev/null
-  cd "$CASE_DIR/pkg"
+  cd "$CASE_DIR/pkg" || return
   WINEDEBUG=-all,warn+seh drive "$@" -- "$SETUP" "$(winpath "$CASE_DIR/pkg/Data.dll")"
   mv transcript.txt driver.log "$CASE_DIR/"
-  cd "$CASE_DIR"
+  cd "$CASE_DIR" || return
 }
 
 # regex TEXT: TEXT with the characters that extended regular expressions treat specially escaped,
@@ -89,7 +88,7 @@ case_copy_main_road() {
   # in the order of the copies (the lines of other steps are left out of this comparison). Of
   # the install folder's levels only the one the installation made is named: those above it
   # were there before.
-  local I=$INSTALL expected
+  local I=$INSTALL
   crlf_lines "$PRODUCT" "D:$I" "F:$I\\Game.exe" "F:$I\\readme.txt" "F:$I\\manual.txt" "F:$I\\changes.txt" \
     "F:$I\\license.txt" "D:$I\\extras" "F:$I\\extras\\bonus.txt" "D:$I\\data" "D:$I\\data\\levels" \
     "F:$I\\data\\levels\\level1.txt" "F:$I\\data\\levels\\level2.txt" "F:$I\\data\\textures.pak" \
@@ -123,7 +122,8 @@ case_copy_crc_plain_abort() {
   use_package sample || return
   printf 'changed' >>pkg/readme.txt
   install_package --press "damaged=Abort"
-  local box="^text \"The file $(regex "$INSTALL\\readme.txt") is damaged \\(CRC error\\)\\.\"$"
+  local box
+  box="^text \"The file $(regex "$INSTALL\\readme.txt") is damaged \\(CRC error\\)\\.\"$"
   expect_count 1 "$box"
   expect_line '^button "&Abort"$'
   expect_line '^button "&Retry"$'

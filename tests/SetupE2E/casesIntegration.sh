@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Cases of the system integration: the sample game with its registration with Windows
 # (shortcuts, Add/Remove Programs, file types, registry values, firewall, Game Explorer,
 # DirectX, OpenAL, run-after programs, finish actions) installed through the silent path and
@@ -8,10 +9,9 @@
 # integration_package [INSTALL_DIR [MAKEPACKAGE OPTIONS...]]: the sample game with the stand-ins
 # and the uninstall program in files/, its package in pkg/; INSTALL_DIR (a Unix path, the case's
 # folder install by default) and INSTALL (its Windows form) name the install folder.
+# shellcheck disable=SC2120 # the other cases files pass the arguments
 integration_package() {
   package_tools || { fail "no package tools"; return 1; }
-  local arch=x86_64
-  [ "$WINEARCH_NAME" = win64 ] || arch=i686
   INSTALL_DIR=${1:-$CASE_DIR/install}
   shift || true
   INSTALL=$(winpath "$INSTALL_DIR")
@@ -24,7 +24,7 @@ integration_package() {
   # SAMPLE_EXTRA_LAYOUT: further layout lines of the case.
   [ -z "${SAMPLE_EXTRA_LAYOUT:-}" ] || printf '%s\n' "$SAMPLE_EXTRA_LAYOUT" >>files/package.layout
   python3 "$SOURCE_DIR/tools/makepackage/makepackage.py" build --files files --out pkg --tools "$PACK_TOOLS" \
-    --key "$SCRIPT_KEY" --target $arch --install-folder "$INSTALL" "$@" || { fail "cannot make the package"; return 1; }
+    --key "$SCRIPT_KEY" --target "$ROAD_TARGET" --install-folder "$INSTALL" "$@" || { fail "cannot make the package"; return 1; }
 }
 
 # with_records COMMAND...: runs COMMAND with the stand-ins writing into records/.

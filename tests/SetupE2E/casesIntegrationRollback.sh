@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Cases of the system integration that fail or are cancelled: the rollback of the sample game,
 # back to the snapshot from before (helpers in casesIntegration.sh).
 
@@ -57,11 +58,11 @@ rollback_wizard_case() {
 # cancel is rolled back to the snapshot from before: files, temporary folders and registry.
 rollback_wizard_run() {
   snapshot before
-  cd pkg
+  cd pkg || return
   with_records drive --class "Vedro Setup" "${SAMPLE_WIZARD_RULES[@]}" "$@" --press "Copying the files=Wait" \
     -- "$SETUP" "$(winpath "$CASE_DIR/pkg/Data.dll")"
   mv transcript.txt driver.log "$CASE_DIR/"
-  cd "$CASE_DIR"
+  cd "$CASE_DIR" || return
   [ -z "${CANCELLER:-}" ] || wait "$CANCELLER" || true
   CANCELLER=
   expect_line '^text "The installation was cancelled\."$'

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Cases of the DirectX and OpenAL redistributables, run from a small silent installation
 # (helpers in casesIntegration.sh).
 
@@ -24,7 +25,7 @@ case_integration_directx() {
 
 # OpenAL: the installer's exit codes 0, 1, 2 and 5, and no installer, each with its message.
 case_integration_openal() {
-  local outcome expected
+  local outcome
   for outcome in 0 1 2 5 missing; do
     new_case "integration_openal_$outcome"
     mkdir -p "my setup" records
@@ -32,6 +33,7 @@ case_integration_openal() {
       cp "$STANDINS/recorder.exe" "my setup/OpenALwEAX.exe"
       echo $outcome >records/OpenALwEAX.exit
     fi
+    # shellcheck disable=SC2034 # read by small_install (casesIntegration.sh)
     SMALL_DRIVE=()
     small_install "Q:openAL:silent" || continue
     expect_exit 0

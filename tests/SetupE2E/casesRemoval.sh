@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Cases of the removal: an uninstall takes away what the installation made and gives back what
 # was there before it (a folder above the install folder that the user made, another program's
 # file types), also after a second installation over the first through the upgrade hand-over.
@@ -6,10 +7,9 @@
 # MARKER, two file types and a program group, built into OUT (below the case's folder) to install
 # into games\Sample Game; each LINE is added to its layout. Fails the case when it cannot.
 removal_package() {
-  local out=$1 marker=$2 arch=x86_64
+  local out=$1 marker=$2
   shift 2
   package_tools || { fail "no package tools"; return 1; }
-  [ "$WINEARCH_NAME" = win64 ] || arch=i686
   rm -rf files
   python3 "$SOURCE_DIR/tools/makepackage/makepackage.py" sample files || { fail "cannot make the sample"; return 1; }
   cp "$UNINSTALL" files/UnInstall.exe
@@ -22,7 +22,7 @@ removal_package() {
       'script G:Kestrava Interactive\Sample Game' 'script S:Sample Game:Game.exe' "$@"
   } >>files/package.layout
   python3 "$SOURCE_DIR/tools/makepackage/makepackage.py" build --files files --out "$out" --tools "$PACK_TOOLS" \
-    --key "$SCRIPT_KEY" --target $arch --install-folder "$(winpath "$CASE_DIR/games/Sample Game")" ||
+    --key "$SCRIPT_KEY" --target "$ROAD_TARGET" --install-folder "$(winpath "$CASE_DIR/games/Sample Game")" ||
     { fail "cannot make the package"; return 1; }
 }
 
@@ -61,10 +61,10 @@ removal_start() {
 # application key; the transcript is kept as PACKAGE-transcript.txt.
 removal_install() {
   reg_set "$APP_KEY"
-  cd "$1"
+  cd "$1" || return
   WINEDEBUG=-all drive -- "$SETUP" "$(winpath "$CASE_DIR/$1/Data.dll")"
   mv transcript.txt "$CASE_DIR/$1-transcript.txt"
-  cd "$CASE_DIR"
+  cd "$CASE_DIR" || return
   [ -f "$INSTALL_DIR/UnInstall.log" ] || fail "$1: no UnInstall.log"
 }
 
@@ -118,12 +118,12 @@ case_removal_upgrade_round_trip() {
     "\"$(winpath "$INSTALL_DIR")\\UnInstall.exe\""
   removal_expect_log first
 
-  cd pkg2
+  cd pkg2 || return
   WINEDEBUG=-all drive --press "Upgrade the installed $PRODUCT=Yes" --press "This wizard installs=$NEXT" \
     --press "will be installed in this folder=$NEXT" --press "Copying the files=Wait" -- \
     "$SETUP" "$(winpath "$CASE_DIR/pkg2/Data.dll")"
   mv transcript.txt driver.log "$CASE_DIR/"
-  cd "$CASE_DIR"
+  cd "$CASE_DIR" || return
   expect_line "^text \"Upgrade the installed $PRODUCT\\?\"$"
   expect_line "^text \"$PRODUCT was removed\\.\"$"
   expect_line '^exit 0$'

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Cases of the result dialog and its finish actions (helpers in casesIntegration.sh).
 
 # The result dialog: three finish actions with captions, the second ticked: three boxes with
@@ -9,6 +10,7 @@ case_integration_result_dialog() {
   mkdir -p "my setup"
   local name
   for name in first second third hidden; do cp "$STANDINS/recorder.exe" "my setup/$name.exe"; done
+  # shellcheck disable=SC2034 # read by small_install (casesIntegration.sh)
   SMALL_DRIVE=(--geometry --press-once "Second action=#1025;#1024;OK")
   small_install "W: :S:first.exe|First action" "W:+:S:second.exe|Second action" "W: :S:third.exe|Third action" \
     "W:+:S:hidden.exe" || return

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Cases of cancelling the sample's wizard road late: while it is registered and while a
 # post-install program runs; each is rolled back to the snapshot from before (helpers in
 # casesIntegrationRollback.sh).

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Cases of the sample game's round trip as a player makes it: installed into C:\Games (made
 # empty beforehand) with .sgsave belonging to another program, then removed through Add/Remove
 # Programs (Wine's uninstaller runs the entry's UninstallString as Windows does); afterwards

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Cases of the setup program.
 
 # Without a script: the read-error box naming the script path, then the result box, and the end.

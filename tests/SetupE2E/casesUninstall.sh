@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Cases of the uninstall program: a hand-written log with every line kind through both stages,
 # upgrade mode, the profile configuration in text and binarized form, no log, and the sample
 # package installed by setup.exe and removed again.
@@ -33,7 +34,10 @@ expect_no_value() { ! has_value "$1" "$2" || fail "value $2 of $1 is left"; }
 # (Unix paths), and DOCS_WIN and LOCAL_WIN, their Windows paths.
 user_folders() {
   local user
-  user=$(ls "$WINEPREFIX_DIR/drive_c/users" | grep -vx Public | head -1)
+  for user in "$WINEPREFIX_DIR/drive_c/users"/*; do
+    user=${user##*/}
+    [ "$user" = Public ] || break
+  done
   DOCS=$WINEPREFIX_DIR/drive_c/users/$user/Documents
   LOCAL=$WINEPREFIX_DIR/drive_c/users/$user/AppData/Local
   DOCS_WIN="C:\\users\\$user\\Documents"
@@ -147,10 +151,10 @@ case_uninstall_log_kinds() {
 case_uninstall_upgrade() {
   new_case uninstall_upgrade
   kinds_setup
-  cd "$GAME"
+  cd "$GAME" || return
   drive --press "own data=No" -- "$GAME/UnInstall.exe" '#@#UnInstall.log' -upgrade
   mv transcript.txt driver.log "$CASE_DIR/"
-  cd "$CASE_DIR"
+  cd "$CASE_DIR" || return
   expect_exit 0
   expect_no_line '^text "Remove '
   expect_count 1 '^window #32770 "Test Game Uninstall"$'
@@ -239,14 +243,12 @@ case_uninstall_declined() {
 # package in pkg/, installing into the case's folder install; fails the case when it cannot.
 sample_package() {
   package_tools || { fail "no package tools"; return 1; }
-  local arch=x86_64
-  [ "$WINEARCH_NAME" = win64 ] || arch=i686
   python3 "$SOURCE_DIR/tools/makepackage/makepackage.py" sample files || { fail "cannot make the sample"; return 1; }
   cp "$UNINSTALL" files/UnInstall.exe
   cp "$UNINSTALL_CSV" files/UnInstall.csv
   printf 'plain stored UnInstall.exe\nplain stored UnInstall.csv\n' >>files/package.layout
   python3 "$SOURCE_DIR/tools/makepackage/makepackage.py" build --files files --out pkg --tools "$PACK_TOOLS" \
-    --key "$SCRIPT_KEY" --target $arch --install-folder "$(winpath "$CASE_DIR/install")" ||
+    --key "$SCRIPT_KEY" --target "$ROAD_TARGET" --install-folder "$(winpath "$CASE_DIR/install")" ||
     { fail "cannot make the package"; return 1; }
 }
 

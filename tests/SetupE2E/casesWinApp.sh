@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Cases of uidriver and the WinApp classes, on the demonstration program.
 
 # Rules answer the first box, fill the dialog (text, check box, radio group) and press OK.

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Cases of the setup wizard: the pages a script asks for, the licence's buttons, the folder
 # checks, cancelling on the copy page, the slide show, and a wizard installation undone by the
 # uninstall program.
@@ -204,9 +205,9 @@ case_wizard_slide_show() {
     "F:part1.dat:part1.dat" "C:E2E_DISC_S:E2E_DISC_S.id:" "F:part2.dat:part2.dat" \
     "C:E2E_DISC_T:E2E_DISC_T.id:" "F:part3.dat:part3.dat" "C:E2E_DISC_U:E2E_DISC_U.id:" "F:map.dat:map.dat" ||
     { fail "cannot sign the script"; return; }
-  insert_disc_when 'insert the disc .*E2E_DISC_S' E2E_DISC_S discs/part2.dat; inserters+=($INSERTER)
-  insert_disc_when 'insert the disc .*E2E_DISC_T' E2E_DISC_T discs/part3.dat; inserters+=($INSERTER)
-  insert_disc_when 'insert the disc .*E2E_DISC_U' E2E_DISC_U discs/map.dat; inserters+=($INSERTER)
+  insert_disc_when 'insert the disc .*E2E_DISC_S' E2E_DISC_S discs/part2.dat; inserters+=("$INSERTER")
+  insert_disc_when 'insert the disc .*E2E_DISC_T' E2E_DISC_T discs/part3.dat; inserters+=("$INSERTER")
+  insert_disc_when 'insert the disc .*E2E_DISC_U' E2E_DISC_U discs/map.dat; inserters+=("$INSERTER")
   drive --class "Vedro Setup" --press "This wizard installs=$NEXT" --press "Install into this folder=$NEXT" \
     --press "insert the disc=Wait" --press "Copying the files=Wait" -- "$SETUP"
   wait "${inserters[@]}"
@@ -240,11 +241,11 @@ case_wizard_sample_then_uninstall() {
   sample_package || return
   local install=$CASE_DIR/install
   "$WINELOADER" reg delete "$APP_KEY" /f >reg.log 2>&1 </dev/null || true
-  cd pkg
+  cd pkg || return
   drive --press "This wizard installs=$NEXT" --press "will be installed in this folder=$NEXT" \
     --press "Copying the files=Wait" -- "$SETUP" "$(winpath "$CASE_DIR/pkg/Data.dll")"
   mv transcript.txt driver.log "$CASE_DIR/"
-  cd "$CASE_DIR"
+  cd "$CASE_DIR" || return
   expect_line '^window #32770 "Install folder"$'
   expect_line '^exit 0$'
   local f

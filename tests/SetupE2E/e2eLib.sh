@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Helpers of the end-to-end tests: sourced by runE2E.sh. Each case runs in a scratch folder of
 # its own, starts a Windows program under Wine through uidriver and checks the transcript, the
 # files and the registry.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end tests of the Windows programs under Wine.
 #
-# runE2E.sh NAME=VALUE...: SOURCE_DIR, BUILD_DIR, WINEPREFIX_DIR, WINEARCH_NAME, UIDRIVER,
+# runE2E.sh NAME=VALUE...: SOURCE_DIR, BUILD_DIR, WINEPREFIX_DIR, WINEARCH_NAME (the road: win32 or
+# win64, scripts/road), UIDRIVER,
 # DEMO, SETUP, UNINSTALL, SCRIPT_KEY (private key in PEM matching the built-in public key, may be empty),
 # HOST_TOOLS (folder of native tools such as signscript); optional CASES (names of the cases to
 # run, all by default: for example CASES="setup_no_script demo_rules") or CASE_FILES (names of
@@ -16,10 +17,12 @@ fi
 here=$(cd "$(dirname "$0")" && pwd)
 . "$SOURCE_DIR/scripts/wine-env" "$WINEPREFIX_DIR" "$WINEARCH_NAME"
 SCRATCH=$BUILD_DIR/tests/SetupE2E/work
+# shellcheck disable=SC2034 # read by e2eLib.sh
 HOST_BUILD=$BUILD_DIR/host-tools
 mkdir -p "$SCRATCH"
 FAILURES=0
 . "$here/e2eLib.sh"
+# shellcheck disable=SC1090 # the cases files, each checked on its own
 for f in "$here"/cases*.sh; do . "$f"; done
 if [ -z "${CASES:-}" ] && [ -n "${CASE_FILES:-}" ]; then
   CASES=$(cd "$here" && sed -n 's/^case_\([A-Za-z0-9_]*\)().*/\1/p' $CASE_FILES)

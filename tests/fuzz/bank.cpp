@@ -1,9 +1,5 @@
 // Fuzz target: a bank read from a memory buffer and from a file through the file server's pages:
 // its headers, properties, every entry (stored, LZSS-packed and coded) and its hashes.
-#include <unistd.h>
-
-#include <string>
-
 #include "El/QStream/bankEncryption.hpp"
 #include "El/QStream/bankFormat.hpp"
 #include "El/QStream/fileBuffer.hpp"
@@ -51,13 +47,6 @@ bool ProfilerOff()
   TimingProfiler.EnableCategory("", false);
   return true;
 }
-
-/// A file of this process for the paged reads.
-std::string PagedFile()
-{
-  static std::string path = "/tmp/fuzz-bank-" + std::to_string(getpid()) + ".pbo";
-  return path;
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -75,12 +64,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (bank.OpenBuffer(buffer)) Exercise(bank);
   }
   {
-    std::FILE *file = std::fopen(PagedFile().c_str(), "wb");
-    if (!file) return 0;
-    if (size) std::fwrite(data, 1, size, file);
-    std::fclose(file);
+    // Open would add ".bnk" to the name: the file is opened whole by its own name instead.
+    static MemoryFile paged("fuzz-bank");
+    if (!paged.Write(data, size)) return 0;
     QFBank bank;
-    if (bank.Open(PagedFile().c_str())) Exercise(bank);
+    if (bank.OpenPart(paged.Path().c_str(), nullptr, nullptr, 0, 0)) Exercise(bank);
   }
   return 0;
 }

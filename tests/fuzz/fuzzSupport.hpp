@@ -10,6 +10,9 @@
 #include <memory>
 #include <string>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include "Es/Framework/textReportFrame.hpp"
 
 /// Formats every report, so that each format meets its arguments under the sanitizers, and
@@ -52,6 +55,39 @@ public:
 private:
   std::unique_ptr<char[]> _bytes;
   int _size;
+};
+
+/// A file of this process held in memory, for the readers that take a file name: nothing of it
+/// is left on a disk, however the process ends (a crash included). Path() names it until then.
+class MemoryFile
+{
+public:
+  explicit MemoryFile(const char *name) : _fd(memfd_create(name, 0)), _path("/proc/self/fd/" + std::to_string(_fd)) {}
+  MemoryFile(const MemoryFile &) = delete;
+  MemoryFile &operator=(const MemoryFile &) = delete;
+  ~MemoryFile()
+  {
+    if (_fd >= 0) close(_fd);
+  }
+
+  /// Makes the file hold `data` alone; false when it cannot.
+  bool Write(const uint8_t *data, size_t size)
+  {
+    if (_fd < 0 || ftruncate(_fd, 0) != 0) return false;
+    for (size_t done = 0; done < size;)
+    {
+      ssize_t n = pwrite(_fd, data + done, size - done, static_cast<off_t>(done));
+      if (n <= 0) return false;
+      done += static_cast<size_t>(n);
+    }
+    return true;
+  }
+
+  const std::string &Path() const { return _path; }
+
+private:
+  int _fd;           ///< the memory file, -1 when it could not be made
+  std::string _path; ///< its name in /proc, which every open of the process reaches
 };
 
 /// Inputs above this size are skipped: they only slow the search down.

@@ -1,7 +1,5 @@
 // Fuzz target: the volume table (the "BANK" trailer at the end of a module): read from a file
 // as the setup program reads it, each volume chosen, and the record read on its own.
-#include <unistd.h>
-
 #include <string>
 
 #include "El/QStream/serializeBin.hpp"
@@ -12,14 +10,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
   InstallQuietFrame();
   if (size > FuzzMaxInput) return 0;
-  static const std::string path = "/tmp/fuzz-volumes-" + std::to_string(getpid()) + ".exe";
-  std::FILE *file = std::fopen(path.c_str(), "wb");
-  if (!file) return 0;
-  if (size) std::fwrite(data, 1, size, file);
-  std::fclose(file);
+  static MemoryFile module("fuzz-volumes");
+  if (!module.Write(data, size)) return 0;
 
   CVolumeTable table;
-  table.Load(path.c_str());
+  table.Load(module.Path().c_str());
   for (int volume = -1; volume <= table.entries.Size() + 1 && volume < 300; ++volume) table.Select(volume);
 
   ExactBytes bytes(data, size);
