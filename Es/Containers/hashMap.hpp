@@ -2,10 +2,12 @@
 #pragma once
 
 #include "Es/Containers/array.hpp"
+#include "Es/Containers/keyedHash.hpp"
 #include "Es/Strings/asciiNoCase.hpp"
 #include "Es/Strings/rString.hpp"
 
 /// Hash of a key: h = h * 33 + byte for every byte (unsigned, 32-bit), starting from `seed`.
+/// Fixed and easy to collide: the maps hash with the keyed hash instead.
 inline unsigned CalculateStringHash(const char *key, unsigned seed = 0)
 {
   unsigned h = seed;
@@ -21,28 +23,30 @@ inline unsigned CalculateStringHashNoCase(const char *key, unsigned seed = 0)
 }
 
 /// Key traits of MapStringToClass: the key of an item is its GetKey() text (the empty text for a
-/// null RString); keys compare exactly, byte by byte as unsigned values.
+/// null RString); keys compare exactly, byte by byte as unsigned values. Keys hash under the
+/// process's key: names read from a file cannot be chosen to fill one bucket, and bucket order
+/// (so the order of ForEachItem) differs from run to run.
 template <class T>
 struct MapClassTraits
 {
   static const char *GetKey(const T &item) { return item.GetKey(); }
   static int CmpKey(const char *a, const char *b) { return StrCompare(a, b); }
-  static unsigned CalculateHashValue(const char *key) { return CalculateStringHash(key); }
+  static unsigned CalculateHashValue(const char *key) { return KeyedStringHash(key); }
 };
 template <>
 struct MapClassTraits<RString>
 {
   static const char *GetKey(const RString &item) { return item.Data(); }
   static int CmpKey(const char *a, const char *b) { return StrCompare(a, b); }
-  static unsigned CalculateHashValue(const char *key) { return CalculateStringHash(key); }
+  static unsigned CalculateHashValue(const char *key) { return KeyedStringHash(key); }
 };
 
-/// Case-insensitive key traits: 'A' to 'Z' compare and hash as 'a' to 'z'.
+/// Case-insensitive key traits: 'A' to 'Z' compare and hash as 'a' to 'z' (folded before hashing).
 template <class T>
 struct MapClassTraitsNoCase : MapClassTraits<T>
 {
   static int CmpKey(const char *a, const char *b) { return AsciiCompareNoCase(a, b); }
-  static unsigned CalculateHashValue(const char *key) { return CalculateStringHashNoCase(key); }
+  static unsigned CalculateHashValue(const char *key) { return KeyedStringHashNoCase(key); }
 };
 
 /// A string-keyed hash set: items lie in buckets (one Container each) chosen by the key's hash
