@@ -52,7 +52,9 @@ struct MapClassTraitsNoCase : MapClassTraits<T>
 /// A string-keyed hash set: items lie in buckets (one Container each) chosen by the key's hash
 /// modulo the bucket count. The bucket array is made on the first insert and given back when the
 /// set becomes empty. A set grows 15 -> 31 -> 63 ... buckets to keep at most FillLimit items per
-/// bucket on average. Failed lookups answer a pointer to the nil item of the set type.
+/// bucket on average; the keyed hash of the traits keeps every bucket near that average whatever
+/// names a file holds (an unkeyed one lets chosen names fill one bucket, and each insert and
+/// lookup then compares with all of them). Failed lookups answer a pointer to the nil item.
 /// No lock: one thread at a time, or the owner locks.
 template <class T, class Container = AutoArray<T, MemAllocD>, class Traits = MapClassTraits<T>,
           class Allocator = MemAllocD>

@@ -26,3 +26,14 @@ unsigned KeyedHash(const void *data, size_t size);
 unsigned KeyedStringHash(const char *text);
 /// The same with 'A' to 'Z' hashed as 'a' to 'z'.
 unsigned KeyedStringHashNoCase(const char *text);
+
+/// The hash of std::unordered_ containers over texts (std::string, std::wstring) read from
+/// files: the keyed hash of the text's bytes.
+struct KeyedTextHasher
+{
+  template <class Text>
+  size_t operator()(const Text &text) const
+  {
+    return KeyedHash(text.data(), text.size() * sizeof(typename Text::value_type));
+  }
+};

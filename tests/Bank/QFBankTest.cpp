@@ -1,13 +1,16 @@
 // QFBank: the three ways of opening, entry buffers, plain files, locking and unloading, decoders.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "El/QStream/fileFind.hpp"
 #include "El/QStream/ssCompress.hpp"
 #include "bankTestSupport.hpp"
+#include "tests/support/collidingNames.hpp"
 #include "tests/support/recordingFrame.hpp"
 #include "tools/bankwriter/bankWriter.hpp"
 
@@ -370,6 +373,29 @@ TEST(QFBankTest, ListFilesInRange)
   EXPECT_EQ(std::string("b"), bank.ListFilesInRange(start + 10, start + 11).Data());
   EXPECT_EQ(std::string("a,b,c"), bank.ListFilesInRange(0, 1000).Data());
   EXPECT_EQ(std::string(), bank.ListFilesInRange(start + 30, start + 40).Data());
+}
+
+TEST(QFBankTest, EntryNamesOfOneUnkeyedHash)
+{
+  // Names that share one h * 33 hash: each entry is found (in any case) with its own data, and
+  // the listing keeps the bank's order.
+  std::vector<std::string> names = CollidingNames(4096, "dir\\");
+  BankWriter writer;
+  for (size_t i = 0; i < names.size(); ++i) writer.Stored(names[i], std::to_string(i));
+  MemoryBank memory(writer.Build());
+  QFBank bank;
+  ASSERT_TRUE(bank.OpenBuffer(memory.Buffer()));
+  ASSERT_TRUE(bank.Load());
+  AutoArray<const QFBankEntry *> entries;
+  bank.GetEntriesInBankOrder(entries);
+  ASSERT_EQ(4096, entries.Size());
+  for (int i = 0; i < 4096; ++i)
+  {
+    ASSERT_EQ(names[i], entries[i]->name.Data());
+    std::string upper = names[i];
+    for (char &c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    ASSERT_EQ(std::to_string(i), ReadEntry(bank, upper.c_str())) << upper;
+  }
 }
 
 TEST(QFBankTest, PropertiesAndLookups)

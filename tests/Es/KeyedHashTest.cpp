@@ -63,6 +63,10 @@ TEST(KeyedHashTest, ProcessKeyIsDrawnOnceAndUsed)
   EXPECT_EQ(static_cast<unsigned>(full ^ full >> 32), KeyedStringHash(text));
   EXPECT_EQ(KeyedStringHash(text), KeyedHash(text, std::strlen(text)));
 
+  EXPECT_EQ(KeyedStringHash(text), KeyedTextHasher()(std::string(text)));
+  std::wstring wide = L"config.cpp";
+  EXPECT_EQ(KeyedHash(wide.data(), wide.size() * sizeof(wchar_t)), KeyedTextHasher()(wide)) << "all bytes of each char";
+
   // Two draws of the generator differ (a generator answering a constant would give every
   // process the same key).
   unsigned char a[16] = {}, b[16] = {};

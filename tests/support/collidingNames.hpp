@@ -1,7 +1,9 @@
-// Names that share one hash under h = h * 33 + byte, and ordinary names of the same count and
-// length: inputs of the tests, benchmarks and fuzz seeds of the string maps.
+// Names that share one hash under h = h * 33 + byte, ordinary names of the same count and
+// length, and texts of the formats that read names into maps: inputs of the tests, benchmarks
+// and fuzz seeds of the string maps.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -33,8 +35,10 @@ inline std::vector<std::string> CollidingNames(int count, const std::string &pre
   return names;
 }
 
-/// `count` names as long as CollidingNames(count, prefix) gives: `prefix` and the number,
-/// zero-padded.
+/// `count` names as long as CollidingNames(count, prefix) gives: `prefix` and the number's
+/// digits, last digit first, padded with zeros. Like the colliding names, two of them usually
+/// differ within the first chars after the prefix (a leading run of zeros would make every
+/// comparison of keys walk it).
 inline std::vector<std::string> OrdinaryNames(int count, const std::string &prefix)
 {
   size_t digits = static_cast<size_t>(2 * NameBlocks(count));
@@ -43,7 +47,32 @@ inline std::vector<std::string> OrdinaryNames(int count, const std::string &pref
   for (int i = 0; i < count; ++i)
   {
     std::string number = std::to_string(i);
-    names.push_back(prefix + std::string(digits > number.size() ? digits - number.size() : 0, '0') + number);
+    std::reverse(number.begin(), number.end());
+    names.push_back(prefix + number + std::string(digits > number.size() ? digits - number.size() : 0, '0'));
   }
   return names;
+}
+
+/// A configuration text: one class `Values` holding the value 1 under every name.
+inline std::string ConfigValuesText(const std::vector<std::string> &names)
+{
+  std::string text = "class Values\n{\n";
+  for (const std::string &name : names) text += "  " + name + " = 1;\n";
+  return text + "};\n";
+}
+
+/// A preprocessor text: a #define of every name, then a use of the first and the last.
+inline std::string DefinesText(const std::vector<std::string> &names)
+{
+  std::string text;
+  for (const std::string &name : names) text += "#define " + name + " 1\n";
+  return names.empty() ? text : text + names.front() + " " + names.back() + "\n";
+}
+
+/// A stringtable CSV in English: every name a key, each with the text "text".
+inline std::string StringtableCsvText(const std::vector<std::string> &names)
+{
+  std::string text = "LANGUAGE,English\n";
+  for (const std::string &name : names) text += name + ",text\n";
+  return text;
 }
