@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "El/QStream/serializeBin.hpp"
+#include "Es/Containers/keyedHash.hpp"
 
 namespace
 {
@@ -51,13 +52,8 @@ void ParamNameCache::Load(SerializeBinStream &f, RStringBanked &name)
   QIStream &in = *f.GetLoadStream();
   int start = in.TellG();
   _text.clear();
-  unsigned hash = 2166136261u; // FNV-1a
   int c;
-  while ((c = in.Get()) > 0)
-  {
-    _text.push_back(static_cast<char>(c));
-    hash = (hash ^ static_cast<unsigned>(c)) * 16777619u;
-  }
+  while ((c = in.Get()) > 0) _text.push_back(static_cast<char>(c));
   if (c != 0 || _text.empty())
   {
     // The end of the data (reported by the serializer) or the empty name: read it again there.
@@ -65,6 +61,8 @@ void ParamNameCache::Load(SerializeBinStream &f, RStringBanked &name)
     f.TransferStringBanked(name);
     return;
   }
+  // Keyed, so that a file cannot choose names that probe one long run of slots.
+  unsigned hash = KeyedHash(_text.data(), _text.size());
   Slot &slot = Probe(_text, hash);
   if (slot.length != 0)
   {

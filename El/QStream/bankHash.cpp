@@ -105,7 +105,10 @@ void QFBank::GetHashRanges(AutoArray<QFBankHashRange> &out)
     if (entry.dataSize > 0 && !IsExcluded(entry.name.Data()))
       static_cast<AutoArray<QFBankHashRange> *>(context)->Append(QFBankHashRange{entry.startOffset, entry.dataSize});
   }, &out);
-  std::sort(out.begin(), out.end(), [](const QFBankHashRange &a, const QFBankHashRange &b) { return a.start < b.start; });
+  // A total order: the digest must not follow the entry map's order, which changes per run.
+  std::sort(out.begin(), out.end(), [](const QFBankHashRange &a, const QFBankHashRange &b) {
+    return a.start != b.start ? a.start < b.start : a.size < b.size;
+  });
 }
 
 void QFBank::HashRange(Sha1Calculator &sha, QIStream &in, unsigned offset, unsigned size)

@@ -264,9 +264,11 @@ void QFBank::RebuildIndex()
   _entries.ForEachItem([](QFBankEntry &entry, QFBankEntryMap *, void *context) {
     if (entry.dataSize > 0) static_cast<AutoArray<const QFBankEntry *> *>(context)->Append(&entry);
   }, &_index);
-  // Sorted by start offset; of two entries at one offset the first in map order stays.
-  std::stable_sort(_index.begin(), _index.end(),
-                   [](const QFBankEntry *a, const QFBankEntry *b) { return a->startOffset < b->startOffset; });
+  // Sorted by start offset; of two entries at one offset (held at the last offset past 4 GB)
+  // the one listed first in the bank stays, whatever the map's order in this run.
+  std::sort(_index.begin(), _index.end(), [](const QFBankEntry *a, const QFBankEntry *b) {
+    return a->startOffset != b->startOffset ? a->startOffset < b->startOffset : a->headerIndex < b->headerIndex;
+  });
   const QFBankEntry **end = std::unique(_index.begin(), _index.end(), [](const QFBankEntry *a, const QFBankEntry *b) {
     return a->startOffset == b->startOffset;
   });

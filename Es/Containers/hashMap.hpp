@@ -2,10 +2,12 @@
 #pragma once
 
 #include "Es/Containers/array.hpp"
+#include "Es/Containers/keyedHash.hpp"
 #include "Es/Strings/asciiNoCase.hpp"
 #include "Es/Strings/rString.hpp"
 
 /// Hash of a key: h = h * 33 + byte for every byte (unsigned, 32-bit), starting from `seed`.
+/// Fixed and easy to collide: the maps hash with the keyed hash instead.
 inline unsigned CalculateStringHash(const char *key, unsigned seed = 0)
 {
   unsigned h = seed;
@@ -21,34 +23,38 @@ inline unsigned CalculateStringHashNoCase(const char *key, unsigned seed = 0)
 }
 
 /// Key traits of MapStringToClass: the key of an item is its GetKey() text (the empty text for a
-/// null RString); keys compare exactly, byte by byte as unsigned values.
+/// null RString); keys compare exactly, byte by byte as unsigned values. Keys hash under the
+/// process's key: names read from a file cannot be chosen to fill one bucket, and bucket order
+/// (so the order of ForEachItem) differs from run to run.
 template <class T>
 struct MapClassTraits
 {
   static const char *GetKey(const T &item) { return item.GetKey(); }
   static int CmpKey(const char *a, const char *b) { return StrCompare(a, b); }
-  static unsigned CalculateHashValue(const char *key) { return CalculateStringHash(key); }
+  static unsigned CalculateHashValue(const char *key) { return KeyedStringHash(key); }
 };
 template <>
 struct MapClassTraits<RString>
 {
   static const char *GetKey(const RString &item) { return item.Data(); }
   static int CmpKey(const char *a, const char *b) { return StrCompare(a, b); }
-  static unsigned CalculateHashValue(const char *key) { return CalculateStringHash(key); }
+  static unsigned CalculateHashValue(const char *key) { return KeyedStringHash(key); }
 };
 
-/// Case-insensitive key traits: 'A' to 'Z' compare and hash as 'a' to 'z'.
+/// Case-insensitive key traits: 'A' to 'Z' compare and hash as 'a' to 'z' (folded before hashing).
 template <class T>
 struct MapClassTraitsNoCase : MapClassTraits<T>
 {
   static int CmpKey(const char *a, const char *b) { return AsciiCompareNoCase(a, b); }
-  static unsigned CalculateHashValue(const char *key) { return CalculateStringHashNoCase(key); }
+  static unsigned CalculateHashValue(const char *key) { return KeyedStringHashNoCase(key); }
 };
 
 /// A string-keyed hash set: items lie in buckets (one Container each) chosen by the key's hash
 /// modulo the bucket count. The bucket array is made on the first insert and given back when the
 /// set becomes empty. A set grows 15 -> 31 -> 63 ... buckets to keep at most FillLimit items per
-/// bucket on average. Failed lookups answer a pointer to the nil item of the set type.
+/// bucket on average; the keyed hash of the traits keeps every bucket near that average whatever
+/// names a file holds (an unkeyed one lets chosen names fill one bucket, and each insert and
+/// lookup then compares with all of them). Failed lookups answer a pointer to the nil item.
 /// No lock: one thread at a time, or the owner locks.
 template <class T, class Container = AutoArray<T, MemAllocD>, class Traits = MapClassTraits<T>,
           class Allocator = MemAllocD>

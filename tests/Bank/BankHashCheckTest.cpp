@@ -113,6 +113,28 @@ TEST(BankHashCheckTest, DigestsOfABank)
   EXPECT_EQ(bank.FindEntry("z.txt").startOffset, ranges[1].start);
 }
 
+TEST(BankHashCheckTest, RangesSharingAStartFollowTheirSizes)
+{
+  // Entries past 4 GB are all held at the last offset: their ranges go by size, never by the
+  // order of the entry map (which changes from run to run).
+  MemoryBank memory(BankWriter()
+                      .Raw({"huge.bin", 0, 0, 0, "abc", 0xFFFFFFF0u})
+                      .Raw({"b.bin", 0, 0, 0, "", 0x30u})
+                      .Raw({"c.bin", 0, 0, 0, "", 0x10u})
+                      .Raw({"d.bin", 0, 0, 0, "", 0x20u})
+                      .Build());
+  RecordingFrame frame; // the warnings of data past 4 GB
+  QFBank bank;
+  ASSERT_TRUE(bank.OpenBuffer(memory.Buffer()));
+  ASSERT_TRUE(bank.Load());
+  AutoArray<QFBankHashRange> ranges;
+  bank.GetHashRanges(ranges);
+  ASSERT_EQ(4, ranges.Size());
+  const uint32_t sizes[] = {0xFFFFFFF0u, 0x10, 0x20, 0x30};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(sizes[i], ranges[i].size) << i;
+  for (int i = 1; i < 4; ++i) EXPECT_EQ(0xFFFFFFFFu, ranges[i].start) << i;
+}
+
 TEST(BankHashCheckTest, ExcludedExtensionsLeaveTheContentDigest)
 {
   struct Variant

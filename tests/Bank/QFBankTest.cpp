@@ -1,6 +1,7 @@
 // QFBank: the three ways of opening, entry buffers, plain files, locking and unloading, decoders.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "El/QStream/fileFind.hpp"
 #include "El/QStream/ssCompress.hpp"
 #include "bankTestSupport.hpp"
+#include "tests/support/collidingNames.hpp"
 #include "tests/support/recordingFrame.hpp"
 #include "tools/bankwriter/bankWriter.hpp"
 
@@ -393,6 +395,29 @@ TEST(QFBankTest, ListFilesInRangeOfManyLongNames)
   std::string expected;
   for (const std::string &name : names) expected += (expected.empty() ? "" : ",") + name;
   EXPECT_EQ(expected, bank.ListFilesInRange(0, UINT_MAX).Data());
+}
+
+TEST(QFBankTest, EntryNamesOfOneUnkeyedHash)
+{
+  // Names that share one h * 33 hash: each entry is found (in any case) with its own data, and
+  // the listing keeps the bank's order.
+  std::vector<std::string> names = CollidingNames(4096, "dir\\");
+  BankWriter writer;
+  for (size_t i = 0; i < names.size(); ++i) writer.Stored(names[i], std::to_string(i));
+  MemoryBank memory(writer.Build());
+  QFBank bank;
+  ASSERT_TRUE(bank.OpenBuffer(memory.Buffer()));
+  ASSERT_TRUE(bank.Load());
+  AutoArray<const QFBankEntry *> entries;
+  bank.GetEntriesInBankOrder(entries);
+  ASSERT_EQ(4096, entries.Size());
+  for (int i = 0; i < 4096; ++i)
+  {
+    ASSERT_EQ(names[i], entries[i]->name.Data());
+    std::string upper = names[i];
+    for (char &c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    ASSERT_EQ(std::to_string(i), ReadEntry(bank, upper.c_str())) << upper;
+  }
 }
 
 TEST(QFBankTest, PropertiesAndLookups)

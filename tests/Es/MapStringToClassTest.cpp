@@ -1,12 +1,15 @@
-// Tests of MapStringToClass: hashes, bucket growth, replace and erase, the nil item, ForEachItem.
+// Tests of MapStringToClass: hashes, bucket growth, replace and erase, the nil item, ForEachItem,
+// names made to collide under the unkeyed hash.
 #include "Es/Containers/hashMap.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
 #include "testAllocator.hpp"
+#include "tests/support/collidingNames.hpp"
 #include "tests/support/recordingFrame.hpp"
 
 namespace
@@ -54,8 +57,8 @@ TEST(MapStringToClassTest, Hashes)
     EXPECT_EQ(c.noCase, CalculateStringHashNoCase(c.key, c.seed)) << c.key;
   }
   StringSet set;
-  EXPECT_EQ(108966 % 15, set.HashIndex("abc"));
-  EXPECT_EQ(108966 % 31, set.HashIndex("abc", 31));
+  EXPECT_EQ(static_cast<int>(KeyedStringHash("abc") % 15), set.HashIndex("abc")) << "the maps hash with the keyed hash";
+  EXPECT_EQ(static_cast<int>(KeyedStringHash("abc") % 31), set.HashIndex("abc", 31));
   EXPECT_EQ('a', AsciiToLower('A'));
   EXPECT_EQ('[', AsciiToLower('['));
   EXPECT_EQ('\xC1', AsciiToLower('\xC1'));
@@ -229,4 +232,60 @@ TEST(MapStringToClassTest, ForEachItemWithAFunctionThatInserts)
   });
   EXPECT_EQ(31, set.NTables());
   EXPECT_EQ(241u, seen.size()) << "nothing skipped";
+}
+
+TEST(MapStringToClassTest, NoCaseSetsHashFoldedKeys)
+{
+  StringSetNoCase set;
+  for (const char *key : {"Data\\Bank.PBO", "MIXED_case_9", "\xC1\xE1 Z"})
+  {
+    std::string lower = key;
+    for (char &c : lower) c = AsciiToLower(c);
+    for (int buckets : {15, 31, 1021, 65535})
+      EXPECT_EQ(set.HashIndex(lower.c_str(), buckets), set.HashIndex(key, buckets)) << key << " in " << buckets;
+  }
+}
+
+// Names made to share one h * 33 hash fill one bucket of an unkeyed map, and every insert and
+// lookup compares against all of them. Under the keyed hash they spread like any names: no
+// bucket holds more than a few times the average.
+TEST(MapStringToClassTest, NamesSharingTheOldHashSpreadOverTheBuckets)
+{
+  const int count = 8192;
+  std::vector<std::string> names = CollidingNames(count, "n");
+  for (const std::string &name : names)
+  {
+    ASSERT_EQ(CalculateStringHash(names[0].c_str()), CalculateStringHash(name.c_str())) << name;
+    ASSERT_EQ(CalculateStringHashNoCase(names[0].c_str()), CalculateStringHashNoCase(name.c_str())) << name;
+  }
+  auto longestBucket = [](const auto &set) {
+    int longest = 0;
+    for (int b = 0; b < set.NTables(); ++b) longest = std::max(longest, set.GetTable(b).Size());
+    return longest;
+  };
+  StringSet exact;
+  StringSetNoCase noCase;
+  for (const std::string &name : names)
+  {
+    exact.Insert(RString(name.c_str()));
+    noCase.Insert(RString(name.c_str()));
+  }
+  ASSERT_EQ(count, exact.NItems());
+  ASSERT_EQ(count, noCase.NItems());
+  EXPECT_EQ(1023, exact.NTables());
+  // About 8 items a bucket; 64 has a chance below 1e-30 for a keyed hash.
+  EXPECT_LT(longestBucket(exact), 64);
+  EXPECT_LT(longestBucket(noCase), 64);
+
+  // Every name is found (in upper case too where case is ignored), and erased.
+  for (const std::string &name : names)
+  {
+    std::string upper = name;
+    std::transform(upper.begin(), upper.end(), upper.begin(), [](char c) { return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c); });
+    ASSERT_TRUE(StringSet::NotNull(exact.Find(name.c_str()))) << name;
+    ASSERT_TRUE(StringSet::IsNull(exact.Find(upper.c_str()))) << upper;
+    ASSERT_STREQ(name.c_str(), noCase.Find(upper.c_str())->Data());
+  }
+  for (const std::string &name : names) ASSERT_TRUE(exact.Erase(name.c_str())) << name;
+  EXPECT_FALSE(exact.HasBuckets());
 }

@@ -1,6 +1,7 @@
 // The binarized format: exact bytes in version 8, older versions read, damaged files refused.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "El/ParamFile/paramFileContext.hpp"
 #include "El/QStream/serializeBin.hpp"
 #include "configTestHelpers.hpp"
+#include "tests/support/collidingNames.hpp"
 #include "tests/support/recordingFrame.hpp"
 
 namespace
@@ -172,6 +174,34 @@ TEST(ParamFileBinTest, LargeTreesWithRepeatedNamesRoundTrip)
   EXPECT_EQ(second.LookupEntry("C298").GetClass(), last->GetBaseClass());
   EXPECT_EQ(last->LookupEntry("m1")->GetValueRaw().Data(), second.LookupEntry("C0").GetClass()->LookupEntry("m1")->GetValueRaw().Data())
     << "equal texts share one banked block";
+}
+
+TEST(ParamFileBinTest, NamesOfOneUnkeyedHashLoadFromTextAndBinarized)
+{
+  // One class of values whose names share one h * 33 hash: the member index and the names
+  // read from the binarized file find each of them, in any case, and the order stays.
+  std::vector<std::string> names = CollidingNames(4096, "v");
+  ParamFile first;
+  ASSERT_EQ(ParamFileOK, ParseConfigText(first, ConfigValuesText(names)));
+  Bytes bytes = SavedBytes(first);
+  ParamFile second;
+  ASSERT_EQ(ParamFileOK, LoadBytes(second, bytes));
+  EXPECT_EQ(SavedText(first), SavedText(second));
+  for (ParamFile *file : {&first, &second})
+  {
+    ParamClass *values = file->LookupEntry("Values").GetClass();
+    ASSERT_TRUE(values);
+    ASSERT_EQ(4096, values->GetEntryCount());
+    for (int i = 0; i < 4096; ++i)
+    {
+      std::string upper = names[i];
+      for (char &c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      ParamEntryRef entry = values->LookupEntry(upper.c_str());
+      ASSERT_TRUE(entry.NotNull()) << upper;
+      EXPECT_EQ(names[i], entry->GetName().Data());
+      EXPECT_EQ(names[i], values->GetEntry(i)->GetName().Data());
+    }
+  }
 }
 
 TEST(ParamFileBinTest, SiblingsFindTheirBasesAmongTheMembersBeforeThem)

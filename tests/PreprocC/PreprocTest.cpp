@@ -6,6 +6,7 @@
 
 #include "El/PreprocC/preprocC.hpp"
 #include "tests/PreprocC/memoryPreprocessor.hpp"
+#include "tests/support/collidingNames.hpp"
 #include "tests/support/recordingFrame.hpp"
 
 namespace
@@ -176,6 +177,24 @@ TEST(PreprocTest, LongIdentifierIsCutAfter127Chars)
   std::string output = RunFiles({{"m", "#define " + first + " X\n" + first + rest + "\n"}}, ok);
   EXPECT_TRUE(ok);
   EXPECT_EQ(output, "\nX" + rest + "\n");
+}
+
+TEST(PreprocTest, MacrosOfOneUnkeyedHashAreEachExpanded)
+{
+  // Names that share one h * 33 hash; the last use line calls all of them, undefined ones stay.
+  std::vector<std::string> names = CollidingNames(4096, "M");
+  std::string uses, expected;
+  for (const std::string &name : names)
+  {
+    uses += name + " ";
+    expected += "1 ";
+  }
+  bool ok = false;
+  std::string output = RunFiles({{"m", DefinesText(names) + uses + "Mar\n#undef " + names[7] + "\n" + names[7] + "\n"}}, ok);
+  EXPECT_TRUE(ok);
+  const std::string tail = "1 1\n" + expected + "Mar\n\n" + names[7] + "\n";
+  ASSERT_GE(output.size(), tail.size());
+  EXPECT_EQ(tail, output.substr(output.size() - tail.size()));
 }
 
 TEST(PreprocTest, PredefinedMacros)

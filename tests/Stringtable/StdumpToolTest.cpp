@@ -1,8 +1,6 @@
 // The stdump tool: one "KEY=text" line per key of a stringtable in one language.
-#include <algorithm>
 #include <fstream>
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -12,22 +10,11 @@
 
 namespace
 {
-/// The lines of `text` sorted (the tool prints in the table's order).
-std::vector<std::string> SortedLines(const std::string &text)
-{
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-    lines.push_back(text.substr(start, end - start));
-  std::sort(lines.begin(), lines.end());
-  return lines;
-}
-
 TEST(StdumpToolTest, PrintsThePairsOfTheLanguage)
 {
   ToolRun run = RunTool("stdump", {CsvFixture("quoted.csv"), "czech"});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(SortedLines(run.out), (std::vector<std::string>{"SLASHES=ani /* tohle */", "URL=http://example.cz/"}));
+  EXPECT_EQ("SLASHES=ani /* tohle */\nURL=http://example.cz/\n", run.out) << "sorted by key";
 
   EXPECT_EQ(run.err, "") << "quiet when it works";
 

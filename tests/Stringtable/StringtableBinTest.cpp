@@ -1,4 +1,6 @@
 // The binarized stringtable: files written byte by byte, good and damaged.
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -7,42 +9,14 @@
 
 #include "El/Stringtable/stringtable.hpp"
 #include "El/Stringtable/stringtableBinFormat.hpp"
+#include "tests/Stringtable/stringtableBinBytes.hpp"
 #include "tests/Stringtable/stringtableTestSupport.hpp"
+#include "tests/support/collidingNames.hpp"
 #include "tests/support/recordingFrame.hpp"
 
 namespace
 {
-/// A little-endian int32.
-std::string I32(int64_t value)
-{
-  std::string bytes;
-  for (int i = 0; i < 4; ++i) bytes += static_cast<char>((static_cast<uint64_t>(value) >> (8 * i)) & 0xFF);
-  return bytes;
-}
-
-/// A zero-terminated string.
-std::string Z(const std::string &text) { return text + std::string(1, '\0'); }
-
-const std::string Magic = I32(StringtableBin::Magic);
-
-/// A whole file: languages, the offsets of their texts (computed), keys, then each language's texts.
-std::string File(const std::vector<std::string> &languages, const std::vector<std::string> &keys,
-                 const std::vector<std::vector<std::string>> &texts)
-{
-  std::string head = Magic + I32(static_cast<int64_t>(languages.size()));
-  for (const std::string &language : languages) head += Z(language);
-  std::string keyPart = I32(static_cast<int64_t>(keys.size()));
-  for (const std::string &key : keys) keyPart += Z(key);
-  size_t offset = head.size() + 4 + 4 * texts.size() + keyPart.size();
-  std::string offsets = I32(static_cast<int64_t>(texts.size())), body;
-  for (const std::vector<std::string> &column : texts)
-  {
-    offsets += I32(static_cast<int64_t>(offset + body.size()));
-    body += I32(static_cast<int64_t>(column.size()));
-    for (const std::string &text : column) body += Z(text);
-  }
-  return head + offsets + keyPart + body;
-}
+using namespace StringtableBinBytes;
 
 const std::string TwoLanguages =
   File({"English", "Czech"}, {"HELLO", "BYE"}, {{"Hello", "Bye"}, {"Ahoj", "Nashledanou"}});
@@ -129,6 +103,35 @@ TEST_F(StringtableGlobalsTest, BinarizedHugeCountsAreRefused)
     EXPECT_FALSE(table.ParseBinarized(in));
     EXPECT_EQ(Dump(table), "");
     EXPECT_FALSE(frame.Texts().empty());
+  }
+}
+// Keys that share one unkeyed hash, as CSV and binarized: every key loads and is found in any
+// case, and they spread over the table's buckets as ordinary keys do.
+TEST_F(StringtableGlobalsTest, KeysOfOneUnkeyedHashSpreadOverTheBuckets)
+{
+  std::vector<std::string> keys = CollidingNames(4096, "STR_");
+  const std::string csv = StringtableCsvText(keys);
+  const std::string bin = File({"English"}, keys, {std::vector<std::string>(keys.size(), "text")});
+  struct { const char *form; const std::string &bytes; bool (Stringtable::*parse)(QIStream &); } cases[] = {
+    {"CSV", csv, &Stringtable::ParseCsv},
+    {"binarized", bin, &Stringtable::ParseBinarized},
+  };
+  for (const auto &c : cases)
+  {
+    Stringtable table;
+    QIStrStream in(c.bytes.data(), static_cast<int>(c.bytes.size()));
+    ASSERT_TRUE((table.*c.parse)(in)) << c.form;
+    const Stringtable::ItemMap &items = table.GetItems();
+    ASSERT_EQ(4096, items.NItems()) << c.form;
+    int longest = 0;
+    for (int b = 0; b < items.NTables(); ++b) longest = std::max(longest, items.GetTable(b).Size());
+    EXPECT_LT(longest, 64) << c.form << ": about 8 keys a bucket";
+    for (std::string key : keys)
+    {
+      for (char &ch : key) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+      const StringtableItem *item = table.Find(key.c_str());
+      ASSERT_TRUE(item && std::string(item->text.Data()) == "text") << c.form << " " << key;
+    }
   }
 }
 } // namespace

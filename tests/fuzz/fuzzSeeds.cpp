@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,10 @@
 #include "tests/ParamFile/baseChain.hpp"
 #include "tests/ParamFile/configTestHelpers.hpp"
 #include "tests/Setup/packedBytes.hpp"
+#include "tests/Stringtable/stringtableBinBytes.hpp"
 #include "tests/fuzz/fuzzSupport.hpp"
 #include "tests/fuzz/scriptSigning.hpp"
+#include "tests/support/collidingNames.hpp"
 #include "tests/support/doublingMacros.hpp"
 
 namespace
@@ -102,6 +105,16 @@ std::string Lzo(const std::string &plain)
   return packed;
 }
 
+/// Names enough to fill the first buckets of a map many times over, all of one unkeyed hash.
+std::vector<std::string> SeedNames(const std::string &prefix) { return CollidingNames(256, prefix); }
+
+std::string CollidingBank()
+{
+  BankWriter writer;
+  for (const std::string &name : SeedNames("dir\\")) writer.Stored(name, "x");
+  return writer.Build();
+}
+
 void BankSeeds()
 {
   XorCoder::Register();
@@ -113,6 +126,7 @@ void BankSeeds()
     BankWriter().Packed("packed.txt", text).Stored("empty", "").Order(1).Build(),
     BankWriter().Property("encryption", "xortest").CodeHeaderList(coder).Coded("c.txt", "coded", coder).Build(),
     BankWriter().Versioned().Stored("x", "1").NoTrailer().Build(),
+    CollidingBank(),
   });
 }
 
@@ -183,7 +197,7 @@ void TextSeeds()
                     "STR_MACRO,MACRO_TEXT,\n";
   Seeds("stringtableCsv", {csv, std::string("#define MACRO_TEXT Expanded\n") + csv,
                            std::string("#include \"b\"\n") + csv + std::string(1, '\0') + "STR_B,From b,Z b\n",
-                           "LANGUAGE,English\n" + DoublingArguments(20)});
+                           "LANGUAGE,English\n" + DoublingArguments(20), StringtableCsvText(SeedNames("STR_"))});
 
   QOStrStream out;
   SerializeBinStream f(&out);
@@ -211,7 +225,8 @@ void TextSeeds()
   czech.Append(RString("Á"));
   czech.Append(RString("B"));
   f.TransferStringArray(czech);
-  Seeds("stringtableBin", {Contents(out)});
+  std::vector<std::string> keys = SeedNames("STR_");
+  Seeds("stringtableBin", {Contents(out), StringtableBinBytes::File({"English"}, keys, {std::vector<std::string>(keys.size(), "t")})});
 }
 
 void PreprocSeeds()
@@ -227,6 +242,7 @@ void PreprocSeeds()
     // (the reproducers hold ones past them).
     DoublingArguments(20),
     DoublingMacros(16, "", "##"),
+    DefinesText(SeedNames("M")),
   });
 }
 
@@ -240,7 +256,9 @@ const char *ConfigTexts[] = {
 void ConfigSeeds()
 {
   std::vector<std::string> texts, binaries;
-  for (const char *text : ConfigTexts)
+  std::vector<std::string> sources(std::begin(ConfigTexts), std::end(ConfigTexts));
+  sources.push_back(ConfigValuesText(SeedNames("v")));
+  for (const std::string &text : sources)
   {
     texts.push_back(text);
     ParamFile file;

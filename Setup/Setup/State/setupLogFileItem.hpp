@@ -4,6 +4,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "Es/Containers/keyedHash.hpp"
 #include "Setup/WinApp/cStringW.hpp"
 
 /// One uninstall log declared by the script (U line): its name, the Add/Remove Programs entry
@@ -38,5 +39,5 @@ public:
   CStringW _displayName;       ///< Add/Remove Programs display name
 
 private:
-  std::unordered_set<std::wstring> _entrySet; ///< _entries again, for the duplicate test
+  std::unordered_set<std::wstring, KeyedTextHasher> _entrySet; ///< _entries again, for the duplicate test
 };
