@@ -22,6 +22,14 @@ protected:
     return std::string(1, kind) + ":" + Utf8Path(relative) + "\r\n";
   }
   std::string Log() const { return ReadBytes(L"install\\Game\\UnInstall.log"); }
+  /// What the uninstall program does with a log file: its lines undone, newest first.
+  void ReplayLogFile(const wchar_t *relative)
+  {
+    std::string bytes = ReadBytes(relative);
+    UninstallLogText log = SplitUninstallLog(bytes.data(), bytes.size());
+    for (auto it = log.entries.rbegin(); it != log.entries.rend(); ++it)
+      ProcessUninstallLine(platform.Removal(), Utf8ToWide(it->data(), static_cast<int>(it->size())).c_str());
+  }
 };
 } // namespace
 
@@ -33,13 +41,19 @@ TEST_F(UninstallLogJournalTest, TheLogGrowsOnTheDiscFromTheMomentItsFolderExists
 
   MakeFolder(L"install\\Game");
   setup.SyncLogJournals();
-  std::string head = "Game\r\n" + Line('F', L"install\\Game\\UnInstall.log") + Line('D', L"install\\Game");
-  EXPECT_EQ(Log(), head) << "the log lists itself at once, and the line held back";
+  std::string head = "Game\r\n" + Line('D', L"install\\Game") + Line('F', L"install\\Game\\UnInstall.log");
+  EXPECT_EQ(Log(), head) << "the line held back, then the log's own, which the replay meets before its folder";
 
   setup.AddLogEntry(L"UnInstall.log", LogKindFile, Path(L"install\\Game\\a.txt"));
   EXPECT_EQ(Log(), head + Line('F', L"install\\Game\\a.txt"));
   setup.AddLogEntry(L"UnInstall.log", LogKindMachineKey, L"Software\\Game");
   EXPECT_EQ(Log(), head + Line('F', L"install\\Game\\a.txt") + "K:Software\\Game\r\n");
+
+  // Killed now: the log on the disc, replayed newest line first, takes everything away.
+  WriteFile(L"install\\Game\\a.txt");
+  ReplayLogFile(L"install\\Game\\UnInstall.log");
+  EXPECT_FALSE(Exists(L"install\\Game"));
+  MakeFolder(L"install\\Game");
 
   // The finished log is the one written without the journal.
   setup.WriteUninstallLogs();
@@ -167,4 +181,27 @@ TEST_F(UninstallLogJournalTest, ARollbackTakesAwayTheLogFileOfThisRunButNotOneTh
       EXPECT_NE(Log().find("old.txt"), std::string::npos) << c.name;
     }
   }
+}
+
+TEST_F(UninstallLogJournalTest, TheTemporaryInstallerFolderIsInTheLogOnlyWhileItIsThere)
+{
+  platform.tempFolder = Path(L"temp\\");
+  setup._systemLogs = {L"UnInstall.log"};
+  MakeFolder(L"temp\\Application - Installer\\extras");
+  WriteFile(L"temp\\Application - Installer\\setup.crc");
+  WriteFile(L"temp\\Application - Installer\\extras\\bonus.txt");
+  MakeFolder(L"install\\Game");
+
+  setup.BeginLogJournal();
+  std::string temp = Line('D', L"temp\\Application - Installer") + Line('F', L"temp\\Application - Installer\\setup.crc") +
+    Line('D', L"temp\\Application - Installer\\extras") + Line('F', L"temp\\Application - Installer\\extras\\bonus.txt");
+  EXPECT_EQ(Log(), "Game\r\n" + Line('F', L"install\\Game\\UnInstall.log") + temp)
+    << "each folder before what it holds: a killed run's log empties it first";
+
+  setup.AddLogEntry(L"UnInstall.log", LogKindFile, Path(L"install\\Game\\a.txt"));
+  setup.WriteUninstallLogs();
+  // The end of the run removes the folder and writes the logs again without it.
+  std::filesystem::remove_all(FakeSetupPlatform::LocalPath(Path(L"temp")));
+  setup.ForgetInstallerTemp();
+  EXPECT_EQ(Log(), "Game\r\n" + Line('F', L"install\\Game\\a.txt") + Line('F', L"install\\Game\\UnInstall.log"));
 }

@@ -7,14 +7,19 @@
 //   line 1: the name (as in the finished log);
 //   the entries of an earlier log of that name that this run did not add (an interrupted run's
 //   or an earlier version's);
-//   the F lines of the log files themselves (as the finished log lists them at its end);
-//   this run's entries, in the order added.
+//   this run's entries so far (the folders it made before the log could be written);
+//   the F lines of the log files themselves, as the finished log lists them at its end: the
+//   replay, newest line first, deletes the log before the folders that hold it;
+//   this run's later entries, in the order added.
 // Every line ends with CR LF, so a line that the end of the file cuts short is known and
 // skipped by its readers. The finished log (WriteUninstallLogs) replaces it whole.
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Setup/Common/uninstallLog.hpp"
+#include "Setup/Setup/State/setupGlobals.hpp"
 #include "Setup/Setup/State/setupObject.hpp"
 #include "Setup/Setup/State/systemIntegration.hpp"
 
@@ -31,6 +36,39 @@ void CSetupObject::BeginLogJournal()
 {
   _journalOn = true;
   SyncLogJournals();
+  RecordInstallerTemp();
+}
+
+void CSetupObject::RecordInstallerTemp()
+{
+  CStringW root = GetInstallerTempFolder(_platform, GProductName);
+  if (!_journalOn || root.IsEmpty() || !_platform.PathExists(root)) return;
+  // Each folder before what it holds: the replay, newest line first, empties it first.
+  std::vector<CStringW> folders{root};
+  for (size_t i = 0; i < folders.size(); ++i)
+  {
+    std::vector<std::pair<wchar_t, CStringW>> lines{{LogKindFolder, folders[i]}};
+    for (const SetupFolderEntry &entry : _platform.ListFolder(folders[i]))
+    {
+      CStringW path = folders[i] + L"\\" + entry.name;
+      if (entry.isFolder) folders.push_back(path);
+      else lines.emplace_back(LogKindFile, path);
+    }
+    for (const auto &line : lines)
+      for (const CStringW &log : _systemLogs)
+        if (AddLogEntry(log, line.first, line.second))
+          _installerTempLines.emplace_back(log, CStringW(MakeUninstallLine(line.first, line.second).c_str()));
+  }
+}
+
+void CSetupObject::ForgetInstallerTemp()
+{
+  if (_installerTempLines.empty()) return;
+  for (const auto &line : _installerTempLines)
+    for (int i = 0; i < _logs.GetSize(); ++i)
+      if (_logs[i]->_fileName == line.first) _logs[i]->WithdrawEntry(line.second);
+  _installerTempLines.clear();
+  if (_logsWritten) WriteUninstallLogs();
 }
 
 void CSetupObject::SyncLogJournals()
@@ -44,8 +82,8 @@ void CSetupObject::SyncLogJournal(CSetupLogFileItem &log, bool durable)
   CStringW path = LogFilePath(log._fileName);
   if (!log._journalStarted)
   {
-    // The F lines that the finished log adds at its end come first here: a log left by a killed
-    // run takes itself and the logs declared inside it away too.
+    // The F lines that the finished log adds at its end: a log left by a killed run takes itself
+    // and the logs declared inside it away too.
     CStringWArray ownFiles;
     for (int i = 0; i < _logs.GetSize(); ++i)
     {

@@ -66,9 +66,9 @@ std::string CSetupObject::LogFileBytes(const CSetupLogFileItem &log, const CStri
   for (const CStringW &entry : ownFiles) own.insert(entry.Str());
   for (const std::wstring &entry : log._earlierEntries)
     if (!log.Holds(entry) && !own.count(entry)) AppendUtf8Line(bytes, entry.c_str());
-  for (const CStringW &entry : ownFiles) AppendUtf8Line(bytes, entry);
   for (const CStringW &entry : log._entries)
     if (!entry.IsEmpty()) AppendUtf8Line(bytes, entry);
+  for (const CStringW &entry : ownFiles) AppendUtf8Line(bytes, entry);
   return bytes;
 }
 
@@ -91,6 +91,7 @@ void CSetupObject::WriteUninstallLogs()
     {
       log._journalStarted = true;
       log._journalWritten = log._entries.size();
+      _logsWritten = i + 1 == _logs.GetSize();
       continue;
     }
     _platform.RemoveFile(fresh);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "Setup/Setup/Formats/crcList.hpp"
@@ -220,6 +221,12 @@ public:
   /// through a killed process; only a power cut loses it, with the file itself), true for every
   /// change outside it, whose entry goes on the disc before the change.
   bool IsDurableEntry(wchar_t kind, const CStringW &text) const;
+  /// Records the temporary installer folder and what it holds now in the system logs: it is
+  /// removed at the end of the run, so a run killed before leaves it to the uninstall program.
+  void RecordInstallerTemp();
+  /// Takes those lines back once the end of the run has removed the folder, and writes the
+  /// logs again when they were written with them.
+  void ForgetInstallerTemp();
   /// Writes every log into the install folder (each through a new file that then replaces it).
   void WriteUninstallLogs();
   /// Undoes every log's entries, newest first.
@@ -230,7 +237,7 @@ public:
   /// as whole as the first installation.
   void ReadEarlierLogs();
   /// The bytes of a whole log file: its name line, the entries of an earlier log that this run
-  /// did not add itself, `ownFiles` (F lines of log files), then this run's entries.
+  /// did not add itself, this run's entries, then `ownFiles` (F lines of log files).
   std::string LogFileBytes(const CSetupLogFileItem &log, const CStringWArray &ownFiles) const;
   /// The file of log `name` in the install folder ("\UnInstall.log" adds no second "\").
   CStringW LogFilePath(const CStringW &name) const;
@@ -386,6 +393,9 @@ public:
   CStringWArray _checkFileEntries; ///< lines of the check-file list
   COwnedArray<CSetupLogFileItem> _logs; ///< uninstall logs being built
   bool _journalOn = false;        ///< the logs are kept on the disc as they grow
+  bool _logsWritten = false;      ///< WriteUninstallLogs has written every log
+  /// The lines of the temporary installer folder: (log, line) pairs, in the order added.
+  std::vector<std::pair<CStringW, CStringW>> _installerTempLines;
   CInstallationRecord _installationRecord; ///< folders and file-type keys the installation made
 };
 
