@@ -61,6 +61,9 @@ UninstallLogText SplitUninstallLog(const char *bytes, size_t size)
   while (p < end)
   {
     lineEnd = static_cast<const char *>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+    // Every line is written with its end: a last one without it was cut short (the writer was
+    // killed in the middle of it), and a cut path could name another file, folder or key.
+    if (!lineEnd && log.hasAppName) break;
     const char *stop = lineEnd ? lineEnd : end;
     log.entries.push_back(LineWithoutCr(p, stop));
     p = lineEnd ? lineEnd + 1 : end;

@@ -75,8 +75,8 @@ struct UninstallLogText
 
 /// Splits the bytes of a log file: a byte-order mark is skipped; lines end at LF, with a CR
 /// before it dropped; the first line is the application name, unless the text has no LF at all
-/// (then the whole text is one entry); the text after the last LF is an entry only when it is
-/// not empty.
+/// (then the whole text is one entry); the text after the last LF is no entry: the writer ends
+/// every line, so that text is a line cut short.
 UninstallLogText SplitUninstallLog(const char *bytes, size_t size);
 
 /// One log line taken apart.

@@ -183,7 +183,8 @@ TEST_F(SetupFileItemTest, RunAppSettings)
 {
   ASSERT_TRUE(Interpret({L"L:1", L"U:x:game.exe:Game:Game", L"Q:runapp:redist\\setup.exe.xz:/quiet:!done.txt", L"Q:runapp:tool.exe"}));
   EXPECT_EQ((CStringWArray{L"redist\\setup.exe.xz>redist\\setup.exe", L"tool.exe>tool.exe"}), Items());
-  EXPECT_TRUE(setup._fileItems[0]->_logNames.empty()) << "recorded in no log";
+  EXPECT_EQ(CStringWArray{L"game.log"}, setup._fileItems[0]->_logNames)
+    << "recorded like any file, for a run killed while the program runs";
   ASSERT_EQ(2, setup._runApps.GetSize());
   EXPECT_EQ(L"redist\\setup.exe", setup._runApps[0]->_destination);
   EXPECT_EQ(L"/quiet", setup._runApps[0]->_arguments);

@@ -50,6 +50,9 @@ public:
   std::map<std::string, std::string> resources;  ///< resources of the program / data module
   CStringW resourceModule;         ///< data-module path of the last resource lookup
   std::vector<CStringW> removed;   ///< files removed, in order
+  /// AppendToFile calls (path, durable), in order.
+  std::vector<std::pair<CStringW, bool>> appends;
+  bool failAppends = false;        ///< AppendToFile fails without writing
   std::vector<std::pair<CStringW, CStringW>> started; ///< StartProcess calls (folder, program)
   std::vector<CStringW> titleProductNames; ///< SetTitleProductName calls
   /// Registry values by RegistryPath(root, key, value name).
@@ -129,6 +132,14 @@ public:
   bool WriteWholeFile(const CStringW &path, const void *data, int size) override
   {
     std::ofstream out(LocalPath(path), std::ios::binary | std::ios::trunc);
+    out.write(static_cast<const char *>(data), size);
+    return out.good();
+  }
+  bool AppendToFile(const CStringW &path, const void *data, int size, bool durable) override
+  {
+    appends.push_back({path, durable});
+    if (failAppends) return false;
+    std::ofstream out(LocalPath(path), std::ios::binary | std::ios::app);
     out.write(static_cast<const char *>(data), size);
     return out.good();
   }

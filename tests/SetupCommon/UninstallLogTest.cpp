@@ -43,7 +43,9 @@ TEST(UninstallLogTest, SplittingAFile)
   } cases[] = {
     {"as written", "Game\r\nF:C:\\a.txt\r\nD:C:\\Games\r\n", true, "Game", {"F:C:\\a.txt", "D:C:\\Games"}},
     {"mark skipped", "\xEF\xBB\xBFGame\r\nF:x\r\n", true, "Game", {"F:x"}},
-    {"LF line ends", "Game\nF:x\nF:y", true, "Game", {"F:x", "F:y"}},
+    {"LF line ends", "Game\nF:x\nF:y\n", true, "Game", {"F:x", "F:y"}},
+    {"a last line without its end was cut short", "Game\r\nF:C:\\a.txt\r\nD:C:\\Ga", true, "Game", {"F:C:\\a.txt"}},
+    {"cut between CR and LF", "Game\r\nF:x\r", true, "Game", {}},
     {"empty line kept", "Game\r\n\r\nF:x\r\n", true, "Game", {"", "F:x"}},
     {"name only", "Game\r\n", true, "Game", {}},
     {"no line end at all: one entry", "F:x", false, "", {"F:x"}},

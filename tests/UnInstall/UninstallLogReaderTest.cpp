@@ -26,8 +26,10 @@ const std::string LongerLine = LongLine + "b";                   // 1024 bytes
 const LogCase LogCases[] = {
   {"as the setup program writes it", "Game\r\nD:C:\\G\r\nF:C:\\G\\a.exe\r\n", L"Game", {"F:C:\\G\\a.exe", "D:C:\\G"}},
   {"UTF-8 byte-order mark", "\xEF\xBB\xBFGame\r\nF:x\r\n", L"Game", {"F:x"}},
-  {"UTF-16 mark bytes are skipped too", "\xFF\xFEGame\nF:x", L"Game", {"F:x"}},
-  {"LF only, no final line end", "Game\nF:a\nF:b", L"Game", {"F:b", "F:a"}},
+  {"UTF-16 mark bytes are skipped too", "\xFF\xFEGame\nF:x\n", L"Game", {"F:x"}},
+  {"LF only", "Game\nF:a\nF:b\n", L"Game", {"F:b", "F:a"}},
+  {"a last line without its end was cut short by a killed setup: skipped", "Game\r\nD:C:\\Games\\Sample\r\nF:C:\\Games\\Sam",
+    L"Game", {"D:C:\\Games\\Sample"}},
   {"empty lines stay empty", "Game\r\n\r\nF:a\r\n", L"Game", {"F:a", ""}},
   {"no line feed: no name, one entry", "F:C:\\only", L"old", {"F:C:\\only"}},
   {"empty file", "", L"old", {}},

@@ -70,8 +70,7 @@ bool CSetupObject::BeginCopyItem(const CStringW &destination, const CStringW &so
     return false;
   }
 
-  // The folders were made just now: the worker starts without making them again.
-  HandItemToWorker();
+  // Recorded before the worker makes the file: a log cut short then still names it.
   for (const CStringW &log : item._logNames)
   {
     if (item._condition.IsEmpty())
@@ -79,6 +78,8 @@ bool CSetupObject::BeginCopyItem(const CStringW &destination, const CStringW &so
     else
       AddLogEntry(log, LogKindConditionalFile, item._condition + L":" + destination);
   }
+  // The folders were made just now: the worker starts without making them again.
+  HandItemToWorker();
   return true;
 }
 
@@ -169,14 +170,19 @@ bool CSetupObject::CreatePath(const CStringW &logName, const CStringW &path, boo
     CStringW level = full.Left(at);
     if (!allExist && !EnterFolder(level))
     {
+      // Recorded before it is made. Its log file may not exist yet (the level may be the
+      // install folder or above it): the line goes on the disc once it does, below.
+      bool recorded = !logName.IsEmpty() && AddLogEntry(logName, LogKindFolder, level);
       int error = MakeFolder(level);
       if (error == ENOENT) return false;
       // A level that appeared meanwhile (EEXIST) was not made here.
       if (error == 0) _installationRecord.AddFolder(level);
+      else if (recorded && !_installationRecord.MadeFolder(level)) WithdrawLogEntry(logName, LogKindFolder, level);
     }
     // Only levels the installation made are removed with it: a folder that was there before
     // (the user's own "D:\Games") stays, even when the removal leaves it empty.
     if (!logName.IsEmpty() && _installationRecord.MadeFolder(level)) AddLogEntry(logName, LogKindFolder, level);
   }
+  SyncLogJournals();
   return true;
 }

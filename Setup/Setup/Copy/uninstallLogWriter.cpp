@@ -1,22 +1,32 @@
 // Recording the uninstall logs while installing, and writing them into the install folder.
 #include <string>
+#include <unordered_set>
 
 #include "Es/Strings/pathSeparator.hpp"
 #include "Setup/Setup/Texts/localize.hpp"
 #include "Setup/Setup/State/setupObject.hpp"
 #include "Setup/Setup/State/systemIntegration.hpp"
+#include "Setup/Common/textConvert.hpp"
 #include "Setup/Common/textFormat.hpp"
 #include "Setup/Common/uninstallLog.hpp"
 
-void CSetupObject::AddLogEntry(const CStringW &logName, wchar_t kind, const CStringW &text)
+bool CSetupObject::AddLogEntry(const CStringW &logName, wchar_t kind, const CStringW &text)
 {
   for (int i = 0; i < _logs.GetSize(); ++i)
   {
     CSetupLogFileItem &log = *_logs[i];
     if (log._fileName != logName) continue;
-    log.AddEntry(MakeUninstallLine(kind, text));
-    return;
+    if (!log.AddEntry(MakeUninstallLine(kind, text))) return false;
+    if (_journalOn) SyncLogJournal(log, IsDurableEntry(kind, text));
+    return true;
   }
+  return false;
+}
+
+void CSetupObject::WithdrawLogEntry(const CStringW &logName, wchar_t kind, const CStringW &text)
+{
+  for (int i = 0; i < _logs.GetSize(); ++i)
+    if (_logs[i]->_fileName == logName) _logs[i]->WithdrawEntry(MakeUninstallLine(kind, text));
 }
 
 CStringW CSetupObject::LogFilePath(const CStringW &name) const
@@ -34,9 +44,32 @@ void CSetupObject::ReadEarlierLogs()
 {
   for (int i = 0; i < _logs.GetSize(); ++i)
   {
+    CSetupLogFileItem &log = *_logs[i];
     std::string bytes;
-    if (_platform.ReadWholeFile(LogFilePath(_logs[i]->_fileName), bytes)) _installationRecord.ReadEarlierLog(bytes);
+    if (!_platform.ReadWholeFile(LogFilePath(log._fileName), bytes)) continue;
+    _installationRecord.ReadEarlierLog(bytes);
+    log._hadEarlierLog = true;
+    // Its lines stay in this run's log: what an interrupted run (or an earlier version) made and
+    // this run does not make again is still removed with the game. A line cut short by the end
+    // of the file is not one.
+    UninstallLogText earlier = SplitUninstallLog(bytes.data(), bytes.size());
+    for (const std::string &entry : earlier.entries)
+      if (!entry.empty()) log.AddEarlierEntry(Utf8ToWide(entry.data(), static_cast<int>(entry.size())));
   }
+}
+
+std::string CSetupObject::LogFileBytes(const CSetupLogFileItem &log, const CStringWArray &ownFiles) const
+{
+  std::string bytes;
+  AppendUtf8Line(bytes, log._keyName);
+  std::unordered_set<std::wstring> own;
+  for (const CStringW &entry : ownFiles) own.insert(entry.Str());
+  for (const std::wstring &entry : log._earlierEntries)
+    if (!log.Holds(entry) && !own.count(entry)) AppendUtf8Line(bytes, entry.c_str());
+  for (const CStringW &entry : log._entries)
+    if (!entry.IsEmpty()) AppendUtf8Line(bytes, entry);
+  for (const CStringW &entry : ownFiles) AppendUtf8Line(bytes, entry);
+  return bytes;
 }
 
 void CSetupObject::WriteUninstallLogs()
@@ -48,17 +81,19 @@ void CSetupObject::WriteUninstallLogs()
 
   for (int i = 0; i < _logs.GetSize(); ++i)
   {
-    const CSetupLogFileItem &log = *_logs[i];
-    std::string bytes;
-    AppendUtf8Line(bytes, log._keyName);
-    for (const CStringW &entry : log._entries)
-      if (!entry.IsEmpty()) AppendUtf8Line(bytes, entry);
+    CSetupLogFileItem &log = *_logs[i];
+    std::string bytes = LogFileBytes(log, CStringWArray());
     // Written beside the log and then put in its place: a log written again after a finish
     // action stays whole when the new one cannot be written.
     CStringW path = LogFilePath(log._fileName), fresh = path + L".new";
     if (_platform.WriteWholeFile(fresh, bytes.data(), static_cast<int>(bytes.size())) &&
         _platform.Integration().ReplaceFile(fresh, path))
+    {
+      log._journalStarted = true;
+      log._journalWritten = log._entries.size();
+      _logsWritten = i + 1 == _logs.GetSize();
       continue;
+    }
     _platform.RemoveFile(fresh);
     // Without its log the installation could not be removed again: that is an error of the
     // installation, which the result step reports and rolls back.

@@ -160,7 +160,9 @@ void ParseRunAppSetting(CSetupObject &setup, const ScriptLine &line)
 {
   CStringW source = line.GetField(2);
   CStringW destination = StripCompressionSuffix(source);
-  setup._fileItems.Add(NewFileItem(setup, nullptr, source, destination));
+  // Its copy is deleted once it has run; the logs name it all the same, so that a run killed
+  // while the program runs leaves nothing that its log does not name.
+  setup._fileItems.Add(NewFileItem(setup, &setup._currentLogs, source, destination));
   auto run = std::make_unique<CSetupFileItem>();
   run->_destination = destination;
   run->_arguments = line.GetField(3);

@@ -1,8 +1,10 @@
 // CSetupLogFileItem: one uninstall log being built by the setup program.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "Es/Containers/keyedHash.hpp"
 #include "Setup/WinApp/cStringW.hpp"
@@ -30,6 +32,32 @@ public:
     return true;
   }
 
+  /// Takes back `entry` when the change it announced was not made; false when the log does not
+  /// hold it. A journal that has it on the disc keeps it there until the log is written whole
+  /// (undoing what was never done does nothing).
+  bool WithdrawEntry(const CStringW &entry)
+  {
+    if (_entrySet.erase(entry.Str()) == 0) return false;
+    for (size_t i = _entries.size(); i-- > 0;)
+      if (_entries[i] == entry)
+      {
+        _entries.erase(_entries.begin() + static_cast<std::ptrdiff_t>(i));
+        if (i < _journalWritten) --_journalWritten;
+        break;
+      }
+    return true;
+  }
+
+  /// True when `entry` was added in this run.
+  bool Holds(const std::wstring &entry) const { return _entrySet.count(entry) != 0; }
+
+  /// Keeps an entry of the log that an earlier installation (or an interrupted run) left under
+  /// this name; the log written by this run holds it too, unless this run adds it itself.
+  void AddEarlierEntry(const std::wstring &entry)
+  {
+    if (_earlierSet.insert(entry).second) _earlierEntries.push_back(entry);
+  }
+
   CStringWArray _linkedLogs;   ///< logs that receive this log's F line; holds its own name
   CStringW _fileName;          ///< the log's file name in the install folder
   CStringWArray _entries;      ///< entries ("kind:payload") in the order added
@@ -37,7 +65,12 @@ public:
   CStringW _uninstallProgram;  ///< uninstall program's file name
   CStringW _keyName;           ///< Add/Remove Programs key name; the file's first line
   CStringW _displayName;       ///< Add/Remove Programs display name
+  std::vector<std::wstring> _earlierEntries; ///< entries of an earlier log of this name, in file order
+  bool _hadEarlierLog = false; ///< an earlier log of this name was found in the install folder
+  bool _journalStarted = false; ///< this run's log file is in place in the install folder
+  size_t _journalWritten = 0;   ///< how many of _entries that file holds
 
 private:
-  std::unordered_set<std::wstring, KeyedTextHasher> _entrySet; ///< _entries again, for the duplicate test
+  std::unordered_set<std::wstring, KeyedTextHasher> _entrySet;   ///< _entries again, for the duplicate test
+  std::unordered_set<std::wstring, KeyedTextHasher> _earlierSet; ///< _earlierEntries again
 };

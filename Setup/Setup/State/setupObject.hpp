@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "Setup/Setup/Formats/crcList.hpp"
@@ -199,8 +200,33 @@ public:
   /// @name Uninstall logs and rollback
   /// @{
   /// Adds "kind:text" (`kind` one of the LogKind constants) to the log named `logName` unless
-  /// it holds it already.
-  void AddLogEntry(const CStringW &logName, wchar_t kind, const CStringW &text);
+  /// it holds it already; returns whether it was added. Once the journal is on, the entry is
+  /// on the log file before this returns (on the disc itself, unless it names a file inside
+  /// the install folder), so callers add it before the change it stands for.
+  bool AddLogEntry(const CStringW &logName, wchar_t kind, const CStringW &text);
+  /// Takes back an entry that AddLogEntry added for a change that then failed.
+  void WithdrawLogEntry(const CStringW &logName, wchar_t kind, const CStringW &text);
+  /// Turns the journal on (the copy begins): from now on every log is kept on the disc as it
+  /// grows, beginning with what an earlier log of its name held, so that a run killed at any
+  /// moment leaves a log that the uninstall program, or the next run, removes completely.
+  void BeginLogJournal();
+  /// Puts every log whose file is not yet in place into the install folder (once its folder
+  /// exists), and appends the entries that its file lacks, all on the disc.
+  void SyncLogJournals();
+  /// Puts the file of `log` in place, or appends the entries it lacks; with `durable`, on the
+  /// disc itself. A file that cannot be written yet (its folder is still missing) is tried
+  /// again at the next call.
+  void SyncLogJournal(CSetupLogFileItem &log, bool durable);
+  /// False for the entry of a file inside the install folder (the system's cache keeps it
+  /// through a killed process; only a power cut loses it, with the file itself), true for every
+  /// change outside it, whose entry goes on the disc before the change.
+  bool IsDurableEntry(wchar_t kind, const CStringW &text) const;
+  /// Records the temporary installer folder and what it holds now in the system logs: it is
+  /// removed at the end of the run, so a run killed before leaves it to the uninstall program.
+  void RecordInstallerTemp();
+  /// Takes those lines back once the end of the run has removed the folder, and writes the
+  /// logs again when they were written with them.
+  void ForgetInstallerTemp();
   /// Writes every log into the install folder (each through a new file that then replaces it).
   void WriteUninstallLogs();
   /// Undoes every log's entries, newest first.
@@ -210,6 +236,9 @@ public:
   /// it made is recorded again by this installation, so a reinstall or an upgrade is removed
   /// as whole as the first installation.
   void ReadEarlierLogs();
+  /// The bytes of a whole log file: its name line, the entries of an earlier log that this run
+  /// did not add itself, this run's entries, then `ownFiles` (F lines of log files).
+  std::string LogFileBytes(const CSetupLogFileItem &log, const CStringWArray &ownFiles) const;
   /// The file of log `name` in the install folder ("\UnInstall.log" adds no second "\").
   CStringW LogFilePath(const CStringW &name) const;
   /// @}
@@ -363,6 +392,10 @@ public:
   int32_t _stepAfterDirectX = StepOpenAL; ///< step to take when the DirectX installer has ended
   CStringWArray _checkFileEntries; ///< lines of the check-file list
   COwnedArray<CSetupLogFileItem> _logs; ///< uninstall logs being built
+  bool _journalOn = false;        ///< the logs are kept on the disc as they grow
+  bool _logsWritten = false;      ///< WriteUninstallLogs has written every log
+  /// The lines of the temporary installer folder: (log, line) pairs, in the order added.
+  std::vector<std::pair<CStringW, CStringW>> _installerTempLines;
   CInstallationRecord _installationRecord; ///< folders and file-type keys the installation made
 };
 

@@ -63,6 +63,9 @@ public:
   virtual bool PathExists(const CStringW &path) = 0;
   /// Creates or truncates the file and writes `size` bytes; false when any step failed.
   virtual bool WriteWholeFile(const CStringW &path, const void *data, int size) = 0;
+  /// Appends `size` bytes to the file, creating it when missing; with `durable`, returns only
+  /// once the system has them on the disc (a power cut keeps them). False when any step failed.
+  virtual bool AppendToFile(const CStringW &path, const void *data, int size, bool durable) = 0;
   /// Deletes the file; false when it could not be deleted.
   virtual bool RemoveFile(const CStringW &path) = 0;
   /// The file, folder and registry calls of the removal actions: the rollback and the clean-up

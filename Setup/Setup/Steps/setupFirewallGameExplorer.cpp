@@ -61,8 +61,13 @@ void CSetupObject::AddFirewallExceptions()
     CStringW program = installBase + value.Mid(colon + 1);
     // An exception the user had before stays theirs: the uninstall program must not take it.
     bool hadException = system.IsFirewallException(program);
-    if (!system.AddFirewallException(program, value.Left(colon)) || hadException) continue;
-    for (const CStringW &log : _systemLogs) AddLogEntry(log, LogKindFirewall, program);
+    // Recorded before it is added, taken back when it could not be.
+    std::vector<CStringW> recorded;
+    if (!hadException)
+      for (const CStringW &log : _systemLogs)
+        if (AddLogEntry(log, LogKindFirewall, program)) recorded.push_back(log);
+    if (system.AddFirewallException(program, value.Left(colon))) continue;
+    for (const CStringW &log : recorded) WithdrawLogEntry(log, LogKindFirewall, program);
   }
 }
 
@@ -83,5 +88,6 @@ void CSetupObject::RegisterWithGameExplorer()
     _result = ResultError;
     return;
   }
+  // The GUID is known only now: the line follows the registration at once.
   for (const CStringW &log : _systemLogs) AddLogEntry(log, LogKindGameExplorer, FormatGameExplorerGuid(guid) + L":" + library);
 }

@@ -34,6 +34,7 @@ CStringW FindInstaller(CSetupObject &setup, const wchar_t *name)
 void CSetupObject::RunDirectXSetup()
 {
   ExtractDirectXInstaller();
+  RecordInstallerTemp();
   CStringW path = FindInstaller(*this, DirectXSetupProgram);
   if (!_platform.CanOpenForRead(path) && !_discRoot.IsEmpty())
   {

@@ -60,10 +60,13 @@ public:
     EnsureTrailingBackslash(_installBase, setup._installFolder);
   }
 
-  /// Adds "kind:text" to every system log.
-  void AddSystemLogEntry(wchar_t kind, const CStringW &text)
+  /// Adds "kind:text" to every system log; returns the logs that did not hold it yet.
+  std::vector<CStringW> AddSystemLogEntry(wchar_t kind, const CStringW &text)
   {
-    for (const CStringW &log : _setup._systemLogs) _setup.AddLogEntry(log, kind, text);
+    std::vector<CStringW> added;
+    for (const CStringW &log : _setup._systemLogs)
+      if (_setup.AddLogEntry(log, kind, text)) added.push_back(log);
+    return added;
   }
 
   void AddRemovePrograms()
@@ -72,11 +75,19 @@ public:
     {
       const CSetupLogFileItem &log = *_setup._logs[i];
       CStringW key = UninstallKeys + log._keyName;
-      if (_registry.CreateKey(HkeyLocalMachine, key) != RemovalOk) continue;
+      // Every key is recorded before it is made and taken back when it could not be: a run
+      // killed in between leaves a log that names the key.
+      std::vector<CStringW> recorded;
+      for (const CStringW &linked : log._linkedLogs)
+        if (_setup.AddLogEntry(linked, LogKindMachineKey, key)) recorded.push_back(linked);
+      if (_registry.CreateKey(HkeyLocalMachine, key) != RemovalOk)
+      {
+        for (const CStringW &linked : recorded) _setup.WithdrawLogEntry(linked, LogKindMachineKey, key);
+        continue;
+      }
       CStringW program = log._prefixInstallFolder ? _setup._installFolder + log._uninstallProgram : log._uninstallProgram;
       _registry.WriteText(HkeyLocalMachine, key, UninstallStringValue, UninstallCommand(program));
       _registry.WriteText(HkeyLocalMachine, key, DisplayNameValue, log._displayName);
-      for (const CStringW &linked : log._linkedLogs) _setup.AddLogEntry(linked, LogKindMachineKey, key);
     }
   }
 
@@ -86,9 +97,13 @@ public:
     RemoveTrailingBackslash(main, _setup._installFolder);
     for (const CStringW &key : _setup._appKeys)
     {
-      if (_registry.CreateKey(HkeyLocalMachine, key) != RemovalOk) continue;
+      std::vector<CStringW> recorded = AddSystemLogEntry(LogKindMachineKey, key);
+      if (_registry.CreateKey(HkeyLocalMachine, key) != RemovalOk)
+      {
+        for (const CStringW &log : recorded) _setup.WithdrawLogEntry(log, LogKindMachineKey, key);
+        continue;
+      }
       _registry.WriteText(HkeyLocalMachine, key, MainValue, main);
-      AddSystemLogEntry(LogKindMachineKey, key);
     }
   }
 
@@ -143,6 +158,7 @@ public:
       OwnedFileTypeEx(extension, programId, program, icon, applicationId, version, WasThere(extension, L"", registered));
       return;
     }
+    AddSystemLogEntry(LogKindFileType, extension + L":" + applicationId);
     if (!registered)
     {
       if (_registry.CreateKey(HkeyClassesRoot, extension) == RemovalOk)
@@ -161,7 +177,6 @@ public:
       WriteClassesText(programId + ShellOpenCommandKey, L"", OpenCommand(program));
       WriteClassesText(programId + DefaultIconKey, L"", icon);
     }
-    AddSystemLogEntry(LogKindFileType, extension + L":" + applicationId);
   }
 
   void RegistryValue(const RegistryEntry &value)
@@ -173,7 +188,6 @@ public:
     // the key would take other programs' values with it.
     bool keyExisted = root == HkeyLocalMachine && _registry.OpenKey(root, value._key, RemovalKeyRead) == RemovalOk &&
       !InSystemLog(CStringW(L"K:") + value._key);
-    if (_registry.CreateKey(root, value._key) == RemovalOk) _registry.WriteText(root, value._key, value._valueName, data);
     if (root == HkeyLocalMachine)
     {
       if (keyExisted) AddSystemLogEntry(LogKindMachineValue, value._key + L":" + value._valueName);
@@ -181,6 +195,7 @@ public:
     }
     else if (root == HkeyCurrentUser)
       AddSystemLogEntry(LogKindUserValue, value._key + L":" + value._valueName);
+    if (_registry.CreateKey(root, value._key) == RemovalOk) _registry.WriteText(root, value._key, value._valueName, data);
   }
 
 private:
@@ -286,7 +301,8 @@ private:
       _registry.WriteNumber(HkeyClassesRoot, key, valueName, static_cast<uint32_t>(number));
   }
 
-  /// True when a system log holds `entry` (this installation made that key).
+  /// True when a system log holds `entry`, from this run or from an earlier log of its name
+  /// (this installation, or an interrupted run of it, made that key).
   bool InSystemLog(const CStringW &entry) const
   {
     for (int i = 0; i < _setup._logs.GetSize(); ++i)
@@ -297,6 +313,8 @@ private:
       if (!system) continue;
       for (const CStringW &held : log._entries)
         if (held.CompareNoCase(entry) == 0) return true;
+      for (const std::wstring &held : log._earlierEntries)
+        if (entry.CompareNoCase(held.c_str()) == 0) return true;
     }
     return false;
   }

@@ -15,9 +15,8 @@ constexpr int RunAppDeletePauseMs = 100;
 void CSetupObject::ReplayUninstallLog()
 {
   IRemovalPlatform &removal = _platform.Removal();
-  // No log lists the copies of the run-after programs. They go first: the folder lines that
-  // follow find their folders empty then (an installation cancelled before its post-install
-  // programs would otherwise keep its install folder).
+  // The copies of the run-after programs go first, with retries: one may still be ending, and
+  // the folder lines that follow find their folders empty then.
   CStringW folder;
   EnsureTrailingBackslash(folder, _installFolder);
   for (int i = 0; i < _runApps.GetSize(); ++i)
@@ -25,6 +24,12 @@ void CSetupObject::ReplayUninstallLog()
     CStringW path = folder + _runApps[i]->_destination;
     if (_platform.CanOpenForRead(path)) DeleteFileWithRetries(removal, path, RunAppDeleteTries, RunAppDeletePauseMs);
   }
+  // A log file this run put in place goes before the folders that hold it; one that took the
+  // place of an earlier log stays, with that log's lines: what the earlier installation made
+  // is still there to be removed.
+  _journalOn = false;
+  for (int i = 0; i < _logs.GetSize(); ++i)
+    if (_logs[i]->_journalStarted && !_logs[i]->_hadEarlierLog) _platform.RemoveFile(LogFilePath(_logs[i]->_fileName));
   // Newest entry first: files go before the folders that hold them.
   for (int i = 0; i < _logs.GetSize(); ++i)
   {

@@ -74,13 +74,16 @@ void CreateShortcuts(CSetupObject &setup, ShortcutPlace place)
     // Only the folders the installation made are recorded: the shell's own folders (the
     // desktop, the Start menu) are the user's and stay, even when the uninstall leaves them
     // empty.
+    // Each folder and the link are recorded before they are made: a log cut short right
+    // after still names them.
     std::vector<CStringW> made = InstallationLevels(setup, FolderOf(link));
-    if (!setup.CreatePath(CStringW(), link, true)) return;
     for (const CStringW &level : made)
     {
       setup._installationRecord.AddFolder(level);
       for (const CStringW &log : item._logNames) setup.AddLogEntry(log, LogKindFolder, level);
     }
+    if (!setup.CreatePath(CStringW(), link, true)) return;
+    for (const CStringW &log : item._logNames) setup.AddLogEntry(log, LogKindFile, link);
     SetupShortcut shortcut;
     shortcut.link = link;
     shortcut.target = installFolder + item._destination;
@@ -90,7 +93,6 @@ void CreateShortcuts(CSetupObject &setup, ShortcutPlace place)
     if (!item._icon.IsEmpty()) shortcut.icon = installFolder + item._icon;
     shortcut.iconIndex = item._iconIndex < 0 ? 0 : item._iconIndex;
     shell.CreateShortcut(shortcut);
-    for (const CStringW &log : item._logNames) setup.AddLogEntry(log, LogKindFile, link);
   }
 }
 } // namespace

@@ -68,5 +68,6 @@ int RunResultStep(CSetupObject &setup)
     setup.ReplayUninstallLog();
   }
   CleanUp(setup);
+  setup.ForgetInstallerTemp();
   return StepDone;
 }

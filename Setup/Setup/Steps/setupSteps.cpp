@@ -70,8 +70,10 @@ int CSetupObject::RunStep(int step)
     return StepResult;
   case StepCopyBegin:
   {
-    // A reinstall over an earlier installation finds its log still in place.
+    // A reinstall over an earlier installation, or a run after one that was interrupted, finds
+    // its log still in place; from here on every log is kept on the disc as it grows.
     ReadEarlierLogs();
+    BeginLogJournal();
     std::lock_guard<SetupLock> guard(_copyLock);
     _copiedBytes = 0;
     return StepCopy;

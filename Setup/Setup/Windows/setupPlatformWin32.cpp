@@ -99,6 +99,15 @@ public:
     return fclose(f) == 0 && written;
   }
 
+  bool AppendToFile(const CStringW &path, const void *data, int size, bool durable) override
+  {
+    FILE *f = _wfopen(path, L"ab");
+    if (!f) return false;
+    bool written = fwrite(data, 1, size, f) == static_cast<size_t>(size) && fflush(f) == 0;
+    if (written && durable) written = _commit(_fileno(f)) == 0;
+    return fclose(f) == 0 && written;
+  }
+
   bool RemoveFile(const CStringW &path) override { return _wremove(path) == 0; }
 
   const void *LoadSetupResource(const CStringW &dataModulePath, const char *name, int &size) override

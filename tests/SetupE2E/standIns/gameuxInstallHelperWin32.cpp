@@ -3,8 +3,10 @@
 // index, texts). AddToGameExplorerA hands out a fixed GUID, or fails with E_FAIL when
 // "GameuxInstallHelper.fail" exists, and as the real library when the definition file or the
 // install folder does not open by the ANSI path it was given. "GameuxInstallHelper.sleep" holds
-// the milliseconds that AddToGameExplorerA takes first. These files lie in the records folder:
-// the one the environment variable STANDIN_RECORDS names, else the library's own.
+// the milliseconds that AddToGameExplorerA takes first; with "GameuxInstallHelper.kill" it
+// ends the program that loaded it in the middle of the registration (exit code 255). These
+// files lie in the records folder: the one the environment variable STANDIN_RECORDS names,
+// else the library's own.
 #include <windows.h>
 
 #include <cstdio>
@@ -41,6 +43,8 @@ extern "C" __declspec(dllexport) HRESULT WINAPI AddToGameExplorerA(const char *g
     if (std::fscanf(sleep, "%d", &ms) == 1 && ms > 0) Sleep(static_cast<DWORD>(ms));
     std::fclose(sleep);
   }
+  if (GetFileAttributesW((StandInFolder() + L"GameuxInstallHelper.kill").c_str()) != INVALID_FILE_ATTRIBUTES)
+    TerminateProcess(GetCurrentProcess(), 255);
   if (GetFileAttributesW((StandInFolder() + L"GameuxInstallHelper.fail").c_str()) != INVALID_FILE_ATTRIBUTES) return E_FAIL;
   // The real library reads the definition file and the folder through these ANSI paths.
   if (GetFileAttributesA(gdf) == INVALID_FILE_ATTRIBUTES || GetFileAttributesA(installFolder) == INVALID_FILE_ATTRIBUTES)

@@ -3,9 +3,13 @@
 // "args=<command-line arguments>|cwd=<current folder>". "<name>.exit" holds the exit code to
 // end with (0 without it) and "<name>.sleep" the milliseconds to run first (0 without it), so
 // that tests choose success, failure and time; after a sleep a second line tells whether the
-// current folder is still there ("ended|cwd there" or "ended|cwd gone"). These files lie in the
-// folder that the environment variable STANDIN_RECORDS names, else beside the program.
+// current folder is still there ("ended|cwd there" or "ended|cwd gone"). With "<name>.kill" it
+// first ends the program that started it, as the task manager would (exit code 255). These
+// files lie in the folder that the environment variable STANDIN_RECORDS names, else beside the
+// program.
 #include <windows.h>
+
+#include <tlhelp32.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +42,24 @@ int ReadNumber(const std::wstring &path, int fallback)
   return value;
 }
 
+/// Ends the process that started this one; false when it is not found or cannot be ended.
+bool EndParent()
+{
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return false;
+  PROCESSENTRY32W entry = {};
+  entry.dwSize = sizeof entry;
+  DWORD parent = 0;
+  for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+    if (entry.th32ProcessID == GetCurrentProcessId()) parent = entry.th32ParentProcessID;
+  CloseHandle(snapshot);
+  HANDLE process = parent ? OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, parent) : nullptr;
+  if (!process) return false;
+  bool ended = TerminateProcess(process, 255) && WaitForSingleObject(process, INFINITE) == WAIT_OBJECT_0;
+  CloseHandle(process);
+  return ended;
+}
+
 /// The arguments of this process's command line: what follows the program's own name.
 std::wstring Arguments()
 {
@@ -61,6 +83,12 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     std::fwprintf(calls, L"args=%ls|cwd=%ls\n", Arguments().c_str(), folder);
     std::fclose(calls);
   }
+  if (GetFileAttributesW((base + L".kill").c_str()) != INVALID_FILE_ATTRIBUTES)
+    if (FILE *calls = _wfopen((base + L".calls.txt").c_str(), L"a, ccs=UTF-8"))
+    {
+      std::fwprintf(calls, L"killed parent|%ls\n", EndParent() ? L"yes" : L"no");
+      std::fclose(calls);
+    }
   int sleep = ReadNumber(base + L".sleep", 0);
   if (sleep > 0)
   {

@@ -1,0 +1,127 @@
+// The uninstall logs kept on the disc while the installation runs: each log file is put in
+// place as soon as the install folder exists and grows by one line before each change, so that
+// a process killed (or a power cut) at any moment leaves a log that the uninstall program
+// removes completely, and that the next run takes over.
+//
+// A log file while it grows:
+//   line 1: the name (as in the finished log);
+//   the entries of an earlier log of that name that this run did not add (an interrupted run's
+//   or an earlier version's);
+//   this run's entries so far (the folders it made before the log could be written);
+//   the F lines of the log files themselves, as the finished log lists them at its end: the
+//   replay, newest line first, deletes the log before the folders that hold it;
+//   this run's later entries, in the order added.
+// Every line ends with CR LF, so a line that the end of the file cuts short is known and
+// skipped by its readers. The finished log (WriteUninstallLogs) replaces it whole.
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Setup/Common/uninstallLog.hpp"
+#include "Setup/Setup/State/setupGlobals.hpp"
+#include "Setup/Setup/State/setupObject.hpp"
+#include "Setup/Setup/State/systemIntegration.hpp"
+
+namespace
+{
+/// True when `path` lies inside `folder` (which ends with a separator), regardless of case.
+bool IsInside(const CStringW &path, const CStringW &folder)
+{
+  return path.GetLength() > folder.GetLength() && path.Left(folder.GetLength()).CompareNoCase(folder) == 0;
+}
+} // namespace
+
+void CSetupObject::BeginLogJournal()
+{
+  _journalOn = true;
+  SyncLogJournals();
+  RecordInstallerTemp();
+}
+
+void CSetupObject::RecordInstallerTemp()
+{
+  CStringW root = GetInstallerTempFolder(_platform, GProductName);
+  if (!_journalOn || root.IsEmpty() || !_platform.PathExists(root)) return;
+  // Each folder before what it holds: the replay, newest line first, empties it first.
+  std::vector<CStringW> folders{root};
+  for (size_t i = 0; i < folders.size(); ++i)
+  {
+    std::vector<std::pair<wchar_t, CStringW>> lines{{LogKindFolder, folders[i]}};
+    for (const SetupFolderEntry &entry : _platform.ListFolder(folders[i]))
+    {
+      CStringW path = folders[i] + L"\\" + entry.name;
+      if (entry.isFolder) folders.push_back(path);
+      else lines.emplace_back(LogKindFile, path);
+    }
+    for (const auto &line : lines)
+      for (const CStringW &log : _systemLogs)
+        if (AddLogEntry(log, line.first, line.second))
+          _installerTempLines.emplace_back(log, CStringW(MakeUninstallLine(line.first, line.second).c_str()));
+  }
+}
+
+void CSetupObject::ForgetInstallerTemp()
+{
+  if (_installerTempLines.empty()) return;
+  for (const auto &line : _installerTempLines)
+    for (int i = 0; i < _logs.GetSize(); ++i)
+      if (_logs[i]->_fileName == line.first) _logs[i]->WithdrawEntry(line.second);
+  _installerTempLines.clear();
+  if (_logsWritten) WriteUninstallLogs();
+}
+
+void CSetupObject::SyncLogJournals()
+{
+  if (!_journalOn) return;
+  for (int i = 0; i < _logs.GetSize(); ++i) SyncLogJournal(*_logs[i], true);
+}
+
+void CSetupObject::SyncLogJournal(CSetupLogFileItem &log, bool durable)
+{
+  CStringW path = LogFilePath(log._fileName);
+  if (!log._journalStarted)
+  {
+    // The F lines that the finished log adds at its end: a log left by a killed run takes itself
+    // and the logs declared inside it away too.
+    CStringWArray ownFiles;
+    for (int i = 0; i < _logs.GetSize(); ++i)
+    {
+      const CStringWArray &linked = _logs[i]->_linkedLogs;
+      if (std::find(linked.begin(), linked.end(), log._fileName) != linked.end())
+        ownFiles.push_back(MakeUninstallLine(LogKindFile, LogFilePath(_logs[i]->_fileName)).c_str());
+    }
+    std::string bytes = LogFileBytes(log, ownFiles);
+    // Made beside the log and then put in its place: an earlier log stays whole until the new
+    // one, which holds its lines, is on the disc.
+    CStringW fresh = path + L".new";
+    if (!_platform.WriteWholeFile(fresh, bytes.data(), static_cast<int>(bytes.size()))) return;
+    if (!_platform.AppendToFile(fresh, "", 0, true) || !_platform.Integration().ReplaceFile(fresh, path))
+    {
+      _platform.RemoveFile(fresh);
+      return;
+    }
+    log._journalStarted = true;
+    log._journalWritten = log._entries.size();
+    return;
+  }
+  if (log._journalWritten >= log._entries.size()) return;
+  std::string bytes;
+  for (size_t i = log._journalWritten; i < log._entries.size(); ++i)
+    if (!log._entries[i].IsEmpty()) AppendUtf8Line(bytes, log._entries[i]);
+  if (_platform.AppendToFile(path, bytes.data(), static_cast<int>(bytes.size()), durable))
+    log._journalWritten = log._entries.size();
+}
+
+bool CSetupObject::IsDurableEntry(wchar_t kind, const CStringW &text) const
+{
+  CStringW folder;
+  EnsureTrailingBackslash(folder, _installFolder);
+  if (kind == LogKindFile) return !IsInside(text, folder);
+  if (kind == LogKindConditionalFile)
+  {
+    int colon = text.Find(L':');
+    return colon < 0 || !IsInside(text.Mid(colon + 1), folder);
+  }
+  return true;
+}

@@ -1,0 +1,207 @@
+// The uninstall logs kept on the disc while the installation runs: what a killed run leaves,
+// what the next run takes over, and what a rollback takes away.
+#include <gtest/gtest.h>
+
+#include "Setup/Common/uninstallLog.hpp"
+#include "tests/Setup/installRecordSupport.hpp"
+
+namespace
+{
+class UninstallLogJournalTest : public InstallRecordFixture
+{
+protected:
+  UninstallLogJournalTest() : InstallRecordFixture("logJournal")
+  {
+    DeclareLog(L"UnInstall.log", L"Game");
+    setup._installFolder = Path(L"install\\Game");
+  }
+
+  /// "kind:path" of `relative` with CR LF, as a log file holds it.
+  std::string Line(char kind, const wchar_t *relative) const
+  {
+    return std::string(1, kind) + ":" + Utf8Path(relative) + "\r\n";
+  }
+  std::string Log() const { return ReadBytes(L"install\\Game\\UnInstall.log"); }
+  /// What the uninstall program does with a log file: its lines undone, newest first.
+  void ReplayLogFile(const wchar_t *relative)
+  {
+    std::string bytes = ReadBytes(relative);
+    UninstallLogText log = SplitUninstallLog(bytes.data(), bytes.size());
+    for (auto it = log.entries.rbegin(); it != log.entries.rend(); ++it)
+      ProcessUninstallLine(platform.Removal(), Utf8ToWide(it->data(), static_cast<int>(it->size())).c_str());
+  }
+};
+} // namespace
+
+TEST_F(UninstallLogJournalTest, TheLogGrowsOnTheDiscFromTheMomentItsFolderExists)
+{
+  setup.BeginLogJournal();
+  setup.AddLogEntry(L"UnInstall.log", LogKindFolder, Path(L"install\\Game"));
+  EXPECT_FALSE(Exists(L"install\\Game\\UnInstall.log")) << "the folder is not made yet";
+
+  MakeFolder(L"install\\Game");
+  setup.SyncLogJournals();
+  std::string head = "Game\r\n" + Line('D', L"install\\Game") + Line('F', L"install\\Game\\UnInstall.log");
+  EXPECT_EQ(Log(), head) << "the line held back, then the log's own, which the replay meets before its folder";
+
+  setup.AddLogEntry(L"UnInstall.log", LogKindFile, Path(L"install\\Game\\a.txt"));
+  EXPECT_EQ(Log(), head + Line('F', L"install\\Game\\a.txt"));
+  setup.AddLogEntry(L"UnInstall.log", LogKindMachineKey, L"Software\\Game");
+  EXPECT_EQ(Log(), head + Line('F', L"install\\Game\\a.txt") + "K:Software\\Game\r\n");
+
+  // Killed now: the log on the disc, replayed newest line first, takes everything away.
+  WriteFile(L"install\\Game\\a.txt");
+  ReplayLogFile(L"install\\Game\\UnInstall.log");
+  EXPECT_FALSE(Exists(L"install\\Game"));
+  MakeFolder(L"install\\Game");
+
+  // The finished log is the one written without the journal.
+  setup.WriteUninstallLogs();
+  EXPECT_EQ(Log(), "Game\r\n" + Line('D', L"install\\Game") + Line('F', L"install\\Game\\a.txt") +
+    "K:Software\\Game\r\n" + Line('F', L"install\\Game\\UnInstall.log"));
+  EXPECT_EQ(setup._result, ResultOK);
+}
+
+TEST_F(UninstallLogJournalTest, OnlyAFileInsideTheInstallFolderWaitsForTheSystemToWriteItsLine)
+{
+  struct Case
+  {
+    const char *name;
+    wchar_t kind;
+    CStringW text;
+    bool durable;
+  } cases[] = {
+    {"installed file", LogKindFile, Path(L"install\\Game\\data\\a.pak"), false},
+    {"file under a condition", LogKindConditionalFile, L"!a.exe:" + Path(L"install\\Game\\a.txt"), false},
+    {"install folder in other letter case", LogKindFile, Path(L"INSTALL\\GAME\\a.txt"), false},
+    {"shortcut outside", LogKindFile, Path(L"menu\\Game.lnk"), true},
+    {"a folder beside it whose name begins alike", LogKindFile, Path(L"install\\Game2\\a.txt"), true},
+    {"the folder itself", LogKindFolder, Path(L"install\\Game"), true},
+    {"a folder inside", LogKindFolder, Path(L"install\\Game\\data"), true},
+    {"registry key", LogKindMachineKey, L"Software\\Game", true},
+    {"firewall exception of an installed program", LogKindFirewall, Path(L"install\\Game\\a.exe"), true},
+  };
+  for (const Case &c : cases) EXPECT_EQ(setup.IsDurableEntry(c.kind, c.text), c.durable) << c.name;
+
+  // And so the lines reach the file.
+  MakeFolder(L"install\\Game");
+  setup.BeginLogJournal();
+  platform.appends.clear();
+  setup.AddLogEntry(L"UnInstall.log", LogKindFile, Path(L"install\\Game\\a.txt"));
+  setup.AddLogEntry(L"UnInstall.log", LogKindMachineKey, L"Software\\Game");
+  ASSERT_EQ(platform.appends.size(), 2u);
+  EXPECT_FALSE(platform.appends[0].second);
+  EXPECT_TRUE(platform.appends[1].second);
+}
+
+TEST_F(UninstallLogJournalTest, ALineThatCouldNotBeAppendedGoesWithTheNext)
+{
+  MakeFolder(L"install\\Game");
+  setup.BeginLogJournal();
+  platform.failAppends = true;
+  setup.AddLogEntry(L"UnInstall.log", LogKindFile, Path(L"install\\Game\\a.txt"));
+  platform.failAppends = false;
+  setup.AddLogEntry(L"UnInstall.log", LogKindFile, Path(L"install\\Game\\b.txt"));
+  EXPECT_EQ(Log(), "Game\r\n" + Line('F', L"install\\Game\\UnInstall.log") + Line('F', L"install\\Game\\a.txt") +
+    Line('F', L"install\\Game\\b.txt"));
+}
+
+TEST_F(UninstallLogJournalTest, AWithdrawnLineLeavesTheFinishedLog)
+{
+  MakeFolder(L"install\\Game");
+  setup.BeginLogJournal();
+  setup.AddLogEntry(L"UnInstall.log", LogKindMachineKey, L"Software\\Failed");
+  setup.WithdrawLogEntry(L"UnInstall.log", LogKindMachineKey, L"Software\\Failed");
+  setup.AddLogEntry(L"UnInstall.log", LogKindMachineKey, L"Software\\Game");
+  // On the disc the withdrawn line stays until the log is written whole: undoing a key that
+  // was never made does nothing.
+  EXPECT_EQ(Log(), "Game\r\n" + Line('F', L"install\\Game\\UnInstall.log") + "K:Software\\Failed\r\nK:Software\\Game\r\n");
+  setup.WriteUninstallLogs();
+  EXPECT_EQ(Log(), "Game\r\nK:Software\\Game\r\n" + Line('F', L"install\\Game\\UnInstall.log"));
+}
+
+TEST_F(UninstallLogJournalTest, TheNextRunKeepsTheLinesOfALogThatWasCutShort)
+{
+  // A run killed while it wrote its log: the last line has no end.
+  MakeFolder(L"install\\Game");
+  WriteFile(L"install\\Game\\UnInstall.log", "Game\r\n" + Line('F', L"install\\Game\\UnInstall.log") +
+    Line('D', L"install") + Line('D', L"install\\Game") + Line('F', L"install\\Game\\old.txt") +
+    "K:Software\\Game\r\n" + Line('F', L"install\\Game\\a.txt") + "C:.sgs");
+
+  setup.ReadEarlierLogs();
+  setup.BeginLogJournal();
+  std::string earlier = Line('D', L"install") + Line('D', L"install\\Game") + Line('F', L"install\\Game\\old.txt") +
+    "K:Software\\Game\r\n" + Line('F', L"install\\Game\\a.txt");
+  EXPECT_EQ(Log(), "Game\r\n" + earlier + Line('F', L"install\\Game\\UnInstall.log"))
+    << "the earlier lines are on the disc before this run changes anything; the cut one is gone";
+
+  // This run makes a.txt again and ends: its own lines follow what it did not make again.
+  setup.AddLogEntry(L"UnInstall.log", LogKindFile, Path(L"install\\Game\\a.txt"));
+  setup.AddLogEntry(L"UnInstall.log", LogKindFile, Path(L"install\\Game\\b.txt"));
+  setup.WriteUninstallLogs();
+  EXPECT_EQ(Log(), "Game\r\n" + Line('D', L"install") + Line('D', L"install\\Game") +
+    Line('F', L"install\\Game\\old.txt") + "K:Software\\Game\r\n" + Line('F', L"install\\Game\\a.txt") +
+    Line('F', L"install\\Game\\b.txt") + Line('F', L"install\\Game\\UnInstall.log"));
+  EXPECT_TRUE(setup._installationRecord.MadeFolder(Path(L"install"))) << "its folders count as made";
+}
+
+TEST_F(UninstallLogJournalTest, ARollbackTakesAwayTheLogFileOfThisRunButNotOneThatHeldAnEarlierLog)
+{
+  struct Case
+  {
+    const char *name;
+    bool earlierLog;
+    bool logStays;
+  } cases[] = {
+    {"first installation", false, false},
+    {"over an earlier log", true, true},
+  };
+  for (const Case &c : cases)
+  {
+    std::filesystem::remove_all(FakeSetupPlatform::LocalPath(Path(L"install\\Game")));
+    setup._logs.RemoveAll();
+    setup._currentLogs.clear();
+    setup._installationRecord = CInstallationRecord();
+    DeclareLog(L"UnInstall.log", L"Game");
+    MakeFolder(L"install\\Game");
+    if (c.earlierLog) WriteFile(L"install\\Game\\UnInstall.log", "Game\r\n" + Line('F', L"install\\Game\\old.txt"));
+    setup.ReadEarlierLogs();
+    setup.BeginLogJournal();
+    setup.AddLogEntry(L"UnInstall.log", LogKindFolder, Path(L"install\\Game"));
+    WriteFile(L"install\\Game\\a.txt");
+    setup.AddLogEntry(L"UnInstall.log", LogKindFile, Path(L"install\\Game\\a.txt"));
+
+    setup.ReplayUninstallLog();
+
+    EXPECT_FALSE(Exists(L"install\\Game\\a.txt")) << c.name;
+    EXPECT_EQ(Exists(L"install\\Game\\UnInstall.log"), c.logStays) << c.name;
+    EXPECT_EQ(Exists(L"install\\Game"), c.logStays) << c.name << ": the folder goes once it is empty";
+    if (c.logStays)
+    {
+      EXPECT_NE(Log().find("old.txt"), std::string::npos) << c.name;
+    }
+  }
+}
+
+TEST_F(UninstallLogJournalTest, TheTemporaryInstallerFolderIsInTheLogOnlyWhileItIsThere)
+{
+  platform.tempFolder = Path(L"temp\\");
+  setup._systemLogs = {L"UnInstall.log"};
+  MakeFolder(L"temp\\Application - Installer\\extras");
+  WriteFile(L"temp\\Application - Installer\\setup.crc");
+  WriteFile(L"temp\\Application - Installer\\extras\\bonus.txt");
+  MakeFolder(L"install\\Game");
+
+  setup.BeginLogJournal();
+  std::string temp = Line('D', L"temp\\Application - Installer") + Line('F', L"temp\\Application - Installer\\setup.crc") +
+    Line('D', L"temp\\Application - Installer\\extras") + Line('F', L"temp\\Application - Installer\\extras\\bonus.txt");
+  EXPECT_EQ(Log(), "Game\r\n" + Line('F', L"install\\Game\\UnInstall.log") + temp)
+    << "each folder before what it holds: a killed run's log empties it first";
+
+  setup.AddLogEntry(L"UnInstall.log", LogKindFile, Path(L"install\\Game\\a.txt"));
+  setup.WriteUninstallLogs();
+  // The end of the run removes the folder and writes the logs again without it.
+  std::filesystem::remove_all(FakeSetupPlatform::LocalPath(Path(L"temp")));
+  setup.ForgetInstallerTemp();
+  EXPECT_EQ(Log(), "Game\r\n" + Line('F', L"install\\Game\\a.txt") + Line('F', L"install\\Game\\UnInstall.log"));
+}
