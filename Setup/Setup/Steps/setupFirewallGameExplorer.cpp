@@ -61,7 +61,12 @@ void CSetupObject::AddFirewallExceptions()
     CStringW program = installBase + value.Mid(colon + 1);
     // An exception the user had before stays theirs: the uninstall program must not take it.
     bool hadException = system.IsFirewallException(program);
-    if (!system.AddFirewallException(program, value.Left(colon)) || hadException) continue;
+    if (!system.AddFirewallException(program, value.Left(colon)))
+    {
+      Warn(L"firewall exception", program);
+      continue;
+    }
+    if (hadException) continue;
     for (const CStringW &log : _systemLogs) AddLogEntry(log, LogKindFirewall, program);
   }
 }

@@ -1,7 +1,8 @@
 // Registering the installation with Windows: the Add/Remove Programs entry of every log, the
 // application keys, the file types and the script's registry values, each recorded in the logs
-// so that the uninstall program and the rollback take it away again. Registry failures are
-// silent: the key or value is missing and the installation goes on.
+// so that the uninstall program and the rollback take it away again. A registry failure does not
+// stop the installation: the key or value is missing, and the Add/Remove Programs entry, the
+// application key or the registry value that was not made is a warning of the installation.
 #include <cstdint>
 #include <cwchar>
 #include <string>
@@ -72,10 +73,15 @@ public:
     {
       const CSetupLogFileItem &log = *_setup._logs[i];
       CStringW key = UninstallKeys + log._keyName;
-      if (_registry.CreateKey(HkeyLocalMachine, key) != RemovalOk) continue;
+      if (_registry.CreateKey(HkeyLocalMachine, key) != RemovalOk)
+      {
+        _setup.Warn(L"Add/Remove Programs entry", key);
+        continue;
+      }
       CStringW program = log._prefixInstallFolder ? _setup._installFolder + log._uninstallProgram : log._uninstallProgram;
-      _registry.WriteText(HkeyLocalMachine, key, UninstallStringValue, UninstallCommand(program));
-      _registry.WriteText(HkeyLocalMachine, key, DisplayNameValue, log._displayName);
+      bool written = _registry.WriteText(HkeyLocalMachine, key, UninstallStringValue, UninstallCommand(program)) == RemovalOk;
+      written = _registry.WriteText(HkeyLocalMachine, key, DisplayNameValue, log._displayName) == RemovalOk && written;
+      if (!written) _setup.Warn(L"Add/Remove Programs entry", key);
       for (const CStringW &linked : log._linkedLogs) _setup.AddLogEntry(linked, LogKindMachineKey, key);
     }
   }
@@ -86,8 +92,12 @@ public:
     RemoveTrailingBackslash(main, _setup._installFolder);
     for (const CStringW &key : _setup._appKeys)
     {
-      if (_registry.CreateKey(HkeyLocalMachine, key) != RemovalOk) continue;
-      _registry.WriteText(HkeyLocalMachine, key, MainValue, main);
+      if (_registry.CreateKey(HkeyLocalMachine, key) != RemovalOk)
+      {
+        _setup.Warn(L"application key", key);
+        continue;
+      }
+      if (_registry.WriteText(HkeyLocalMachine, key, MainValue, main) != RemovalOk) _setup.Warn(L"application key", key);
       AddSystemLogEntry(LogKindMachineKey, key);
     }
   }
@@ -173,7 +183,9 @@ public:
     // the key would take other programs' values with it.
     bool keyExisted = root == HkeyLocalMachine && _registry.OpenKey(root, value._key, RemovalKeyRead) == RemovalOk &&
       !InSystemLog(CStringW(L"K:") + value._key);
-    if (_registry.CreateKey(root, value._key) == RemovalOk) _registry.WriteText(root, value._key, value._valueName, data);
+    if (_registry.CreateKey(root, value._key) != RemovalOk ||
+        _registry.WriteText(root, value._key, value._valueName, data) != RemovalOk)
+      _setup.Warn(L"registry value", value._key + L"\\" + value._valueName);
     if (root == HkeyLocalMachine)
     {
       if (keyExisted) AddSystemLogEntry(LogKindMachineValue, value._key + L":" + value._valueName);

@@ -41,6 +41,17 @@ std::vector<CStringW> InstallationLevels(CSetupObject &setup, const CStringW &fo
   return levels;
 }
 
+/// The shell folder of `place`, for the log.
+const wchar_t *ShellFolderName(ShortcutPlace place)
+{
+  switch (place)
+  {
+  case ShortcutPlace::StartMenu: return L"Start menu";
+  case ShortcutPlace::Desktop: return L"desktop";
+  default: return L"Send To";
+  }
+}
+
 /// The folder of `path`: everything before its last "\" or "/" (empty when it has none).
 CStringW FolderOf(const CStringW &path)
 {
@@ -60,7 +71,11 @@ void CreateShortcuts(CSetupObject &setup, ShortcutPlace place)
   if (place == ShortcutPlace::StartMenu) folder = allUsers ? SetupFolderCommonPrograms : SetupFolderPrograms;
   if (place == ShortcutPlace::Desktop) folder = allUsers ? SetupFolderCommonDesktop : SetupFolderDesktop;
   CStringW destination;
-  if (!shell.ShellFolderPath(folder, destination)) return;
+  if (!shell.ShellFolderPath(folder, destination))
+  {
+    setup.Warn(L"shortcut folder", ShellFolderName(place));
+    return;
+  }
   destination += L"\\";
   if (place == ShortcutPlace::StartMenu) destination += setup._programGroup + L"\\";
 
@@ -75,7 +90,11 @@ void CreateShortcuts(CSetupObject &setup, ShortcutPlace place)
     // desktop, the Start menu) are the user's and stay, even when the uninstall leaves them
     // empty.
     std::vector<CStringW> made = InstallationLevels(setup, FolderOf(link));
-    if (!setup.CreatePath(CStringW(), link, true)) return;
+    if (!setup.CreatePath(CStringW(), link, true))
+    {
+      setup.Warn(L"shortcut folder", FolderOf(link));
+      return;
+    }
     for (const CStringW &level : made)
     {
       setup._installationRecord.AddFolder(level);
@@ -89,7 +108,12 @@ void CreateShortcuts(CSetupObject &setup, ShortcutPlace place)
     shortcut.folder = FolderOf(shortcut.target);
     if (!item._icon.IsEmpty()) shortcut.icon = installFolder + item._icon;
     shortcut.iconIndex = item._iconIndex < 0 ? 0 : item._iconIndex;
-    shell.CreateShortcut(shortcut);
+    // A link that was not made is not listed: the log lists only what the installation made.
+    if (!shell.CreateShortcut(shortcut))
+    {
+      setup.Warn(L"shortcut", link);
+      continue;
+    }
     for (const CStringW &log : item._logNames) setup.AddLogEntry(log, LogKindFile, link);
   }
 }
