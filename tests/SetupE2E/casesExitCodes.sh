@@ -59,6 +59,7 @@ case_exit_codes_shortcut_not_made() {
   expect_file install/UnInstall.log
   if [ -f install/UnInstall.log ]; then
     ! grep -q '\.lnk' install/UnInstall.log || fail "UnInstall.log lists a link that was not made"
+    ! grep -qF 'E2E <Exit>' install/UnInstall.log || fail "UnInstall.log lists a folder that was not made"
     grep -qF "F:$folder\\game.exe" install/UnInstall.log || fail "UnInstall.log lacks the installed file"
   fi
 }

@@ -97,6 +97,8 @@ void CreateShortcuts(CSetupObject &setup, ShortcutPlace place)
     }
     for (const CStringW &level : made)
     {
+      // A level whose name the system refused was not made, whatever CreatePath says.
+      if (!setup._platform.PathExists(level)) continue;
       setup._installationRecord.AddFolder(level);
       for (const CStringW &log : item._logNames) setup.AddLogEntry(log, LogKindFolder, level);
     }
