@@ -4,6 +4,7 @@
 #include "El/Stringtable/stringtable.hpp"
 #include "El/Stringtable/stringtableLoad.hpp"
 #include "Setup/Common/exitCodes.hpp"
+#include "Setup/Common/programFailure.hpp"
 #include "Setup/Common/setupLanguages.hpp"
 #include "Setup/Common/textConvert.hpp"
 #include "Setup/UnInstall/gameDirs.hpp"
@@ -31,6 +32,15 @@ bool IsTemporaryCopy(IUninstallPlatform &platform, const CStringW &ownPath)
   return ownPath.GetLength() > temp.GetLength() + prefix && ownPath.Left(temp.GetLength()).CompareNoCase(temp) == 0 &&
     ownPath.Mid(temp.GetLength()).Left(prefix).CompareNoCase(TempFilePrefix) == 0 &&
     ownPath.Mid(temp.GetLength()).FindOneOf(L"\\/") < 0;
+}
+
+/// True when the replay removed everything it should, but for the running program's own file
+/// (the upgrade runs the installed program itself, which cannot go while it runs).
+bool RemovedAll(const UninstallReplay &replay, const CStringW &ownPath)
+{
+  for (const CStringW &left : replay.Leftovers())
+    if (left.CompareNoCase(ownPath) != 0) return false;
+  return true;
 }
 
 /// The message-box caption: UNINSTALL_APP_NAME with the application name.
@@ -96,6 +106,7 @@ int RunUninstall(UninstallProgram &program)
   UserDirsInfo userDirs(platform);
   UninstallReplay replay(platform, userDirs, FolderOfPath(logPath), program._upgradeMode);
   replay.ReplayUninstallLog(lines);
+  int exitCode = RemovedAll(replay, program._ownPath) ? ExitSucceeded : ExitFailed;
 
   CStringW dirs = AnsiToWide(GetLeftoverDirsText(userDirs));
   CStringW end = FormatUninstallMessage(UninstallEndKey, program._appName, dirs, MaxEndMessageLength);
@@ -104,19 +115,31 @@ int RunUninstall(UninstallProgram &program)
     int answer = platform.ShowMessage(end, Caption(program),
       MbYesNo | MbIconWarning | MbDefButton2);
     if (answer == IdYes) DeleteLeftoverDirs(userDirs);
-    return ExitSucceeded;
+    return exitCode;
   }
   CStringW endOk = GetUninstallMessage(UninstallEndOkKey, program._appName);
   platform.ShowMessage(IsMissingMessage(endOk) ? end : endOk, Caption(program),
     MbOk | MbIconInformation);
-  return ExitSucceeded;
+  return exitCode;
 }
 
 int UninstallMain(IUninstallPlatform &platform, const CStringWArray &args)
 {
+  UninstallProgram program(platform);
+  return RunCatchingExceptions([&] { return RunStages(program, args); },
+    [&](const std::string &error)
+    {
+      CStringW text = FormatUninstallMessage(UninstallFailErrorKey, program._appName,
+        Utf8ToWide(error.c_str()).c_str(), MaxErrorLength);
+      platform.ShowMessage(text, Caption(program), MbOk | MbIconError);
+    });
+}
+
+int RunStages(UninstallProgram &program, const CStringWArray &args)
+{
+  IUninstallPlatform &platform = program._platform;
   UninstallCommandLine line = ParseUninstallCommandLine(args);
   GCurrentLanguage = FindSetupLanguage(platform.UserDefaultLanguageId()).name;
-  UninstallProgram program(platform);
   program._ownPath = platform.ModuleFileName();
   program._stringtablePath = ReplaceExtension(program._ownPath, L"csv");
   LoadStringtable(StringtableName, WideToAnsi(program._stringtablePath), 0.0f, true, nullptr);

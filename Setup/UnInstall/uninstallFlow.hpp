@@ -22,8 +22,13 @@ struct UninstallProgram
 /// current language from the user's default language, loads the stringtable "global" beside
 /// the program (a missing one leaves every text "!!! MISSING STRING") and runs stage 1
 /// without a "#@#" argument, stage 2 with one. Stage 1's copy in the temporary folder removes
-/// its stringtable once it has read it. Returns the exit code of the stage that ran.
+/// its stringtable once it has read it. Returns the exit code of the stage that ran; an
+/// exception that escapes it is logged and shown in the UNINSTALL_FAIL_ERROR box with its text,
+/// and the result is ExitFailed.
 int UninstallMain(IUninstallPlatform &platform, const CStringWArray &args);
+
+/// UninstallMain's work, on `program` (whose _platform it uses), without the last catch.
+int RunStages(UninstallProgram &program, const CStringWArray &args);
 
 /// Stage 1: the log beside the program (its extension "log"); without it the
 /// UNINSTALL_FAIL_NOTFOUND box naming it. Else, once the log reads and the user answers Yes
@@ -38,8 +43,10 @@ int ConfirmAndRelaunch(UninstallProgram &program);
 /// Stage 2: reads the log (silently ends when it does not read), replays it against the
 /// install folder (the log's folder, made absolute first), then shows UNINSTALL_END with the
 /// data folders that are left and deletes them on Yes, or UNINSTALL_END_OK (the filled
-/// UNINSTALL_END when that key is missing) when none is left. Returns ExitSucceeded after the
-/// replay (failures of single removals do not stop it), ExitRefused when the log does not read.
+/// UNINSTALL_END when that key is missing) when none is left. Failures of single removals do
+/// not stop the replay. Returns ExitSucceeded when everything went (the running program's own
+/// file aside), ExitFailed when a file, an empty folder, a key or a value could not be removed
+/// (UninstallReplay::Leftovers), ExitRefused when the log does not read.
 int RunUninstall(UninstallProgram &program);
 
 /// Copies `source` over `destination`: false when the source does not exist or the copy fails.

@@ -3,10 +3,12 @@
 
 #include <shellapi.h>
 
+#include "Setup/Common/programFailure.hpp"
 #include "Setup/UnInstall/uninstallFlow.hpp"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
+  EndWithFailureOnTerminate();
   CStringWArray args;
   int count = 0;
   if (LPWSTR *argv = CommandLineToArgvW(GetCommandLineW(), &count))

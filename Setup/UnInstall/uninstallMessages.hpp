@@ -10,6 +10,7 @@ constexpr char UninstallFailNotFoundKey[] = "UNINSTALL_FAIL_NOTFOUND"; ///< no l
 constexpr char UninstallQuestionKey[] = "UNINSTALL_QUESTION";          ///< stage 1 confirmation
 constexpr char UninstallEndKey[] = "UNINSTALL_END";                    ///< data folders left; "%s": their list
 constexpr char UninstallEndOkKey[] = "UNINSTALL_END_OK";               ///< nothing left
+constexpr char UninstallFailErrorKey[] = "UNINSTALL_FAIL_ERROR";       ///< an error stopped the program; "%s": its text
 /// @}
 
 /// What "%0" stands for until the log's first line names the application.
@@ -21,6 +22,7 @@ constexpr int MaxAppNameLength = 255;     ///< the application name
 constexpr int MaxMessageLength = 255;     ///< a text without argument
 constexpr int MaxNotFoundLength = 359;    ///< the filled UNINSTALL_FAIL_NOTFOUND
 constexpr int MaxEndMessageLength = 4095; ///< the filled UNINSTALL_END
+constexpr int MaxErrorLength = 1023;      ///< the filled UNINSTALL_FAIL_ERROR
 /// @}
 
 /// Fills `text` in one scan from left to right: each "%0" becomes `appName`; when `argument`

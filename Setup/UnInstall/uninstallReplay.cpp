@@ -3,7 +3,9 @@
 
 #include <cwchar>
 
+#include "Es/Framework/appFrame.hpp"
 #include "Setup/Common/removalActions.hpp"
+#include "Setup/Common/textConvert.hpp"
 #include "Setup/Common/uninstallLog.hpp"
 
 namespace
@@ -27,13 +29,21 @@ void UninstallReplay::ProcessUninstallLine(const wchar_t *line)
 {
   UninstallLine parsed;
   if (!ParseUninstallLine(line, parsed)) return;
-  if (ProcessCommonUninstallLine(_platform.Removal(), parsed)) return;
+  IRemovalPlatform &removal = _platform.Removal();
   const wchar_t *payload = parsed.payload.c_str();
+  if (ProcessCommonUninstallLine(removal, parsed))
+  {
+    if (parsed.kind == LogKindFile && removal.PathExists(payload)) Left(payload);
+    // A folder that still holds something is kept on purpose (the user's files in it).
+    if (parsed.kind == LogKindFolder && removal.PathExists(payload) && IsDirectoryEmpty(removal, payload))
+      Left(payload);
+    return;
+  }
   switch (parsed.kind)
   {
-  case LogKindClassesKey: RemoveRegistryEntry(HkeyClassesRoot, payload); break;
-  case LogKindMachineKey: RemoveRegistryEntry(HkeyLocalMachine, payload); break;
-  case LogKindUserValue: RemoveRegistryEntry(HkeyCurrentUser, payload); break;
+  case LogKindClassesKey: CheckRegistryAnswer(RemoveRegistryEntry(HkeyClassesRoot, payload), payload); break;
+  case LogKindMachineKey: CheckRegistryAnswer(RemoveRegistryEntry(HkeyLocalMachine, payload), payload); break;
+  case LogKindUserValue: CheckRegistryAnswer(RemoveRegistryEntry(HkeyCurrentUser, payload), payload); break;
   case LogKindMachineValue:
     if (!_upgradeMode) RemoveRegistryValue(_platform.Removal(), HkeyLocalMachine, payload);
     break;
@@ -42,8 +52,9 @@ void UninstallReplay::ProcessUninstallLine(const wchar_t *line)
     size_t colon = parsed.payload.find(L':');
     if (colon == std::wstring::npos) break;
     std::wstring condition = parsed.payload.substr(0, colon);
-    if (CheckFileCondition(_platform, condition.c_str(), _installFolder))
-      DeleteFileIfExists(_platform.Removal(), payload + colon + 1);
+    if (!CheckFileCondition(_platform, condition.c_str(), _installFolder)) break;
+    DeleteFileIfExists(removal, payload + colon + 1);
+    if (removal.PathExists(payload + colon + 1)) Left(payload + colon + 1);
     break;
   }
   case LogKindProfile: _userDirs.AddLine(payload); break;
@@ -52,19 +63,28 @@ void UninstallReplay::ProcessUninstallLine(const wchar_t *line)
   }
 }
 
-void UninstallReplay::RemoveRegistryEntry(RegistryRoot root, const wchar_t *payload)
+long UninstallReplay::RemoveRegistryEntry(RegistryRoot root, const wchar_t *payload)
 {
-  if (_upgradeMode) return;
+  if (_upgradeMode) return RemovalOk;
   const wchar_t *colon = std::wcschr(payload, L':');
-  if (!colon)
-  {
-    DeleteRegistryTree(_platform.Removal(), root, payload, false);
-    return;
-  }
+  if (!colon) return DeleteRegistryTree(_platform.Removal(), root, payload, false);
   // Values are recorded under HKEY_CURRENT_USER only. A key that does not open leaves nothing
   // to do; the key itself stays.
   std::wstring key(payload, colon);
-  _platform.Removal().DeleteValue(HkeyCurrentUser, key.c_str(), colon + 1);
+  return _platform.Removal().DeleteValue(HkeyCurrentUser, key.c_str(), colon + 1);
+}
+
+void UninstallReplay::Left(const wchar_t *payload)
+{
+  FrameLogError("Not removed: %s", WideToUtf8(payload).Data());
+  _leftovers.push_back(payload);
+}
+
+void UninstallReplay::CheckRegistryAnswer(long answer, const wchar_t *payload)
+{
+  // Gone, never there, or kept for sub-keys that are not the installation's.
+  if (answer == RemovalOk || answer == RemovalNotFound || answer == RemovalDirNotEmpty) return;
+  Left(payload);
 }
 
 bool CheckFileCondition(IUninstallPlatform &platform, const wchar_t *condition, const wchar_t *folder)

@@ -12,7 +12,8 @@
 /// rollback undoes too (A, D, F, G through the removal actions; C and K), it handles E
 /// (conditional files), P (data-folder hints, into a UserDirsInfo), U (values under
 /// HKEY_CURRENT_USER) and W (firewall exceptions), and in upgrade mode leaves the registry
-/// (C, K and U lines) alone. Removal failures are ignored: the replay goes on.
+/// (C, K and U lines) alone. A removal failure does not stop the replay: what stays is
+/// logged and kept in Leftovers().
 class UninstallReplay
 {
 public:
@@ -40,13 +41,26 @@ public:
   /// Nothing in upgrade mode. A payload "key:value name" deletes that value of the key under
   /// HKEY_CURRENT_USER, whatever `root` (the key stays; nothing when it does not open). Any
   /// other payload is a key deleted by DeleteRegistryTree under `root` with its sub-keys kept.
-  void RemoveRegistryEntry(RegistryRoot root, const wchar_t *payload);
+  /// Returns the registry's answer (RemovalOk in upgrade mode).
+  long RemoveRegistryEntry(RegistryRoot root, const wchar_t *payload);
+
+  /// The payloads of the lines whose removal failed, in replay order: an F or E file still
+  /// there, a D folder still there and empty, a C, K or U key or value the registry refused to
+  /// delete (not one that is missing, nor a key kept for its other sub-keys). A folder kept for
+  /// what it holds, and A, G, R, S, V and W lines, are never listed.
+  const CStringWArray &Leftovers() const { return _leftovers; }
 
 private:
   IUninstallPlatform &_platform;
   UserDirsInfo &_userDirs;  ///< filled by the P lines
   CStringW _installFolder;  ///< absolute; E conditions name files in it
   bool _upgradeMode;        ///< registry lines are skipped
+  CStringWArray _leftovers; ///< what could not be removed (Leftovers)
+
+  /// Logs `payload` and lists it in _leftovers.
+  void Left(const wchar_t *payload);
+  /// Left(payload) unless the registry's `answer` says it is gone or was kept on purpose.
+  void CheckRegistryAnswer(long answer, const wchar_t *payload);
 };
 
 /// An E line's condition: a null or empty one holds; "!name" holds when folder\name is not

@@ -41,14 +41,15 @@ TEST_F(FirewallGameExplorerTest, ExceptionsAreAddedAndOnlyNewOnesAreRecorded)
     << "the exception that was there before is not taken away by the uninstall";
 }
 
-TEST_F(FirewallGameExplorerTest, AFailingExceptionIsSilentAndUnrecorded)
+TEST_F(FirewallGameExplorerTest, AFailingExceptionIsUnrecordedAndAWarning)
 {
   setup._firewallApps = {L"Dunmere:game.exe"};
   system.firewallWorks = false;
   setup.AddFirewallExceptions();
   EXPECT_TRUE(Entries().empty());
   EXPECT_TRUE(platform.boxes.empty());
-  EXPECT_EQ(setup._result, ResultOK);
+  EXPECT_EQ(setup._result, ResultOK) << "the installation goes on";
+  EXPECT_EQ(1u, setup._warnings.size()) << "and ends with the warnings' code";
 }
 
 TEST_F(FirewallGameExplorerTest, TheGameIsRegisteredWithItsTasksAndRecordedByItsGuid)

@@ -111,6 +111,7 @@ TEST_F(RedistributablesTest, OpenALOutcomesShowTheirMessages)
     SCOPED_TRACE(c.name);
     platform.boxes.clear();
     system.spawns.clear();
+    setup._warnings.clear();
     system.spawnResult = c.run;
     setup.InstallOpenAL();
     ASSERT_EQ(system.spawns.size(), 1u);
@@ -124,6 +125,7 @@ TEST_F(RedistributablesTest, OpenALOutcomesShowTheirMessages)
     }
     EXPECT_EQ(boxes, c.boxes);
     EXPECT_EQ(setup._result, ResultOK) << "the installation goes on";
+    EXPECT_EQ(c.boxes.empty(), setup._warnings.empty()) << "with a warning unless OpenAL is installed";
   }
   WriteFile(L"temp\\Dunmere - Installer\\OpenALwEAX.exe");
   setup.InstallOpenAL();

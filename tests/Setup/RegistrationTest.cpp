@@ -6,6 +6,7 @@
 #include "Setup/Common/removalActions.hpp"
 #include "Setup/Common/uninstallLog.hpp"
 #include "tests/Setup/installRecordSupport.hpp"
+#include "tests/SetupCommon/removalTestSupport.hpp"
 
 namespace
 {
@@ -106,6 +107,25 @@ TEST_F(RegistrationTest, AddRemoveProgramsEntriesGoIntoTheLogsThatListTheirFile)
   EXPECT_EQ(Text(HkeyLocalMachine, game, L"DisplayName"), L"GsGame");
   EXPECT_EQ(Entries(0), (std::vector<std::wstring>{L"K:" + game, L"K:" + tools}));
   EXPECT_EQ(Entries(1), (std::vector<std::wstring>{L"K:" + tools}));
+}
+
+TEST_F(RegistrationTest, AnEntryOrKeyThatCannotBeMadeIsAWarningWithoutALogLine)
+{
+  removaltest::RecordingRemovalPlatform refusing;
+  platform.removal = &refusing;
+  std::wstring game = std::wstring(Uninstall) + L"GsGame", tools = std::wstring(Uninstall) + L"GsTools";
+  refusing.refusedCreates = {game, AppKey};
+  SystemLog(L"GsGame", L"\\UnInstall.exe", true);
+  SystemLog(L"GsTools", L"UnInstall.exe", true);
+  setup._appKeys.push_back(AppKey);
+
+  setup.RegisterInstallation();
+
+  EXPECT_EQ(Entries(0), (std::vector<std::wstring>{L"K:" + tools}));
+  ASSERT_EQ(2u, setup._warnings.size()) << "the Add/Remove Programs entry and the application key";
+  EXPECT_NE(-1, setup._warnings[0].Find(L"GsGame"));
+  EXPECT_NE(-1, setup._warnings[1].Find(AppKey));
+  EXPECT_EQ(ResultOK, setup._result) << "the installation goes on";
 }
 
 TEST_F(RegistrationTest, AnUninstallStringWithABlankIsQuoted)

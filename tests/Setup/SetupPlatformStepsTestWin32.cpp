@@ -55,10 +55,14 @@ TEST(SetupPlatformStepsTest, RunAndWaitWaitsForTheProgram)
   CStringW folder = FullPathOf(L".");
   CStringW cmd = SystemFolder() + L"\\cmd.exe";
   CStringW error;
-  ASSERT_TRUE(Win32RunAndWait(cmd, L"cmd.exe /c echo done>ran.txt", folder, error)) << error.GetString();
+  int exitCode = -1;
+  ASSERT_TRUE(Win32RunAndWait(cmd, L"cmd.exe /c echo done>ran.txt", folder, error, exitCode)) << error.GetString();
   EXPECT_TRUE(std::filesystem::exists("ran.txt")) << "the program ran in the folder and ended before the return";
+  EXPECT_EQ(0, exitCode);
+  ASSERT_TRUE(Win32RunAndWait(cmd, L"cmd.exe /c exit 3", folder, error, exitCode)) << error.GetString();
+  EXPECT_EQ(3, exitCode) << "the program's own code comes back";
 
-  EXPECT_FALSE(Win32RunAndWait(folder + L"\\NoSuchProgram.exe", L"x", folder, error));
+  EXPECT_FALSE(Win32RunAndWait(folder + L"\\NoSuchProgram.exe", L"x", folder, error, exitCode));
   EXPECT_FALSE(error.IsEmpty()) << "the system's text for the error";
 }
 

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <stdexcept>
 #include <string>
 
 #include "El/Stringtable/stringtable.hpp"
 #include "Setup/Setup/Texts/localize.hpp"
 #include "Setup/Setup/State/setupGlobals.hpp"
 #include "Setup/Common/exitCodes.hpp"
+#include "Setup/Common/programFailure.hpp"
 #include "tests/Setup/fakeSetupPlatform.hpp"
 
 namespace
@@ -160,15 +162,17 @@ TEST_F(SetupStartUpTest, AfterAnUpdateRunTheScriptsProgramStarts)
   }
 }
 
-TEST_F(SetupStartUpTest, TheExitCodeTellsSuccessFailureAndCancel)
+TEST_F(SetupStartUpTest, TheExitCodeTellsSuccessWarningsFailureAndCancel)
 {
-  struct { const char *name; int result; int exitCode; } cases[] = {
-    {"installed", ResultOK, ExitSucceeded},
-    {"installed without DirectX", ResultDirectXError, ExitSucceeded},
-    {"cancelled", ResultCancelled, ExitCancelled},
-    {"failed, rolled back", ResultError, ExitFailed},
-    {"internal error", ResultInternalError, ExitFailed},
-    {"files skipped after errors", ResultErrorIgnored, ExitFailed},
+  struct { const char *name; int result; bool warned; int exitCode; } cases[] = {
+    {"installed", ResultOK, false, ExitSucceeded},
+    {"installed, a shortcut not made", ResultOK, true, ExitWarnings},
+    {"installed without DirectX", ResultDirectXError, false, ExitWarnings},
+    {"cancelled", ResultCancelled, false, ExitCancelled},
+    {"cancelled after a warning", ResultCancelled, true, ExitCancelled},
+    {"failed, rolled back", ResultError, true, ExitFailed},
+    {"internal error", ResultInternalError, false, ExitFailed},
+    {"files skipped after errors", ResultErrorIgnored, false, ExitFailed},
   };
   for (const auto &c : cases)
   {
@@ -176,6 +180,7 @@ TEST_F(SetupStartUpTest, TheExitCodeTellsSuccessFailureAndCancel)
     FakeSetupPlatform fake;
     CSetupObject object(fake);
     object._result = c.result;
+    if (c.warned) object.Warn(L"shortcut", L"C:\\Start Menu\\Game.lnk");
     object._step = StepDone + 1; // no step: straight to the result step, then the end
     EXPECT_EQ(c.exitCode, RunSetupSteps(object));
   }
@@ -184,6 +189,15 @@ TEST_F(SetupStartUpTest, TheExitCodeTellsSuccessFailureAndCancel)
   setup._step = StepWizard;
   EXPECT_EQ(ExitCancelled, RunSetupSteps(setup));
 
+  // The wizard's window could not be made: a failure, not the user's cancel.
+  {
+    FakeSetupPlatform fake;
+    CSetupObject object(fake);
+    fake.wizardCreated = false;
+    object._step = StepWizard;
+    EXPECT_EQ(ExitFailed, RunSetupSteps(object));
+  }
+
   // The version the script requires is not installed: nothing is installed.
   FakeSetupPlatform fake;
   CSetupObject object(fake);
@@ -191,6 +205,18 @@ TEST_F(SetupStartUpTest, TheExitCodeTellsSuccessFailureAndCancel)
   object._requiredVersion = L"1.5";
   object._step = StepVersionCheck;
   EXPECT_EQ(ExitFailed, RunSetupSteps(object));
+}
+
+TEST_F(SetupStartUpTest, AnExceptionIsShownAndEndsWithTheFailureCode)
+{
+  WriteFile("setup.csv", Table);
+  setup.InitLanguage();
+  int code = RunCatchingExceptions([]() -> int { throw std::runtime_error("bad allocation in the copy"); },
+    [this](const std::string &error) { ShowInternalError(setup, error); });
+  EXPECT_EQ(ExitFailed, code) << "not abort's 3, which is the uninstall program's refusal";
+  ASSERT_EQ(1u, platform.boxes.size());
+  EXPECT_EQ(L"Internal error.\nbad allocation in the copy", platform.boxes[0].text);
+  EXPECT_EQ(MbIconError, platform.boxes[0].type);
 }
 
 TEST_F(SetupStartUpTest, WithoutRightsTheExitCodeIsTheElevatedCopys)

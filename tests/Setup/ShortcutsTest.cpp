@@ -2,6 +2,8 @@
 // with their folders and links recorded in the items' logs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Setup/Setup/Script/scriptCommands.hpp"
 #include "Setup/Setup/Formats/scriptText.hpp"
 #include "tests/Setup/installRecordSupport.hpp"
@@ -112,6 +114,7 @@ TEST_F(ShortcutsTest, AMissingShellFolderSkipsItsCreatorAndAFolderThatCannotBeMa
   setup.CreateDesktopShortcuts();
   EXPECT_TRUE(shell.shortcuts.empty());
   EXPECT_TRUE(setup._logs[0]->_entries.empty());
+  EXPECT_EQ(1u, setup._warnings.size()) << "the installation tells that its shortcut is missing";
 
   // A program group whose path is too long for the system.
   setup._programGroup = CStringW(std::wstring(300, L'x').c_str());
@@ -119,6 +122,23 @@ TEST_F(ShortcutsTest, AMissingShellFolderSkipsItsCreatorAndAFolderThatCannotBeMa
   Line({L"S", L"Other", L"other.exe"});
   setup.CreateStartMenuShortcuts();
   EXPECT_TRUE(shell.shortcuts.empty());
+  EXPECT_EQ(2u, setup._warnings.size());
+}
+
+TEST_F(ShortcutsTest, ALinkThatCannotBeSavedIsNotRecordedAndTheNextOneIsStillMade)
+{
+  Line({L"S", L"Play", L"game.exe"});
+  Line({L"S", L"Editor", L"editor.exe"});
+  shell.failingLinks.insert(Path(L"programs\\Kestrava\\Dunmere\\Play.lnk").Str());
+  setup.CreateStartMenuShortcuts();
+  ASSERT_EQ(2u, shell.shortcuts.size());
+  std::vector<std::wstring> entries = Entries();
+  for (const std::wstring &entry : entries)
+    EXPECT_EQ(std::wstring::npos, entry.find(L"Play.lnk")) << "the log lists only links that were made";
+  EXPECT_NE(entries.end(), std::find(entries.begin(), entries.end(),
+    L"F:" + Path(L"programs\\Kestrava\\Dunmere\\Editor.lnk").Str()));
+  ASSERT_EQ(1u, setup._warnings.size());
+  EXPECT_NE(-1, setup._warnings[0].Find(L"Play.lnk"));
 }
 
 TEST_F(ShortcutsTest, AnItemGoesIntoEveryLogThatWasOpenWhenItsLineWasRead)

@@ -7,11 +7,14 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "El/Stringtable/stringtable.hpp"
 #include "El/Stringtable/stringtableLoad.hpp"
+#include "Setup/Common/exitCodes.hpp"
 #include "Setup/Setup/State/setupGlobals.hpp"
 #include "Setup/Setup/Steps/setupStepParts.hpp"
 #include "tests/Setup/fakeSetupPlatform.hpp"
@@ -24,6 +27,9 @@ const char Table[] =
   "LANGUAGE,English\n"
   "SETUP_STR_NO_ACCESS,NO_ACCESS\n"
   "SETUP_STR_UPGRADE,UPGRADE\n"
+  "SETUP_STR_UPGRADE_NOT_STARTED,\"NOT_STARTED %1\"\n"
+  "SETUP_STR_UPGRADE_FAILED,\"FAILED %1\"\n"
+  "SETUP_STR_UPGRADE_NOT_REMOVED,\"NOT_REMOVED %1\"\n"
   "SETUP_STR_ALREADY_INSTALLED,ALREADY_INSTALLED\n"
   "SETUP_STR_RESULT_INTERERR,RESULT_INTERERR\n"
   "SETUP_STR_RESULT_CANCELUSER,RESULT_CANCELUSER\n"
@@ -92,6 +98,18 @@ struct StepCase
 
 typedef std::vector<std::wstring> Texts;
 auto Nothing = [](CSetupObject &, FakeSetupPlatform &) {};
+
+/// The texts of the boxes `fake` showed, each expected to be of `type`.
+Texts BoxTextsOfType(const FakeSetupPlatform &fake, unsigned type)
+{
+  Texts texts;
+  for (const auto &box : fake.boxes)
+  {
+    texts.push_back(box.text.Str());
+    EXPECT_EQ(type, box.type);
+  }
+  return texts;
+}
 } // namespace
 
 TEST_F(StepMachineTest, StepsGoWhereTheyMust)
@@ -104,6 +122,8 @@ TEST_F(StepMachineTest, StepsGoWhereTheyMust)
     {"the wizard finished", StepWizard,
       [](CSetupObject &, FakeSetupPlatform &p) { p.wizard = [](CSetupObject &) { return true; }; }, StepResult,
       ResultOK, {}},
+    {"the wizard's window not made", StepWizard, [](CSetupObject &, FakeSetupPlatform &p) { p.wizardCreated = false; },
+      StepResult, ResultInternalError, {}},
     {"copy begin", StepCopyBegin, [](CSetupObject &s, FakeSetupPlatform &) { s._copiedBytes = 5; }, StepCopy,
       ResultOK, {}},
     {"nothing to copy", StepCopy, Nothing, StepCopyEnd, ResultOK, {}},
@@ -155,6 +175,8 @@ TEST_F(StepMachineTest, StepsGoWhereTheyMust)
     {"logs", StepWriteLogs, Nothing, StepResult, ResultOK, {}},
     {"the end", StepResult, Nothing, StepDone, ResultOK, {}},
   };
+  // Parts beside the game's files that were not made: the installation goes on, with a warning.
+  const std::set<std::string> warned = {"OpenAL installer that cannot run"};
   for (const StepCase &c : cases)
   {
     SCOPED_TRACE(c.name);
@@ -166,6 +188,7 @@ TEST_F(StepMachineTest, StepsGoWhereTheyMust)
     Texts texts;
     for (const auto &box : fake.boxes) texts.push_back(box.text.Str());
     EXPECT_EQ(c.boxes, texts);
+    EXPECT_EQ(warned.count(c.name) != 0, !object._warnings.empty());
   }
 }
 
@@ -327,18 +350,43 @@ TEST_F(StepMachineTest, UpgradeHandsOverToTheUninstallProgram)
   EXPECT_EQ(L"install\\", platform.runs[0].folder);
   EXPECT_EQ(ResultOK, setup._result);
 
-  // The uninstall program left the old marker: the user cancelled it.
-  WriteFile("install/old.txt");
-  platform.duringRun = nullptr;
-  EXPECT_EQ(StepResult, setup.RunStep(StepUpgrade));
-  EXPECT_EQ(ResultCancelled, setup._result);
-
-  // It could not be started.
-  setup._result = ResultOK;
-  platform.runStarts = false;
-  EXPECT_EQ(StepResult, setup.RunStep(StepUpgrade));
-  EXPECT_EQ(ResultCancelled, setup._result);
   EXPECT_TRUE(platform.boxes.empty());
+}
+
+TEST_F(StepMachineTest, AnUpgradeWhoseUninstallProgramFailsEndsAsFailedAndSaysWhy)
+{
+  // The old marker is still there after the run unless the case's program removes it.
+  struct
+  {
+    const char *name;
+    bool starts;
+    int exitCode;
+    bool removesMarker;
+    int result;
+    Texts boxes;
+  } cases[] = {
+    {"not started", false, 0, false, ResultError, {L"NOT_STARTED The system cannot find the file specified."}},
+    {"no readable log", true, ExitRefused, false, ResultError, {L"FAILED 3"}},
+    {"something could not be removed", true, ExitFailed, true, ResultError, {L"FAILED 1"}},
+    {"the user answered No", true, ExitCancelled, false, ResultCancelled, {}},
+    {"an earlier version that ends with 0 whatever happened", true, ExitSucceeded, false, ResultError,
+      {L"NOT_REMOVED install\\old.txt"}},
+  };
+  for (const auto &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    FakeSetupPlatform fake;
+    CSetupObject object(fake);
+    object._installFolder = InstallFolder;
+    object._upgradeOldMarker = L"old.txt";
+    WriteFile("install/old.txt");
+    fake.runStarts = c.starts;
+    fake.runExitCode = c.exitCode;
+    if (c.removesMarker) fake.duringRun = [] { std::filesystem::remove("install/old.txt"); };
+    EXPECT_EQ(StepResult, object.RunStep(StepUpgrade));
+    EXPECT_EQ(c.result, object._result);
+    EXPECT_EQ(c.boxes, BoxTextsOfType(fake, MbIconError));
+  }
 }
 
 TEST_F(StepMachineTest, VersionRequirement)
@@ -637,15 +685,28 @@ TEST_F(StepMachineTest, ItemsFindTheirDiscs)
 
 TEST_F(StepMachineTest, ADiscTheUserDoesNotInsertEndsTheInstallation)
 {
-  setup._discs.Add(std::make_unique<CCdRom>(L"DISC1", L"disc1.id", L""));
-  auto item = std::make_unique<CSetupFileItem>();
-  item->_source = L"a.txt";
-  item->_disc = setup._discs[0];
-  setup._fileItems.Add(std::move(item));
-  EXPECT_EQ(StepResult, setup.RunStep(StepCopy));
-  EXPECT_EQ(ResultError, setup._result);
-  EXPECT_EQ(std::vector<CStringW>{L"DISC1"}, platform.discDialogs);
-  EXPECT_TRUE(setup._fileItems.IsEmpty());
+  // Cancel in the box is the user's cancel; a box that could not be shown is an error.
+  struct { const char *name; int answer; int result; } cases[] = {
+    {"cancelled", IdCancel, ResultCancelled},
+    {"box not shown", -1, ResultError},
+  };
+  for (const auto &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    FakeSetupPlatform fake;
+    CSetupObject object(fake);
+    object._discs.Add(std::make_unique<CCdRom>(L"DISC1", L"disc1.id", L""));
+    auto item = std::make_unique<CSetupFileItem>();
+    item->_source = L"a.txt";
+    item->_disc = object._discs[0];
+    object._fileItems.Add(std::move(item));
+    int answer = c.answer;
+    fake.insertDiscDialog = [answer](CSetupObject &, const CCdRom &, CStringW &) { return answer; };
+    EXPECT_EQ(StepResult, object.RunStep(StepCopy));
+    EXPECT_EQ(c.result, object._result);
+    EXPECT_EQ(std::vector<CStringW>{L"DISC1"}, fake.discDialogs);
+    EXPECT_TRUE(object._fileItems.IsEmpty());
+  }
 }
 
 TEST_F(StepMachineTest, AFolderOfADiscIsExpandedOnceTheDiscIsThere)
@@ -709,16 +770,11 @@ TEST_F(StepMachineTest, ResultMessagesAndTheFinishActions)
     for (int i = 0; i < c.actions; ++i) object._finishActions.push_back(L"E:+:D:game.exe|Play");
     EXPECT_EQ(StepDone, object.RunStep(StepResult));
     EXPECT_EQ(c.finalResult, object._result);
-    Texts texts;
-    for (const auto &box : fake.boxes)
-    {
-      texts.push_back(box.text.Str());
-      EXPECT_EQ(MbIconExclamation, box.type);
-    }
-    EXPECT_EQ(c.boxes, texts);
+    EXPECT_EQ(c.boxes, BoxTextsOfType(fake, MbIconExclamation));
     int toRun = 0;
     for (int flag : object._finishActionRun) toRun += flag;
     EXPECT_EQ(c.actionsToRun, toRun);
+    EXPECT_EQ(c.result == ResultDirectXError, !object._warnings.empty()) << "a success with a warning";
   }
 }
 

@@ -74,11 +74,13 @@ public:
   /// The wizard: runs inside RunWizard (as the copy page runs the steps); none: not finished.
   std::function<bool(CSetupObject &)> wizard;
   int wizardRuns = 0;              ///< RunWizard calls
+  bool wizardCreated = true;       ///< the wizard's window can be made
   /// The insert-disc dialog; none: the user cancels at once.
   std::function<int(CSetupObject &, const CCdRom &, CStringW &)> insertDiscDialog;
   std::vector<CStringW> discDialogs; ///< labels of the discs the dialog asked for
   std::set<std::wstring> registryKeys; ///< existing keys, by RegistryPath(root, key, "")
   bool runStarts = true;           ///< RunAndWait starts its program
+  int runExitCode = 0;             ///< the exit code of the program RunAndWait started
   std::function<void()> duringRun; ///< what the program started by RunAndWait does
   std::vector<Run> runs;           ///< RunAndWait calls
   std::deque<bool> processEnds;    ///< WaitForProcess answers in order; ended when empty
@@ -236,10 +238,11 @@ public:
     boxes.back().caption = caption;
     return answer;
   }
-  bool RunWizard(CSetupObject &setup) override
+  WizardEnd RunWizard(CSetupObject &setup) override
   {
     ++wizardRuns;
-    return wizard && wizard(setup);
+    if (!wizardCreated) return WizardEnd::NotCreated;
+    return wizard && wizard(setup) ? WizardEnd::Finished : WizardEnd::Cancelled;
   }
   int RunInsertDiscDialog(CSetupObject &setup, const CCdRom &disc, CStringW &root) override
   {
@@ -250,7 +253,8 @@ public:
   {
     return registryKeys.count(RegistryPath(root, key, L"")) != 0;
   }
-  bool RunAndWait(const CStringW &program, const CStringW &commandLine, const CStringW &folder, CStringW &error) override
+  bool RunAndWait(const CStringW &program, const CStringW &commandLine, const CStringW &folder, CStringW &error,
+    int &exitCode) override
   {
     runs.push_back(Run{program, commandLine, folder});
     if (!runStarts)
@@ -259,6 +263,7 @@ public:
       return false;
     }
     if (duringRun) duringRun();
+    exitCode = runExitCode;
     return true;
   }
   bool WaitForProcess(SetupHandle, int) override

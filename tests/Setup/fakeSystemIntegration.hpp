@@ -45,6 +45,7 @@ public:
 
   std::map<int, CStringW> shellFolders;      ///< by SetupShellFolder; missing: the shell has none
   std::vector<SetupShortcut> shortcuts;      ///< CreateShortcut calls
+  std::set<std::wstring> failingLinks;       ///< links CreateShortcut cannot save
   std::vector<std::pair<CStringW, CStringW>> opened; ///< ShellOpen calls (path, folder)
   std::vector<Run> runs;                     ///< RunProgram calls
   /// What a started program does (runs on the calling thread); returns whether it started.
@@ -75,6 +76,7 @@ public:
   bool CreateShortcut(const SetupShortcut &shortcut) override
   {
     shortcuts.push_back(shortcut);
+    if (failingLinks.count(shortcut.link.Str())) return false;
     std::ofstream out(FakeLocalPath(shortcut.link), std::ios::binary);
     out << WideToUtf8(shortcut.target).Data() << "\n" << WideToUtf8(shortcut.arguments).Data() << "\n";
     return out.good();

@@ -104,13 +104,18 @@ struct GameExplorerCall
 };
 
 /// The build's platform with a few calls watched or refused: Game Explorer calls are recorded
-/// (never made), keys in `refusedKeys` cannot be deleted, folders in `unlistableFolders` cannot
-/// be listed (as when access is denied), and the first `failingRemoves` file deletions fail.
+/// (never made), keys in `refusedKeys` cannot be deleted, keys in `refusedCreates` cannot be
+/// created or written, files in `refusedFiles` and folders in `refusedFolders` cannot be
+/// removed, folders in `unlistableFolders` cannot be listed (as when access is denied), and the
+/// first `failingRemoves` file deletions fail.
 class RecordingRemovalPlatform : public IRemovalPlatform
 {
 public:
   std::vector<GameExplorerCall> gameExplorerCalls;
   std::set<std::wstring> refusedKeys;
+  std::set<std::wstring> refusedCreates;
+  std::set<std::wstring> refusedFolders;
+  std::set<std::wstring> refusedFiles;
   std::set<std::wstring> unlistableFolders;
   int failingRemoves = 0;
   int removeCalls = 0;
@@ -121,6 +126,7 @@ public:
   bool RemoveFile(const wchar_t *path) override
   {
     ++removeCalls;
+    if (refusedFiles.count(path)) return false;
     if (failingRemoves > 0)
     {
       --failingRemoves;
@@ -129,7 +135,7 @@ public:
     return _base.RemoveFile(path);
   }
   bool MakeWritable(const wchar_t *path) override { return _base.MakeWritable(path); }
-  bool RemoveFolder(const wchar_t *path) override { return _base.RemoveFolder(path); }
+  bool RemoveFolder(const wchar_t *path) override { return !refusedFolders.count(path) && _base.RemoveFolder(path); }
   bool RemoveLink(const wchar_t *path, bool isFolder) override { return _base.RemoveLink(path, isFolder); }
   bool ListFolder(const wchar_t *folder, std::vector<RemovalFolderEntry> &entries) override
   {
@@ -156,7 +162,11 @@ public:
     if (refusedKeys.count(key)) return RemovalAccessDenied;
     return _base.DeleteKey(root, key);
   }
-  long CreateKey(RegistryRoot root, const wchar_t *key) override { return _base.CreateKey(root, key); }
+  long CreateKey(RegistryRoot root, const wchar_t *key) override
+  {
+    if (refusedCreates.count(key)) return RemovalAccessDenied;
+    return _base.CreateKey(root, key);
+  }
   long ReadText(RegistryRoot root, const wchar_t *key, const wchar_t *valueName, uint32_t maxBytes,
     std::wstring &out) override
   {
@@ -169,6 +179,7 @@ public:
   long WriteText(RegistryRoot root, const wchar_t *key, const wchar_t *valueName,
     const wchar_t *text) override
   {
+    if (refusedCreates.count(key)) return RemovalAccessDenied;
     return _base.WriteText(root, key, valueName, text);
   }
   long WriteNumber(RegistryRoot root, const wchar_t *key, const wchar_t *valueName, uint32_t value) override

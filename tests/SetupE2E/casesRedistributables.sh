@@ -2,13 +2,14 @@
 # Cases of the DirectX and OpenAL redistributables, run from a small silent installation
 # (helpers in casesIntegration.sh).
 
-# DirectX: without DXSETUP.exe anywhere the DirectX message, then success; with it in the setup
-# folder (whose path has a blank), it runs with /silent while the steps wait for it.
+# DirectX: without DXSETUP.exe anywhere the DirectX message, then the game is installed with a
+# warning; with it in the setup folder (whose path has a blank), it runs with /silent while the
+# steps wait for it.
 case_integration_directx() {
   new_case integration_directx_missing
   SMALL_DRIVE=()
   small_install "Q:directx:silent" || return
-  expect_exit 0
+  expect_exit 4
   expect_line '^text "DirectX could not be installed\."$'
   expect_no_line 'failed'
   expect_count 1 '^window '
@@ -23,7 +24,8 @@ case_integration_directx() {
   expect_record DXSETUP.calls.txt "args=/silent|"
 }
 
-# OpenAL: the installer's exit codes 0, 1, 2 and 5, and no installer, each with its message.
+# OpenAL: the installer's exit codes 0, 1, 2 and 5, and no installer, each with its message;
+# every outcome but 0 is a warning of the installation.
 case_integration_openal() {
   local outcome
   for outcome in 0 1 2 5 missing; do
@@ -36,7 +38,7 @@ case_integration_openal() {
     # shellcheck disable=SC2034 # read by small_install (casesIntegration.sh)
     SMALL_DRIVE=()
     small_install "Q:openAL:silent" || continue
-    expect_exit 0
+    if [ $outcome = 0 ]; then expect_exit 0; else expect_exit 4; fi
     case $outcome in
       0) expect_count 0 '^window ' ;;
       1) expect_line '^text "Restart Windows to finish installing OpenAL\."$' ;;

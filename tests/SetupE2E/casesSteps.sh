@@ -122,7 +122,7 @@ case_steps_version_required() {
 }
 
 # An item on a disc that is nowhere: the insert-disc dialog asks for the disc by its label;
-# the user gives up and the installation ends as failed.
+# the user gives up and the installation ends as cancelled.
 case_steps_disc_missing() {
   new_case steps_disc_missing
   cp "$SOURCE_DIR/tests/SetupE2E/setup.csv" .
@@ -132,9 +132,9 @@ case_steps_disc_missing() {
   expect_line '^window Vedro Setup ""$'
   expect_line '^text "Please insert the disc \\"E2E_DISC_2\\"\."$'
   expect_line '^press "Cancel"$'
-  expect_line '^text "The installation failed\."$'
+  expect_line '^text "The installation was cancelled\."$'
   expect_no_file install/readme.txt
-  expect_exit 1
+  expect_exit 2
 }
 
 # The disc comes while the insert-disc dialog is open (the user presses nothing): the dialog's

@@ -17,7 +17,8 @@ const char Table[] =
   "UNINSTALL_FAIL_NOTFOUND,\"Cannot find %s.\",\"Nelze najít %s.\"\n"
   "UNINSTALL_QUESTION,\"Remove %0?\",\"Odebrat %0?\"\n"
   "UNINSTALL_END,\"%0 was removed. Delete your data?%s\",\"%0 byl odebrán. Smazat data?%s\"\n"
-  "UNINSTALL_END_OK,\"%0 was removed.\",\"%0 byl odebrán.\"\n";
+  "UNINSTALL_END_OK,\"%0 was removed.\",\"%0 byl odebrán.\"\n"
+  "UNINSTALL_FAIL_ERROR,\"%0: %s\",\"%0: %s\"\n";
 
 const unsigned QuestionFlags = MbYesNo | MbIconQuestion | MbDefButton2;
 const unsigned EndFlags = MbYesNo | MbIconWarning | MbDefButton2;
@@ -159,6 +160,40 @@ TEST_F(UninstallFlowTest, StageTwoReplaysAndEndsWithTheOkMessage)
   ASSERT_EQ(1u, platform.messages.size());
   EXPECT_EQ(L"Dunmere 2 was removed.", platform.messages[0].text);
   EXPECT_EQ(EndOkFlags, platform.messages[0].flags);
+}
+
+TEST_F(UninstallFlowTest, StageTwoThatLeavesAFileEndsWithTheFailureCode)
+{
+  // The removal goes on past the file; only the running program's own file may stay (the
+  // upgrade runs the installed program itself).
+  struct { const char *name; std::wstring stuck; int exitCode; } cases[] = {
+    {"a game file", install + L"\\game.exe", ExitFailed},
+    {"the program itself", program, ExitSucceeded},
+  };
+  for (const auto &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    WriteFile(install + L"\\game.exe");
+    WriteFile(install + L"\\map.dat");
+    WriteLog(log, L"Dunmere 2", {L"F:" + install + L"\\map.dat", L"F:" + c.stuck, L"F:" + log});
+    platform.messages.clear();
+    platform.removal.refusedFiles = {c.stuck};
+    EXPECT_EQ(c.exitCode, Run({L"#@#" + log, L"-upgrade"}));
+    EXPECT_TRUE(Exists(c.stuck));
+    EXPECT_FALSE(Exists(install + L"\\map.dat")) << "the replay went on";
+    ASSERT_EQ(1u, platform.messages.size());
+  }
+}
+
+TEST_F(UninstallFlowTest, AnExceptionIsShownAndEndsWithTheFailureCode)
+{
+  WriteLog(log, L"Dunmere 2", {L"W:" + install + L"\\game.exe"});
+  platform.firewallThrows = "the firewall service stopped";
+  EXPECT_EQ(ExitFailed, Run({L"#@#" + log})) << "not abort's 3, which reads as no readable log";
+  ASSERT_EQ(1u, platform.messages.size());
+  EXPECT_EQ(L"Dunmere 2: the firewall service stopped", platform.messages[0].text);
+  EXPECT_EQ(L"Dunmere 2 Uninstall", platform.messages[0].caption);
+  EXPECT_EQ(MbOk | MbIconError, platform.messages[0].flags);
 }
 
 TEST_F(UninstallFlowTest, DataFoldersAreOfferedAndDeletedOnYes)

@@ -75,8 +75,13 @@ protected:
     CStringW appName;
     std::vector<std::wstring> lines;
     ASSERT_TRUE(ReadUninstallLog(platform, log.c_str(), appName, &lines));
-    UninstallReplay(platform, userDirs, folder.Path().c_str(), upgradeMode).ReplayUninstallLog(lines);
+    UninstallReplay replay(platform, userDirs, folder.Path().c_str(), upgradeMode);
+    replay.ReplayUninstallLog(lines);
+    leftovers.clear();
+    for (const CStringW &left : replay.Leftovers()) leftovers.push_back(left.Str());
   }
+
+  std::vector<std::wstring> leftovers; ///< what the last Replay could not remove
 
   ScratchFolder folder{L"replay"};
   std::wstring log = folder / L"UnInstall.log";
@@ -114,6 +119,30 @@ TEST_F(UninstallReplayTest, EveryKindRemovesWhatItNames)
   EXPECT_FALSE(KeyExists(HkeyClassesRoot, ProgramId));
 
   EXPECT_EQ(RString("Game Data"), userDirs._localDirName);
+}
+
+TEST_F(UninstallReplayTest, WhatCouldNotBeRemovedIsListedButNotWhatIsKeptOnPurpose)
+{
+  // Newest first: the game's key comes before always.txt, the first file the replay deletes.
+  platform.removal.failingRemoves = 1;
+  platform.removal.refusedKeys = {GameKey};
+  Replay(EveryKind());
+  EXPECT_EQ((std::vector<std::wstring>{GameKey, folder / L"always.txt"}), leftovers)
+    << "a folder with the user's file, a key with another sub-key, a file whose condition fails are kept on purpose";
+}
+
+TEST_F(UninstallReplayTest, AFullRemovalListsNothingAndAnEmptyFolderThatStaysIsListed)
+{
+  Replay(EveryKind());
+  EXPECT_TRUE(leftovers.empty());
+
+  MakeFolder(folder / L"stuck");
+  MakeFolder(folder / L"closed");
+  platform.removal.refusedFolders = {folder / L"stuck"};
+  platform.removal.unlistableFolders = {folder / L"closed"};
+  Replay({L"D:" + folder / L"stuck", L"D:" + folder / L"closed", L"F:" + folder / L"never-there.txt"});
+  EXPECT_EQ(std::vector<std::wstring>{folder / L"stuck"}, leftovers)
+    << "a folder that cannot be looked into may hold the user's files: it stays on purpose";
 }
 
 TEST_F(UninstallReplayTest, UpgradeModeLeavesTheRegistryAlone)

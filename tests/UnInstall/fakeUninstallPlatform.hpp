@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,7 @@ public:
   std::string localAppData;            ///< empty: the shell cannot give the folder
   std::string myDocuments;             ///< empty: the shell cannot give the folder
   std::vector<std::wstring> firewallRemoved; ///< programs of RemoveFirewallEntry
+  std::string firewallThrows;          ///< not empty: RemoveFirewallEntry throws this text
 
   IRemovalPlatform &Removal() override { return removal; }
   CStringW ModuleFileName() override { return CStringW(moduleFileName.c_str()); }
@@ -112,7 +114,11 @@ public:
     path = RString(answer.c_str());
     return true;
   }
-  void RemoveFirewallEntry(const wchar_t *programPath) override { firewallRemoved.push_back(programPath); }
+  void RemoveFirewallEntry(const wchar_t *programPath) override
+  {
+    if (!firewallThrows.empty()) throw std::runtime_error(firewallThrows);
+    firewallRemoved.push_back(programPath);
+  }
 };
 
 /// The ANSI form of a wide path (the shell folders are ANSI).

@@ -29,7 +29,8 @@ public:
   bool AppendToFile(const CStringW &path, const void *data, int size, bool durable) override { return false; }
   bool RemoveFile(const CStringW &path) override { return false; }
   bool RemoveFolder(const CStringW &path) override { return false; }
-  bool RunAndWait(const CStringW &program, const CStringW &commandLine, const CStringW &folder, CStringW &error) override
+  bool RunAndWait(const CStringW &program, const CStringW &commandLine, const CStringW &folder, CStringW &error,
+    int &exitCode) override
   {
     return false;
   }

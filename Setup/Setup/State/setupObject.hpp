@@ -283,12 +283,16 @@ public:
   void ReportFileReadError(const CStringW &path, bool setResult);
   /// True when `path` exists; else, when `report`, ReportFileNotFound(path, true).
   bool CheckFileExists(const CStringW &path, bool report);
+  /// A part beside the game's files was not made (`what`, naming `detail`): logged, and kept in
+  /// _warnings, so that a successful installation ends with ExitWarnings.
+  void Warn(const wchar_t *what, const CStringW &detail);
   /// @}
 
   ISetupPlatform &_platform; ///< the operating system
 
   int _step = StepStart;          ///< current step (SetupStep)
   int _result = ResultOK;         ///< result of the installation (SetupResult)
+  CStringWArray _warnings;        ///< what was not made beside the game's files (Warn)
   CStringW _setupFolder;          ///< folder the setup runs from, with a trailing backslash
   CStringW _installFolder = L"C:\\Program Files\\Kestrava Interactive"; ///< install folder (I line, wizard)
   CStringW _scriptPath;           ///< _setupFolder + "setup.dat"

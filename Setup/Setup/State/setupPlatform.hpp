@@ -19,6 +19,14 @@ typedef void *SetupHandle;
 /// A bitmap handle (HBITMAP) in portable code; null for none.
 typedef void *SetupBitmap;
 
+/// How the setup wizard ended.
+enum class WizardEnd
+{
+  Finished,   ///< the user pressed Finish
+  Cancelled,  ///< the user closed it any other way
+  NotCreated, ///< its window could not be made
+};
+
 /// One entry of a folder listing.
 struct SetupFolderEntry
 {
@@ -127,8 +135,8 @@ public:
   /// A message box without owner showing `text` under `caption` (not the application title);
   /// returns the pressed button.
   virtual int ShowMessageBoxWithCaption(const CStringW &text, const CStringW &caption, unsigned type) = 0;
-  /// Runs the setup wizard modally; true when it ended with Finish.
-  virtual bool RunWizard(CSetupObject &setup) = 0;
+  /// Runs the setup wizard modally and tells how it ended.
+  virtual WizardEnd RunWizard(CSetupObject &setup) = 0;
   /// Runs the insert-disc dialog for `disc` modally; it looks for the disc every 2 seconds and
   /// ends with IdOk when found (`root` then holds where), IdCancel when the user
   /// gives up.
@@ -136,10 +144,11 @@ public:
   /// True when root\`key` exists and can be opened for reading.
   virtual bool RegistryKeyExists(RegistryRoot root, const CStringW &key) = 0;
   /// Starts `program` with `commandLine` in `folder` (CREATE_DEFAULT_ERROR_MODE,
-  /// NORMAL_PRIORITY_CLASS) and waits until it has ended, asking every 100 ms. False when it
-  /// could not be started; `error` then holds the system's text for the error.
+  /// NORMAL_PRIORITY_CLASS) and waits until it has ended, asking every 100 ms; `exitCode` is
+  /// then its exit code (ExitFailed when it cannot be read). False when it could not be
+  /// started; `error` then holds the system's text for the error.
   virtual bool RunAndWait(const CStringW &program, const CStringW &commandLine, const CStringW &folder,
-    CStringW &error) = 0;
+    CStringW &error, int &exitCode) = 0;
   /// Waits at most `milliseconds` for `process`; true when it has ended (or cannot be waited
   /// for), false while it still runs.
   virtual bool WaitForProcess(SetupHandle process, int milliseconds) = 0;

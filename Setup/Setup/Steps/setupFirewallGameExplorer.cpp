@@ -68,6 +68,7 @@ void CSetupObject::AddFirewallExceptions()
         if (AddLogEntry(log, LogKindFirewall, program)) recorded.push_back(log);
     if (system.AddFirewallException(program, value.Left(colon))) continue;
     for (const CStringW &log : recorded) WithdrawLogEntry(log, LogKindFirewall, program);
+    Warn(L"firewall exception", program);
   }
 }
 

@@ -65,6 +65,7 @@ void CSetupObject::InstallOpenAL()
   CStringW path = FindInstaller(*this, OpenALInstaller);
   SpawnResult run = _platform.Integration().SpawnAndWait(path, OpenALArguments);
   if (run.started && run.exitCode == 0) return;
+  Warn(L"OpenAL:", path);
   CStringW text;
   if (!run.started) text = Localize(run.notFound ? L"SETUP_STR_OPEN_AL_ERROR_PATH" : L"SETUP_STR_OPEN_AL_ERROR");
   else if (run.exitCode == OpenALNeedsReboot) text = Localize(L"SETUP_STR_OPEN_AL_REBOOT");

@@ -1,7 +1,8 @@
 // Registering the installation with Windows: the Add/Remove Programs entry of every log, the
 // application keys, the file types and the script's registry values, each recorded in the logs
-// so that the uninstall program and the rollback take it away again. Registry failures are
-// silent: the key or value is missing and the installation goes on.
+// so that the uninstall program and the rollback take it away again. A registry failure does not
+// stop the installation: the key or value is missing, and the Add/Remove Programs entry, the
+// application key or the registry value that was not made is a warning of the installation.
 #include <cstdint>
 #include <cwchar>
 #include <string>
@@ -83,11 +84,13 @@ public:
       if (_registry.CreateKey(HkeyLocalMachine, key) != RemovalOk)
       {
         for (const CStringW &linked : recorded) _setup.WithdrawLogEntry(linked, LogKindMachineKey, key);
+        _setup.Warn(L"Add/Remove Programs entry", key);
         continue;
       }
       CStringW program = log._prefixInstallFolder ? _setup._installFolder + log._uninstallProgram : log._uninstallProgram;
-      _registry.WriteText(HkeyLocalMachine, key, UninstallStringValue, UninstallCommand(program));
-      _registry.WriteText(HkeyLocalMachine, key, DisplayNameValue, log._displayName);
+      bool written = _registry.WriteText(HkeyLocalMachine, key, UninstallStringValue, UninstallCommand(program)) == RemovalOk;
+      written = _registry.WriteText(HkeyLocalMachine, key, DisplayNameValue, log._displayName) == RemovalOk && written;
+      if (!written) _setup.Warn(L"Add/Remove Programs entry", key);
     }
   }
 
@@ -101,9 +104,10 @@ public:
       if (_registry.CreateKey(HkeyLocalMachine, key) != RemovalOk)
       {
         for (const CStringW &log : recorded) _setup.WithdrawLogEntry(log, LogKindMachineKey, key);
+        _setup.Warn(L"application key", key);
         continue;
       }
-      _registry.WriteText(HkeyLocalMachine, key, MainValue, main);
+      if (_registry.WriteText(HkeyLocalMachine, key, MainValue, main) != RemovalOk) _setup.Warn(L"application key", key);
     }
   }
 
@@ -195,7 +199,9 @@ public:
     }
     else if (root == HkeyCurrentUser)
       AddSystemLogEntry(LogKindUserValue, value._key + L":" + value._valueName);
-    if (_registry.CreateKey(root, value._key) == RemovalOk) _registry.WriteText(root, value._key, value._valueName, data);
+    if (_registry.CreateKey(root, value._key) != RemovalOk ||
+        _registry.WriteText(root, value._key, value._valueName, data) != RemovalOk)
+      _setup.Warn(L"registry value", value._key + L"\\" + value._valueName);
   }
 
 private:

@@ -41,6 +41,17 @@ std::vector<CStringW> InstallationLevels(CSetupObject &setup, const CStringW &fo
   return levels;
 }
 
+/// The shell folder of `place`, for the log.
+const wchar_t *ShellFolderName(ShortcutPlace place)
+{
+  switch (place)
+  {
+  case ShortcutPlace::StartMenu: return L"Start menu";
+  case ShortcutPlace::Desktop: return L"desktop";
+  default: return L"Send To";
+  }
+}
+
 /// The folder of `path`: everything before its last "\" or "/" (empty when it has none).
 CStringW FolderOf(const CStringW &path)
 {
@@ -60,7 +71,11 @@ void CreateShortcuts(CSetupObject &setup, ShortcutPlace place)
   if (place == ShortcutPlace::StartMenu) folder = allUsers ? SetupFolderCommonPrograms : SetupFolderPrograms;
   if (place == ShortcutPlace::Desktop) folder = allUsers ? SetupFolderCommonDesktop : SetupFolderDesktop;
   CStringW destination;
-  if (!shell.ShellFolderPath(folder, destination)) return;
+  if (!shell.ShellFolderPath(folder, destination))
+  {
+    setup.Warn(L"shortcut folder", ShellFolderName(place));
+    return;
+  }
   destination += L"\\";
   if (place == ShortcutPlace::StartMenu) destination += setup._programGroup + L"\\";
 
@@ -82,8 +97,18 @@ void CreateShortcuts(CSetupObject &setup, ShortcutPlace place)
       setup._installationRecord.AddFolder(level);
       for (const CStringW &log : item._logNames) setup.AddLogEntry(log, LogKindFolder, level);
     }
-    if (!setup.CreatePath(CStringW(), link, true)) return;
-    for (const CStringW &log : item._logNames) setup.AddLogEntry(log, LogKindFile, link);
+    if (!setup.CreatePath(CStringW(), link, true))
+    {
+      setup.Warn(L"shortcut folder", FolderOf(link));
+      return;
+    }
+    // A level whose name the system refused was not made, whatever CreatePath says.
+    for (const CStringW &level : made)
+      if (!setup._platform.PathExists(level))
+        for (const CStringW &log : item._logNames) setup.WithdrawLogEntry(log, LogKindFolder, level);
+    std::vector<CStringW> recorded;
+    for (const CStringW &log : item._logNames)
+      if (setup.AddLogEntry(log, LogKindFile, link)) recorded.push_back(log);
     SetupShortcut shortcut;
     shortcut.link = link;
     shortcut.target = installFolder + item._destination;
@@ -92,7 +117,12 @@ void CreateShortcuts(CSetupObject &setup, ShortcutPlace place)
     shortcut.folder = FolderOf(shortcut.target);
     if (!item._icon.IsEmpty()) shortcut.icon = installFolder + item._icon;
     shortcut.iconIndex = item._iconIndex < 0 ? 0 : item._iconIndex;
-    shell.CreateShortcut(shortcut);
+    // A link that was not made is not listed: the log lists only what the installation made.
+    if (!shell.CreateShortcut(shortcut))
+    {
+      for (const CStringW &log : recorded) setup.WithdrawLogEntry(log, LogKindFile, link);
+      setup.Warn(L"shortcut", link);
+    }
   }
 }
 } // namespace

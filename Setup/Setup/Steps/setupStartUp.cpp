@@ -4,6 +4,7 @@
 #include "El/Stringtable/stringtable.hpp"
 #include "El/Stringtable/stringtableLoad.hpp"
 #include "Setup/Setup/State/setupGlobals.hpp"
+#include "Setup/Setup/Texts/localize.hpp"
 #include "Setup/Common/exitCodes.hpp"
 #include "Setup/Common/textConvert.hpp"
 
@@ -58,15 +59,20 @@ int RunSetupSteps(CSetupObject &setup)
     if (setup.IsCopyRunning()) setup.WaitForCopyThread();
   if (setup._updater && setup._runAfterUpdate && setup._result == ResultOK && !setup._afterUpdateProgram.IsEmpty())
     setup._platform.StartProcess(setup._installFolder, setup._afterUpdateProgram);
-  return setup._elevatedExitCode ? *setup._elevatedExitCode : SetupExitCode(setup._result);
+  return setup._elevatedExitCode ? *setup._elevatedExitCode : SetupExitCode(setup._result, !setup._warnings.empty());
 }
 
-int SetupExitCode(int result)
+void ShowInternalError(CSetupObject &setup, const std::string &error)
+{
+  setup.ShowText(Localize(L"SETUP_STR_RESULT_INTERERR") + L"\n" + Utf8ToWide(error.c_str()), MbIconError);
+}
+
+int SetupExitCode(int result, bool warned)
 {
   switch (result)
   {
-  case ResultOK:
-  case ResultDirectXError: return ExitSucceeded;
+  case ResultOK: return warned ? ExitWarnings : ExitSucceeded;
+  case ResultDirectXError: return ExitWarnings;
   case ResultCancelled: return ExitCancelled;
   default: return ExitFailed;
   }

@@ -1,6 +1,8 @@
 // The start-up of the setup program that needs no window: command line, language, the step loop.
 #pragma once
 
+#include <string>
+
 #include "Setup/Setup/State/setupCommandLine.hpp"
 #include "Setup/Setup/State/setupObject.hpp"
 
@@ -14,7 +16,13 @@ void ApplySetupCommandLine(CSetupObject &setup, const SetupCommandLine &line);
 /// the program's exit code (SetupExitCode).
 int RunSetupSteps(CSetupObject &setup);
 
-/// The exit code of a run that ended with `result`: ExitSucceeded for ResultOK (a DirectX
-/// error has become ResultOK by the end), ExitCancelled for ResultCancelled, ExitFailed for
-/// every error, ignored copy errors included.
-int SetupExitCode(int result);
+/// Shows the internal-error text ("SETUP_STR_RESULT_INTERERR") with `error` (UTF-8) on a line
+/// of its own, as an error box: an exception ended the program.
+void ShowInternalError(CSetupObject &setup, const std::string &error);
+
+/// The exit code of a run that ended with `result`, `warned` when a part beside the game's
+/// files was not made (CSetupObject::Warn): ExitSucceeded for ResultOK without warnings,
+/// ExitWarnings for ResultOK with warnings and for a DirectX error (which has become ResultOK
+/// by the end), ExitCancelled for ResultCancelled, ExitFailed for every error, ignored copy
+/// errors included.
+int SetupExitCode(int result, bool warned);

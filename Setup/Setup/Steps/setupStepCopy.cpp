@@ -37,19 +37,22 @@ int AfterCopyError(CSetupObject &setup, CStringW &error)
   return StepResult;
 }
 
-/// Makes the item's disc the disc in use, looking for it and asking for it when needed. False
-/// when the user gave up. Items declared before the script's first disc have none: their
-/// sources lie beside the setup program, whatever disc was in use before.
-bool UseDiscOf(CSetupObject &setup, const CSetupFileItem &item)
+/// Makes the item's disc the disc in use, looking for it and asking for it when needed.
+/// ResultOK when it is in use; ResultCancelled when the user gave up in the insert-disc box,
+/// ResultError when the box could not be shown. Items declared before the script's first disc
+/// have none: their sources lie beside the setup program, whatever disc was in use before.
+int UseDiscOf(CSetupObject &setup, const CSetupFileItem &item)
 {
-  if (item._disc == setup._currentDisc) return true;
+  if (item._disc == setup._currentDisc) return ResultOK;
   if (item._disc && !FindSourceDisc(setup._platform, *item._disc, setup._discRoot, setup._setupFolder))
   {
     if (setup._beforeBox) setup._beforeBox();
-    if (setup._platform.RunInsertDiscDialog(setup, *item._disc, setup._discRoot) != IdOk) return false;
+    int answer = setup._platform.RunInsertDiscDialog(setup, *item._disc, setup._discRoot);
+    if (answer == IdCancel) return ResultCancelled;
+    if (answer != IdOk) return ResultError;
   }
   setup._currentDisc = item._disc;
-  return true;
+  return ResultOK;
 }
 
 /// The root that the sources of the disc in use lie below (the setup folder without a disc).
@@ -115,9 +118,10 @@ int RunCopyStep(CSetupObject &setup)
 
   // The step owns the item from here; it is deleted when the step returns.
   std::unique_ptr<CSetupFileItem> item = setup._fileItems.Detach(0);
-  if (!UseDiscOf(setup, *item))
+  int disc = UseDiscOf(setup, *item);
+  if (disc != ResultOK)
   {
-    setup._result = ResultError;
+    setup._result = disc;
     return StepResult;
   }
   if (item->_isFolder)

@@ -52,8 +52,9 @@ int RunResultStep(CSetupObject &setup)
     setup.ShowText(Localize(L"SETUP_STR_RESULT_ERROR"), MbIconExclamation);
     break;
   case ResultDirectXError:
-    // Only DirectX is missing: the installation itself counts as successful.
+    // Only DirectX is missing: the installation itself counts as successful, with a warning.
     setup.ShowText(Localize(L"SETUP_STR_RESULT_DIRECTX_ERROR"), MbIconExclamation);
+    setup.Warn(L"DirectX:", L"its installer is missing or did not start");
     setup._result = ResultOK;
     RunFinishActions(setup);
     break;

@@ -1,6 +1,7 @@
 // The start of the installation: rights, preparation, an earlier installation, the upgrade
 // hand-over to its uninstall program, and the version that the script requires.
 #include <cstdint>
+#include <string>
 
 #include "Es/Framework/appFrame.hpp"
 #include "Setup/Setup/Texts/localize.hpp"
@@ -95,6 +96,17 @@ int RefuseInstallation(CSetupObject &setup)
   return StepDone;
 }
 
+/// The earlier installation could not be removed for the upgrade: the message of `key` with
+/// "%1" := `detail`, then the installation ends as failed.
+int UpgradeFailed(CSetupObject &setup, const wchar_t *key, const CStringW &detail)
+{
+  CStringW text;
+  FormatMessage1(text, Localize(key), detail);
+  setup.ShowMessage(text, MbIconError);
+  setup._result = ResultError;
+  return StepResult;
+}
+
 /// The high and low 16 bits of a version half.
 unsigned HighWord(uint32_t value) { return value >> 16; }
 unsigned LowWord(uint32_t value) { return value & 0xFFFF; }
@@ -149,17 +161,30 @@ int RunUpgradeStep(CSetupObject &setup)
   // The hand-over removes the earlier logs; what they recorded is recorded again by this one.
   setup.ReadEarlierLogs();
   CStringW error;
-  if (!setup._platform.RunAndWait(program, L"\"" + program + UpgradeArguments, folder, error))
+  int exitCode = ExitFailed;
+  if (!setup._platform.RunAndWait(program, L"\"" + program + UpgradeArguments, folder, error, exitCode))
   {
     FrameLogError("Error: %s", WideToAnsi(error).Data());
+    return UpgradeFailed(setup, L"SETUP_STR_UPGRADE_NOT_STARTED", error);
+  }
+  if (exitCode == ExitCancelled)
+  {
+    FrameLogText("The earlier installation's uninstall program was cancelled");
     setup._result = ResultCancelled;
     return StepResult;
   }
-  // The uninstall program removes the old marker; when it is still there the user cancelled.
-  if (setup._platform.PathExists(folder + setup._upgradeOldMarker))
+  if (exitCode != ExitSucceeded)
   {
-    setup._result = ResultCancelled;
-    return StepResult;
+    FrameLogError("The earlier installation's uninstall program ended with exit code %d", exitCode);
+    return UpgradeFailed(setup, L"SETUP_STR_UPGRADE_FAILED", std::to_wstring(exitCode).c_str());
+  }
+  // An uninstall program of an earlier version ends with 0 whatever happened: the old marker,
+  // which its log lists, tells whether the removal went through.
+  CStringW marker = folder + setup._upgradeOldMarker;
+  if (setup._platform.PathExists(marker))
+  {
+    FrameLogError("The earlier installation's %s is still there", WideToAnsi(marker).Data());
+    return UpgradeFailed(setup, L"SETUP_STR_UPGRADE_NOT_REMOVED", marker);
   }
   return StepWizard;
 }

@@ -28,6 +28,7 @@
 
 #include <mutex>
 
+#include "Es/Framework/appFrame.hpp"
 #include "Setup/Common/uninstallLog.hpp"
 
 namespace
@@ -66,7 +67,15 @@ int CSetupObject::RunStep(int step)
   case StepWizard:
     // The copy steps 10 to 50 run from the wizard's copy page.
     ExtractThirdPartyData();
-    if (!_platform.RunWizard(*this)) _result = ResultCancelled;
+    switch (_platform.RunWizard(*this))
+    {
+    case WizardEnd::Finished: break;
+    case WizardEnd::Cancelled: _result = ResultCancelled; break;
+    case WizardEnd::NotCreated:
+      FrameLogError("The wizard's window could not be made");
+      _result = ResultInternalError;
+      break;
+    }
     return StepResult;
   case StepCopyBegin:
   {

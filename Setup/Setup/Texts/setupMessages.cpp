@@ -2,6 +2,8 @@
 #include "Setup/Setup/Texts/localize.hpp"
 #include "Setup/Setup/State/setupGlobals.hpp"
 #include "Setup/Setup/State/setupObject.hpp"
+#include "Es/Framework/appFrame.hpp"
+#include "Setup/Common/textConvert.hpp"
 #include "Setup/Common/textFormat.hpp"
 
 int CSetupObject::ShowMessage(CStringW &text, unsigned type, SetupWindow owner)
@@ -12,6 +14,13 @@ int CSetupObject::ShowMessage(CStringW &text, unsigned type, SetupWindow owner)
 }
 
 int CSetupObject::ShowText(CStringW text, unsigned type, SetupWindow owner) { return ShowMessage(text, type, owner); }
+
+void CSetupObject::Warn(const wchar_t *what, const CStringW &detail)
+{
+  CStringW warning = CStringW(what) + L" " + detail;
+  FrameLogError("Not made: %s", WideToUtf8(warning).Data());
+  _warnings.push_back(warning);
+}
 
 namespace
 {

@@ -19,7 +19,8 @@ public:
   /// Builds the setup object with its defaults and points it back at this object.
   CTwkSetupApp();
 
-  /// The whole run; always false.
+  /// The whole run (RunInstallation); always false. The exit code is its own, or ExitFailed
+  /// after an exception that escaped it, which is logged and shown (ShowInternalError).
   bool InitInstance() override;
   /// Puts the saved application name back, then ends as the application object does.
   int ExitInstance() override;
@@ -33,6 +34,10 @@ public:
   CSetupObject &GetSetup() { return _setup; }
 
 private:
+  /// Registers the dialog class, reads the command line, loads the stringtable, sets the title
+  /// and runs the step machine; returns the program's exit code.
+  int RunInstallation();
+
   const wchar_t *_savedAppName = nullptr; ///< application name before InitInstance changed it
   CStringW _titleText;                    ///< "SETUP_STR_APP_NAME" as localized, "%0" kept
   CStringW _title;                        ///< the title with the product name in place of "%0"

@@ -7,10 +7,19 @@
 #include "Setup/Setup/State/setupGlobals.hpp"
 #include "Setup/Setup/Texts/localize.hpp"
 #include "Setup/Setup/Steps/setupStartUp.hpp"
+#include "Setup/Common/programFailure.hpp"
 
 CTwkSetupApp::CTwkSetupApp() : CWinApp(nullptr), _setup(Win32SetupPlatform()) { _setup._app = this; }
 
 bool CTwkSetupApp::InitInstance()
+{
+  EndWithFailureOnTerminate();
+  SetExitCode(RunCatchingExceptions([this] { return RunInstallation(); },
+    [this](const std::string &error) { ShowInternalError(_setup, error); }));
+  return false;
+}
+
+int CTwkSetupApp::RunInstallation()
 {
   RegisterDialogClass(SetupDialogClass);
   // The wizard's pages use the common controls (progress bar); version 6 by the manifest.
@@ -24,8 +33,7 @@ bool CTwkSetupApp::InitInstance()
   _title = _titleText;
   _title.Replace(L"%0", GProductName);
   _savedAppName = SetAppName(_title);
-  SetExitCode(RunSetupSteps(_setup));
-  return false;
+  return RunSetupSteps(_setup);
 }
 
 void CTwkSetupApp::SetTitleProductName(const CStringW &productName)

@@ -12,7 +12,8 @@ int Win32RunElevated(const CStringW &program, const CStringW &parameters);
 int Win32ShowMessageBoxWithCaption(const CStringW &text, const CStringW &caption, unsigned type);
 int Win32RunInsertDiscDialog(CSetupObject &setup, const CCdRom &disc, CStringW &root);
 bool Win32RegistryKeyExists(RegistryRoot root, const CStringW &key);
-bool Win32RunAndWait(const CStringW &program, const CStringW &commandLine, const CStringW &folder, CStringW &error);
+bool Win32RunAndWait(const CStringW &program, const CStringW &commandLine, const CStringW &folder, CStringW &error,
+  int &exitCode);
 bool Win32WaitForProcess(SetupHandle process, int milliseconds);
 void Win32CloseProcessHandles(SetupHandle process, SetupHandle thread);
 bool Win32DirectXVersion(const CStringW &libraryPath, uint32_t &version, uint32_t &revision);

@@ -144,7 +144,8 @@ bool Win32RegistryKeyExists(RegistryRoot root, const CStringW &key)
   return true;
 }
 
-bool Win32RunAndWait(const CStringW &program, const CStringW &commandLine, const CStringW &folder, CStringW &error)
+bool Win32RunAndWait(const CStringW &program, const CStringW &commandLine, const CStringW &folder, CStringW &error,
+  int &exitCode)
 {
   STARTUPINFOW startup = {};
   startup.cb = sizeof(startup);
@@ -156,7 +157,9 @@ bool Win32RunAndWait(const CStringW &program, const CStringW &commandLine, const
     return false;
   }
   DWORD code = 0;
-  while (GetExitCodeProcess(info.hProcess, &code) && code == STILL_ACTIVE) Sleep(ExitPollMs);
+  BOOL read = FALSE;
+  while ((read = GetExitCodeProcess(info.hProcess, &code)) && code == STILL_ACTIVE) Sleep(ExitPollMs);
+  exitCode = read ? static_cast<int>(code) : ExitFailed;
   CloseHandle(info.hThread);
   CloseHandle(info.hProcess);
   return true;

@@ -182,15 +182,16 @@ public:
   {
     return Win32ShowMessageBoxWithCaption(text, caption, type);
   }
-  bool RunWizard(CSetupObject &setup) override { return RunSetupWizard(setup); }
+  WizardEnd RunWizard(CSetupObject &setup) override { return RunSetupWizard(setup); }
   int RunInsertDiscDialog(CSetupObject &setup, const CCdRom &disc, CStringW &root) override
   {
     return Win32RunInsertDiscDialog(setup, disc, root);
   }
   bool RegistryKeyExists(RegistryRoot root, const CStringW &key) override { return Win32RegistryKeyExists(root, key); }
-  bool RunAndWait(const CStringW &program, const CStringW &commandLine, const CStringW &folder, CStringW &error) override
+  bool RunAndWait(const CStringW &program, const CStringW &commandLine, const CStringW &folder, CStringW &error,
+    int &exitCode) override
   {
-    return Win32RunAndWait(program, commandLine, folder, error);
+    return Win32RunAndWait(program, commandLine, folder, error, exitCode);
   }
   bool WaitForProcess(SetupHandle process, int milliseconds) override { return Win32WaitForProcess(process, milliseconds); }
   void CloseProcessHandles(SetupHandle process, SetupHandle thread) override { Win32CloseProcessHandles(process, thread); }

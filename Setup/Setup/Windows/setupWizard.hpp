@@ -3,5 +3,5 @@
 
 #include "Setup/Setup/State/setupObject.hpp"
 
-/// Runs the wizard modally; its copy page runs the copy steps. True when it ended with Finish.
-bool RunSetupWizard(CSetupObject &setup);
+/// Runs the wizard modally; its copy page runs the copy steps. Tells how it ended.
+WizardEnd RunSetupWizard(CSetupObject &setup);

@@ -98,7 +98,7 @@ LRESULT CSetupWizardDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
   }
 }
 
-bool RunSetupWizard(CSetupObject &setup)
+WizardEnd RunSetupWizard(CSetupObject &setup)
 {
   CSetupWizardDlg wizard(setup);
   wizard.SetWizardMode();
@@ -107,5 +107,6 @@ bool RunSetupWizard(CSetupObject &setup)
   // steps that follow (a cancel's rollback among them).
   setup.StopCopyThread();
   if (result != ID_WIZFINISH) setup.StopRunAppThread();
-  return result == ID_WIZFINISH;
+  if (result == ID_WIZFINISH) return WizardEnd::Finished;
+  return result == -1 ? WizardEnd::NotCreated : WizardEnd::Cancelled;
 }
