@@ -97,7 +97,7 @@ int RunUninstall(UninstallProgram &program)
   UninstallReplay replay(platform, userDirs, FolderOfPath(logPath), program._upgradeMode);
   replay.ReplayUninstallLog(lines);
 
-  CStringW dirs = AnsiToWide(GetLeftoverDirsText(userDirs));
+  CStringW dirs = Utf8ToWide(GetLeftoverDirsText(userDirs));
   CStringW end = FormatUninstallMessage(UninstallEndKey, program._appName, dirs, MaxEndMessageLength);
   if (!dirs.IsEmpty())
   {
@@ -119,7 +119,7 @@ int UninstallMain(IUninstallPlatform &platform, const CStringWArray &args)
   UninstallProgram program(platform);
   program._ownPath = platform.ModuleFileName();
   program._stringtablePath = ReplaceExtension(program._ownPath, L"csv");
-  LoadStringtable(StringtableName, WideToAnsi(program._stringtablePath), 0.0f, true, nullptr);
+  LoadStringtable(StringtableName, WideToUtf8(program._stringtablePath), 0.0f, true, nullptr);
   program._upgradeMode = line.upgradeMode;
   // Stage 1's copy in the temporary folder: its stringtable, read now, goes at once (the
   // program file goes when it has ended).

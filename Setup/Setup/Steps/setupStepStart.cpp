@@ -151,7 +151,7 @@ int RunUpgradeStep(CSetupObject &setup)
   CStringW error;
   if (!setup._platform.RunAndWait(program, L"\"" + program + UpgradeArguments, folder, error))
   {
-    FrameLogError("Error: %s", WideToAnsi(error).Data());
+    FrameLogError("Error: %s", WideToUtf8(error).Data());
     setup._result = ResultCancelled;
     return StepResult;
   }
@@ -191,21 +191,6 @@ int RunVersionCheckStep(CSetupObject &setup)
   setup._platform.ShowMessageBoxWithCaption(LimitLength(body, VersionBodyChars),
     LimitLength(caption, VersionCaptionChars), MbIconExclamation);
   return RefuseInstallation(setup);
-}
-
-CStringW CommandLineArgumentsOf(const CStringW &commandLine)
-{
-  int at = 0;
-  while (commandLine.GetAt(at) == L' ' || commandLine.GetAt(at) == L'\t') ++at;
-  if (commandLine.GetAt(at) == L'"')
-  {
-    int close = commandLine.Find(L'"', at + 1);
-    at = close < 0 ? commandLine.GetLength() : close + 1;
-  }
-  else
-    while (at < commandLine.GetLength() && commandLine.GetAt(at) != L' ' && commandLine.GetAt(at) != L'\t') ++at;
-  while (commandLine.GetAt(at) == L' ' || commandLine.GetAt(at) == L'\t') ++at;
-  return commandLine.Mid(at);
 }
 
 unsigned LeadingNumber(const CStringW &text)
