@@ -4,6 +4,7 @@
 
 #include "Setup/Setup/State/setupObject.hpp"
 #include "Setup/Setup/State/systemIntegration.hpp"
+#include "Setup/WinApp/pathText.hpp"
 #include "Setup/Common/uninstallLog.hpp"
 
 namespace
@@ -41,14 +42,6 @@ std::vector<CStringW> InstallationLevels(CSetupObject &setup, const CStringW &fo
   return levels;
 }
 
-/// The folder of `path`: everything before its last "\" or "/" (empty when it has none).
-CStringW FolderOf(const CStringW &path)
-{
-  int cut = path.GetLength() - 1;
-  while (cut >= 0 && path.GetAt(cut) != L'\\' && path.GetAt(cut) != L'/') --cut;
-  return path.Left(cut < 0 ? 0 : cut);
-}
-
 void CreateShortcuts(CSetupObject &setup, ShortcutPlace place)
 {
   const COwnedArray<CSetupFileItem> &items = place == ShortcutPlace::StartMenu ? setup._startMenuShortcuts
@@ -74,7 +67,7 @@ void CreateShortcuts(CSetupObject &setup, ShortcutPlace place)
     // Only the folders the installation made are recorded: the shell's own folders (the
     // desktop, the Start menu) are the user's and stay, even when the uninstall leaves them
     // empty.
-    std::vector<CStringW> made = InstallationLevels(setup, FolderOf(link));
+    std::vector<CStringW> made = InstallationLevels(setup, FolderOfPath(link));
     if (!setup.CreatePath(CStringW(), link, true)) return;
     for (const CStringW &level : made)
     {
@@ -86,7 +79,7 @@ void CreateShortcuts(CSetupObject &setup, ShortcutPlace place)
     shortcut.target = installFolder + item._destination;
     shortcut.description = item._source;
     shortcut.arguments = item._arguments;
-    shortcut.folder = FolderOf(shortcut.target);
+    shortcut.folder = FolderOfPath(shortcut.target);
     if (!item._icon.IsEmpty()) shortcut.icon = installFolder + item._icon;
     shortcut.iconIndex = item._iconIndex < 0 ? 0 : item._iconIndex;
     shell.CreateShortcut(shortcut);
