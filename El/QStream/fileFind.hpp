@@ -10,8 +10,8 @@
 /// chars themselves with 'A' to 'Z' compared ignoring case; both must end together.
 bool MatchWildcard(const char *name, const char *pattern);
 
-/// One listing of a folder. Names are Windows paths ('\' between folders; natively '/' works
-/// as well); the listing includes "." and "..". The search closes when the object goes.
+/// One listing of a folder. Names are Windows paths in UTF-8 ('\' between folders; natively '/'
+/// works as well); the listing includes "." and "..". The search closes when the object goes.
 class FileFind
 {
 public:
@@ -51,7 +51,7 @@ private:
   bool _valid;     ///< a record is current
 };
 
-/// Creates one folder (the C runtime's mkdir); true when it was made or already exists.
+/// Creates one folder (the C runtime's mkdir) named in UTF-8; true when it was made or already exists.
 bool CreateFolder(const char *path);
-/// Opens a file with the C runtime's fopen under a Windows path; null on failure.
+/// Opens a file with the C runtime's fopen under a Windows path in UTF-8; null on failure.
 FILE *OpenCFile(const char *path, const char *mode);

@@ -10,7 +10,8 @@ typedef void *FileHandle;
 /// The value of a failed open (INVALID_HANDLE_VALUE on Windows).
 inline FileHandle const FileHandleInvalid = reinterpret_cast<FileHandle>(static_cast<intptr_t>(-1));
 
-/// @name Opening and closing. Names are Windows paths; the POSIX body turns "\" into "/".
+/// @name Opening and closing. Names are Windows paths in UTF-8 (the Windows body hands them to
+/// the wide calls); the POSIX body turns "\" into "/".
 /// Failures set the calling thread's last error (FileLastError) and return FileHandleInvalid.
 /// @{
 /// Opens an existing file for reading; others may read it too. A folder is refused

@@ -1,22 +1,25 @@
-// Windows body of the file calls: CreateFileA, ReadFile, WriteFile and friends.
+// Windows body of the file calls: CreateFileW, ReadFile, WriteFile and friends. Names arrive in
+// UTF-8 and reach the system as UTF-16, so that no name depends on the ANSI code page.
 #include "El/QStream/fileHandle.hpp"
 
 #include <io.h>
 #include <windows.h>
 
+#include "Es/Strings/codePage.hpp"
+
 FileHandle FileOpenRead(const char *name)
 {
-  return CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  return CreateFileW(Utf8ToWide(name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 FileHandle FileOpenWrite(const char *name)
 {
-  return CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  return CreateFileW(Utf8ToWide(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 FileHandle FileOpenAppend(const char *name)
 {
-  HANDLE handle = CreateFileA(name, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE handle = CreateFileW(Utf8ToWide(name).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle != INVALID_HANDLE_VALUE) SetFilePointer(handle, 0, nullptr, FILE_END);
   return handle;
 }
@@ -68,24 +71,25 @@ int FileLastError()
 
 bool FileMakeWritable(const char *name)
 {
-  DWORD attributes = GetFileAttributesA(name);
+  std::wstring wide = Utf8ToWide(name);
+  DWORD attributes = GetFileAttributesW(wide.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return false;
-  return SetFileAttributesA(name, attributes & ~FILE_ATTRIBUTE_READONLY) != 0;
+  return SetFileAttributesW(wide.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY) != 0;
 }
 
 bool FileDelete(const char *name)
 {
-  return DeleteFileA(name) != 0;
+  return DeleteFileW(Utf8ToWide(name).c_str()) != 0;
 }
 
 bool FileAccessReadWrite(const char *name)
 {
-  return _access(name, 6) == 0;
+  return _waccess(Utf8ToWide(name).c_str(), 6) == 0;
 }
 
 bool FileAttributeTest(const char *name)
 {
-  DWORD attributes = GetFileAttributesA(name);
+  DWORD attributes = GetFileAttributesW(Utf8ToWide(name).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return true;
   if (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) return true;
   return (attributes & FILE_ATTRIBUTE_SYSTEM) != 0;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "El/QStream/fileFind.hpp"
 #include "El/QStream/gzReader.hpp"
 
 namespace
@@ -15,7 +16,7 @@ int GunzipToFile(DecoderInput &input, const char *fileName)
 {
   GzReader reader(input);
   if (reader.Error() == LSUnknownError) return 0; // inflate or its buffer could not be set up
-  FILE *file = std::fopen(fileName, "wb");
+  FILE *file = OpenCFile(fileName, "wb");
   if (!file) return 0;
   char buffer[Step];
   int written = 0;

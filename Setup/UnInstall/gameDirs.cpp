@@ -81,15 +81,15 @@ void UserDirsInfo::AddLine(const wchar_t *payload)
   if (!payload || !payload[0]) return;
   wchar_t kind = payload[0] >= L'a' && payload[0] <= L'z' ? payload[0] - L'a' + L'A' : payload[0];
   const wchar_t *text = payload[1] ? payload + PayloadTextPosition : L"";
-  RString ansi = WideToAnsi(text);
+  RString narrow = WideToUtf8(text);
   switch (kind)
   {
   case SubKindLocalDir:
-    if (!CleanDataFolderName(ansi, _localDirName)) _localDirName = RString();
+    if (!CleanDataFolderName(narrow, _localDirName)) _localDirName = RString();
     return;
-  case SubKindEntry: _entryNames.Append(ansi); break;
-  case SubKindConfigDir: _configDir = ansi; break;
-  case SubKindConfigFile: _configFile = ansi; break;
+  case SubKindEntry: _entryNames.Append(narrow); break;
+  case SubKindConfigDir: _configDir = narrow; break;
+  case SubKindConfigFile: _configFile = narrow; break;
   default: return;
   }
   if (_entryNames.Size() > 0 && !_configFile.IsEmpty() && !_configDir.IsEmpty()) LoadConfig();
@@ -123,7 +123,7 @@ std::unique_ptr<ParamFile> UserDirsInfo::ReadConfig(const RString &logged) const
   if (!Exists(path))
   {
     // An empty MAIN would put the file at the root of the current drive.
-    RString gameDir = WideToAnsi(GetMainGameDir(_platform.Removal()));
+    RString gameDir = WideToUtf8(GetMainGameDir(_platform.Removal()));
     if (gameDir.IsEmpty()) return nullptr;
     path = Joined(gameDir, _configFile);
     if (path.GetLength() > MaxConfigPathBytes || !Exists(path)) return nullptr;
@@ -172,16 +172,16 @@ AutoArray<RString> UserDirsInfo::GetDocumentDirs() const
 
 bool UserDirsInfo::Exists(const RString &path) const
 {
-  return !path.IsEmpty() && _platform.Removal().PathExists(AnsiToWide(path).c_str());
+  return !path.IsEmpty() && _platform.Removal().PathExists(Utf8ToWide(path).c_str());
 }
 
 void UserDirsInfo::DeleteDirs()
 {
   IRemovalPlatform &removal = _platform.Removal();
   RString local = GetLocalUserDir();
-  if (Exists(local)) DeleteDirectoryTree(removal, AnsiToWide(local).c_str(), true);
+  if (Exists(local)) DeleteDirectoryTree(removal, Utf8ToWide(local).c_str(), true);
   for (const RString &dir : GetDocumentDirs())
-    if (Exists(dir)) DeleteDirectoryTree(removal, AnsiToWide(dir).c_str(), true);
+    if (Exists(dir)) DeleteDirectoryTree(removal, Utf8ToWide(dir).c_str(), true);
 }
 
 CStringW GetMainGameDir(IRemovalPlatform &removal)

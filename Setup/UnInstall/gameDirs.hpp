@@ -26,7 +26,7 @@ class ParamFile;
 
 /// The record that the P lines of a log fill during the first replay pass (their payload is a
 /// sub-kind letter, ":" and a text), read when the final message lists the folders that are
-/// left and again when the user agrees to delete them. Texts are in the ANSI code page.
+/// left and again when the user agrees to delete them. Texts are in UTF-8.
 /// Folder names from the log and the configuration are taken only when CleanDataFolderName
 /// accepts them, so nothing outside the user's data folders is ever offered or deleted.
 class UserDirsInfo
@@ -66,7 +66,7 @@ public:
   /// everything in them (DeleteDirectoryTree).
   void DeleteDirs();
 
-  /// True when something exists at the ANSI `path`.
+  /// True when something exists at the UTF-8 `path`.
   bool Exists(const RString &path) const;
 
   RString _localDirName;          ///< folder name below Local Application Data (sub-kind A)

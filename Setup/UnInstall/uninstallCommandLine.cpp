@@ -8,14 +8,6 @@ const wchar_t UpgradeOption[] = L"-upgrade";
 /// The mark in front of the log path; stage 1 gives it to stage 2.
 const wchar_t LogPathMark[] = L"#@#";
 constexpr int LogPathMarkLength = 3;
-
-/// Position of the last "\" or "/" of `path`, -1 when none.
-int LastSeparator(const CStringW &path)
-{
-  int backslash = path.ReverseFind(L'\\');
-  int slash = path.ReverseFind(L'/');
-  return backslash > slash ? backslash : slash;
-}
 } // namespace
 
 UninstallCommandLine ParseUninstallCommandLine(const CStringWArray &args)
@@ -37,12 +29,6 @@ UninstallCommandLine ParseUninstallCommandLine(const CStringWArray &args)
 CStringW ReplaceExtension(const CStringW &path, const wchar_t *extension)
 {
   int dot = path.ReverseFind(L'.');
-  if (dot < 0 || dot < LastSeparator(path)) return path + L"." + extension;
+  if (dot < 0 || dot < LastPathSeparator(path)) return path + L"." + extension;
   return path.Left(dot + 1) + extension;
-}
-
-CStringW FolderOfPath(const CStringW &path)
-{
-  int separator = LastSeparator(path);
-  return separator < 0 ? CStringW() : path.Left(separator);
 }

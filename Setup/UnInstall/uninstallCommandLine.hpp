@@ -1,6 +1,7 @@
 // The uninstall program's command line and the file names it derives from its own path.
 #pragma once
 
+#include "Setup/WinApp/pathText.hpp"
 #include "Setup/WinApp/cStringW.hpp"
 
 /// What the command line asks for.
@@ -20,6 +21,3 @@ UninstallCommandLine ParseUninstallCommandLine(const CStringWArray &args);
 /// `path` with its extension replaced by `extension` (without the dot): everything after the
 /// last "." of the file name. A file name without a "." gets "." and the extension appended.
 CStringW ReplaceExtension(const CStringW &path, const wchar_t *extension);
-
-/// `path` up to its last "\" or "/" (the separator excluded); empty when it has none.
-CStringW FolderOfPath(const CStringW &path);

@@ -108,7 +108,7 @@ int RunUninstall(UninstallProgram &program)
   replay.ReplayUninstallLog(lines);
   int exitCode = RemovedAll(replay, program._ownPath) ? ExitSucceeded : ExitFailed;
 
-  CStringW dirs = AnsiToWide(GetLeftoverDirsText(userDirs));
+  CStringW dirs = Utf8ToWide(GetLeftoverDirsText(userDirs));
   CStringW end = FormatUninstallMessage(UninstallEndKey, program._appName, dirs, MaxEndMessageLength);
   if (!dirs.IsEmpty())
   {
@@ -142,7 +142,7 @@ int RunStages(UninstallProgram &program, const CStringWArray &args)
   GCurrentLanguage = FindSetupLanguage(platform.UserDefaultLanguageId()).name;
   program._ownPath = platform.ModuleFileName();
   program._stringtablePath = ReplaceExtension(program._ownPath, L"csv");
-  LoadStringtable(StringtableName, WideToAnsi(program._stringtablePath), 0.0f, true, nullptr);
+  LoadStringtable(StringtableName, WideToUtf8(program._stringtablePath), 0.0f, true, nullptr);
   program._upgradeMode = line.upgradeMode;
   // Stage 1's copy in the temporary folder: its stringtable, read now, goes at once (the
   // program file goes when it has ended).

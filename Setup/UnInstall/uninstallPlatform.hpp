@@ -57,7 +57,7 @@ public:
   virtual CStringW CreateTempFile(const wchar_t *folder, const wchar_t *prefix) = 0;
   /// `path` made absolute against the current folder; empty on failure.
   virtual CStringW FullPath(const wchar_t *path) = 0;
-  /// The shell folder in the ANSI code page (created when missing), without a trailing
+  /// The shell folder in UTF-8 (created when missing), without a trailing
   /// separator; false when the shell cannot give it.
   virtual bool GetShellFolder(UninstallShellFolder folder, RString &path) = 0;
   /// @}

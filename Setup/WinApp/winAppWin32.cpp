@@ -1,7 +1,8 @@
 // CWinApp bodies: the application object, the entry and the program's message boxes.
 #include "Setup/WinApp/winApp.hpp"
 
-#include <shellapi.h>
+#include "Setup/WinApp/osServices.hpp"
+#include "Setup/WinApp/pathText.hpp"
 
 CWinApp *CWinApp::_current = nullptr;
 
@@ -10,10 +11,8 @@ namespace
 /// The program file's name without folder and extension.
 CStringW ModuleBaseName()
 {
-  CStringW path;
-  DWORD n = GetModuleFileNameW(nullptr, path.GetBuffer(MAX_PATH), MAX_PATH);
-  path.ReleaseBuffer(n < MAX_PATH ? static_cast<int>(n) : 0);
-  CStringW name = path.Mid(path.ReverseFind(L'\\') + 1);
+  CStringW path = Win32ModuleFileName();
+  CStringW name = path.Mid(LastPathSeparator(path) + 1);
   int dot = name.ReverseFind(L'.');
   return dot > 0 ? name.Left(dot) : name;
 }
@@ -52,16 +51,7 @@ int CWinApp::Run()
   return ExitInstance();
 }
 
-CStringWArray CWinApp::GetCommandLineArgs() const
-{
-  CStringWArray args;
-  int count = 0;
-  LPWSTR *argv = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (!argv) return args;
-  for (int i = 1; i < count; ++i) args.push_back(CStringW(argv[i]));
-  LocalFree(argv);
-  return args;
-}
+CStringWArray CWinApp::GetCommandLineArgs() const { return Win32ProgramArguments(); }
 
 bool CWinApp::RegisterDialogClass(const wchar_t *className) const
 {

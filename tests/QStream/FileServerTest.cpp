@@ -2,11 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <thread>
 
+#include "El/QStream/fileFind.hpp"
 #include "El/QStream/fileServer.hpp"
 #include "El/QStream/plainFile.hpp"
+#include "El/QStream/qFStreamB.hpp"
+#include "El/QStream/qOStream.hpp"
 #include "streamTestSupport.hpp"
 
 namespace
@@ -114,4 +118,47 @@ TEST(FileServerTest, WriterOpensFiles)
   EXPECT_EQ("abcde", FileBytes("writer.bin"));
   EXPECT_EQ(FileHandleInvalid, GFileWriteFunctions->OpenWriteHandle("no-such-folder/writer.bin"));
   EXPECT_EQ(3, FileLastError()) << "a missing folder is ERROR_PATH_NOT_FOUND";
+}
+
+TEST(FileServerTest, NamesOutsideTheAnsiCodePageTravelInUtf8)
+{
+  // Polish, Japanese and a char beyond the 16-bit plane: no ANSI code page holds all of them.
+  const std::string folder = "Gry \xC5\x81\xC3\xB3" "d\xC5\xBA \xE3\x82\xB2\xE3\x83\xBC\xE3\x83\xA0 \xF0\x9F\x8E\xAE";
+  const std::string name = "plik \xC5\xBC.bin";
+  const std::string path = folder + "\\" + name;
+  const std::filesystem::path onDisc = std::filesystem::u8path(folder) / std::filesystem::u8path(name);
+  ASSERT_TRUE(CreateFolder(folder.c_str()));
+
+  FileHandle written = GFileWriteFunctions->OpenWriteHandle(path.c_str());
+  ASSERT_NE(FileHandleInvalid, written);
+  EXPECT_EQ(5, FileWrite(written, "12345", 5));
+  EXPECT_TRUE(FileClose(written));
+  EXPECT_TRUE(std::filesystem::exists(onDisc)) << "the system holds the name itself, not a code-page stand-in";
+
+  FileHandle read = GFileServerDefault.OpenReadHandle(path.c_str());
+  ASSERT_TRUE(GFileServerDefault.CheckReadHandle(read));
+  EXPECT_EQ(5u, GFileServerDefault.GetFileSize(read));
+  GFileServerDefault.CloseReadHandle(read);
+
+  QOFStream out;
+  out.OpenAppend(path.c_str());
+  out.Write("67", 2);
+  out.Close();
+  QIFStreamB in;
+  in.AutoOpen(path.c_str());
+  EXPECT_EQ("1234567", ReadAll(in));
+
+  FileFind find;
+  std::vector<std::string> files;
+  for (bool found = find.Start((folder + "\\").c_str()); found; found = find.Next())
+    if (!find.IsFolder()) files.push_back(find.GetName());
+  EXPECT_EQ(std::vector<std::string>{name}, files);
+
+  FILE *file = OpenCFile(path.c_str(), "rb");
+  ASSERT_NE(nullptr, file);
+  std::fclose(file);
+  EXPECT_TRUE(PlainFileExists(path.c_str()));
+  EXPECT_TRUE(PlainFileDelete(path.c_str()));
+  EXPECT_FALSE(std::filesystem::exists(onDisc));
+  std::filesystem::remove_all(std::filesystem::u8path(folder));
 }

@@ -6,7 +6,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "El/Stringtable/stringtableLoad.hpp"
+#include "Setup/Setup/Package/installerData.hpp"
 #include "tests/Setup/scriptTestSupport.hpp"
+#include "tools/bankwriter/bankWriter.hpp"
 
 namespace
 {
@@ -15,6 +18,9 @@ class CrcListTest : public ScriptFixture
 protected:
   void SetUp() override
   {
+    GCurrentLanguage = "English";
+    std::ofstream("crc.csv") << "LANGUAGE,English\nSETUP_STR_ERR_FILE_READ,Cannot read %1.\n";
+    ASSERT_TRUE(LoadStringtable("global", "crc.csv", 0.0f, true, nullptr));
     ScratchFolder("crc", "temp/Application - Installer");
     std::filesystem::create_directories("crc/setup");
     platform.tempFolder = L"crc\\temp\\";
@@ -94,6 +100,57 @@ TEST_F(CrcListTest, NoListNoEntries)
 {
   setup.LoadCrcList();
   EXPECT_EQ(0, setup._crcList.GetSize());
+}
+
+TEST_F(CrcListTest, APackagedListThatCannotBeReadFailsInsteadOfSkippingTheCheck)
+{
+  struct Case
+  {
+    const char *name;
+    bool packaged;            ///< the installer's data bank holds "setup.crc"
+    const wchar_t *temp;      ///< the temporary folder
+    bool blocked;             ///< a file stands where the installer folder would be unpacked
+    bool loaded;              ///< LoadCrcList's answer
+    const wchar_t *boxedPath; ///< the path the read-error box names; null: no box
+    int entries;              ///< entries of the list afterwards
+  } cases[] = {
+    {"packaged and unpacked", true, L"crc\\temp\\", false, true, nullptr, 1},
+    {"packaged, no temporary folder", true, L"", false, false, L"setup.crc", 0},
+    {"packaged, not unpacked", true, L"crc\\blocked\\", true, false,
+      L"crc\\blocked\\Application - Installer\\setup.crc", 0},
+    {"not packaged, no temporary folder", false, L"", false, true, nullptr, 2},
+    {"not packaged, not unpacked", false, L"crc\\blocked\\", true, true, nullptr, 2},
+  };
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    FakeSetupPlatform fake;
+    CSetupObject object{fake};
+    object._setupFolder = L"crc\\setup\\";
+    std::ofstream("crc/setup/setup.crc") << "b.txt 2\nc.txt 3\n";
+    BankWriter bank;
+    bank.Stored("readme.txt", "r");
+    if (c.packaged) bank.Stored("setup.crc", "a.txt 1\n");
+    fake.resources[ThirdPartyDataResource] = bank.Build();
+    fake.tempFolder = c.temp;
+    std::filesystem::remove_all("crc/blocked");
+    if (c.blocked)
+    {
+      std::filesystem::create_directories("crc/blocked");
+      std::ofstream("crc/blocked/Application - Installer") << "a file, not a folder";
+    }
+
+    EXPECT_EQ(c.loaded, object.LoadCrcList());
+    EXPECT_EQ(c.entries, object._crcList.GetSize());
+    if (c.boxedPath)
+    {
+      ASSERT_EQ(1u, fake.boxes.size());
+      EXPECT_EQ(CStringW(L"Cannot read ") + c.boxedPath + L".", fake.boxes[0].text);
+      EXPECT_EQ(ResultInternalError, object._result);
+    }
+    else
+      EXPECT_TRUE(fake.boxes.empty());
+  }
 }
 
 TEST_F(CrcListTest, StripCompressionSuffix)

@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "Setup/Setup/Steps/setupStepParts.hpp"
+#include "Setup/WinApp/pathText.hpp"
 
 namespace
 {

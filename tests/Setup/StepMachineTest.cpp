@@ -622,22 +622,6 @@ TEST_F(StepMachineTest, CopyDestinations)
   }
 }
 
-TEST_F(StepMachineTest, CommandLineArguments)
-{
-  struct
-  {
-    const wchar_t *line, *arguments;
-  } cases[] = {
-    {L"setup.exe", L""},
-    {L"setup.exe -debug", L"-debug"},
-    {L"\"C:\\My Setup\\setup.exe\"   -updater \"D:\\a b.dll\"", L"-updater \"D:\\a b.dll\""},
-    {L"\"C:\\My Setup\\setup.exe\"", L""},
-    {L"  setup.exe\t-runas", L"-runas"},
-    {L"\"unclosed quote -debug", L""},
-  };
-  for (const auto &c : cases) EXPECT_EQ(c.arguments, CommandLineArgumentsOf(c.line)) << c.line;
-}
-
 TEST_F(StepMachineTest, ItemsFindTheirDiscs)
 {
   setup._discs.Add(std::make_unique<CCdRom>(L"DISC1", L"disc1.id", L""));

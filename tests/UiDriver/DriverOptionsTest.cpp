@@ -9,7 +9,7 @@ TEST(DriverOptionsTest, CommandLine)
   std::wstring error;
   ASSERT_TRUE(ParseDriverOptions({L"--transcript", L"t.txt", L"--press", L"Upgrade=Yes", L"--press", L"=OK;#1001",
                                   L"--set", L"folder=#1011=C:\\Games", L"--default", L"No", L"--class", L"Vedro Setup",
-                                  L"--timeout", L"2.5", L"--any", L"--again", L"--snap", L"Z:\\shots", L"--",
+                                  L"--timeout", L"2.5", L"--any", L"--again", L"--snap", L"Z:\\shots", L"--env", L"TEMP=C:\\T=1", L"--",
                                   L"setup.exe", L"--press", L"-debug"},
                                  options, error)) << std::string(error.begin(), error.end());
   EXPECT_EQ(L"t.txt", options.transcript);
@@ -27,6 +27,9 @@ TEST(DriverOptionsTest, CommandLine)
   EXPECT_TRUE(options.anyProcess);
   EXPECT_TRUE(options.answerAgain);
   EXPECT_EQ(L"Z:\\shots", options.snapFolder);
+  ASSERT_EQ(1u, options.environment.size());
+  EXPECT_EQ(L"TEMP", options.environment[0].first);
+  EXPECT_EQ(L"C:\\T=1", options.environment[0].second) << "the value runs from the first \"=\"";
   EXPECT_EQ(std::vector<std::wstring>({L"setup.exe", L"--press", L"-debug"}), options.command)
     << "everything after -- belongs to the program";
 }
@@ -43,6 +46,8 @@ TEST(DriverOptionsTest, WrongCommandLines)
     {L"--transcript", L"t", L"--timeout", L"soon", L"--", L"p"},
     {L"--transcript", L"t", L"--bogus", L"--", L"p"},
     {L"--transcript", L"t", L"--snap"},                           // --snap needs a folder
+    {L"--transcript", L"t", L"--env", L"TEMP", L"--", L"p"},      // --env needs NAME=VALUE
+    {L"--transcript", L"t", L"--env", L"=x", L"--", L"p"},
     {L"--transcript"},
   };
   for (const auto &args : cases)

@@ -37,8 +37,8 @@ protected:
     WriteFile(install + L"\\UnInstall.csv", Table);
     platform.moduleFileName = program;
     platform.tempFolder = temp + L"\\";
-    platform.myDocuments = Ansi(documents);
-    platform.localAppData = Ansi(folder / L"Local");
+    platform.myDocuments = Utf8(documents);
+    platform.localAppData = Utf8(folder / L"Local");
   }
   ~UninstallFlowTest() override
   {

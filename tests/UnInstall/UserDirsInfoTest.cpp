@@ -57,8 +57,8 @@ protected:
     MakeFolder(install);
     MakeFolder(documents);
     MakeFolder(localAppData);
-    platform.myDocuments = Ansi(documents);
-    platform.localAppData = Ansi(localAppData);
+    platform.myDocuments = Utf8(documents);
+    platform.localAppData = Utf8(localAppData);
   }
 
   /// The P lines as the replay's first pass gives them: newest first.
@@ -69,7 +69,7 @@ protected:
     info.AddLine((L"M:" + install).c_str());
   }
 
-  std::string DocumentsDir(const char *name) { return Ansi(documents) + "\\" + name; }
+  std::string DocumentsDir(const char *name) { return Utf8(documents) + "\\" + name; }
 
   ScratchFolder folder{L"userDirs"};
   std::wstring install = folder / L"Games\\Dunmere";
@@ -114,7 +114,7 @@ TEST_F(UserDirsInfoTest, BinarizedConfigurationToo)
   {
     ParamFile config;
     config.Add("SaveDir", RString("Saves"));
-    ASSERT_TRUE(config.SaveBin(Ansi(install + L"\\profile.bin").c_str()));
+    ASSERT_TRUE(config.SaveBin(Utf8(install + L"\\profile.bin").c_str()));
   }
   AddProfileLines(L"profile.bin", {L"SaveDir"});
   ASSERT_EQ(1, info.DirNames().Size());
@@ -211,7 +211,7 @@ TEST_F(UserDirsInfoTest, LocalApplicationDataFolderAlone)
   EXPECT_EQ(RString(), GetLeftoverDirsText(info));
   MakeFolder(localAppData + L"\\Dunmere");
   MakeFolder(documents + L"\\Saves");
-  std::string local = Ansi(localAppData) + "\\Dunmere";
+  std::string local = Utf8(localAppData) + "\\Dunmere";
   EXPECT_EQ(RString(("\n" + local + "\n").c_str()), GetLeftoverDirsText(info));
 }
 
@@ -225,7 +225,7 @@ TEST_F(UserDirsInfoTest, BothKindsListedLocalFirstAndDeleted)
   MakeFolder(documents + L"\\Saves\\Profile");
   WriteFile(documents + L"\\Saves\\Profile\\save1.sav");
   WriteFile(documents + L"\\Letter.txt");
-  std::string local = Ansi(localAppData) + "\\Dunmere";
+  std::string local = Utf8(localAppData) + "\\Dunmere";
   EXPECT_EQ(RString(("\n" + local + "\n" + DocumentsDir("Saves") + "\n").c_str()), GetLeftoverDirsText(info));
 
   DeleteLeftoverDirs(info);

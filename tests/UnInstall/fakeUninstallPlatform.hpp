@@ -122,5 +122,5 @@ public:
 };
 
 /// The ANSI form of a wide path (the shell folders are ANSI).
-inline std::string Ansi(const std::wstring &path) { return WideToAnsi(path.c_str()).Data(); }
+inline std::string Utf8(const std::wstring &path) { return WideToUtf8(path.c_str()).Data(); }
 } // namespace uninstalltest

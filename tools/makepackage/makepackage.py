@@ -12,7 +12,8 @@
   makepackage.py build --files FOLDER --out PACKAGE --tools DIR --key PEM [options]
       makes the package in PACKAGE (created; it must be empty or missing):
         setup.dat, setup.dat.vxsign   the installation script, signed with the key (PEM)
-        setup.csv                     the setup program's texts in English and French
+        setup.csv                     the setup program's texts in English and French (with
+                                      --texts-in-module the data module's "SETUP.CSV" instead)
         Data.dll                      the data module: "SETUP_FILE_LIST", the bank
                                       "SETUP_3RD_PARTY_AND_DATA" (setup.crc and the "data"
                                       items), the "resource" items, and the first volumes
@@ -281,6 +282,12 @@ def build(args):
                 if "\\" in item.source:
                     fail("resource %s: resource names hold no folders" % item.source)
                 rc_lines.append("%s RCDATA \"%s\"" % (item.source.upper(), staged("resource/" + item.source, payload(item, files))))
+        texts = io.StringIO(newline="")
+        writer = csv.writer(texts, quoting=csv.QUOTE_MINIMAL, lineterminator="\n")
+        writer.writerow(["LANGUAGE", "English", "French"])
+        writer.writerows(TEXTS)
+        if args.texts_in_module:
+            rc_lines.append("SETUP.CSV RCDATA \"%s\"" % staged("resource/setup.csv", texts.getvalue().encode()))
         rc = staged("data.rc", ("\n".join(rc_lines) + "\n").encode())
         prefix = args.target + "-w64-mingw32-"
         run(prefix + "windres", rc, "-O", "coff", "-o", os.path.join(work, "data.res.o"))
@@ -334,10 +341,9 @@ def build(args):
         write_script(script, lines)
         run(signscript, args.key, script)
 
-        with open(os.path.join(args.out, "setup.csv"), "w", encoding="utf-8", newline="") as f:
-            writer = csv.writer(f, quoting=csv.QUOTE_MINIMAL, lineterminator="\n")
-            writer.writerow(["LANGUAGE", "English", "French"])
-            writer.writerows(TEXTS)
+        if not args.texts_in_module:
+            with open(os.path.join(args.out, "setup.csv"), "w", encoding="utf-8", newline="") as f:
+                f.write(texts.getvalue())
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
@@ -488,6 +494,8 @@ def main():
                    help="volumes appended to the data module (0: no size table, every volume in a file)")
     b.add_argument("--wizard", action="store_true",
                    help="show every wizard page: information, licence, DirectX, pictures and a slide show")
+    b.add_argument("--texts-in-module", action="store_true",
+                   help="the texts only as the data module's resource \"SETUP.CSV\", no setup.csv beside it")
     b.add_argument("--wrong-crc", action="append", default=[], metavar="SOURCE",
                    help="give SOURCE a wrong CRC in setup.crc (for tests)")
     args = parser.parse_args()

@@ -25,6 +25,8 @@ const char DriverUsage[] =
   "                      pixels) and the client size (\"client W H\")\n"
   "  --again             when a window closes, answer the windows still open again (a wizard\n"
   "                      page stays as it was after the message box it showed)\n"
+  "  --env NAME=VALUE    start PROGRAM with the environment variable NAME set to VALUE (Wine\n"
+  "                      takes TEMP and TMP from the registry, not from the Unix environment)\n"
   "  --snap FOLDER       before answering window N, write FOLDER\\snap-N.want (the window's\n"
   "                      caption, then the kinds and ids of its controls, then its screen\n"
   "                      rectangle \"X Y W H\") and wait up to 10\n"
@@ -135,6 +137,17 @@ bool ParseDriverOptions(const std::vector<std::wstring> &args, DriverOptions &op
       options.geometry = true;
     else if (arg == L"--again")
       options.answerAgain = true;
+    else if (arg == L"--env")
+    {
+      if (!value(L"--env", v)) return false;
+      std::wstring name, text;
+      if (!SplitAtEquals(v, name, text) || name.empty())
+      {
+        error = L"--env needs NAME=VALUE: " + v;
+        return false;
+      }
+      options.environment.emplace_back(name, text);
+    }
     else if (arg == L"--snap")
     {
       if (!value(L"--snap", options.snapFolder)) return false;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 /// What to do with a window whose caption or texts contain `match` (ignoring case; an empty
@@ -28,6 +29,7 @@ struct DriverOptions
   bool geometry = false;                 ///< --geometry: control rectangles in the transcript
   bool answerAgain = false;              ///< --again: a window's closing makes the others be answered again
   std::wstring snapFolder;               ///< --snap: folder of the picture hand-over files, empty for none
+  std::vector<std::pair<std::wstring, std::wstring>> environment; ///< --env: variables the program gets
   std::vector<std::wstring> command;     ///< program and its arguments
 };
 

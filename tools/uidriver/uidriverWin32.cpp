@@ -257,6 +257,8 @@ int Drive(DriverOptions &options)
   GetDesktopWindow();
   HANDLE main = nullptr;
   DWORD mainId = 0;
+  // The program inherits this environment.
+  for (const auto &variable : options.environment) SetEnvironmentVariableW(variable.first.c_str(), variable.second.c_str());
   if (!StartProgram(options.command, main, mainId))
   {
     DWORD error = GetLastError();

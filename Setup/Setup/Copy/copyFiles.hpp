@@ -38,12 +38,12 @@ int MakeFolder(const CStringW &path);
 /// `path` made absolute by the C runtime's full-path conversion; empty when that fails or the
 /// result does not fit CopyMaxPath.
 CStringW AbsolutePath(const CStringW &path);
-/// Opens a bank volume's file (narrow path, ANSI code page) for reading in the caller's
+/// Opens a bank volume's file (narrow path in UTF-8) for reading in the caller's
 /// blocks, without a buffer of the C runtime; null when it cannot be opened.
 FILE *OpenVolumeFile(const char *path);
 /// Moves `file` to `offset` (64-bit: volumes appended to a module may lie beyond 2 GB); false
 /// when that fails.
 bool SeekVolumeFile(FILE *file, uint64_t offset);
-/// Opens a plain source (narrow path, ANSI code page) with zlib's gzip file reader (mode
+/// Opens a plain source (narrow path in UTF-8) with zlib's gzip file reader (mode
 /// "rb"), which passes uncompressed files through unchanged; null when it cannot be opened.
 gzFile OpenGzipSource(const char *path);

@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <windows.h>
 
+#include "Es/Strings/codePage.hpp"
+
 FILE *OpenDestinationFile(const CStringW &path) { return _wfopen(path, L"wb"); }
 
 bool MakeFileWritable(const CStringW &path)
@@ -41,11 +43,11 @@ CStringW AbsolutePath(const CStringW &path)
   return _wfullpath(full, path, CopyMaxPath) ? CStringW(full) : CStringW();
 }
 
-gzFile OpenGzipSource(const char *path) { return gzopen(path, "rb"); }
+gzFile OpenGzipSource(const char *path) { return gzopen_w(Utf8ToWide(path).c_str(), "rb"); }
 
 FILE *OpenVolumeFile(const char *path)
 {
-  FILE *file = std::fopen(path, "rb");
+  FILE *file = _wfopen(Utf8ToWide(path).c_str(), L"rb");
   if (file) std::setvbuf(file, nullptr, _IONBF, 0);
   return file;
 }

@@ -30,7 +30,7 @@ public:
   SourceFileReader(const SourceFileReader &) = delete;
   SourceFileReader &operator=(const SourceFileReader &) = delete;
 
-  /// Opens the file at the narrow path (ANSI code page); false when it cannot be opened, an
+  /// Opens the file at the narrow path (UTF-8); false when it cannot be opened, an
   /// ".xz" file included.
   bool Open(const char *path);
   int Read(void *buffer, int size) override;

@@ -85,7 +85,7 @@ void TakeBack(CSetupObject &setup, int64_t &fileBytes)
 /// PlainFileAttempts copies).
 void CopyPlainFile(CSetupObject &setup, const CopyJob &job, char *block, int64_t &fileBytes)
 {
-  RString source = WideToAnsi(job.source);
+  RString source = WideToUtf8(job.source);
   CCrc32 crc;
   for (int attempt = 1; attempt <= PlainFileAttempts; ++attempt)
   {
@@ -171,7 +171,7 @@ void CopyVolumeItem(CSetupObject &setup, COpenVolumeBank &volumeBank, const Copy
     if (const void *bytes = setup._platform.LoadSetupResource(setup._dataModulePath, name, size))
       input = std::make_unique<StreamCopyInput>(std::make_unique<QIStrStream>(bytes, size), name);
   }
-  CStringW suffix = L" (" + AnsiToWide(bankName) + L")";
+  CStringW suffix = L" (" + Utf8ToWide(bankName) + L")";
   if (!input)
   {
     volumeBank.Close();
@@ -213,7 +213,7 @@ void CSetupObject::CopyWorker(COpenVolumeBank &volumeBank, char *block)
     std::lock_guard<SetupLock> guard(_copyLock);
     job = CopyJob{_copySource, _copyDestination, _copySourceName, _expectedCrc, _hasExpectedCrc, _copyVolume};
   }
-  RString modulePath = WideToAnsi(_dataModulePath.IsEmpty() ? _platform.ModuleFileName() : _dataModulePath);
+  RString modulePath = WideToUtf8(_dataModulePath.IsEmpty() ? _platform.ModuleFileName() : _dataModulePath);
 
   // Only one worker runs at a time, and only workers use the volume table: it is read on the
   // first copy without holding the lock over the file's input.
@@ -222,7 +222,7 @@ void CSetupObject::CopyWorker(COpenVolumeBank &volumeBank, char *block)
   {
     _volumes.Load(modulePath);
     volumesMissing = _volumes.entries.Size() == 0 && FileListHasVolumes() &&
-      !FileOpensForRead(AnsiToWide(VolumeFileName(modulePath, 1)));
+      !FileOpensForRead(Utf8ToWide(VolumeFileName(modulePath, 1)));
   }
   CVolumeTable volumes = _volumes;
 

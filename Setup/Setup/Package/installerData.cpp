@@ -9,6 +9,7 @@
 #include "El/QStream/qOStream.hpp"
 #include "Setup/Setup/State/setupGlobals.hpp"
 #include "Setup/Setup/State/setupObject.hpp"
+#include "Setup/Setup/Formats/crcList.hpp"
 #include "Setup/Common/textConvert.hpp"
 
 namespace
@@ -17,7 +18,7 @@ namespace
 struct ExtractionContext
 {
   QFBank *bank;  ///< the bank being unpacked
-  RString folder; ///< the temporary installer folder (ANSI), without a trailing "\"
+  RString folder; ///< the temporary installer folder (UTF-8), without a trailing "\"
   RString target; ///< a fixed target file name; empty: the folder and the entry's name
 };
 } // namespace
@@ -51,24 +52,29 @@ void ExtractBankEntry(const QFBankEntry &entry, QFBankEntryMap *, void *context)
   out.Close();
 }
 
-void CSetupObject::ExtractResourceBank(const char *name)
+bool CSetupObject::ExtractResourceBank(const char *name, const char *watched)
 {
-  CStringW folder = GetInstallerTempFolder(_platform, GProductName);
   int size = 0;
   const void *bytes = _platform.LoadSetupResource(_dataModulePath, name, size);
-  if (!bytes || folder.IsEmpty()) return;
+  if (!bytes) return false;
   CountedRef<IFileBuffer> buffer(new FileBufferFromMemory(bytes, size));
   QFBank bank;
-  if (!bank.OpenBuffer(buffer.GetRef())) return;
-  ExtractionContext context{&bank, WideToAnsi(folder), RString()};
-  bank.ForEach(ExtractBankEntry, &context);
+  if (!bank.OpenBuffer(buffer.GetRef())) return false;
+  bool holdsWatched = watched && bank.FileExists(watched);
+  CStringW folder = GetInstallerTempFolder(_platform, GProductName);
+  if (!folder.IsEmpty())
+  {
+    ExtractionContext context{&bank, WideToUtf8(folder), RString()};
+    bank.ForEach(ExtractBankEntry, &context);
+  }
   bank.Clear();
+  return holdsWatched;
 }
 
 void CSetupObject::ExtractThirdPartyData()
 {
   if (_thirdPartyExtracted) return;
-  ExtractResourceBank(ThirdPartyDataResource);
+  _crcListPackaged = ExtractResourceBank(ThirdPartyDataResource, WideToUtf8(CrcListName));
   _thirdPartyExtracted = true;
 }
 

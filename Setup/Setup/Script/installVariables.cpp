@@ -30,7 +30,7 @@ bool SplitNarrow(const std::string &text, std::string &head, std::string &tail)
 }
 } // namespace
 
-RString GetInstallFolderAnsi(const CSetupObject &setup) { return WideToAnsi(setup._installFolder); }
+RString GetInstallFolderUtf8(const CSetupObject &setup) { return WideToUtf8(setup._installFolder); }
 
 RString ReadRegistryVariable(const RString &text, ISetupPlatform &platform)
 {
@@ -43,9 +43,9 @@ RString ReadRegistryVariable(const RString &text, ISetupPlatform &platform)
   else return RString();
   if (!SplitNarrow(rest, key, valueName)) return RString();
   CStringW value;
-  if (!platform.ReadRegistryText(root, AnsiToWide(key.c_str()), AnsiToWide(valueName.c_str()), RegistryVariableBytes, value))
+  if (!platform.ReadRegistryText(root, Utf8ToWide(key.c_str()), Utf8ToWide(valueName.c_str()), RegistryVariableBytes, value))
     return RString();
-  return WideToAnsi(value);
+  return WideToUtf8(value);
 }
 
 RString ResolveVariable(const char *&position, CSetupObject &setup)
@@ -61,7 +61,7 @@ RString ResolveVariable(const char *&position, CSetupObject &setup)
   position = close + 1;
   if (IsNamed(name, "INSTALL_PATH"))
   {
-    std::string folder = GetInstallFolderAnsi(setup).Data();
+    std::string folder = GetInstallFolderUtf8(setup).Data();
     if (!folder.empty() && IsPathSeparator(folder.back())) folder.pop_back();
     return RString(folder.c_str());
   }

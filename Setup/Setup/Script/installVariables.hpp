@@ -16,8 +16,8 @@ RString ExpandVariables(const RString &text, CSetupObject &setup);
 /// trailing "\" or "/") and REG: followed by ReadRegistryVariable's text.
 RString ResolveVariable(const char *&position, CSetupObject &setup);
 /// The registry value named by "root:key:value name" (root "hklm", "hkcu" or "hkcr", any
-/// case; any value type read as text, at most 2048 bytes) in the ANSI code page; null when the
+/// case; any value type read as text, at most 2048 bytes) in UTF-8; null when the
 /// text, the key or the value is not there.
 RString ReadRegistryVariable(const RString &text, ISetupPlatform &platform);
-/// The install folder in the ANSI code page.
-RString GetInstallFolderAnsi(const CSetupObject &setup);
+/// The install folder in UTF-8.
+RString GetInstallFolderUtf8(const CSetupObject &setup);

@@ -133,8 +133,9 @@ public:
   /// @name Installer resources, the file list and the CRC list
   /// @{
   /// Unpacks every entry of the bank stored as resource `name` into the temporary installer
-  /// folder; nothing when the resource is missing.
-  void ExtractResourceBank(const char *name);
+  /// folder; nothing when the resource is missing. Answers whether the bank holds an entry
+  /// named `watched` (null: false), also when the folder is missing.
+  bool ExtractResourceBank(const char *name, const char *watched = nullptr);
   /// ExtractResourceBank("SETUP_3RD_PARTY_AND_DATA") once per run.
   void ExtractThirdPartyData();
   /// ExtractResourceBank("DIRECTX_INSTALLER"), each time.
@@ -147,8 +148,10 @@ public:
   /// True when an entry of the file list lies in a bank volume (volume above 0).
   bool FileListHasVolumes();
   /// Reads "setup.crc" from the temporary installer folder, else from the setup folder, into
-  /// _crcList (empty when neither exists).
-  void LoadCrcList();
+  /// _crcList (empty when neither exists). A list the package holds but that cannot be read
+  /// there is an error (the read-error box, the internal-error result, false): installing
+  /// without it would skip the check of every file.
+  bool LoadCrcList();
   /// The CRC of the first CRC-list entry whose name (without ".gz"/".xz") equals `source`'s.
   bool FindFileCrc(const CStringW &source, uint32_t &crc);
   /// @}
@@ -342,6 +345,7 @@ public:
   std::vector<RegistryEntry> _registryValues; ///< parsed "registry" values
   CStringWArray _firewallApps;    ///< "firewall" values
   bool _thirdPartyExtracted = false; ///< "SETUP_3RD_PARTY_AND_DATA" was extracted
+  bool _crcListPackaged = false;     ///< that bank holds "setup.crc"
   bool _installOpenAL = true;     ///< "openAL"
   bool _showLicense = false;      ///< "license"
   bool _showInfo = false;         ///< "info"

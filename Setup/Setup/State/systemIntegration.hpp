@@ -52,6 +52,7 @@ enum GameExplorerResult
   GameExplorerNoLibrary,     ///< the installation library did not load
   GameExplorerNoExport,      ///< "AddToGameExplorerA" or "CreateTaskA" is missing
   GameExplorerRefused,       ///< "AddToGameExplorerA" answered a negative result
+  GameExplorerNoShortPath,   ///< a path outside the ANSI code page has no short form to hand on
 };
 
 /// Outcome of running an installer and waiting for it.

@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <vector>
 
+#include "Es/Framework/appFrame.hpp"
 #include "Setup/Setup/State/setupObject.hpp"
 #include "Setup/Setup/State/systemIntegration.hpp"
+#include "Setup/Common/textConvert.hpp"
 #include "Setup/Common/uninstallLog.hpp"
 
 namespace
@@ -83,9 +85,13 @@ void CSetupObject::RegisterWithGameExplorer()
   AddTasks(tasks, _geSupportTasks, SupportTask, installBase);
   int scope = _allUsers ? GameExplorerScopeAllUsers : GameExplorerScopeUser;
   RemovalGuid guid = {};
-  if (_platform.Integration().AddToGameExplorer(library, installBase + _gameExplorerGdf, installBase, scope, tasks, guid) !=
-      GameExplorerAdded)
+  GameExplorerResult added =
+    _platform.Integration().AddToGameExplorer(library, installBase + _gameExplorerGdf, installBase, scope, tasks, guid);
+  if (added != GameExplorerAdded)
   {
+    if (added == GameExplorerNoShortPath)
+      FrameLogError("Game Explorer: %s holds chars outside the ANSI code page and has no short name to hand on",
+        WideToUtf8(installBase).Data());
     _result = ResultError;
     return;
   }

@@ -185,8 +185,8 @@ public:
 
   void RegistryValue(const RegistryEntry &value)
   {
-    RString expanded = ExpandVariables(WideToAnsi(value._data), _setup);
-    CStringW data = AnsiToWide(expanded.Data() ? expanded.Data() : "");
+    RString expanded = ExpandVariables(WideToUtf8(value._data), _setup);
+    CStringW data = Utf8ToWide(expanded.Data() ? expanded.Data() : "");
     RegistryRoot root = static_cast<RegistryRoot>(value._root);
     // A value written into a key that was there before the installation goes alone: removing
     // the key would take other programs' values with it.

@@ -4,6 +4,7 @@
 
 #include "Setup/Setup/State/setupObject.hpp"
 #include "Setup/Setup/State/systemIntegration.hpp"
+#include "Setup/WinApp/pathText.hpp"
 #include "Setup/Common/uninstallLog.hpp"
 
 namespace
@@ -52,14 +53,6 @@ const wchar_t *ShellFolderName(ShortcutPlace place)
   }
 }
 
-/// The folder of `path`: everything before its last "\" or "/" (empty when it has none).
-CStringW FolderOf(const CStringW &path)
-{
-  int cut = path.GetLength() - 1;
-  while (cut >= 0 && path.GetAt(cut) != L'\\' && path.GetAt(cut) != L'/') --cut;
-  return path.Left(cut < 0 ? 0 : cut);
-}
-
 void CreateShortcuts(CSetupObject &setup, ShortcutPlace place)
 {
   const COwnedArray<CSetupFileItem> &items = place == ShortcutPlace::StartMenu ? setup._startMenuShortcuts
@@ -91,7 +84,7 @@ void CreateShortcuts(CSetupObject &setup, ShortcutPlace place)
     // empty.
     // Each folder and the link are recorded before they are made: a log cut short right
     // after still names them.
-    std::vector<CStringW> made = InstallationLevels(setup, FolderOf(link));
+    std::vector<CStringW> made = InstallationLevels(setup, FolderOfPath(link));
     for (const CStringW &level : made)
     {
       setup._installationRecord.AddFolder(level);
@@ -99,7 +92,7 @@ void CreateShortcuts(CSetupObject &setup, ShortcutPlace place)
     }
     if (!setup.CreatePath(CStringW(), link, true))
     {
-      setup.Warn(L"shortcut folder", FolderOf(link));
+      setup.Warn(L"shortcut folder", FolderOfPath(link));
       return;
     }
     // A level whose name the system refused was not made, whatever CreatePath says.
@@ -114,7 +107,7 @@ void CreateShortcuts(CSetupObject &setup, ShortcutPlace place)
     shortcut.target = installFolder + item._destination;
     shortcut.description = item._source;
     shortcut.arguments = item._arguments;
-    shortcut.folder = FolderOf(shortcut.target);
+    shortcut.folder = FolderOfPath(shortcut.target);
     if (!item._icon.IsEmpty()) shortcut.icon = installFolder + item._icon;
     shortcut.iconIndex = item._iconIndex < 0 ? 0 : item._iconIndex;
     // A link that was not made is not listed: the log lists only what the installation made.

@@ -47,7 +47,7 @@ void CSetupObject::InitLanguage()
   if (temp.IsEmpty()) return;
   CStringW path = temp + StringtableTempName;
   if (!_platform.WriteWholeFile(path, bytes, size)) return;
-  LoadGlobalStringtable(WideToAnsi(path));
+  LoadGlobalStringtable(WideToUtf8(path));
   _platform.RemoveFile(path);
 }
 

@@ -36,9 +36,5 @@ bool ChooseLanguageVariant(CSetupObject &setup, CStringW &source, CStringW &dest
 CStringW CopyDestination(const CSetupObject &setup, const CSetupFileItem &item, const CStringW &destination);
 /// @}
 
-/// The arguments of a command line: everything after the program path that begins it (in
-/// quotes or up to the first blank), without the blanks in front.
-CStringW CommandLineArgumentsOf(const CStringW &commandLine);
-
 /// The number written by the leading decimal digits of `text` (0 when there are none).
 unsigned LeadingNumber(const CStringW &text);

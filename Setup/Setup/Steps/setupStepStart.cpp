@@ -164,7 +164,7 @@ int RunUpgradeStep(CSetupObject &setup)
   int exitCode = ExitFailed;
   if (!setup._platform.RunAndWait(program, L"\"" + program + UpgradeArguments, folder, error, exitCode))
   {
-    FrameLogError("Error: %s", WideToAnsi(error).Data());
+    FrameLogError("Error: %s", WideToUtf8(error).Data());
     return UpgradeFailed(setup, L"SETUP_STR_UPGRADE_NOT_STARTED", error);
   }
   if (exitCode == ExitCancelled)
@@ -183,7 +183,7 @@ int RunUpgradeStep(CSetupObject &setup)
   CStringW marker = folder + setup._upgradeOldMarker;
   if (setup._platform.PathExists(marker))
   {
-    FrameLogError("The earlier installation's %s is still there", WideToAnsi(marker).Data());
+    FrameLogError("The earlier installation's %s is still there", WideToUtf8(marker).Data());
     return UpgradeFailed(setup, L"SETUP_STR_UPGRADE_NOT_REMOVED", marker);
   }
   return StepWizard;
@@ -216,21 +216,6 @@ int RunVersionCheckStep(CSetupObject &setup)
   setup._platform.ShowMessageBoxWithCaption(LimitLength(body, VersionBodyChars),
     LimitLength(caption, VersionCaptionChars), MbIconExclamation);
   return RefuseInstallation(setup);
-}
-
-CStringW CommandLineArgumentsOf(const CStringW &commandLine)
-{
-  int at = 0;
-  while (commandLine.GetAt(at) == L' ' || commandLine.GetAt(at) == L'\t') ++at;
-  if (commandLine.GetAt(at) == L'"')
-  {
-    int close = commandLine.Find(L'"', at + 1);
-    at = close < 0 ? commandLine.GetLength() : close + 1;
-  }
-  else
-    while (at < commandLine.GetLength() && commandLine.GetAt(at) != L' ' && commandLine.GetAt(at) != L'\t') ++at;
-  while (commandLine.GetAt(at) == L' ' || commandLine.GetAt(at) == L'\t') ++at;
-  return commandLine.Mid(at);
 }
 
 unsigned LeadingNumber(const CStringW &text)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Setup/Setup/State/setupPlatform.hpp"
+#include "Setup/WinApp/osServices.hpp"
 
 /// @name Bodies of the ISetupPlatform calls of the same names (Windows only)
 /// @{
@@ -11,6 +12,5 @@ CStringW Win32CommonDocumentsFolder();
 CStringW Win32ExpandEnvironment(const CStringW &text);
 bool Win32HasEnvironmentVariable(const CStringW &name);
 std::vector<SetupFolderEntry> Win32ListFolder(const CStringW &folder);
-bool Win32ReadWholeFile(const CStringW &path, std::string &out);
 SetupBitmap Win32LoadBitmapFile(const CStringW &path);
 /// @}

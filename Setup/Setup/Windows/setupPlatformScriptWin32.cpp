@@ -6,8 +6,6 @@
 
 #include <shlobj.h>
 
-#include <cstdio>
-
 namespace
 {
 /// CSIDL_COMMON_DOCUMENTS.
@@ -69,19 +67,6 @@ std::vector<SetupFolderEntry> Win32ListFolder(const CStringW &folder)
   } while (FindNextFileW(find, &found));
   FindClose(find);
   return entries;
-}
-
-bool Win32ReadWholeFile(const CStringW &path, std::string &out)
-{
-  FILE *file = _wfopen(path, L"rb");
-  if (!file) return false;
-  out.clear();
-  char block[65536];
-  size_t n;
-  while ((n = fread(block, 1, sizeof(block), file)) > 0) out.append(block, n);
-  bool ok = !ferror(file);
-  fclose(file);
-  return ok;
 }
 
 SetupBitmap Win32LoadBitmapFile(const CStringW &path)

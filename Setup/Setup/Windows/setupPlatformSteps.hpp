@@ -2,11 +2,11 @@
 #pragma once
 
 #include "Setup/Setup/State/setupPlatform.hpp"
+#include "Setup/WinApp/osServices.hpp"
 
 /// @name Bodies of the ISetupPlatform calls of the same names (Windows only)
 /// @{
 bool Win32HasAdminRights();
-CStringW Win32ModuleFileName();
 CStringW Win32CommandLineArguments();
 int Win32RunElevated(const CStringW &program, const CStringW &parameters);
 int Win32ShowMessageBoxWithCaption(const CStringW &text, const CStringW &caption, unsigned type);

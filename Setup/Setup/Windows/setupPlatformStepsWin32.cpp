@@ -11,15 +11,14 @@
 
 #include "Setup/Common/exitCodes.hpp"
 #include "Setup/Setup/Steps/setupStepParts.hpp"
+#include "Setup/WinApp/osServices.hpp"
+#include "Setup/WinApp/pathText.hpp"
 
 namespace
 {
-/// Buffers: the program's own path, drive strings (chars offered), volume labels.
-constexpr DWORD ModulePathChars = 260;
+/// Buffers: drive strings (chars offered), volume labels.
 constexpr DWORD DriveStringChars = 1023;
 constexpr DWORD VolumeLabelChars = 255;
-/// How often the wait for a started program asks whether it has ended.
-constexpr DWORD ExitPollMs = 100;
 /// Flags of the uninstall program started for an upgrade.
 constexpr DWORD UpgradeStartFlags = CREATE_DEFAULT_ERROR_MODE | NORMAL_PRIORITY_CLASS;
 /// _waccess mode: read and write.
@@ -103,14 +102,6 @@ bool Win32HasAdminRights()
   return rights;
 }
 
-CStringW Win32ModuleFileName()
-{
-  CStringW path;
-  DWORD n = GetModuleFileNameW(nullptr, path.GetBuffer(ModulePathChars), ModulePathChars);
-  path.ReleaseBuffer(n < ModulePathChars ? static_cast<int>(n) : 0);
-  return path;
-}
-
 CStringW Win32CommandLineArguments() { return CommandLineArgumentsOf(GetCommandLineW()); }
 
 int Win32RunElevated(const CStringW &program, const CStringW &parameters)
@@ -147,22 +138,14 @@ bool Win32RegistryKeyExists(RegistryRoot root, const CStringW &key)
 bool Win32RunAndWait(const CStringW &program, const CStringW &commandLine, const CStringW &folder, CStringW &error,
   int &exitCode)
 {
-  STARTUPINFOW startup = {};
-  startup.cb = sizeof(startup);
-  PROCESS_INFORMATION info = {};
-  std::wstring line = commandLine.Str(); // CreateProcessW may write into its command line
-  if (!CreateProcessW(program, &line[0], nullptr, nullptr, FALSE, UpgradeStartFlags, nullptr, folder, &startup, &info))
+  unsigned long code = 0, failure = 0;
+  if (Win32RunProcess(Win32ProcessStart(program, commandLine, folder, UpgradeStartFlags), code, failure))
   {
-    error = SystemErrorText(GetLastError());
-    return false;
+    exitCode = static_cast<int>(code);
+    return true;
   }
-  DWORD code = 0;
-  BOOL read = FALSE;
-  while ((read = GetExitCodeProcess(info.hProcess, &code)) && code == STILL_ACTIVE) Sleep(ExitPollMs);
-  exitCode = read ? static_cast<int>(code) : ExitFailed;
-  CloseHandle(info.hThread);
-  CloseHandle(info.hProcess);
-  return true;
+  error = SystemErrorText(failure);
+  return false;
 }
 
 bool Win32WaitForProcess(SetupHandle process, int milliseconds)

@@ -12,6 +12,7 @@
 #include "Setup/Setup/Windows/setupWizard.hpp"
 #include "Setup/Setup/State/systemIntegration.hpp"
 #include "Setup/Common/textConvert.hpp"
+#include "Setup/WinApp/osServices.hpp"
 
 namespace
 {
@@ -69,15 +70,7 @@ public:
     return full.IsEmpty() ? path : full;
   }
 
-  CStringW TempFolder() override
-  {
-    DWORD n = GetTempPathW(0, nullptr);
-    if (n == 0) return CStringW();
-    CStringW folder;
-    DWORD got = GetTempPathW(n, folder.GetBuffer(n));
-    folder.ReleaseBuffer(got < n ? static_cast<int>(got) : 0);
-    return folder;
-  }
+  CStringW TempFolder() override { return Win32TempFolder(); }
 
   IRemovalPlatform &Removal() override { return DefaultRemovalPlatform(); }
 
@@ -136,22 +129,15 @@ public:
     CStringW path;
     DWORD n = GetFullPathNameW(base + program, StartPathChars, path.GetBuffer(StartPathChars), nullptr);
     path.ReleaseBuffer(n < StartPathChars ? static_cast<int>(n) : 0);
-    RString ansiPath = WideToAnsi(path);
-    FrameLogError("Starting process: %s", ansiPath.Data());
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION info = {};
+    RString logPath = WideToUtf8(path);
+    FrameLogError("Starting process: %s", logPath.Data());
     // Quoted: a blank in the path would otherwise make the system try its first word first.
-    CStringW commandLine = L"\"" + path + L"\"";
-    if (CreateProcessW(nullptr, commandLine.GetBuffer(commandLine.GetLength() + 1), nullptr, nullptr, FALSE, StartFlags,
-          nullptr, folder, &startup, &info))
-    {
-      FrameLogError("Process started: %s", ansiPath.Data());
-      CloseHandle(info.hThread);
-      CloseHandle(info.hProcess);
-    }
+    Win32ProcessStart start(CStringW(), L"\"" + path + L"\"", folder, StartFlags);
+    unsigned long error = 0;
+    if (Win32StartDetached(start, error))
+      FrameLogError("Process started: %s", logPath.Data());
     else
-      FrameLogError("Unable to start process: %s", ansiPath.Data());
+      FrameLogError("Unable to start process: %s", logPath.Data());
   }
 
   void SetTitleProductName(const CStringW &productName) override

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <string>
+#include <vector>
 
 #include "El/WindowsFirewall/firewall.hpp"
 #include "Setup/Setup/Windows/resultOK.hpp"
@@ -31,24 +32,35 @@ typedef HRESULT(WINAPI *CreateTaskCall)(int scope, GUID *guid, int taskType, int
 /// A null pointer for an empty text: "none" to the Windows calls that take optional strings.
 const wchar_t *OrNull(const CStringW &text) { return text.IsEmpty() ? nullptr : static_cast<const wchar_t *>(text); }
 
-/// `path` in the ANSI code page in a form that opens: as written when every character has its
-/// own in the code page; else the short form of the path (the short names hold none of those
-/// characters), keeping a trailing backslash; else as written, for want of better.
-RString AnsiPath(const CStringW &path)
+/// True when every char of `text` has its own in the ANSI code page.
+bool FitsAnsi(const CStringW &text)
 {
   BOOL lossy = FALSE;
-  if (WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, path, -1, nullptr, 0, nullptr, &lossy) > 0 && !lossy)
-    return WideToAnsi(path);
+  return WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text, -1, nullptr, 0, nullptr, &lossy) > 0 && !lossy;
+}
+
+/// `path` in the ANSI code page in a form that opens: as written when every char has its own
+/// in the code page; else its short form, keeping a trailing backslash. False when the short
+/// form is missing too (short names off on that volume) or still does not fit.
+bool AnsiPath(const CStringW &path, RString &ansi)
+{
+  if (FitsAnsi(path))
+  {
+    ansi = WideToAnsi(path);
+    return true;
+  }
   CStringW full = path;
   bool slash = full.GetLength() > 3 && full.GetAt(full.GetLength() - 1) == L'\\';
   if (slash) full = full.Left(full.GetLength() - 1);
   DWORD n = GetShortPathNameW(full, nullptr, 0);
-  if (n == 0) return WideToAnsi(path);
+  if (n == 0) return false;
   CStringW shortPath;
   DWORD got = GetShortPathNameW(full, shortPath.GetBuffer(n), n);
   shortPath.ReleaseBuffer(got > 0 && got < n ? static_cast<int>(got) : 0);
-  if (shortPath.IsEmpty()) return WideToAnsi(path);
-  return WideToAnsi(slash ? shortPath + L"\\" : shortPath);
+  if (slash) shortPath += L"\\";
+  if (shortPath.GetLength() <= 1 || !FitsAnsi(shortPath)) return false;
+  ansi = WideToAnsi(shortPath);
+  return true;
 }
 
 class Win32Integration : public ISystemIntegration
@@ -99,32 +111,25 @@ public:
 
   bool RunProgram(const CStringW &application, const CStringW &commandLine, const CStringW &folder, bool wait) override
   {
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION info = {};
-    std::wstring line = commandLine.Str(); // CreateProcessW may write into its command line
-    if (!CreateProcessW(OrNull(application), line.empty() ? nullptr : &line[0], nullptr, nullptr, FALSE, StartFlags,
-          nullptr, OrNull(folder), &startup, &info))
-      return false;
-    if (wait) WaitForSingleObject(info.hProcess, INFINITE);
-    CloseHandle(info.hThread);
-    CloseHandle(info.hProcess);
-    return true;
+    Win32ProcessStart start(application, commandLine, folder, StartFlags);
+    unsigned long exitCode = 0, error = 0;
+    return wait ? Win32RunProcess(start, exitCode, error) : Win32StartDetached(start, error);
   }
 
   void SetCurrentFolder(const CStringW &folder) override { SetCurrentDirectoryW(folder); }
 
   bool StartKeptProcess(const CStringW &commandLine, SetupProcessInfo &process) override
   {
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION info = {};
-    std::wstring line = commandLine.Str();
-    if (!CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &info)) return false;
-    process.process = info.hProcess;
-    process.thread = info.hThread;
-    process.processId = info.dwProcessId;
-    process.threadId = info.dwThreadId;
+    Win32ProcessStart start;
+    start.commandLine = commandLine;
+    start.inheritHandles = true;
+    Win32Process started;
+    unsigned long error = 0;
+    if (!Win32StartProcess(start, started, error)) return false;
+    process.process = started.process;
+    process.thread = started.thread;
+    process.processId = started.processId;
+    process.threadId = started.threadId;
     return true;
   }
 
@@ -183,16 +188,26 @@ public:
     auto task = reinterpret_cast<CreateTaskCall>(reinterpret_cast<void *>(GetProcAddress(module, "CreateTaskA")));
     GameExplorerResult result = GameExplorerNoExport;
     GUID id = {};
-    if (add && task)
+    // The library opens these paths through the ANSI calls.
+    RString gdfPath, folderPath;
+    std::vector<RString> programs;
+    bool narrow = AnsiPath(gdf, gdfPath) && AnsiPath(installFolder, folderPath);
+    for (size_t i = 0; narrow && i < tasks.size(); ++i)
+    {
+      programs.emplace_back();
+      narrow = AnsiPath(tasks[i].program, programs.back());
+    }
+    if (add && task && !narrow)
+      result = GameExplorerNoShortPath;
+    else if (add && task)
     {
       result = GameExplorerRefused;
-      // The library opens these paths through the ANSI calls.
-      if (add(AnsiPath(gdf).Data(), AnsiPath(installFolder).Data(), scope, &id) >= 0)
+      if (add(gdfPath.Data(), folderPath.Data(), scope, &id) >= 0)
       {
         result = GameExplorerAdded;
-        for (const GameExplorerTask &t : tasks)
-          task(scope, &id, t.type, t.index, WideToAnsi(t.name).Data(), AnsiPath(t.program).Data(),
-            WideToAnsi(t.arguments).Data());
+        for (size_t i = 0; i < tasks.size(); ++i)
+          task(scope, &id, tasks[i].type, tasks[i].index, WideToAnsi(tasks[i].name).Data(), programs[i].Data(),
+            WideToAnsi(tasks[i].arguments).Data());
       }
     }
     FreeLibrary(module);
