@@ -39,10 +39,10 @@ use_package() {
 # the case folder.
 install_package() {
   "$WINELOADER" reg add "$APP_KEY" /f >"$CASE_DIR/reg.log" 2>&1 </dev/null
-  cd "$CASE_DIR/pkg"
+  cd "$CASE_DIR/pkg" || { fail "no package folder"; return; }
   WINEDEBUG=-all,warn+seh drive "$@" -- "$SETUP" "$(winpath "$CASE_DIR/pkg/Data.dll")"
   mv transcript.txt driver.log "$CASE_DIR/"
-  cd "$CASE_DIR"
+  cd "$CASE_DIR" || return
 }
 
 # regex TEXT: TEXT with the characters that extended regular expressions treat specially escaped,
@@ -89,7 +89,7 @@ case_copy_main_road() {
   # in the order of the copies (the lines of other steps are left out of this comparison). Of
   # the install folder's levels only the one the installation made is named: those above it
   # were there before.
-  local I=$INSTALL expected
+  local I=$INSTALL
   crlf_lines "$PRODUCT" "D:$I" "F:$I\\Game.exe" "F:$I\\readme.txt" "F:$I\\manual.txt" "F:$I\\changes.txt" \
     "F:$I\\license.txt" "D:$I\\extras" "F:$I\\extras\\bonus.txt" "D:$I\\data" "D:$I\\data\\levels" \
     "F:$I\\data\\levels\\level1.txt" "F:$I\\data\\levels\\level2.txt" "F:$I\\data\\textures.pak" \
@@ -123,7 +123,8 @@ case_copy_crc_plain_abort() {
   use_package sample || return
   printf 'changed' >>pkg/readme.txt
   install_package --press "damaged=Abort"
-  local box="^text \"The file $(regex "$INSTALL\\readme.txt") is damaged \\(CRC error\\)\\.\"$"
+  local box
+  box="^text \"The file $(regex "$INSTALL\\readme.txt") is damaged \\(CRC error\\)\\.\"$"
   expect_count 1 "$box"
   expect_line '^button "&Abort"$'
   expect_line '^button "&Retry"$'
@@ -244,4 +245,28 @@ case_copy_volume_one_missing() {
   expect_exit 1
   expect_rolled_back
   expect_no_installer_folder
+}
+
+# A full disc: the destinations of a plain file and of a volume item lead to /dev/full, which
+# takes no byte. Each write error names the file and, on a line of its own, the system's reason;
+# Ignore goes on to the next, Abort ends the installation and the rollback removes the links (the
+# folders made beforehand stay).
+case_copy_disc_full() {
+  new_case copy_disc_full
+  use_package sample || return
+  mkdir -p "$INSTALL_DIR/data"
+  ln -s /dev/full "$INSTALL_DIR/readme.txt"
+  ln -s /dev/full "$INSTALL_DIR/data/textures.pak"
+  install_package --press-once "Cannot write=Ignore" --press "Cannot write=Abort"
+  local module
+  module=$(winpath "$CASE_DIR/pkg/Data.dll")
+  expect_count 1 "^text \"Cannot write $(regex "$INSTALL\\readme.txt.")\\\\n(Disk full|There is not enough space on the disk)\\.\"$"
+  expect_count 1 "^text \"Cannot write $(regex "$INSTALL\\data\\textures.pak ($module).")\\\\n(Disk full|There is not enough space on the disk)\\.\"$"
+  expect_line '^text "The installation failed\."$'
+  expect_exit 1
+  local left
+  left=$(find "$INSTALL_DIR" -mindepth 1 ! -type d)
+  [ -z "$left" ] || fail "the rollback left $left"
+  [ -c /dev/full ] || fail "/dev/full is gone"
+  rm -rf "$INSTALL_DIR"
 }
