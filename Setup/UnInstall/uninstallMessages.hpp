@@ -10,6 +10,7 @@ constexpr char UninstallFailNotFoundKey[] = "UNINSTALL_FAIL_NOTFOUND"; ///< no l
 constexpr char UninstallQuestionKey[] = "UNINSTALL_QUESTION";          ///< stage 1 confirmation
 constexpr char UninstallEndKey[] = "UNINSTALL_END";                    ///< data folders left; "%s": their list
 constexpr char UninstallEndOkKey[] = "UNINSTALL_END_OK";               ///< nothing left
+constexpr char UninstallEndKeptKey[] = "UNINSTALL_END_KEPT";           ///< install folder kept; "%s": its path
 /// @}
 
 /// What "%0" stands for until the log's first line names the application.
