@@ -98,9 +98,16 @@ public:
     for (BOOL ok = Process32FirstW(snapshot, &entry); ok; ok = Process32NextW(snapshot, &entry))
     {
       DWORD id = entry.th32ProcessID;
-      if (_handles.count(id) || _strangers.count(id) || id == desktop) continue;
+      if (_handles.count(id) || _strangers.count(id)) continue;
       auto parent = _handles.find(entry.th32ParentProcessID);
       if (parent == _handles.end()) continue;
+      if (id == desktop)
+      {
+        fwprintf(stderr, L"uidriver: not waiting for %lu %ls: the desktop's process, started by %lu\n", id,
+          entry.szExeFile, entry.th32ParentProcessID);
+        _strangers.insert(id);
+        continue;
+      }
       HANDLE handle = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_TERMINATE, FALSE, id);
       if (!handle) continue;
       if (CreationTime(handle) < CreationTime(parent->second))
