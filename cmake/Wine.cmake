@@ -24,3 +24,14 @@ function(gs_test_properties test)
       ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
   endif()
 endfunction()
+
+# gs_shares_prefix_state(<test>...): the tests write the shared prefix's registry or drive C,
+# if only for a moment, or compare them with a snapshot taken before: none of them runs beside
+# another, so that a snapshot sees no one else's keys and files.
+function(gs_shares_prefix_state)
+  if(WIN32 AND CMAKE_CROSSCOMPILING)
+    foreach(test IN LISTS ARGN)
+      set_property(TEST ${test} APPEND PROPERTY RESOURCE_LOCK WinePrefixState)
+    endforeach()
+  endif()
+endfunction()

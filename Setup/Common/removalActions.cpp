@@ -25,7 +25,10 @@ std::wstring JoinPath(const wchar_t *folder, const std::wstring &name)
 
 void DeleteFileIfExists(IRemovalPlatform &platform, const wchar_t *path)
 {
-  if (path && *path && platform.PathExists(path)) platform.RemoveFile(path);
+  if (!path || !*path || !platform.PathExists(path) || platform.RemoveFile(path)) return;
+  // The player may have made an installed file read-only; removing the game removes it all
+  // the same. A link is deleted as it is: its target's attributes are none of ours.
+  if (!platform.IsLink(path) && platform.MakeWritable(path)) platform.RemoveFile(path);
 }
 
 bool IsDirectoryEmpty(IRemovalPlatform &platform, const wchar_t *path)

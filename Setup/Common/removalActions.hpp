@@ -14,8 +14,9 @@
 /// `platform` only (DefaultRemovalPlatform() in the programs).
 /// @{
 
-/// Deletes the file at `path` when something exists there. A file that cannot be deleted
-/// (read-only, in use) and a folder at that path stay.
+/// Deletes the file at `path` when something exists there, read-only or not (the read-only
+/// attribute is cleared when it stands in the way). A file that cannot be deleted (in use) and
+/// a folder at that path stay.
 void DeleteFileIfExists(IRemovalPlatform &platform, const wchar_t *path);
 
 /// True when the folder holds nothing but "." and "..": also for a null or empty path and for

@@ -59,7 +59,8 @@ public:
   virtual bool PathExists(const wchar_t *path) = 0;
   /// True when `path` is itself a symbolic link or junction (not followed).
   virtual bool IsLink(const wchar_t *path) = 0;
-  /// Deletes the file; false when it stays.
+  /// Deletes the file; false when it stays. A read-only file stays, as Windows keeps it (the
+  /// native body does the same with a file without the owner's write permission).
   virtual bool RemoveFile(const wchar_t *path) = 0;
   /// Gives the file or folder read and write permission (clears read-only); false on failure.
   virtual bool MakeWritable(const wchar_t *path) = 0;

@@ -59,9 +59,11 @@ public:
   bool RemoveFile(const wchar_t *path) override
   {
     fs::file_type kind = KindOf(path);
-    // As on Windows, a folder is no file.
+    // As on Windows, a folder is no file, and a read-only file is not deleted.
     if (kind == fs::file_type::directory || kind == fs::file_type::not_found) return false;
     std::error_code error;
+    if (kind != fs::file_type::symlink && (fs::status(LocalPath(path), error).permissions() & fs::perms::owner_write) == fs::perms::none)
+      return false;
     return fs::remove(LocalPath(path), error);
   }
   bool MakeWritable(const wchar_t *path) override

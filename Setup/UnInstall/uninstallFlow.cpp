@@ -5,6 +5,7 @@
 #include "El/Stringtable/stringtableLoad.hpp"
 #include "Setup/Common/exitCodes.hpp"
 #include "Setup/Common/programFailure.hpp"
+#include "Setup/Common/removalActions.hpp"
 #include "Setup/Common/setupLanguages.hpp"
 #include "Setup/Common/textConvert.hpp"
 #include "Setup/UnInstall/gameDirs.hpp"
@@ -41,6 +42,21 @@ bool RemovedAll(const UninstallReplay &replay, const CStringW &ownPath)
   for (const CStringW &left : replay.Leftovers())
     if (left.CompareNoCase(ownPath) != 0) return false;
   return true;
+}
+
+/// Between the end message and the note on a kept folder.
+const wchar_t ParagraphBreak[] = L"\n\n";
+
+/// The note on the install folder when the removal left files in it that the installation
+/// did not make (the player's saves and notes): UNINSTALL_END_KEPT with the folder's path.
+/// Empty when the folder is gone or empty, or the stringtable lacks the text.
+CStringW KeptFolderNote(UninstallProgram &program, const CStringW &installFolder)
+{
+  IRemovalPlatform &removal = program._platform.Removal();
+  if (installFolder.IsEmpty() || !removal.PathExists(installFolder) || IsDirectoryEmpty(removal, installFolder))
+    return CStringW();
+  CStringW note = FormatUninstallMessage(UninstallEndKeptKey, program._appName, installFolder, MaxEndMessageLength);
+  return IsMissingMessage(note) ? CStringW() : note;
 }
 
 /// The message-box caption: UNINSTALL_APP_NAME with the application name.
@@ -104,22 +120,27 @@ int RunUninstall(UninstallProgram &program)
   if (!ReadUninstallLog(platform, logPath, program._appName, &lines)) return ExitRefused;
 
   UserDirsInfo userDirs(platform);
-  UninstallReplay replay(platform, userDirs, FolderOfPath(logPath), program._upgradeMode);
+  CStringW installFolder = FolderOfPath(logPath);
+  UninstallReplay replay(platform, userDirs, installFolder, program._upgradeMode);
   replay.ReplayUninstallLog(lines);
   int exitCode = RemovedAll(replay, program._ownPath) ? ExitSucceeded : ExitFailed;
 
   CStringW dirs = Utf8ToWide(GetLeftoverDirsText(userDirs));
   CStringW end = FormatUninstallMessage(UninstallEndKey, program._appName, dirs, MaxEndMessageLength);
+  CStringW kept = KeptFolderNote(program, installFolder);
   if (!dirs.IsEmpty())
   {
+    // The question stays last, right above its Yes and No.
+    if (!kept.IsEmpty()) end = kept + ParagraphBreak + end;
     int answer = platform.ShowMessage(end, Caption(program),
       MbYesNo | MbIconWarning | MbDefButton2);
     if (answer == IdYes) DeleteLeftoverDirs(userDirs);
     return exitCode;
   }
   CStringW endOk = GetUninstallMessage(UninstallEndOkKey, program._appName);
-  platform.ShowMessage(IsMissingMessage(endOk) ? end : endOk, Caption(program),
-    MbOk | MbIconInformation);
+  if (IsMissingMessage(endOk)) endOk = end;
+  if (!kept.IsEmpty()) endOk += ParagraphBreak + kept;
+  platform.ShowMessage(endOk, Caption(program), MbOk | MbIconInformation);
   return exitCode;
 }
 

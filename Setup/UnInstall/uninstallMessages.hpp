@@ -11,6 +11,7 @@ constexpr char UninstallQuestionKey[] = "UNINSTALL_QUESTION";          ///< stag
 constexpr char UninstallEndKey[] = "UNINSTALL_END";                    ///< data folders left; "%s": their list
 constexpr char UninstallEndOkKey[] = "UNINSTALL_END_OK";               ///< nothing left
 constexpr char UninstallFailErrorKey[] = "UNINSTALL_FAIL_ERROR";       ///< an error stopped the program; "%s": its text
+constexpr char UninstallEndKeptKey[] = "UNINSTALL_END_KEPT";           ///< install folder kept; "%s": its path
 /// @}
 
 /// What "%0" stands for until the log's first line names the application.

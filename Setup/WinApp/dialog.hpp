@@ -97,6 +97,9 @@ protected:
   virtual bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR &result) { return false; }
   /// Exchanges members with controls (see CDataExchange). Default: nothing.
   virtual void DoDataExchange(CDataExchange &dx) {}
+  /// Moves the shown dialog so that its centre is the centre of window `over` (of the screen's
+  /// work area when `over` is null, hidden or minimized), kept inside the work area.
+  void CenterOn(HWND over);
 
 private:
   static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -46,6 +46,22 @@ void CDialog::OnOK()
 
 void CDialog::OnCancel() { EndDialog(IDCANCEL); }
 
+void CDialog::CenterOn(HWND over)
+{
+  RECT area, target, window;
+  if (!_hwnd || !SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0) || !GetWindowRect(_hwnd, &window)) return;
+  if (!over || !IsWindowVisible(over) || IsIconic(over) || !GetWindowRect(over, &target)) target = area;
+  LONG width = window.right - window.left, height = window.bottom - window.top;
+  LONG x = target.left + (target.right - target.left - width) / 2;
+  LONG y = target.top + (target.bottom - target.top - height) / 2;
+  // A window dragged partly off the screen does not take the dialog with it.
+  x = x + width > area.right ? area.right - width : x;
+  y = y + height > area.bottom ? area.bottom - height : y;
+  x = x < area.left ? area.left : x;
+  y = y < area.top ? area.top : y;
+  SetWindowPos(_hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 bool CDialog::OnCommand(int id, int code, HWND control)
 {
   if (id == IDOK) { OnOK(); return true; }

@@ -15,6 +15,7 @@
 #include "El/Stringtable/stringtable.hpp"
 #include "El/Stringtable/stringtableLoad.hpp"
 #include "Setup/Common/textConvert.hpp"
+#include "Setup/Common/systemErrorText.hpp"
 #include "Setup/Setup/Formats/crc32.hpp"
 #include "Setup/Setup/State/setupGlobals.hpp"
 #include "Setup/Setup/State/setupObject.hpp"
@@ -261,12 +262,53 @@ TEST_F(CopyWorkerTest, PlainFileErrors)
   EXPECT_EQ((L"Cannot read " + setup._setupFolder + L"cut.xz.").Str(), Copy(L"cut.xz", L"cut2"));
   EXPECT_TRUE(setup._checkFileEntries.empty());
 
-  // A destination that is a folder cannot be created.
+  // A destination that is a folder cannot be created; the system's reason follows the text.
   WriteFile(root / "setup" / "a.txt", "a");
   fs::create_directories(root / "install" / "taken");
-  EXPECT_EQ((L"Cannot create " + InstalledPath(L"taken") + L".").Str(), Copy(L"a.txt", L"taken"));
+#ifdef _WIN32
+  CStringW folderReason = SystemErrorText(5); // ERROR_ACCESS_DENIED
+#else
+  CStringW folderReason = SystemErrorText(EISDIR);
+#endif
+  ASSERT_FALSE(folderReason.IsEmpty());
+  EXPECT_EQ((L"Cannot create " + InstalledPath(L"taken") + L".\n" + folderReason).Str(), Copy(L"a.txt", L"taken"));
   EXPECT_EQ(1, setup._retryAllowed);
 }
+
+#ifndef _WIN32
+TEST_F(CopyWorkerTest, AFullDiscIsNamedInTheWriteError)
+{
+  // A destination that leads to /dev/full takes no byte: every write fails as on a full disc.
+  std::string bytes = NoisyBytes(300000, 5);
+  WriteFile(root / "setup" / "big.bin", bytes);
+  platform.resources["big.res"] = bytes;
+  WriteModule("program", {BankWriter().Stored("big.vol", bytes).Build()});
+  CStringW reason = SystemErrorText(ENOSPC);
+  ASSERT_FALSE(reason.IsEmpty());
+  const struct
+  {
+    const wchar_t *source;
+    uint8_t volume;
+    CStringW suffix;
+  } cases[] = {
+    {L"big.bin", VolumePlainFile, L""},
+    {L"big.res", VolumeResource, L" (" + setup._dataModulePath + L")"},
+    {L"big.vol", 1, L" (" + setup._dataModulePath + L")"},
+  };
+  fs::create_directories(root / "install");
+  fs::create_symlink("/dev/full", root / "install" / "full.bin");
+  for (const auto &c : cases)
+  {
+    EXPECT_EQ((L"Cannot write " + InstalledPath(L"full.bin") + c.suffix + L".\n" + reason).Str(),
+      Copy(c.source, L"full.bin", c.volume))
+      << WideToUtf8(c.source).Data();
+    EXPECT_EQ(1, setup._retryAllowed);
+  }
+  // Nothing was written: no byte counts, no check-file entry.
+  EXPECT_EQ(0, setup._copiedBytes);
+  EXPECT_TRUE(setup._checkFileEntries.empty());
+}
+#endif
 
 TEST_F(CopyWorkerTest, AReadOnlyDestinationIsOverwritten)
 {

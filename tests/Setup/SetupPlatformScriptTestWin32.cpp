@@ -13,6 +13,8 @@
 
 namespace
 {
+/// The test's key and the level above it that it makes too.
+const wchar_t TestParentKey[] = L"Software\\GsSetupTests";
 const wchar_t TestKey[] = L"Software\\GsSetupTests\\PlatformScript";
 
 void SetValue(const wchar_t *name, const std::wstring &text)
@@ -48,6 +50,7 @@ TEST(SetupPlatformScriptTest, RegistryTexts)
   EXPECT_FALSE(Win32ReadRegistryText(HkeyCurrentUser, TestKey, L"Missing", 260, text));
   EXPECT_FALSE(Win32ReadRegistryText(HkeyLocalMachine, L"Software\\GsSetupTests\\Missing", L"Path", 260, text));
   RegDeleteKeyW(HKEY_CURRENT_USER, TestKey);
+  RegDeleteKeyW(HKEY_CURRENT_USER, TestParentKey);
 }
 
 TEST(SetupPlatformScriptTest, Environment)

@@ -24,15 +24,21 @@ TEST(RemovalFilesTest, DeleteFileIfExistsDeletesFilesOnly)
 {
   ScratchFolder dir(L"delete-file");
   WriteFile(dir / L"a.txt");
+  WriteFile(dir / L"readme.txt");
   MakeFolder(dir / L"sub");
+  // The player made it read-only: the removal deletes it all the same.
+  fs::permissions(Local(dir / L"readme.txt"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  ASSERT_FALSE(Platform().RemoveFile((dir / L"readme.txt").c_str()));
 
   DeleteFileIfExists(Platform(), (dir / L"a.txt").c_str());
+  DeleteFileIfExists(Platform(), (dir / L"readme.txt").c_str());
   DeleteFileIfExists(Platform(), (dir / L"missing.txt").c_str());
   DeleteFileIfExists(Platform(), (dir / L"sub").c_str());
   DeleteFileIfExists(Platform(), L"");
   DeleteFileIfExists(Platform(), nullptr);
 
   EXPECT_FALSE(Exists(dir / L"a.txt"));
+  EXPECT_FALSE(Exists(dir / L"readme.txt"));
   EXPECT_TRUE(Exists(dir / L"sub"));
 }
 

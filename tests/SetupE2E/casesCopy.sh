@@ -38,7 +38,7 @@ use_package() {
 # the case folder.
 install_package() {
   "$WINELOADER" reg add "$APP_KEY" /f >"$CASE_DIR/reg.log" 2>&1 </dev/null
-  cd "$CASE_DIR/pkg" || return
+  cd "$CASE_DIR/pkg" || { fail "no package folder"; return; }
   WINEDEBUG=-all,warn+seh drive "$@" -- "$SETUP" "$(winpath "$CASE_DIR/pkg/Data.dll")"
   mv transcript.txt driver.log "$CASE_DIR/"
   cd "$CASE_DIR" || return
@@ -244,4 +244,29 @@ case_copy_volume_one_missing() {
   expect_exit 1
   expect_rolled_back
   expect_no_installer_folder
+}
+
+# A full disc: the destinations of a plain file and of a volume item lead to /dev/full, which
+# takes no byte. Each write error names the file and, on a line of its own, the system's reason;
+# Ignore goes on to the next, Abort ends the installation and the rollback removes what was
+# installed (the folders made beforehand stay, and so do the links: Wine deletes no link to a
+# device).
+case_copy_disc_full() {
+  new_case copy_disc_full
+  use_package sample || return
+  mkdir -p "$INSTALL_DIR/data"
+  ln -s /dev/full "$INSTALL_DIR/readme.txt"
+  ln -s /dev/full "$INSTALL_DIR/data/textures.pak"
+  install_package --press-once "Cannot write=Ignore" --press "Cannot write=Abort"
+  local module
+  module=$(winpath "$CASE_DIR/pkg/Data.dll")
+  expect_count 1 "^text \"Cannot write $(regex "$INSTALL\\readme.txt.")\\\\n(Disk full|There is not enough space on the disk)\\.\"$"
+  expect_count 1 "^text \"Cannot write $(regex "$INSTALL\\data\\textures.pak ($module).")\\\\n(Disk full|There is not enough space on the disk)\\.\"$"
+  expect_line '^text "The installation failed\."$'
+  expect_exit 1
+  local left
+  left=$(find "$INSTALL_DIR" -mindepth 1 ! -type d ! -type l)
+  [ -z "$left" ] || fail "the rollback left $left"
+  [ -c /dev/full ] || fail "/dev/full is gone"
+  rm -rf "$INSTALL_DIR"
 }

@@ -30,15 +30,20 @@ roundtrip_forget() {
   "$WINELOADER" reg delete 'HKCR\.sgsave' /f >/dev/null 2>&1 </dev/null || true
 }
 
-# remove_through_arp: Add/Remove Programs lists the game and removes it: the uninstall program
-# asks, then tells that it was removed.
+# remove_through_arp [LINE]: Add/Remove Programs lists the game and removes it: the uninstall
+# program asks, then tells that it was removed (its last box's text is the transcript line LINE
+# when given).
 remove_through_arp() {
   # The installation's transcript stays beside the removal's.
   [ ! -f transcript.txt ] || mv transcript.txt install-transcript.txt
   "$WINELOADER" uninstaller --list >arp-list.txt 2>&1 </dev/null || true
   grep -q "$PRODUCT" arp-list.txt || fail "Add/Remove Programs does not list $PRODUCT: $(head -5 arp-list.txt)"
   with_records drive --any --press "Remove $PRODUCT=Yes" -- 'C:\windows\system32\uninstaller.exe' --remove "$PRODUCT"
-  expect_line "^text \"$PRODUCT was removed\\.\"$"
+  if [ $# -gt 0 ]; then
+    grep -qxF -- "$1" transcript.txt || fail "no transcript line: $1"
+  else
+    expect_line "^text \"$PRODUCT was removed\\.\"$"
+  fi
 }
 
 # expect_round_trip_clean: nothing of the game is left, C:\Games and the other program's file
@@ -86,6 +91,31 @@ case_roundtrip_deepest_path() {
   with_records install_package
   expect_file "$INSTALL_DIR/$name"
   remove_through_arp
+  expect_round_trip_clean
+  roundtrip_forget
+}
+
+# The player made readme.txt read-only and put notes and a saved game of their own into the
+# game's folder: the removal takes readme.txt all the same, keeps the folder with the player's
+# files and its last box says so, naming the folder.
+case_roundtrip_player_files() {
+  new_case roundtrip_player_files
+  roundtrip_prepare
+  integration_package "$GAMES_DIR/Sample Game" || { roundtrip_forget; return; }
+  with_records install_package
+  expect_file "$INSTALL_DIR/readme.txt"
+  chmod a-w "$INSTALL_DIR/readme.txt"
+  mkdir -p "$INSTALL_DIR/saves"
+  printf 'my notes' >"$INSTALL_DIR/notes.txt"
+  printf 'save' >"$INSTALL_DIR/saves/slot1.sav"
+  # The transcript doubles backslashes and writes line ends as \n.
+  remove_through_arp "text \"$PRODUCT was removed.\\n\\nThe folder ${INSTALL//\\/\\\\} was kept: it still holds files\
+ that were not installed with $PRODUCT, such as saved games or notes of your own.\""
+  local left
+  left=$(cd "$INSTALL_DIR" 2>/dev/null && find . -mindepth 1 | LC_ALL=C sort | tr '\n' ' ')
+  [ "$left" = "./notes.txt ./saves ./saves/slot1.sav " ] || fail "left in the game's folder: $left"
+  # Without the player's files the prefix is as before.
+  rm -rf "$INSTALL_DIR"
   expect_round_trip_clean
   roundtrip_forget
 }

@@ -42,5 +42,7 @@ case_demo_timeout() {
   DRIVE_TIMEOUT=3 drive --press "First box=Yes" -- "$DEMO"
   expect_exit 124
   expect_line '^timeout$'
+  # The driver says what it still waited for: the demo, by its process id and image name.
+  expect_line '^waiting for [0-9]+ .*winAppDemo\.exe \(parent [0-9]+\)$'
   expect_no_line '^window WinApp Demo'
 }

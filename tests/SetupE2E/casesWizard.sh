@@ -44,8 +44,20 @@ insert_disc_when() {
   INSERTER=$!
 }
 
+# expect_disc_box_centred: the box that asks for a disc (class Vedro Setup) opened centred on
+# the wizard page written down before it (the "screen X Y W H" lines of --geometry).
+expect_disc_box_centred() {
+  local centres
+  centres=$(awk '/^window / { disc = ($2 == "Vedro") }
+    /^screen / { c = ($2 + $4 / 2) " " ($3 + $5 / 2); if (disc) { print wizard " " c; exit } wizard = c }' transcript.txt)
+  [ -n "$centres" ] || { fail "no disc box with its rectangle after a wizard page"; return; }
+  awk '{ dx = $1 - $3; dy = $2 - $4; exit !(dx * dx <= 1 && dy * dy <= 1) }' <<<"$centres" ||
+    fail "the disc box is not centred on the wizard (centres: wizard, box) $centres"
+}
+
 # A script with only defaults: welcome, folder, DirectX and copy pages in that order, their texts
-# expanded; the files are installed and the installation ends without a result message.
+# expanded; the files are installed and the installation ends without a result message. The box
+# that asks for the disc opens centred on the wizard.
 case_wizard_default_pages() {
   new_case wizard_default_pages
   cp "$SOURCE_DIR/tests/SetupE2E/setup.csv" .
@@ -55,10 +67,11 @@ case_wizard_default_pages() {
   wizard_script "F:readme.txt:readme.txt" "F:big.dat:big.dat" "C:E2E_DISC_W:E2E_DISC_W.id:" "F:map.dat:map.dat" ||
     { fail "cannot sign the script"; return; }
   insert_disc_when '^window #32770 "Installing"$' E2E_DISC_W map.dat
-  drive --class "Vedro Setup" "${WIZARD_RULES[@]}" --press "insert the disc=Wait" -- "$SETUP"
+  drive --geometry --class "Vedro Setup" "${WIZARD_RULES[@]}" --press "insert the disc=Wait" -- "$SETUP"
   wait $INSERTER
   app_key delete
   [ "$(page_order)" = "Welcome|Install folder|DirectX|Installing|" ] || fail "pages shown: $(page_order)"
+  expect_disc_box_centred
   expect_line '^text "This wizard installs E2E Game on your computer\."$'
   expect_line '^check "Install for all users" clear$'
   expect_line "^edit \"$(transcript_path "$CASE_DIR/install")\"$"
@@ -241,7 +254,7 @@ case_wizard_sample_then_uninstall() {
   sample_package || return
   local install=$CASE_DIR/install
   "$WINELOADER" reg delete "$APP_KEY" /f >reg.log 2>&1 </dev/null || true
-  cd pkg || return
+  cd pkg || { fail "no package folder"; return; }
   drive --press "This wizard installs=$NEXT" --press "will be installed in this folder=$NEXT" \
     --press "Copying the files=Wait" -- "$SETUP" "$(winpath "$CASE_DIR/pkg/Data.dll")"
   mv transcript.txt driver.log "$CASE_DIR/"

@@ -5,6 +5,7 @@
 
 #include "El/Stringtable/stringtable.hpp"
 #include "Setup/Common/exitCodes.hpp"
+#include "Setup/UnInstall/uninstallCommandLine.hpp"
 #include "tests/UnInstall/uninstallTestSupport.hpp"
 
 using namespace uninstalltest;
@@ -217,6 +218,59 @@ TEST_F(UninstallFlowTest, DataFoldersAreOfferedAndDeletedOnYes)
   Run({L"#@#" + log});
   EXPECT_FALSE(Exists(documents + L"\\Saves"));
   EXPECT_TRUE(Exists(documents));
+}
+
+TEST_F(UninstallFlowTest, AFolderLeftWithThePlayersFilesIsNamedInTheLastBox)
+{
+  const std::string table =
+    std::string(Table) + "UNINSTALL_END_KEPT,\"%s was kept: it holds files not installed with %0.\",\"%s zůstal.\"\n";
+  // Stage 2 runs from its temporary copy: the log removes the installed program and its table.
+  std::wstring copy = temp + L"\\STP1.tmp";
+  platform.moduleFileName = copy;
+  // The folder as the program names it: the log's, made full by the platform.
+  std::wstring note =
+    FolderOfPath(platform.FullPath(log.c_str())).Str() + L" was kept: it holds files not installed with Dunmere 2.";
+  struct Case
+  {
+    const char *name;
+    bool notes, dataFolders;
+    std::wstring text;
+  } cases[] = {
+    {"nothing of the player's: the folder went", false, false, L"Dunmere 2 was removed."},
+    {"the player's notes keep the folder", true, false, L"Dunmere 2 was removed.\n\n" + note},
+    {"with data folders the note comes before the question", true, true,
+      note + L"\n\nDunmere 2 was removed. Delete your data?\n" + documents + L"\\Saves\n"},
+  };
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    WriteFile(copy, "program");
+    WriteFile(temp + L"\\STP1.csv", table);
+    WriteFile(program, "program");
+    WriteFile(install + L"\\UnInstall.csv", table);
+    WriteFile(install + L"\\game.exe");
+    std::vector<std::wstring> entries = {L"D:" + install, L"F:" + program, L"F:" + install + L"\\UnInstall.csv",
+      L"F:" + install + L"\\game.exe"};
+    if (c.notes) WriteFile(install + L"\\notes.txt", "my notes");
+    if (c.dataFolders)
+    {
+      WriteFile(install + L"\\profile.cfg", "SaveDir = \"Saves\";\n");
+      MakeFolder(documents + L"\\Saves");
+      entries.insert(entries.end(),
+        {L"F:" + install + L"\\profile.cfg", L"P:P:profile.cfg", L"P:E:SaveDir", L"P:M:" + install});
+    }
+    entries.push_back(L"F:" + log);
+    WriteLog(log, L"Dunmere 2", entries);
+    platform.messages.clear();
+    EXPECT_EQ(ExitSucceeded, Run({L"#@#" + log}));
+    ASSERT_EQ(1u, platform.messages.size());
+    EXPECT_EQ(c.text, platform.messages[0].text);
+    EXPECT_EQ(c.notes, Exists(install)) << "only the player's files keep the folder";
+    EXPECT_FALSE(Exists(install + L"\\game.exe"));
+    std::error_code error;
+    fs::remove_all(Local(install), error);
+    MakeFolder(install);
+  }
 }
 
 TEST_F(UninstallFlowTest, MissingOkTextGivesTheEndTextWithAnEmptyList)

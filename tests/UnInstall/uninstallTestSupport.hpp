@@ -34,11 +34,17 @@ inline bool HasValue(RegistryRoot root, const wchar_t *key, const wchar_t *value
   return Registry().ReadText(root, key, value, 2048, text) == RemovalOk;
 }
 
-/// Removes the keys when the holder goes (and before, so that a failed run leaves nothing).
+/// Removes the keys when the holder goes (and before, so that a failed run leaves nothing),
+/// with the levels above them that were not there before: the registry under Wine is the
+/// prefix that the end-to-end cases compare with their snapshots.
 class ScratchKeys
 {
 public:
-  ScratchKeys(std::vector<std::pair<RegistryRoot, std::wstring>> keys) : _keys(std::move(keys)) { Remove(); }
+  ScratchKeys(std::vector<std::pair<RegistryRoot, std::wstring>> keys) : _keys(std::move(keys))
+  {
+    Remove();
+    for (auto &key : _keys) key.second = FirstMissingLevel(key.first, key.second);
+  }
   ~ScratchKeys() { Remove(); }
   ScratchKeys(const ScratchKeys &) = delete;
   ScratchKeys &operator=(const ScratchKeys &) = delete;
@@ -48,6 +54,16 @@ private:
   {
     for (const auto &key : _keys) DeleteRegistryTree(Registry(), key.first, key.second.c_str(), true);
   }
-  std::vector<std::pair<RegistryRoot, std::wstring>> _keys;
+  /// The shortest of `key` and the keys above it that does not exist.
+  static std::wstring FirstMissingLevel(RegistryRoot root, const std::wstring &key)
+  {
+    for (std::wstring::size_type end = key.find(L'\\'); end != std::wstring::npos; end = key.find(L'\\', end + 1))
+    {
+      std::wstring level = key.substr(0, end);
+      if (Registry().OpenKey(root, level.c_str(), RemovalKeyRead) != RemovalOk) return level;
+    }
+    return key;
+  }
+  std::vector<std::pair<RegistryRoot, std::wstring>> _keys; ///< after construction: the topmost levels made
 };
 } // namespace uninstalltest

@@ -1,4 +1,4 @@
-// Control rectangles in client pixels.
+// Control rectangles in client pixels, and the window's own on the screen.
 #include "tools/uidriver/driverGeometry.hpp"
 
 std::vector<std::wstring> DescribeGeometry(const DriverWindow &window)
@@ -17,5 +17,9 @@ std::vector<std::wstring> DescribeGeometry(const DriverWindow &window)
   RECT client;
   if (GetClientRect(window.hwnd, &client))
     lines.push_back(L"client " + std::to_wstring(client.right) + L" " + std::to_wstring(client.bottom));
+  RECT screen;
+  if (GetWindowRect(window.hwnd, &screen))
+    lines.push_back(L"screen " + std::to_wstring(screen.left) + L" " + std::to_wstring(screen.top) + L" " +
+      std::to_wstring(screen.right - screen.left) + L" " + std::to_wstring(screen.bottom - screen.top));
   return lines;
 }

@@ -55,56 +55,131 @@ private:
   FILE *_file = nullptr;
 };
 
+/// When `process` was created, in FILETIME units; 0 when that cannot be told.
+ULONGLONG CreationTime(HANDLE process)
+{
+  FILETIME created, exited, kernel, user;
+  if (!GetProcessTimes(process, &created, &exited, &kernel, &user)) return 0;
+  return (static_cast<ULONGLONG>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+}
+
+/// The process of the desktop window (Wine's explorer), 0 when there is none yet.
+DWORD DesktopProcess()
+{
+  DWORD id = 0;
+  if (HWND desktop = GetDesktopWindow()) GetWindowThreadProcessId(desktop, &id);
+  return id;
+}
+
 /// The driven program and every process it started, while they run.
 class ProcessTree
 {
 public:
   ~ProcessTree() { for (auto &p : _handles) CloseHandle(p.second); }
 
-  void Add(DWORD id, HANDLE handle) { _handles[id] = handle; }
+  void Add(DWORD id, HANDLE handle, const std::wstring &image)
+  {
+    _handles[id] = handle;
+    _images[id] = image;
+  }
 
-  /// Takes in the processes whose parent is one of ours.
+  /// Takes in the processes whose parent is one of ours. Process ids are reused: a process
+  /// whose parent id names one of ours but which is older than it was started by an earlier
+  /// holder of that id (the desktop process that an earlier program started, say) and is
+  /// not ours. Nor is the desktop's process, which lives as long as the session whoever
+  /// started it.
   void AddChildren()
   {
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (snapshot == INVALID_HANDLE_VALUE) return;
+    DWORD desktop = DesktopProcess();
     PROCESSENTRY32W entry;
     entry.dwSize = sizeof(entry);
     for (BOOL ok = Process32FirstW(snapshot, &entry); ok; ok = Process32NextW(snapshot, &entry))
     {
-      if (_handles.count(entry.th32ProcessID) || _ended.count(entry.th32ProcessID)) continue;
-      if (!_handles.count(entry.th32ParentProcessID)) continue;
-      HANDLE handle = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_TERMINATE, FALSE, entry.th32ProcessID);
-      if (handle) _handles[entry.th32ProcessID] = handle;
+      DWORD id = entry.th32ProcessID;
+      if (_handles.count(id) || _strangers.count(id)) continue;
+      auto parent = _handles.find(entry.th32ParentProcessID);
+      if (parent == _handles.end()) continue;
+      if (id == desktop)
+      {
+        fwprintf(stderr, L"uidriver: not waiting for %lu %ls: the desktop's process, started by %lu\n", id,
+          entry.szExeFile, entry.th32ParentProcessID);
+        _strangers.insert(id);
+        continue;
+      }
+      HANDLE handle = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_TERMINATE, FALSE, id);
+      if (!handle) continue;
+      if (CreationTime(handle) < CreationTime(parent->second))
+      {
+        fwprintf(stderr, L"uidriver: not waiting for %lu %ls: older than process %lu, whose id its parent had\n",
+          id, entry.szExeFile, entry.th32ParentProcessID);
+        _strangers.insert(id);
+        CloseHandle(handle);
+        continue;
+      }
+      _handles[id] = handle;
+      _images[id] = entry.szExeFile;
     }
     CloseHandle(snapshot);
   }
 
   bool Contains(DWORD id) const { return _handles.count(id) != 0; }
 
-  /// True when every process of the tree has ended (ended ones stay known as parents).
+  /// True when every process of the tree has ended (ended ones stay known as parents). A
+  /// process of ours that has become the desktop's is not waited for.
   bool AllEnded()
   {
+    DWORD desktop = DesktopProcess();
     bool all = true;
     for (auto &p : _handles)
     {
       if (_ended.count(p.first)) continue;
       if (WaitForSingleObject(p.second, 0) == WAIT_OBJECT_0)
         _ended.insert(p.first);
-      else
+      else if (p.first != desktop)
         all = false;
     }
     return all;
   }
 
+  /// One line per process still running: its id, its parent's id and its image name.
+  std::vector<std::wstring> Running()
+  {
+    std::map<DWORD, DWORD> parents;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot != INVALID_HANDLE_VALUE)
+    {
+      PROCESSENTRY32W entry;
+      entry.dwSize = sizeof(entry);
+      for (BOOL ok = Process32FirstW(snapshot, &entry); ok; ok = Process32NextW(snapshot, &entry))
+        parents[entry.th32ProcessID] = entry.th32ParentProcessID;
+      CloseHandle(snapshot);
+    }
+    std::vector<std::wstring> lines;
+    for (auto &p : _handles)
+    {
+      if (WaitForSingleObject(p.second, 0) == WAIT_OBJECT_0) continue;
+      auto parent = parents.find(p.first);
+      lines.push_back(std::to_wstring(p.first) + L" " + _images[p.first] + L" (parent " +
+        (parent == parents.end() ? std::wstring(L"unknown") : std::to_wstring(parent->second)) + L")");
+    }
+    return lines;
+  }
+
+  /// Ends every process of the tree but the desktop's, which the session still needs.
   void TerminateAll()
   {
-    for (auto &p : _handles) TerminateProcess(p.second, ExitTimeout);
+    DWORD desktop = DesktopProcess();
+    for (auto &p : _handles)
+      if (p.first != desktop) TerminateProcess(p.second, ExitTimeout);
   }
 
 private:
-  std::map<DWORD, HANDLE> _handles; ///< every process seen, with a handle kept open
-  std::set<DWORD> _ended;           ///< those that have ended
+  std::map<DWORD, HANDLE> _handles;      ///< every process seen, with a handle kept open
+  std::map<DWORD, std::wstring> _images; ///< their image names
+  std::set<DWORD> _ended;                ///< those that have ended
+  std::set<DWORD> _strangers;            ///< processes whose parent id was reused by one of ours
 };
 
 /// What the driver remembers of one window between looks.
@@ -267,7 +342,7 @@ int Drive(DriverOptions &options)
     return ExitCannotStart;
   }
   ProcessTree tree;
-  tree.Add(mainId, main);
+  tree.Add(mainId, main, options.command[0]);
   std::map<HWND, WindowState> states;
   DWORD start = GetTickCount();
   for (;;)
@@ -314,6 +389,13 @@ int Drive(DriverOptions &options)
     if (GetTickCount() - start > static_cast<DWORD>(options.timeoutSeconds * 1000))
     {
       out.Line(L"timeout");
+      // What the run still waited for, to tell a hung program from a process it should not
+      // have waited for.
+      for (const std::wstring &line : tree.Running())
+      {
+        out.Line(L"waiting for " + line);
+        fwprintf(stderr, L"uidriver: timed out waiting for %ls\n", line.c_str());
+      }
       tree.TerminateAll();
       return ExitTimeout;
     }

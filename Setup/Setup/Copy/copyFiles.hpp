@@ -18,9 +18,37 @@ constexpr int CopyMaxPath = 260;
 /// Bytes the copy worker reads and writes per block; the CRC is computed on the block written.
 constexpr int CopyBlockBytes = 262144;
 
-/// Opens the destination as a new binary file for writing ("wb": created or truncated);
-/// null when it cannot be opened.
-FILE *OpenDestinationFile(const CStringW &path);
+/// The file a copy writes: created or truncated, written in the worker's blocks (no buffer of
+/// its own) and closed. Every failed call keeps the system's reason for the message that
+/// names the file: a full disc must say so.
+class DestinationFile
+{
+public:
+  DestinationFile() = default;
+  /// Closes the file when still open.
+  ~DestinationFile();
+  DestinationFile(const DestinationFile &) = delete;
+  DestinationFile &operator=(const DestinationFile &) = delete;
+
+  /// Opens `path` as a new binary file for writing (created, or truncated when it exists);
+  /// false when it cannot be opened.
+  bool Open(const CStringW &path);
+  /// Writes all `size` bytes; false when the file took fewer (a full disc, a device error).
+  bool Write(const void *bytes, size_t size);
+  /// Closes the file; false when the system reported a failure (data not written after all).
+  bool Close();
+  /// The system's text for the last failed call (SystemErrorText); empty when none failed or
+  /// the system gave no reason.
+  const CStringW &Reason() const { return _reason; }
+
+private:
+  /// Keeps the system's text for the error of the call that just failed.
+  void KeepReason();
+
+  intptr_t _file = -1; ///< the open file (a handle on Windows, a descriptor natively); -1 when closed
+  CStringW _reason;    ///< see Reason
+};
+
 /// Clears the read-only attribute of an existing file; true when the file does not exist or
 /// is writable now.
 bool MakeFileWritable(const CStringW &path);

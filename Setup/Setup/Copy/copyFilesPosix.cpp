@@ -2,12 +2,14 @@
 #include "Setup/Setup/Copy/copyFiles.hpp"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <climits>
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "Setup/Common/systemErrorText.hpp"
 #include "Setup/Common/textConvert.hpp"
 
 namespace
@@ -23,7 +25,52 @@ std::string LocalPath(const char *path)
 std::string LocalPath(const CStringW &path) { return LocalPath(WideToUtf8(path).Data()); }
 } // namespace
 
-FILE *OpenDestinationFile(const CStringW &path) { return std::fopen(LocalPath(path).c_str(), "wb"); }
+DestinationFile::~DestinationFile() { Close(); }
+
+bool DestinationFile::Open(const CStringW &path)
+{
+  Close();
+  _reason.Empty();
+  int file = open(LocalPath(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (file < 0)
+  {
+    KeepReason();
+    return false;
+  }
+  _file = file;
+  return true;
+}
+
+bool DestinationFile::Write(const void *bytes, size_t size)
+{
+  const char *next = static_cast<const char *>(bytes);
+  while (size)
+  {
+    ssize_t written = write(static_cast<int>(_file), next, size);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0)
+    {
+      // A write that takes nothing without an error: the device is full.
+      if (written == 0) errno = ENOSPC;
+      KeepReason();
+      return false;
+    }
+    next += written;
+    size -= static_cast<size_t>(written);
+  }
+  return true;
+}
+
+bool DestinationFile::Close()
+{
+  if (_file == -1) return true;
+  bool closed = close(static_cast<int>(_file)) == 0;
+  _file = -1;
+  if (!closed) KeepReason();
+  return closed;
+}
+
+void DestinationFile::KeepReason() { _reason = SystemErrorText(static_cast<unsigned long>(errno)); }
 
 bool MakeFileWritable(const CStringW &path)
 {

@@ -1,6 +1,8 @@
 // The copy worker's files and folders on Windows: the C runtime's wide calls.
 #include "Setup/Setup/Copy/copyFiles.hpp"
 
+#include "Setup/Common/systemErrorText.hpp"
+
 #include <direct.h>
 #include <errno.h>
 #include <io.h>
@@ -10,7 +12,51 @@
 
 #include "Es/Strings/codePage.hpp"
 
-FILE *OpenDestinationFile(const CStringW &path) { return _wfopen(path, L"wb"); }
+DestinationFile::~DestinationFile() { Close(); }
+
+bool DestinationFile::Open(const CStringW &path)
+{
+  Close();
+  _reason.Empty();
+  HANDLE file = CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE)
+  {
+    KeepReason();
+    return false;
+  }
+  _file = reinterpret_cast<intptr_t>(file);
+  return true;
+}
+
+bool DestinationFile::Write(const void *bytes, size_t size)
+{
+  const char *next = static_cast<const char *>(bytes);
+  while (size)
+  {
+    DWORD chunk = size > MAXDWORD ? MAXDWORD : static_cast<DWORD>(size), written = 0;
+    if (!WriteFile(reinterpret_cast<HANDLE>(_file), next, chunk, &written, nullptr) || !written)
+    {
+      // A write that takes nothing without an error: the disc is full.
+      if (!written && GetLastError() == ERROR_SUCCESS) SetLastError(ERROR_DISK_FULL);
+      KeepReason();
+      return false;
+    }
+    next += written;
+    size -= written;
+  }
+  return true;
+}
+
+bool DestinationFile::Close()
+{
+  if (_file == -1) return true;
+  bool closed = CloseHandle(reinterpret_cast<HANDLE>(_file)) != 0;
+  _file = -1;
+  if (!closed) KeepReason();
+  return closed;
+}
+
+void DestinationFile::KeepReason() { _reason = SystemErrorText(GetLastError()); }
 
 bool MakeFileWritable(const CStringW &path)
 {

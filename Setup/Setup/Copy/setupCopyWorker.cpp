@@ -39,11 +39,14 @@ enum class BlocksResult
   WriteFailed, ///< the destination took fewer bytes than given
 };
 
-/// The worker's error text: the localized text of `key` with "%1" := `argument`.
-void SetCopyError(CSetupObject &setup, const wchar_t *key, const CStringW &argument, bool retryAllowed)
+/// The worker's error text: the localized text of `key` with "%1" := `argument`, followed on
+/// a line of its own by the system's `reason` when there is one.
+void SetCopyError(CSetupObject &setup, const wchar_t *key, const CStringW &argument, bool retryAllowed,
+  const CStringW &reason = CStringW())
 {
   CStringW text;
   FormatMessage1(text, Localize(key), argument);
+  if (!reason.IsEmpty()) text += L"\n" + reason;
   std::lock_guard<SetupLock> guard(setup._copyLock);
   setup._copyError = text;
   setup._retryAllowed = retryAllowed ? 1 : 0;
@@ -51,7 +54,7 @@ void SetCopyError(CSetupObject &setup, const wchar_t *key, const CStringW &argum
 
 /// Copies `input` to `output` block by block, feeding `crc` and counting the bytes in
 /// `fileBytes` and, under the lock, in the setup object's counter.
-BlocksResult CopyBlocks(CSetupObject &setup, ICopyInput &input, FILE *output, CCrc32 &crc, char *block,
+BlocksResult CopyBlocks(CSetupObject &setup, ICopyInput &input, DestinationFile &output, CCrc32 &crc, char *block,
   int64_t &fileBytes)
 {
   for (;;)
@@ -60,9 +63,10 @@ BlocksResult CopyBlocks(CSetupObject &setup, ICopyInput &input, FILE *output, CC
     if (read < 0) return BlocksResult::ReadFailed;
     if (read == 0) return BlocksResult::End;
     crc.Update(block, static_cast<size_t>(read));
+    // A block the destination did not take counts nowhere: the bytes of a failed copy are
+    // taken back from the counter as the file's count.
+    if (!output.Write(block, static_cast<size_t>(read))) return BlocksResult::WriteFailed;
     fileBytes += read;
-    if (std::fwrite(block, 1, static_cast<size_t>(read), output) != static_cast<size_t>(read))
-      return BlocksResult::WriteFailed;
     bool stop;
     {
       std::lock_guard<SetupLock> guard(setup._copyLock);
@@ -96,15 +100,15 @@ void CopyPlainFile(CSetupObject &setup, const CopyJob &job, char *block, int64_t
       SetCopyError(setup, L"SETUP_STR_ERR_FILE_READ", job.source, true);
       return;
     }
-    FILE *output = MakeFileWritable(job.destination) ? OpenDestinationFile(job.destination) : nullptr;
-    if (!output)
+    DestinationFile output;
+    if (!MakeFileWritable(job.destination) || !output.Open(job.destination))
     {
-      SetCopyError(setup, L"SETUP_STR_ERR_CREATE_FILE", job.destination, true);
+      SetCopyError(setup, L"SETUP_STR_ERR_CREATE_FILE", job.destination, true, output.Reason());
       return;
     }
     BlocksResult result = CopyBlocks(setup, input, output, crc, block, fileBytes);
     input.Close();
-    bool closed = std::fclose(output) == 0;
+    bool closed = output.Close();
     // A copy that failed does not count: a retry counts its bytes again.
     if (result == BlocksResult::ReadFailed || result == BlocksResult::WriteFailed || !closed) TakeBack(setup, fileBytes);
     if (result == BlocksResult::ReadFailed)
@@ -114,7 +118,7 @@ void CopyPlainFile(CSetupObject &setup, const CopyJob &job, char *block, int64_t
     }
     if (result == BlocksResult::WriteFailed || !closed)
     {
-      SetCopyError(setup, L"SETUP_STR_ERR_FILE_WRITE", job.destination, true);
+      SetCopyError(setup, L"SETUP_STR_ERR_FILE_WRITE", job.destination, true, output.Reason());
       return;
     }
     if (result == BlocksResult::Stopped || !job.hasExpectedCrc || crc.GetValue() == job.expectedCrc) return;
@@ -178,16 +182,16 @@ void CopyVolumeItem(CSetupObject &setup, COpenVolumeBank &volumeBank, const Copy
     SetCopyError(setup, L"SETUP_STR_ERR_FILE_READ", job.source + suffix, false);
     return;
   }
-  FILE *output = OpenDestinationFile(job.destination);
-  if (!output)
+  DestinationFile output;
+  if (!output.Open(job.destination))
   {
-    SetCopyError(setup, L"SETUP_STR_ERR_CREATE_FILE", job.destination + suffix, true);
+    SetCopyError(setup, L"SETUP_STR_ERR_CREATE_FILE", job.destination + suffix, true, output.Reason());
     return;
   }
   CCrc32 crc;
   BlocksResult result = CopyBlocks(setup, *input, output, crc, block, fileBytes);
   input.reset();
-  bool closed = std::fclose(output) == 0;
+  bool closed = output.Close();
   // A volume that failed is opened afresh for the next item or a retry: the user may have
   // mended it in between.
   if (result != BlocksResult::End || !closed || (job.hasExpectedCrc && crc.GetValue() != job.expectedCrc))
@@ -196,7 +200,7 @@ void CopyVolumeItem(CSetupObject &setup, COpenVolumeBank &volumeBank, const Copy
   if (result == BlocksResult::ReadFailed)
     SetCopyError(setup, L"SETUP_STR_ERR_FILE_READ", job.source + suffix, true);
   else if (result == BlocksResult::WriteFailed || !closed)
-    SetCopyError(setup, L"SETUP_STR_ERR_FILE_WRITE", job.destination + suffix, true);
+    SetCopyError(setup, L"SETUP_STR_ERR_FILE_WRITE", job.destination + suffix, true, output.Reason());
   else if (result == BlocksResult::End && job.hasExpectedCrc && crc.GetValue() != job.expectedCrc)
   {
     FrameLogText("CRC-32 of %s is %08X, expected %08X", name.Data(), crc.GetValue(), job.expectedCrc);

@@ -13,12 +13,14 @@ constexpr int InsertCdRomPromptId = 1035;
 class CInsertCdRomDlg : public CDialog
 {
 public:
-  /// `root` receives where the disc was found; `setupFolder` ends with a backslash.
+  /// `root` receives where the disc was found; `setupFolder` ends with a backslash. The dialog
+  /// opens centred on `centerOn` (on `parent` when null; on the screen when both are).
   CInsertCdRomDlg(CSetupObject &setup, const CCdRom &disc, const CStringW &setupFolder, CStringW &root,
-    HWND parent = nullptr);
+    HWND parent = nullptr, HWND centerOn = nullptr);
 
 protected:
-  /// Expands the "$" texts and writes the prompt followed by the disc's label; starts the timer.
+  /// Expands the "$" texts and writes the prompt followed by the disc's label; starts the timer;
+  /// centres the dialog.
   bool OnInitDialog() override;
   /// Looks for the disc; ends the dialog with IDOK when it is there.
   void OnTimer(UINT_PTR timerId) override;
@@ -31,4 +33,5 @@ private:
   CStringW _setupFolder; ///< where copies of the disc may lie
   CStringW &_root;      ///< receives the disc's root
   UINT_PTR _timer = 0;  ///< the search timer, 0 while none runs
+  HWND _centerOn;       ///< the window the dialog opens centred on, may be null
 };

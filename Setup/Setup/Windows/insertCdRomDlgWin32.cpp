@@ -11,11 +11,28 @@ namespace
 /// The search timer and its period.
 constexpr UINT_PTR SearchTimer = 1;
 constexpr UINT SearchPeriodMs = 2000;
+
+BOOL CALLBACK TakeFirstVisible(HWND window, LPARAM found)
+{
+  if (!IsWindowVisible(window)) return TRUE;
+  *reinterpret_cast<HWND *>(found) = window;
+  return FALSE;
+}
+
+/// The window the copy runs under: the wizard (the active window of this thread, else its
+/// first visible one); null in a silent installation.
+HWND CopyingWindow()
+{
+  HWND window = GetActiveWindow();
+  if (!window) EnumThreadWindows(GetCurrentThreadId(), TakeFirstVisible, reinterpret_cast<LPARAM>(&window));
+  return window;
+}
 } // namespace
 
 CInsertCdRomDlg::CInsertCdRomDlg(CSetupObject &setup, const CCdRom &disc, const CStringW &setupFolder,
-  CStringW &root, HWND parent)
-  : CDialog(InsertCdRomTemplate, parent), _setup(setup), _disc(disc), _setupFolder(setupFolder), _root(root)
+  CStringW &root, HWND parent, HWND centerOn)
+  : CDialog(InsertCdRomTemplate, parent), _setup(setup), _disc(disc), _setupFolder(setupFolder), _root(root),
+    _centerOn(centerOn ? centerOn : parent)
 {
 }
 
@@ -29,6 +46,8 @@ bool CInsertCdRomDlg::OnInitDialog()
   CStringW text;
   text.ReleaseBuffer(GetWindowTextW(prompt, text.GetBuffer(length + 1), length + 1));
   SetWindowTextFromString(prompt, FormatWithTexts(L"%s \"%s\".", {text, _disc._label}));
+  // The dialog has no owner: its template would put it at the screen's corner.
+  CenterOn(_centerOn);
   return true;
 }
 
@@ -45,6 +64,6 @@ void CInsertCdRomDlg::OnDestroy()
 
 int Win32RunInsertDiscDialog(CSetupObject &setup, const CCdRom &disc, CStringW &root)
 {
-  CInsertCdRomDlg dialog(setup, disc, setup._setupFolder, root);
+  CInsertCdRomDlg dialog(setup, disc, setup._setupFolder, root, nullptr, CopyingWindow());
   return static_cast<int>(dialog.DoModal());
 }

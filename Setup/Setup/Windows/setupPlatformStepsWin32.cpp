@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Setup/Common/exitCodes.hpp"
+#include "Setup/Common/systemErrorText.hpp"
 #include "Setup/Setup/Steps/setupStepParts.hpp"
 #include "Setup/WinApp/osServices.hpp"
 #include "Setup/WinApp/pathText.hpp"
@@ -78,16 +79,6 @@ bool MayWriteSoftwareKey(HANDLE token)
   return AccessGranted(token, descriptor, KEY_WRITE);
 }
 
-/// The system's text for error `code` in the user's language.
-CStringW SystemErrorText(DWORD code)
-{
-  wchar_t *text = nullptr;
-  DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-    nullptr, code, LANG_USER_DEFAULT, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
-  CStringW result = n ? CStringW(text, static_cast<int>(n)) : CStringW();
-  if (text) LocalFree(text);
-  return result.TrimRight();
-}
 } // namespace
 
 bool Win32HasAdminRights()

@@ -4,6 +4,7 @@
 
 #include <shlobj.h>
 
+#include "Setup/Common/systemErrorText.hpp"
 #include "Setup/Setup/Texts/dialogTexts.hpp"
 #include "Setup/Setup/State/setupGlobals.hpp"
 #include "Setup/Setup/Windows/setupWizardDlg.hpp"
@@ -38,7 +39,7 @@ public:
       freeBytes = available.QuadPart;
       return true;
     }
-    error = SystemMessage(GetLastError());
+    error = SystemErrorText(GetLastError());
     return false;
   }
   bool FreeBytesOfDrive(const CStringW &root, uint64_t &freeBytes) override
@@ -55,17 +56,6 @@ public:
     if (find == INVALID_HANDLE_VALUE) return false;
     FindClose(find);
     return true;
-  }
-
-private:
-  static CStringW SystemMessage(DWORD code)
-  {
-    wchar_t *text = nullptr;
-    DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<wchar_t *>(&text), 0, nullptr);
-    CStringW message(text, static_cast<int>(n));
-    if (text) LocalFree(text);
-    return message.TrimRight();
   }
 };
 

@@ -1,0 +1,9 @@
+// The operating system's own text for an error code, for messages that say why a call failed.
+#pragma once
+
+#include "Setup/WinApp/cStringW.hpp"
+
+/// The system's text for error `code` in the user's language, without its line end: `code` is
+/// a Windows error (GetLastError) on Windows, an errno value natively. Empty when the system
+/// has no text for it.
+CStringW SystemErrorText(unsigned long code);
