@@ -164,7 +164,7 @@ TEST_F(UserDirsInfoTest, TheLastConfigurationThatParsedNamesTheFoldersOfEveryEnt
     std::vector<std::string> names;
     for (const RString &name : info.DirNames()) names.push_back(name.Data());
     EXPECT_EQ(std::vector<std::string>(step.names.begin(), step.names.end()), names)
-      << (step.line ? Ansi(step.line) : "M line");
+      << (step.line ? Utf8(step.line) : "M line");
   }
 }
 
