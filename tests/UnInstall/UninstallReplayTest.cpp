@@ -123,8 +123,7 @@ TEST_F(UninstallReplayTest, EveryKindRemovesWhatItNames)
 
 TEST_F(UninstallReplayTest, WhatCouldNotBeRemovedIsListedButNotWhatIsKeptOnPurpose)
 {
-  // Newest first: the game's key comes before always.txt, the first file the replay deletes.
-  platform.removal.failingRemoves = 1;
+  platform.removal.refusedFiles = {folder / L"always.txt"};
   platform.removal.refusedKeys = {GameKey};
   Replay(EveryKind());
   EXPECT_EQ((std::vector<std::wstring>{GameKey, folder / L"always.txt"}), leftovers)
