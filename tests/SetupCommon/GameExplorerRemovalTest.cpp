@@ -74,7 +74,9 @@ TEST(GameExplorerRemovalTest, AGuidThatDoesNotParseCallsNoExport)
 TEST(GameExplorerRemovalTest, TheLibraryOfTheLineIsLoadedAndCalled)
 {
   std::remove("gameExplorerCalls.txt");
-  std::wstring library = (fs::current_path() / L"GameuxInstallHelper.dll").wstring();
+  // Built into the test program's folder in the build; it writes its calls into the current one.
+  fs::path folder = fs::absolute(fs::u8path(GS_TEST_WORK_DIR)).make_preferred();
+  std::wstring library = (folder / L"GameuxInstallHelper.dll").wstring();
   ASSERT_TRUE(Exists(library));
 
   RemoveGameExplorerEntry(DefaultRemovalPlatform(), (L"{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}:" + library).c_str());
