@@ -225,8 +225,8 @@ void TextSeeds()
   czech.Append(RString("Á"));
   czech.Append(RString("B"));
   f.TransferStringArray(czech);
-  std::vector<std::string> keys = SeedNames("STR_");
-  Seeds("stringtableBin", {Contents(out), StringtableBinBytes::File({"English"}, keys, {std::vector<std::string>(keys.size(), "t")})});
+  std::vector<std::string> names = SeedNames("STR_");
+  Seeds("stringtableBin", {Contents(out), StringtableBinBytes::File({"English"}, names, {std::vector<std::string>(names.size(), "t")})});
 }
 
 void PreprocSeeds()
