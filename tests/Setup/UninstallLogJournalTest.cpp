@@ -191,11 +191,15 @@ TEST_F(UninstallLogJournalTest, TheTemporaryInstallerFolderIsInTheLogOnlyWhileIt
   WriteFile(L"temp\\Application - Installer\\setup.crc");
   WriteFile(L"temp\\Application - Installer\\extras\\bonus.txt");
   MakeFolder(L"install\\Game");
+  // An interrupted run had the folder with another file in it.
+  std::string earlierTemp = Line('F', L"temp\\Application - Installer\\DirectX\\dxsetup.exe");
+  WriteFile(L"install\\Game\\UnInstall.log", "Game\r\n" + earlierTemp);
+  setup.ReadEarlierLogs();
 
   setup.BeginLogJournal();
   std::string temp = Line('D', L"temp\\Application - Installer") + Line('F', L"temp\\Application - Installer\\setup.crc") +
     Line('D', L"temp\\Application - Installer\\extras") + Line('F', L"temp\\Application - Installer\\extras\\bonus.txt");
-  EXPECT_EQ(Log(), "Game\r\n" + Line('F', L"install\\Game\\UnInstall.log") + temp)
+  EXPECT_EQ(Log(), "Game\r\n" + earlierTemp + Line('F', L"install\\Game\\UnInstall.log") + temp)
     << "each folder before what it holds: a killed run's log empties it first";
 
   setup.AddLogEntry(L"UnInstall.log", LogKindFile, Path(L"install\\Game\\a.txt"));

@@ -63,12 +63,22 @@ void CSetupObject::RecordInstallerTemp()
 
 void CSetupObject::ForgetInstallerTemp()
 {
-  if (_installerTempLines.empty()) return;
+  bool changed = false;
   for (const auto &line : _installerTempLines)
     for (int i = 0; i < _logs.GetSize(); ++i)
-      if (_logs[i]->_fileName == line.first) _logs[i]->WithdrawEntry(line.second);
+      if (_logs[i]->_fileName == line.first) changed = _logs[i]->WithdrawEntry(line.second) || changed;
   _installerTempLines.clear();
-  if (_logsWritten) WriteUninstallLogs();
+  // So go the lines an interrupted run wrote of the same folder.
+  CStringW root = GetInstallerTempFolder(_platform, GProductName);
+  if (!root.IsEmpty())
+    for (int i = 0; i < _logs.GetSize(); ++i)
+      changed = _logs[i]->DropEarlierEntries([&](const std::wstring &entry) {
+        UninstallLine line;
+        if (!ParseUninstallLine(entry.c_str(), line)) return false;
+        CStringW payload(line.payload.c_str());
+        return payload.CompareNoCase(root) == 0 || IsInside(payload, root + L"\\");
+      }) != 0 || changed;
+  if (changed && _logsWritten) WriteUninstallLogs();
 }
 
 void CSetupObject::SyncLogJournals()

@@ -48,6 +48,19 @@ public:
     return true;
   }
 
+  /// Drops the earlier entries for which `drop` holds; returns how many went.
+  template <class Predicate> size_t DropEarlierEntries(Predicate drop)
+  {
+    size_t before = _earlierEntries.size();
+    for (size_t i = _earlierEntries.size(); i-- > 0;)
+      if (drop(_earlierEntries[i]))
+      {
+        _earlierSet.erase(_earlierEntries[i]);
+        _earlierEntries.erase(_earlierEntries.begin() + static_cast<std::ptrdiff_t>(i));
+      }
+    return before - _earlierEntries.size();
+  }
+
   /// True when `entry` was added in this run.
   bool Holds(const std::wstring &entry) const { return _entrySet.count(entry) != 0; }
 
