@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Cases of the DirectX and OpenAL redistributables, run from a small silent installation
 # (helpers in casesIntegration.sh).
 
@@ -26,7 +27,7 @@ case_integration_directx() {
 # OpenAL: the installer's exit codes 0, 1, 2 and 5, and no installer, each with its message;
 # every outcome but 0 is a warning of the installation.
 case_integration_openal() {
-  local outcome expected
+  local outcome
   for outcome in 0 1 2 5 missing; do
     new_case "integration_openal_$outcome"
     mkdir -p "my setup" records
@@ -34,6 +35,7 @@ case_integration_openal() {
       cp "$STANDINS/recorder.exe" "my setup/OpenALwEAX.exe"
       echo $outcome >records/OpenALwEAX.exit
     fi
+    # shellcheck disable=SC2034 # small_install (casesIntegration.sh) drives with it
     SMALL_DRIVE=()
     small_install "Q:openAL:silent" || continue
     if [ $outcome = 0 ]; then expect_exit 0; else expect_exit 4; fi

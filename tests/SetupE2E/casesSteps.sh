@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Cases of the setup program's script check and step machine: signed and unsigned scripts, an
 # earlier installation, the version requirement, source discs, and a whole silent installation.
 
