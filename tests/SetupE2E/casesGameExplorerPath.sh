@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The Game Explorer library opens what it is given through ANSI paths: an install folder whose
 # name has letters that the ANSI code page lacks (Cyrillic on the Western code page that Wine
 # takes for LC_ALL=C.UTF-8, which also lets it read the folder's UTF-8 name) is passed in its
