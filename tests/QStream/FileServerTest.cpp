@@ -144,9 +144,11 @@ TEST(FileServerTest, NamesOutsideTheAnsiCodePageTravelInUtf8)
   out.OpenAppend(path.c_str());
   out.Write("67", 2);
   out.Close();
-  QIFStreamB in;
-  in.AutoOpen(path.c_str());
-  EXPECT_EQ("1234567", ReadAll(in));
+  {
+    QIFStreamB in; // closed at the end of the block: Windows deletes no open file
+    in.AutoOpen(path.c_str());
+    EXPECT_EQ("1234567", ReadAll(in));
+  }
 
   FileFind find;
   std::vector<std::string> files;

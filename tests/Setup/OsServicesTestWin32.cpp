@@ -6,8 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
+#include <vector>
+
+#include "Setup/WinApp/pathText.hpp"
 
 namespace
 {
@@ -43,13 +44,12 @@ private:
   bool _had = false;
 };
 
-/// A folder name no ANSI code page holds whole, and a folder longer than MAX_PATH below the
-/// current folder.
+/// A folder name no ANSI code page holds whole.
 const wchar_t WideName[] = L"Gry \u0141\u00f3d\u017a \u30b2\u30fc\u30e0 \U0001F3AE";
-std::filesystem::path LongFolder()
-{
-  return std::filesystem::current_path() / std::wstring(120, L'l') / std::wstring(120, L'm') / std::wstring(40, L'n');
-}
+
+/// The test program's own work folder (other tests move the current folder), in the form
+/// that takes paths past MAX_PATH.
+std::wstring WorkFolder() { return L"\\\\?\\" + FolderOfPath(Win32ModuleFileName()).Str() + L"\\SetupTests.work"; }
 } // namespace
 
 TEST(OsServicesTest, OwnFileAndArguments)
@@ -76,26 +76,39 @@ TEST(OsServicesTest, TemporaryFolderOutsideTheCodePage)
 
 TEST(OsServicesTest, WholeFileReadsUnderWideAndLongNames)
 {
-  for (const std::filesystem::path &folder : {std::filesystem::current_path() / WideName, LongFolder()})
+  const std::vector<std::wstring> wide = {WideName};
+  const std::vector<std::wstring> deep = {std::wstring(120, L'l'), std::wstring(120, L'm'), std::wstring(40, L'n')};
+  for (const std::vector<std::wstring> &levels : {wide, deep})
   {
-    std::filesystem::path path = std::wstring(L"\\\\?\\") + (folder / L"data.bin").wstring();
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << std::string("a\0b", 3);
+    std::wstring folder = WorkFolder();
+    for (const std::wstring &level : levels) CreateDirectoryW((folder += L"\\" + level).c_str(), nullptr);
+    std::wstring path = folder + L"\\data.bin";
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file) << folder.size() << " chars";
+    DWORD written = 0;
+    WriteFile(file, "a\0b", 3, &written, nullptr);
+    CloseHandle(file);
+
     std::string bytes = "kept";
-    ASSERT_TRUE(Win32ReadWholeFile(path.c_str(), bytes)) << folder.wstring().size() << " chars";
+    EXPECT_TRUE(Win32ReadWholeFile(path.c_str(), bytes)) << folder.size() << " chars";
     EXPECT_EQ(std::string("a\0b", 3), bytes);
     bytes = "kept";
-    EXPECT_FALSE(Win32ReadWholeFile((folder / L"missing.bin").c_str(), bytes));
+    EXPECT_FALSE(Win32ReadWholeFile((folder + L"\\missing.bin").c_str(), bytes));
     EXPECT_EQ("kept", bytes) << "a failed read leaves the bytes alone";
+
+    EXPECT_TRUE(DeleteFileW(path.c_str()));
+    for (size_t i = levels.size(); i > 0; --i)
+    {
+      EXPECT_TRUE(RemoveDirectoryW(folder.c_str()));
+      folder.resize(folder.size() - levels[i - 1].size() - 1);
+    }
   }
-  std::filesystem::remove_all(WideName);
-  std::filesystem::remove_all(std::wstring(L"\\\\?\\") + (std::filesystem::current_path() / std::wstring(120, L'l')).wstring());
 }
 
 TEST(OsServicesTest, StartedProgramsHandBackTheirExitCode)
 {
   CStringW cmd = SystemProgram(L"cmd.exe");
-  CStringW here = std::filesystem::current_path().c_str();
+  CStringW here = WorkFolder().substr(4).c_str();
   unsigned long code = 0, error = 0;
   ASSERT_TRUE(Win32RunProcess(Win32ProcessStart(cmd, L"cmd.exe /c exit 7", here, CREATE_NO_WINDOW), code, error));
   EXPECT_EQ(7u, code);
