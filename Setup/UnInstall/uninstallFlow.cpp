@@ -127,7 +127,8 @@ int RunUninstall(UninstallProgram &program)
 
   CStringW dirs = Utf8ToWide(GetLeftoverDirsText(userDirs));
   CStringW end = FormatUninstallMessage(UninstallEndKey, program._appName, dirs, MaxEndMessageLength);
-  CStringW kept = KeptFolderNote(program, installFolder);
+  // An upgrade goes on installing into the folder: nothing to tell about it.
+  CStringW kept = program._upgradeMode ? CStringW() : KeptFolderNote(program, installFolder);
   if (!dirs.IsEmpty())
   {
     // The question stays last, right above its Yes and No.

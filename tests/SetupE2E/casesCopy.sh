@@ -37,7 +37,8 @@ use_package() {
 # driver's log (with the programs' debug output: Wine writes it on its "seh" channel) end up in
 # the case folder.
 install_package() {
-  "$WINELOADER" reg add "$APP_KEY" /f >"$CASE_DIR/reg.log" 2>&1 </dev/null
+  # A failed reg add is a failed check, not the end of the whole run.
+  "$WINELOADER" reg add "$APP_KEY" /f >"$CASE_DIR/reg.log" 2>&1 </dev/null || fail "reg add $APP_KEY: $(cat "$CASE_DIR/reg.log")"
   cd "$CASE_DIR/pkg" || { fail "no package folder"; return; }
   WINEDEBUG=-all,warn+seh drive "$@" -- "$SETUP" "$(winpath "$CASE_DIR/pkg/Data.dll")"
   mv transcript.txt driver.log "$CASE_DIR/"

@@ -34,8 +34,9 @@ expect_no_value() { ! has_value "$1" "$2" || fail "value $2 of $1 is left"; }
 # (Unix paths), and DOCS_WIN and LOCAL_WIN, their Windows paths.
 user_folders() {
   local user
-  for user in "$WINEPREFIX_DIR/drive_c/users"/*; do
-    user=${user##*/}
+  local folder
+  for folder in "$WINEPREFIX_DIR"/drive_c/users/*; do
+    user=${folder##*/}
     [ "$user" = Public ] || break
   done
   DOCS=$WINEPREFIX_DIR/drive_c/users/$user/Documents
@@ -110,9 +111,16 @@ kinds_files_removed() {
   expect_file "$DOCS/UnInstallE2E Letter.txt"
 }
 
-# final_box_pattern: the final message listing both data folders, as a transcript line pattern.
+# kept_note FOLDER: the note on a game folder that the player's files kept, as a pattern of the
+# transcript, followed by the blank line before the rest of the box.
+kept_note() {
+  printf '%s\\\\n\\\\n' "$(regex "The folder $1 was kept: it still holds files that were not installed with Test Game, such as saved games or notes of your own.")"
+}
+
+# final_box_pattern [NOTE]: the final message listing both data folders, after NOTE (a pattern),
+# as a transcript line pattern.
 final_box_pattern() {
-  printf '^text "%s\\\\n%s\\\\n%s\\\\nDelete them\\?"$' "$(regex "Test Game was removed. These folders hold your own data:")" \
+  printf '^text "%s%s\\\\n%s\\\\n%s\\\\nDelete them\\?"$' "${1:-}" "$(regex "Test Game was removed. These folders hold your own data:")" \
     "$(regex "$LOCAL_WIN\\UnInstallE2E Data")" "$(regex "$DOCS_WIN\\UnInstallE2E Saves")"
 }
 
@@ -125,7 +133,8 @@ case_uninstall_log_kinds() {
   expect_exit 0
   expect_count 2 '^window #32770 "Test Game Uninstall"$'
   expect_line '^text "Remove Test Game and all of its components\?"$'
-  expect_line "$(final_box_pattern)"
+  # The player's user.sav keeps the game folder.
+  expect_line "$(final_box_pattern "$(kept_note "$W")")"
   expect_count 2 '^press "Yes"$'
 
   kinds_files_removed
@@ -151,7 +160,7 @@ case_uninstall_log_kinds() {
 case_uninstall_upgrade() {
   new_case uninstall_upgrade
   kinds_setup
-  cd "$GAME" || return
+  cd "$GAME" || { fail "no game folder"; return; }
   drive --press "own data=No" -- "$GAME/UnInstall.exe" '#@#UnInstall.log' -upgrade
   mv transcript.txt driver.log "$CASE_DIR/"
   cd "$CASE_DIR" || return
@@ -186,7 +195,8 @@ profile_case() {
   crlf_lines "Test Game" "P:P:profile.cfg" "P:E:SaveDir" "P:M:$W" "F:$W\\profile.cfg" >"$GAME/UnInstall.log"
   drive --press "own data=Yes" -- "$GAME/UnInstall.exe" "#@#$W\\UnInstall.log"
   expect_exit 0
-  expect_line "^text \"$(regex "Test Game was removed. These folders hold your own data:")\\\\n$(regex "$DOCS_WIN\\UnInstallE2E Saves")\\\\nDelete them\\?\"$"
+  # The uninstall program and its stringtable, which the log does not name, keep the folder.
+  expect_line "^text \"$(kept_note "$W")$(regex "Test Game was removed. These folders hold your own data:")\\\\n$(regex "$DOCS_WIN\\UnInstallE2E Saves")\\\\nDelete them\\?\"$"
   expect_no_file "$GAME/profile.cfg"
   expect_no_file "$DOCS/UnInstallE2E Saves"
   expect_file "$DOCS"

@@ -326,6 +326,7 @@ TEST_F(UninstallFlowTest, UpgradeFromTheInstallFolderKeepsTestingThere)
   WriteFile(install + L"\\game.exe");
   WriteFile(readme);
   MakeFolder(install + L"\\sub");
+  WriteFile(install + L"\\UnInstall.csv", std::string(Table) + "UNINSTALL_END_KEPT,\"%s was kept.\",\"%s zůstal.\"\n");
   ScratchKeys keys{{{HkeyLocalMachine, L"Software\\UnInstallTests"}}};
   SetText(HkeyLocalMachine, L"Software\\UnInstallTests\\Upgrade", L"MAIN", L"x");
   WriteLog(log, L"Dunmere 2", {L"E:!game.exe:" + readme, L"K:Software\\UnInstallTests\\Upgrade", L"D:" + install + L"\\sub"});
@@ -339,4 +340,5 @@ TEST_F(UninstallFlowTest, UpgradeFromTheInstallFolderKeepsTestingThere)
   EXPECT_TRUE(KeyExists(HkeyLocalMachine, L"Software\\UnInstallTests\\Upgrade"));
   ASSERT_EQ(1u, platform.messages.size()) << "no question in stage 2";
   EXPECT_EQ(EndOkFlags, platform.messages[0].flags);
+  EXPECT_EQ(L"Dunmere 2 was removed.", platform.messages[0].text) << "the new installation goes into the folder";
 }
