@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Cases of the sample game's installation killed part-way, as a power cut or the task manager
 # ends it, then installed again and removed through Add/Remove Programs: afterwards the prefix
 # equals its snapshot from before the first run (the README's list of what stays aside). The

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Cases of the sample game's installation killed while it registers the game (helpers in
 # casesRoundTripInterrupted.sh).
 

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Cases of the sample game's installation killed while its run-after program runs (after the
 # registration, before the logs were written whole; helpers in casesRoundTripInterrupted.sh).
 
