@@ -35,13 +35,24 @@ bool IsTemporaryCopy(IUninstallPlatform &platform, const CStringW &ownPath)
     ownPath.Mid(temp.GetLength()).FindOneOf(L"\\/") < 0;
 }
 
-/// True when the replay removed everything it should, but for the running program's own file
-/// (the upgrade runs the installed program itself, which cannot go while it runs).
-bool RemovedAll(const UninstallReplay &replay, const CStringW &ownPath)
+/// What the replay could not remove, each on a line of its own between line ends, but for the
+/// running program's own file (the upgrade runs the installed program itself, which cannot go
+/// while it runs); empty when everything went.
+CStringW LeftoversText(const UninstallReplay &replay, const CStringW &ownPath)
 {
+  CStringW list;
   for (const CStringW &left : replay.Leftovers())
-    if (left.CompareNoCase(ownPath) != 0) return false;
-  return true;
+    if (left.CompareNoCase(ownPath) != 0) list += L"\n" + left;
+  return list.IsEmpty() ? list : list + L"\n";
+}
+
+/// The note that the removal was not complete: UNINSTALL_END_INCOMPLETE with what stayed, or a
+/// plain English text when the stringtable lacks it, so that a failure never reads as success.
+CStringW IncompleteNote(UninstallProgram &program, const CStringW &leftovers)
+{
+  CStringW note = FormatUninstallMessage(UninstallEndIncompleteKey, program._appName, leftovers, MaxEndMessageLength);
+  if (!IsMissingMessage(note)) return note;
+  return program._appName + L" could not be removed completely. These are still there:" + leftovers;
 }
 
 /// Between the end message and the note on a kept folder.
@@ -123,12 +134,16 @@ int RunUninstall(UninstallProgram &program)
   CStringW installFolder = FolderOfPath(logPath);
   UninstallReplay replay(platform, userDirs, installFolder, program._upgradeMode);
   replay.ReplayUninstallLog(lines);
-  int exitCode = RemovedAll(replay, program._ownPath) ? ExitSucceeded : ExitFailed;
+  CStringW leftovers = LeftoversText(replay, program._ownPath);
+  int exitCode = leftovers.IsEmpty() ? ExitSucceeded : ExitFailed;
 
   CStringW dirs = Utf8ToWide(GetLeftoverDirsText(userDirs));
   CStringW end = FormatUninstallMessage(UninstallEndKey, program._appName, dirs, MaxEndMessageLength);
   // An upgrade goes on installing into the folder: nothing to tell about it.
-  CStringW kept = program._upgradeMode ? CStringW() : KeptFolderNote(program, installFolder);
+  // What the removal could not take is said first: the folder then holds more than the
+  // player's own files.
+  CStringW kept = !leftovers.IsEmpty() ? IncompleteNote(program, leftovers)
+    : program._upgradeMode ? CStringW() : KeptFolderNote(program, installFolder);
   if (!dirs.IsEmpty())
   {
     // The question stays last, right above its Yes and No.
@@ -139,6 +154,11 @@ int RunUninstall(UninstallProgram &program)
     return exitCode;
   }
   CStringW endOk = GetUninstallMessage(UninstallEndOkKey, program._appName);
+  if (!leftovers.IsEmpty())
+  {
+    platform.ShowMessage(kept, Caption(program), MbOk | MbIconWarning);
+    return exitCode;
+  }
   if (IsMissingMessage(endOk)) endOk = end;
   if (!kept.IsEmpty()) endOk += ParagraphBreak + kept;
   platform.ShowMessage(endOk, Caption(program), MbOk | MbIconInformation);

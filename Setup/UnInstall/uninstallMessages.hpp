@@ -12,6 +12,7 @@ constexpr char UninstallEndKey[] = "UNINSTALL_END";                    ///< data
 constexpr char UninstallEndOkKey[] = "UNINSTALL_END_OK";               ///< nothing left
 constexpr char UninstallFailErrorKey[] = "UNINSTALL_FAIL_ERROR";       ///< an error stopped the program; "%s": its text
 constexpr char UninstallEndKeptKey[] = "UNINSTALL_END_KEPT";           ///< install folder kept; "%s": its path
+constexpr char UninstallEndIncompleteKey[] = "UNINSTALL_END_INCOMPLETE"; ///< not all removed; "%s": what stayed
 /// @}
 
 /// What "%0" stands for until the log's first line names the application.

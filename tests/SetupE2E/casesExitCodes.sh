@@ -87,4 +87,5 @@ case_exit_codes_removal_file_in_use() {
   expect_no_file "$GAME/Game.exe"
   expect_no_file "$GAME/UnInstall.log"
   expect_line '^window #32770 "Test Game Uninstall"$'
+  expect_line '^text "Test Game could not be removed completely\. These are still there:'
 }

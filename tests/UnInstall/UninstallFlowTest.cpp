@@ -183,6 +183,14 @@ TEST_F(UninstallFlowTest, StageTwoThatLeavesAFileEndsWithTheFailureCode)
     EXPECT_TRUE(Exists(c.stuck));
     EXPECT_FALSE(Exists(install + L"\\map.dat")) << "the replay went on";
     ASSERT_EQ(1u, platform.messages.size());
+    if (c.exitCode == ExitFailed)
+    {
+      EXPECT_EQ(L"Dunmere 2 could not be removed completely. These are still there:\n" + c.stuck + L"\n",
+        platform.messages[0].text) << "no stringtable text: the plain one, never \"was removed\"";
+      EXPECT_EQ(MbOk | MbIconWarning, platform.messages[0].flags);
+    }
+    else
+      EXPECT_EQ(L"Dunmere 2 was removed.", platform.messages[0].text);
   }
 }
 
