@@ -2,8 +2,8 @@
 #include "Setup/Setup/Formats/crcListIndex.hpp"
 
 #include <cwctype>
-#include <functional>
-#include <string_view>
+
+#include "Es/Containers/keyedHash.hpp"
 
 namespace
 {
@@ -28,8 +28,8 @@ uint32_t CCrcListIndex::Fold(const std::wstring &name)
 {
   _folded.assign(name, 0, static_cast<size_t>(StrippedLength(name)));
   for (wchar_t &c : _folded) c = FoldChar(c);
-  uint64_t hash = std::hash<std::wstring_view>()(_folded);
-  return static_cast<uint32_t>(hash ^ (hash >> 32));
+  // Keyed: the list comes with the package, whose names must not be able to share one slot run.
+  return KeyedHash(_folded.data(), _folded.size() * sizeof(wchar_t));
 }
 
 CCrcListIndex::Slot &CCrcListIndex::Place(const CCrcList &list, uint32_t hash)
