@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
@@ -484,7 +485,16 @@ TEST_F(StepMachineTest, CopyErrorsAreRetriedIgnoredOrEndTheInstallation)
     ASSERT_EQ(1u, fake.boxes.size());
     EXPECT_EQ(L"Cannot read a.bin.", fake.boxes[0].text);
     EXPECT_EQ(c.type, fake.boxes[0].type);
-    EXPECT_EQ(c.next == StepCopy, object._copyError.IsEmpty()) << "a retried or ignored error is cleared";
+    // A retry starts the worker again, which may already have set an error of its own.
+    CStringW left;
+    {
+      std::lock_guard<SetupLock> guard(object._copyLock);
+      left = object._copyError;
+    }
+    if (c.next == StepCopy)
+      EXPECT_NE(CStringW(L"Cannot read a.bin."), left) << "a retried or ignored error is cleared";
+    else
+      EXPECT_EQ(CStringW(L"Cannot read a.bin."), left);
   }
 }
 
