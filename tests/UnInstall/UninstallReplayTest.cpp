@@ -261,8 +261,12 @@ TEST_F(UninstallReplayTest, LinesOfEveryLengthAreReplayed)
 
 TEST_F(UninstallReplayTest, AFileAtTheDeepestPathTheSetupProgramWritesIsRemovedWithItsFolders)
 {
-  // The setup program installs to paths of up to 259 chars: its F line is 261 chars long.
-  std::wstring deep = folder / std::wstring(100, L'd');
+  // The setup program installs to paths of up to 259 chars: its F line is 261 chars long. The
+  // test folder's own length depends on where the tree was checked out: the folder below it and
+  // the file's name share what is left.
+  ASSERT_LT(folder.Path().size(), 200u) << "the build folder is too deep for this test";
+  size_t left = 259 - folder.Path().size() - 2;
+  std::wstring deep = folder / std::wstring(left / 2, L'd');
   std::wstring file = deep + L"\\" + std::wstring(259 - deep.size() - 1, L'f');
   ASSERT_EQ(file.size(), 259u);
   MakeFolder(deep);
