@@ -7,6 +7,7 @@
 #include "Setup/Common/programFailure.hpp"
 #include "Setup/Common/removalActions.hpp"
 #include "Setup/Common/setupLanguages.hpp"
+#include "Setup/Common/systemErrorText.hpp"
 #include "Setup/Common/textConvert.hpp"
 #include "Setup/UnInstall/gameDirs.hpp"
 #include "Setup/UnInstall/uninstallCommandLine.hpp"
@@ -75,13 +76,34 @@ CStringW Caption(const UninstallProgram &program)
 {
   return GetUninstallMessage(UninstallAppNameKey, program._appName);
 }
-} // namespace
 
-bool CopyFileWithMessages(IUninstallPlatform &platform, const wchar_t *source, const wchar_t *destination)
+/// Shows why stage 1 could not hand over to its copy (UNINSTALL_FAIL_ERROR, or plain English
+/// when the stringtable lacks it): `what` failed, for the system's reason `error` (0: none).
+int HandOverFailed(UninstallProgram &program, const CStringW &what, unsigned long error)
 {
-  if (!platform.Removal().PathExists(source)) return false;
-  return platform.CopyFileOver(source, destination);
+  CStringW reason = what;
+  CStringW system = error ? SystemErrorText(error) : CStringW();
+  if (!system.IsEmpty()) reason += L": " + system;
+  CStringW text = FormatUninstallMessage(UninstallFailErrorKey, program._appName, reason, MaxErrorLength);
+  if (IsMissingMessage(text)) text = program._appName + L" could not be removed: " + reason;
+  program._platform.ShowMessage(text, Caption(program), MbOk | MbIconError);
+  return ExitFailed;
 }
+
+/// Copies `source` over `destination`; on failure shows why and answers false.
+bool CopyForHandOver(UninstallProgram &program, const CStringW &source, const CStringW &destination)
+{
+  IUninstallPlatform &platform = program._platform;
+  if (!platform.Removal().PathExists(source))
+  {
+    HandOverFailed(program, L"cannot find " + source, 0);
+    return false;
+  }
+  if (platform.CopyFileOver(source, destination)) return true;
+  HandOverFailed(program, L"cannot copy " + source + L" to " + destination, platform.LastError());
+  return false;
+}
+} // namespace
 
 int ConfirmAndRelaunch(UninstallProgram &program)
 {
@@ -99,13 +121,15 @@ int ConfirmAndRelaunch(UninstallProgram &program)
     MbYesNo | MbIconQuestion | MbDefButton2);
   if (answer != IdYes) return ExitCancelled;
 
+  // Each failure says why: the player pressed Yes and must not be left with nothing.
   CStringW tempFolder = platform.TempFolder();
-  if (tempFolder.IsEmpty()) return ExitFailed;
+  if (tempFolder.IsEmpty()) return HandOverFailed(program, L"no temporary folder", platform.LastError());
   CStringW tempProgram = platform.CreateTempFile(tempFolder, TempFilePrefix);
-  if (tempProgram.IsEmpty()) return ExitFailed;
+  if (tempProgram.IsEmpty())
+    return HandOverFailed(program, L"cannot create a file in " + tempFolder, platform.LastError());
   CStringW tempStringtable = ReplaceExtension(tempProgram, L"csv");
-  if (!CopyFileWithMessages(platform, program._ownPath, tempProgram) ||
-      !CopyFileWithMessages(platform, program._stringtablePath, tempStringtable))
+  if (!CopyForHandOver(program, program._ownPath, tempProgram) ||
+      !CopyForHandOver(program, program._stringtablePath, tempStringtable))
   {
     // Nothing is started: what was made in the temporary folder goes again.
     platform.Removal().RemoveFile(tempStringtable);
@@ -115,8 +139,9 @@ int ConfirmAndRelaunch(UninstallProgram &program)
   // The copy goes when it has ended; it removes its stringtable itself (RunUninstall).
   if (!platform.StartProcess(L"\"" + tempProgram + LogArgumentStart + program._logPath + L"\"", tempProgram))
   {
+    unsigned long error = platform.LastError();
     platform.Removal().RemoveFile(tempStringtable);
-    return ExitFailed;
+    return HandOverFailed(program, L"cannot start " + tempProgram, error);
   }
   return ExitSucceeded;
 }

@@ -35,8 +35,8 @@ int RunStages(UninstallProgram &program, const CStringWArray &args);
 /// to UNINSTALL_QUESTION, copies the program and its stringtable to a new temporary file
 /// ("STP" prefix) and the same name with the extension "csv", and starts that copy with
 /// "#@#" and the log path, without waiting; the copy's program file goes when it has ended.
-/// Any failure after the question ends silently, removing what it made in the temporary
-/// folder. Returns ExitSucceeded once the copy has started, ExitRefused without a readable log,
+/// Any failure after the question removes what it made in the temporary folder and shows
+/// UNINSTALL_FAIL_ERROR with what failed and the system's reason. Returns ExitSucceeded once the copy has started, ExitRefused without a readable log,
 /// ExitCancelled for any answer but Yes, ExitFailed when the copy could not be made or started.
 int ConfirmAndRelaunch(UninstallProgram &program);
 
@@ -49,5 +49,3 @@ int ConfirmAndRelaunch(UninstallProgram &program);
 /// (UninstallReplay::Leftovers), ExitRefused when the log does not read.
 int RunUninstall(UninstallProgram &program);
 
-/// Copies `source` over `destination`: false when the source does not exist or the copy fails.
-bool CopyFileWithMessages(IUninstallPlatform &platform, const wchar_t *source, const wchar_t *destination);

@@ -40,6 +40,9 @@ public:
   /// is removed once the started program has ended (it holds the file open for deletion), or
   /// at once when it could not be started. False when it could not be started.
   virtual bool StartProcess(const wchar_t *commandLine, const wchar_t *removeWhenEnded) = 0;
+  /// The system's error code of the call of this interface that failed last (GetLastError on
+  /// Windows), read before any other call; 0 when the system gave none.
+  virtual unsigned long LastError() = 0;
   /// @}
 
   /// @name Files

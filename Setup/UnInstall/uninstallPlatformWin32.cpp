@@ -39,8 +39,10 @@ public:
     unsigned long error = 0;
     bool started = Win32StartDetached(start, error);
     if (inherit) CloseHandle(held);
+    if (!started) SetLastError(error);
     return started;
   }
+  unsigned long LastError() override { return GetLastError(); }
 
   bool ReadWholeFile(const wchar_t *path, std::string &bytes) override { return Win32ReadWholeFile(path, bytes); }
   bool IsFileReadable(const wchar_t *path) override

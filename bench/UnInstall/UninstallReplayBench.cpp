@@ -26,6 +26,7 @@ public:
   int UserDefaultLanguageId() override { return 0x409; }
   int ShowMessage(const wchar_t *, const wchar_t *, unsigned) override { return 0; }
   bool StartProcess(const wchar_t *, const wchar_t *) override { return false; }
+  unsigned long LastError() override { return 0; }
   bool ReadWholeFile(const wchar_t *, std::string &) override { return false; }
   bool IsFileReadable(const wchar_t *) override { return false; }
   bool CopyFileOver(const wchar_t *, const wchar_t *) override { return false; }

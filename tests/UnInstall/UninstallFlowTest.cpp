@@ -5,6 +5,7 @@
 
 #include "El/Stringtable/stringtable.hpp"
 #include "Setup/Common/exitCodes.hpp"
+#include "Setup/Common/systemErrorText.hpp"
 #include "Setup/UnInstall/uninstallCommandLine.hpp"
 #include "tests/UnInstall/uninstallTestSupport.hpp"
 
@@ -103,14 +104,16 @@ TEST_F(UninstallFlowTest, StageOneCopiesItselfAndStartsTheCopy)
   EXPECT_TRUE(Exists(log));
 }
 
-TEST_F(UninstallFlowTest, StageOneWithoutStringtableEndsAfterTheQuestion)
+TEST_F(UninstallFlowTest, StageOneWithoutStringtableSaysWhyInPlainEnglish)
 {
   WriteLog(log, L"Dunmere 2", {});
-  std::remove(Local(install + L"\\UnInstall.csv").string().c_str());
+  std::wstring stringtable = install + L"\\UnInstall.csv";
+  std::remove(Local(stringtable).string().c_str());
   platform.answers = {IdYes};
   EXPECT_EQ(ExitFailed, Run({}));
-  ASSERT_EQ(1u, platform.messages.size());
+  ASSERT_EQ(2u, platform.messages.size());
   EXPECT_EQ(L"!!! MISSING STRING", platform.messages[0].text);
+  EXPECT_EQ(L"Dunmere 2 could not be removed: cannot find " + stringtable, platform.messages[1].text);
   EXPECT_TRUE(platform.started.empty()) << "the stringtable could not be copied";
   EXPECT_FALSE(Exists(temp + L"\\STP1.tmp")) << "nothing is left in the temporary folder";
   EXPECT_FALSE(Exists(temp + L"\\STP1.csv"));
@@ -298,18 +301,31 @@ TEST_F(UninstallFlowTest, UnreadableLogInStageTwoEndsSilently)
   EXPECT_TRUE(platform.messages.empty());
 }
 
-TEST_F(UninstallFlowTest, StageOneThatCannotHandOverFails)
+TEST_F(UninstallFlowTest, StageOneThatCannotHandOverFailsAndSaysWhy)
 {
   WriteLog(log, L"Dunmere 2", {});
+  const std::wstring errorBox = L"Dunmere 2: ";
+  const unsigned ErrorFlags = MbOk | MbIconError;
+  platform.lastError = ENOENT;
+  const std::wstring reason = SystemErrorText(ENOENT).GetString();
+  ASSERT_FALSE(reason.empty());
+
   platform.answers = {IdYes};
   platform.startWorks = false;
   EXPECT_EQ(ExitFailed, Run({})) << "the copy did not start";
   ASSERT_EQ(1u, platform.started.size());
+  ASSERT_EQ(2u, platform.messages.size());
+  EXPECT_EQ(errorBox + L"cannot start " + temp + L"\\STP1.tmp: " + reason, platform.messages[1].text);
+  EXPECT_EQ(ErrorFlags, platform.messages[1].flags);
+  EXPECT_FALSE(Exists(temp + L"\\STP1.csv")) << "the copy's stringtable goes again";
 
+  platform.messages.clear();
   platform.answers = {IdYes};
   platform.tempFolder.clear();
   EXPECT_EQ(ExitFailed, Run({})) << "no temporary folder";
   EXPECT_EQ(1u, platform.started.size());
+  ASSERT_EQ(2u, platform.messages.size());
+  EXPECT_EQ(errorBox + L"no temporary folder: " + reason, platform.messages[1].text);
 }
 
 TEST_F(UninstallFlowTest, CzechUserSeesTheCzechColumnSlovakEnglish)

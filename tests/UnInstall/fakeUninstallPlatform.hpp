@@ -52,6 +52,7 @@ public:
   std::vector<std::wstring> started;   ///< command lines of StartProcess
   std::vector<std::wstring> removedWhenEnded; ///< per StartProcess, its file removed at the end ("" none)
   bool startWorks = true;              ///< StartProcess's answer
+  unsigned long lastError = 0;         ///< what LastError answers
   std::wstring tempFolder;             ///< with a trailing "\"; empty: TempFolder fails
   int tempFiles = 0;                   ///< temporary files made so far
   std::string localAppData;            ///< empty: the shell cannot give the folder
@@ -76,6 +77,7 @@ public:
     removedWhenEnded.push_back(removeWhenEnded ? removeWhenEnded : L"");
     return startWorks;
   }
+  unsigned long LastError() override { return lastError; }
   bool ReadWholeFile(const wchar_t *path, std::string &bytes) override
   {
     std::ifstream in(Local(path), std::ios::binary);

@@ -82,6 +82,7 @@ public:
   int UserDefaultLanguageId() override { return 0x409; }
   int ShowMessage(const wchar_t *text, const wchar_t *caption, unsigned flags) override { return 0; }
   bool StartProcess(const wchar_t *commandLine, const wchar_t *removeWhenEnded) override { return false; }
+  unsigned long LastError() override { return 0; }
   bool ReadWholeFile(const wchar_t *path, std::string &bytes) override
   {
     bytes = log;
