@@ -36,8 +36,9 @@ int RunStages(UninstallProgram &program, const CStringWArray &args);
 /// ("STP" prefix) and the same name with the extension "csv", and starts that copy with
 /// "#@#" and the log path, without waiting; the copy's program file goes when it has ended.
 /// Any failure after the question removes what it made in the temporary folder and shows
-/// UNINSTALL_FAIL_ERROR with what failed and the system's reason. Returns ExitSucceeded once the copy has started, ExitRefused without a readable log,
-/// ExitCancelled for any answer but Yes, ExitFailed when the copy could not be made or started.
+/// UNINSTALL_FAIL_ERROR with what failed and the system's reason. Returns ExitSucceeded once
+/// the copy has started, ExitRefused without a readable log, ExitCancelled for any answer but
+/// Yes, ExitFailed when the copy could not be made or started.
 int ConfirmAndRelaunch(UninstallProgram &program);
 
 /// Stage 2: reads the log (silently ends when it does not read), replays it against the
