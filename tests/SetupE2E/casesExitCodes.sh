@@ -1,7 +1,8 @@
 # shellcheck shell=bash
 # Cases of the exit codes that no other case file reaches (helpers in casesSteps.sh and
 # casesUninstall.sh): a failed upgrade hand-over, an installation whose shortcut is not made,
-# and a removal that cannot remove a file another program keeps open.
+# a removal that cannot remove a file another program keeps open, and one whose first stage
+# cannot hand over to its temporary copy.
 
 EXIT_ARP_KEY='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\E2E Exit'
 
@@ -88,4 +89,25 @@ case_exit_codes_removal_file_in_use() {
   expect_no_file "$GAME/UnInstall.log"
   expect_line '^window #32770 "Test Game Uninstall"$'
   expect_line '^text "Test Game could not be removed completely\. These are still there:'
+}
+
+# The temporary folder does not exist: the first stage cannot make its copy there. After the
+# player's Yes it says what failed and why, ends as failed, and the game stays as it was.
+case_exit_codes_uninstall_no_temporary_folder() {
+  new_case exit_codes_uninstall_no_temporary_folder
+  GAME=$CASE_DIR/game
+  W=$(winpath "$GAME")
+  local missing
+  missing="$(winpath "$CASE_DIR")\\no such folder"
+  place_uninstaller "$GAME"
+  printf 'exe' >"$GAME/Game.exe"
+  crlf_lines "Test Game" "D:$W" "F:$W\\Game.exe" "F:$W\\UnInstall.exe" "F:$W\\UnInstall.csv" \
+    "F:$W\\UnInstall.log" >"$GAME/UnInstall.log"
+  drive --env "TEMP=$missing" --env "TMP=$missing" --press "Remove Test Game=Yes" \
+    --press "Test Game Uninstall=OK" -- "$GAME/UnInstall.exe"
+  expect_exit 1
+  expect_line '^text "Test Game could not be removed: the removal stopped on an error \(cannot create a file in .*no such folder'
+  expect_file "$GAME/Game.exe"
+  expect_file "$GAME/UnInstall.log"
+  expect_no_file "$CASE_DIR/no such folder"
 }
