@@ -274,7 +274,9 @@ case_uninstall_sample_package() {
   [ -f "$install/UnInstall.log" ] || { fail "no UnInstall.log in the install folder"; return; }
   tr -d '\r' <"$install/UnInstall.log" >installed.log
 
-  drive --press "Remove $PRODUCT=Yes" -- "$install/UnInstall.exe"
+  # The programs' own diagnostics in driver.log, shown when a check fails (once, under heavy
+  # load, the first stage ended with 1 here before handing over, and nothing said why).
+  WINEDEBUG=-all,warn+seh drive --press "Remove $PRODUCT=Yes" -- "$install/UnInstall.exe"
   expect_exit 0
   expect_line "^text \"Remove $PRODUCT and all of its components\\?\"$"
   expect_line "^text \"$PRODUCT was removed\\.\"$"

@@ -43,11 +43,23 @@ drive() {
   set -e
 }
 
-# fail MESSAGE: records a failed check of the current case (the run goes on).
+# fail MESSAGE: records a failed check of the current case (the run goes on). The first failure
+# of a case also shows the end of what Wine, the driver and the program wrote: a failure seen
+# once on CI can then be told from its output alone.
 fail() {
   echo "FAIL [$CASE]: $*"
   FAILURES=$((FAILURES + 1))
   if [ -f "$CASE_DIR/transcript.txt" ]; then sed 's/^/    | /' "$CASE_DIR/transcript.txt"; fi
+  if [ "${OUTPUT_SHOWN:-}" != "$CASE_DIR" ]; then
+    OUTPUT_SHOWN=$CASE_DIR
+    local log
+    for log in "$CASE_DIR/driver.log" "$PWD/driver.log"; do
+      [ -s "$log" ] || continue
+      echo "    output of the last run ($log):"
+      grep -v '^[0-9a-f:.]*fixme:' "$log" | tail -n 20 | sed 's/^/    > /'
+      break
+    done
+  fi
 }
 
 # expect_line PATTERN: some transcript line matches the extended regular expression.
