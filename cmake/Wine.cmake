@@ -16,9 +16,11 @@ if(WIN32 AND CMAKE_CROSSCOMPILING)
   set_tests_properties(wine_prefix_stop PROPERTIES FIXTURES_CLEANUP wine)
 endif()
 
+# The time limit only catches a hang (every driven program has uidriver's own as well): under
+# Wine a test takes three to five times as long on a machine that builds beside it.
 function(gs_test_properties test)
   if(WIN32 AND CMAKE_CROSSCOMPILING)
-    set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300)
+    set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 900)
   else()
     set_tests_properties(${test} PROPERTIES TIMEOUT 300
       ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
