@@ -30,12 +30,13 @@ SAMPLE_WIZARD_RULES=(--press "This wizard installs=#12324" --press "Thank you fo
 
 # cancel_when RECORD RULE...: in the background, once the stand-ins' record RECORD exists, a
 # second driver presses Cancel on the copy page as the RULEs say and Yes to the question (the
-# first one lets the page be); CANCELLER is its process.
+# first one lets the page be); CANCELLER is its process. It looks for WAITER_MS milliseconds
+# (8000 by default): the life of the program it drives.
 cancel_when() {
   local record=$1
   shift
   cp "$STANDINS/recorder.exe" waiter.exe
-  echo 8000 >waiter.sleep
+  echo "${WAITER_MS:-8000}" >waiter.sleep
   (
     for _ in $(seq 480); do [ -e "records/$record" ] && break; sleep 0.25; done
     "$WINELOADER" "$(winpath "$UIDRIVER")" --transcript canceller.txt --timeout 30 --any --default Wait \

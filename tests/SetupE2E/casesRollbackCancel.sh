@@ -7,11 +7,14 @@
 # keys, file types and shortcuts go again.
 case_integration_cancel_at_registration() {
   rollback_wizard_case integration_cancel_at_registration || return
-  echo 6000 >records/GameuxInstallHelper.sleep
   # The page answers no text while the step holds its thread: Cancel is pressed by its id, and
-  # the page takes it once the step has returned.
-  cancel_when GameuxInstallHelper.calls.txt --press-once "=#2"
-  rollback_wizard_run
+  # the page takes it once the step has returned. Until the thread has not taken a message for
+  # 5 s, each read of the page waits a second for it, so the second driver can only press
+  # after that: the registration takes 15 s, and that driver looks for 20, to leave it time on
+  # a loaded machine.
+  echo 15000 >records/GameuxInstallHelper.sleep
+  WAITER_MS=20000 cancel_when GameuxInstallHelper.calls.txt --press-once "=#2"
+  DRIVE_TIMEOUT=120 rollback_wizard_run
   expect_no_file records/firstrun.calls.txt
 }
 
