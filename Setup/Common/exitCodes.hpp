@@ -10,7 +10,10 @@ enum ProgramExitCode : int
                      ///< the removal could not be started or left something it should remove;
                      ///< an internal error stopped either program
   ExitCancelled = 2, ///< the user cancelled or declined a question
-  ExitRefused = 3,   ///< the uninstall program found no readable log to remove from
+  ExitRefused = 3,   ///< the uninstall program found no readable log to remove from, or one
+                     ///< so damaged that nothing in it can be trusted
   ExitWarnings = 4,  ///< the game is installed, but a part beside its files was not made
                      ///< (DirectX, OpenAL, a shortcut, a registry entry, a firewall exception)
+  ExitBusy = 5,      ///< another setup or uninstall program of the same game is running:
+                     ///< nothing was done
 };

@@ -21,6 +21,13 @@ std::string LineWithoutCr(const char *begin, const char *end)
   if (end > begin && end[-1] == '\r') --end;
   return std::string(begin, end);
 }
+
+/// True when the line from `begin` to `end` can be one the setup program wrote.
+bool IsSoundLine(const char *begin, const char *end)
+{
+  size_t size = static_cast<size_t>(end - begin);
+  return size <= MaxLogLineBytes + 1 && !std::memchr(begin, '\0', size);
+}
 } // namespace
 
 int GetBOMLength(const char *text, size_t size)
@@ -55,7 +62,8 @@ UninstallLogText SplitUninstallLog(const char *bytes, size_t size)
   if (lineEnd)
   {
     log.hasAppName = true;
-    log.appName = LineWithoutCr(p, lineEnd);
+    log.nameDamaged = !IsSoundLine(p, lineEnd);
+    if (!log.nameDamaged) log.appName = LineWithoutCr(p, lineEnd);
     p = lineEnd + 1;
   }
   while (p < end)
@@ -63,9 +71,16 @@ UninstallLogText SplitUninstallLog(const char *bytes, size_t size)
     lineEnd = static_cast<const char *>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
     // Every line is written with its end: a last one without it was cut short (the writer was
     // killed in the middle of it), and a cut path could name another file, folder or key.
-    if (!lineEnd && log.hasAppName) break;
+    if (!lineEnd && log.hasAppName)
+    {
+      log.cutLine = true;
+      break;
+    }
     const char *stop = lineEnd ? lineEnd : end;
-    log.entries.push_back(LineWithoutCr(p, stop));
+    if (IsSoundLine(p, stop))
+      log.entries.push_back(LineWithoutCr(p, stop));
+    else
+      ++log.droppedLines;
     p = lineEnd ? lineEnd + 1 : end;
   }
   return log;

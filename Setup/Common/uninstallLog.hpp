@@ -32,6 +32,10 @@ constexpr char LogLineEnd[] = "\r\n";
 constexpr size_t LogColonPosition = 1;
 /// Position where the payload starts.
 constexpr size_t LogPayloadPosition = 2;
+/// The longest line either program reads, in bytes: the longest entry the setup program writes
+/// (an R line: a key, a value name of up to 16,383 chars and a previous text of up to 16 KB,
+/// in UTF-8) with room to spare. A longer line is damage, not an entry.
+constexpr size_t MaxLogLineBytes = 65536;
 /// Byte-order marks a reader skips: UTF-8 (3 bytes), UTF-16 either order (2 bytes).
 constexpr unsigned char Utf8Bom[] = {0xEF, 0xBB, 0xBF};
 constexpr unsigned char Utf16LeBom[] = {0xFF, 0xFE};
@@ -65,18 +69,23 @@ std::wstring MakeUninstallLine(wchar_t kind, const wchar_t *payload);
 /// Appends `text` in UTF-8 and CR LF to `bytes`: one line of a log or of the check-file list.
 void AppendUtf8Line(std::string &bytes, const wchar_t *text);
 
-/// A log file split into lines (UTF-8, undecoded).
+/// A log file split into lines (UTF-8, undecoded), with what the split found damaged.
 struct UninstallLogText
 {
   bool hasAppName = false;          ///< the file has a line end, so its first line is the name
   std::string appName;              ///< the first line
   std::vector<std::string> entries; ///< the other lines in file order, empty ones included
+  bool nameDamaged = false;         ///< the first line holds a NUL byte or is too long (appName empty)
+  bool cutLine = false;             ///< text after the last LF: a line cut short, not an entry
+  size_t droppedLines = 0;          ///< entries left out: a NUL byte in them, or too long
 };
 
 /// Splits the bytes of a log file: a byte-order mark is skipped; lines end at LF, with a CR
 /// before it dropped; the first line is the application name, unless the text has no LF at all
 /// (then the whole text is one entry); the text after the last LF is no entry: the writer ends
-/// every line, so that text is a line cut short.
+/// every line, so that text is a line cut short. A line holding a NUL byte (what a crash leaves
+/// in a file whose size was written before its bytes) or longer than MaxLogLineBytes is no
+/// line the setup program wrote: it is left out and counted.
 UninstallLogText SplitUninstallLog(const char *bytes, size_t size);
 
 /// One log line taken apart.

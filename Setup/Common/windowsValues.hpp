@@ -1,5 +1,5 @@
 // The Windows values that the platform interfaces of both programs pass on unchanged: registry
-// roots, message-box types and answers. Defined once here for ISetupPlatform, IRemovalPlatform
+// roots, the Add/Remove Programs key, message-box types and answers. Defined once here for ISetupPlatform, IRemovalPlatform
 // and IUninstallPlatform, so portable code names them without <windows.h>.
 #pragma once
 
@@ -13,6 +13,10 @@ enum RegistryRoot : uint32_t
   HkeyCurrentUser = 0x80000001,
   HkeyLocalMachine = 0x80000002,
 };
+
+/// Parent key of the Add/Remove Programs entries under HKEY_LOCAL_MACHINE, with its trailing
+/// separator: an entry's key is this followed by the name that its log's first line holds.
+constexpr wchar_t AddRemoveProgramsKeys[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 
 /// Message-box types (combined with |) and the answers a box gives (the Windows values).
 enum MessageBoxValue : unsigned

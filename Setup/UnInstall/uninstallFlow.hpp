@@ -20,7 +20,7 @@ struct UninstallProgram
 
 /// The whole program: reads `args` (the command line after the program's name), sets the
 /// current language from the user's default language, loads the stringtable "global" beside
-/// the program (a missing one leaves every text "!!! MISSING STRING") and runs stage 1
+/// the program (a missing one, or a missing key, gives the built-in English text) and runs stage 1
 /// without a "#@#" argument, stage 2 with one. Stage 1's copy in the temporary folder removes
 /// its stringtable once it has read it. Returns the exit code of the stage that ran; an
 /// exception that escapes it is logged and shown in the UNINSTALL_FAIL_ERROR box with its text,
@@ -31,22 +31,32 @@ int UninstallMain(IUninstallPlatform &platform, const CStringWArray &args);
 int RunStages(UninstallProgram &program, const CStringWArray &args);
 
 /// Stage 1: the log beside the program (its extension "log"); without it the
-/// UNINSTALL_FAIL_NOTFOUND box naming it. Else, once the log reads and the user answers Yes
-/// to UNINSTALL_QUESTION, copies the program and its stringtable to a new temporary file
-/// ("STP" prefix) and the same name with the extension "csv", and starts that copy with
-/// "#@#" and the log path, without waiting; the copy's program file goes when it has ended.
-/// Any failure after the question removes what it made in the temporary folder and shows
-/// UNINSTALL_FAIL_ERROR with what failed and the system's reason. Returns ExitSucceeded once
-/// the copy has started, ExitRefused without a readable log, ExitCancelled for any answer but
-/// Yes, ExitFailed when the copy could not be made or started.
+/// UNINSTALL_FAIL_NOTFOUND box naming it, and the same box with the system's reason when it
+/// cannot be read; UNINSTALL_FAIL_DAMAGED when nothing in it can be trusted; UNINSTALL_BUSY_*
+/// when the game's setup program or another removal of it is running. Else, once the user
+/// answers Yes to UNINSTALL_QUESTION, copies the program and its stringtable (when there is
+/// one) to a new temporary file ("STP" prefix) and the same name with the extension "csv",
+/// and starts that copy with "#@#" and the log path, without waiting; the copy's program file
+/// goes when it has ended. Any failure after the question removes what it made in the
+/// temporary folder and shows UNINSTALL_FAIL_ERROR with what failed and the system's reason.
+/// Returns ExitSucceeded once the copy has started, ExitRefused without a readable or
+/// trustworthy log, ExitBusy when another program holds the game's lock, ExitCancelled for
+/// any answer but Yes, ExitFailed when the copy could not be made or started.
 int ConfirmAndRelaunch(UninstallProgram &program);
 
-/// Stage 2: reads the log (silently ends when it does not read), replays it against the
-/// install folder (the log's folder, made absolute first), then shows UNINSTALL_END with the
+/// Stage 2: reads the log (refused with a box as in stage 1 when it cannot be read or trusted),
+/// takes the game's lock for the rest of the run (not in upgrade mode: the setup program that
+/// started it holds it), rewrites the log in removal order (removalOrder.hpp) and replays it
+/// against the install folder (the log's folder, made absolute first), cutting each done line
+/// off the log, so that a removal cut short leaves the log of what is still there; the log,
+/// its ".new" file and the folders that hold it go last. Then shows UNINSTALL_END with the
 /// data folders that are left and deletes them on Yes, or UNINSTALL_END_OK (the filled
-/// UNINSTALL_END when that key is missing) when none is left. Failures of single removals do
-/// not stop the replay. Returns ExitSucceeded when everything went (the running program's own
-/// file aside), ExitFailed when a file, an empty folder, a key or a value could not be removed
-/// (UninstallReplay::Leftovers), ExitRefused when the log does not read.
+/// UNINSTALL_END when the stringtable has that key and lacks this one) when none is left; a
+/// damaged log (UninstallLogDamage) adds UNINSTALL_END_DAMAGED, what could not be removed
+/// UNINSTALL_END_INCOMPLETE. Failures of single removals do not stop the replay. Returns
+/// ExitSucceeded when everything went (the running program's own file aside), ExitFailed when
+/// a file, an empty folder, a key or a value could not be removed (UninstallReplay::Leftovers)
+/// or the log was damaged, ExitRefused when the log does not read or cannot be trusted,
+/// ExitBusy when another program holds the game's lock.
 int RunUninstall(UninstallProgram &program);
 

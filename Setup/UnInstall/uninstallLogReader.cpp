@@ -2,11 +2,13 @@
 #include "Setup/UnInstall/uninstallLogReader.hpp"
 
 #include <string>
+#include <utility>
 
 #include "Setup/Common/textConvert.hpp"
 #include "Setup/Common/textFormat.hpp"
 #include "Setup/Common/uninstallLog.hpp"
 #include "Setup/UnInstall/uninstallMessages.hpp"
+#include "Setup/WinApp/pathText.hpp"
 
 namespace
 {
@@ -18,22 +20,57 @@ std::string CutUtf8(const std::string &text, size_t maxBytes)
   while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
   return text.substr(0, end);
 }
+
+/// True when the decoded line is an F line naming `path`.
+bool NamesFile(const std::wstring &line, const CStringW &path)
+{
+  UninstallLine parsed;
+  return ParseUninstallLine(line.c_str(), parsed) && parsed.kind == LogKindFile &&
+    SamePath(CStringW(parsed.payload.c_str()), path);
+}
 } // namespace
 
-bool ReadUninstallLog(IUninstallPlatform &platform, const wchar_t *path, CStringW &appName,
-  std::vector<std::wstring> *lines)
+bool ReadUninstallLogFile(IUninstallPlatform &platform, const wchar_t *path, UninstallLogFile &out)
 {
   std::string bytes;
   if (!platform.ReadWholeFile(path, bytes)) return false;
   UninstallLogText log = SplitUninstallLog(bytes.data(), bytes.size());
-  if (log.hasAppName)
+  bytes = std::string(); // a log of many megabytes is not kept twice
+  UninstallLogFile file;
+  file.damage.noName = !log.hasAppName || log.nameDamaged;
+  file.damage.cutLine = log.cutLine;
+  file.damage.droppedLines = log.droppedLines;
+  if (!file.damage.noName)
   {
+    file.nameLine = log.appName;
     std::string name = CutUtf8(log.appName, MaxAppNameBytes);
-    appName = LimitLength(Utf8ToWide(name.c_str(), static_cast<int>(name.size())), MaxAppNameLength);
+    file.appName = LimitLength(Utf8ToWide(name.c_str(), static_cast<int>(name.size())), MaxAppNameLength);
   }
+  file.entries.reserve(log.entries.size());
+  bool ownLine = false;
+  CStringW ownPath(path);
+  for (std::string &entry : log.entries)
+  {
+    file.entries.push_back(Utf8ToWide(entry.data(), static_cast<int>(entry.size())));
+    std::string().swap(entry);
+    ownLine = ownLine || NamesFile(file.entries.back(), ownPath);
+  }
+  file.damage.noOwnLine = !ownLine;
+  size_t meaningful = 0;
+  for (const std::wstring &entry : file.entries)
+    if (!entry.empty()) ++meaningful;
+  file.damage.noEntries = meaningful == 0;
+  out = std::move(file);
+  return true;
+}
+
+bool ReadUninstallLog(IUninstallPlatform &platform, const wchar_t *path, CStringW &appName,
+  std::vector<std::wstring> *lines)
+{
+  UninstallLogFile file;
+  if (!ReadUninstallLogFile(platform, path, file)) return false;
+  if (!file.damage.noName) appName = file.appName;
   if (!lines) return true;
-  lines->clear();
-  for (auto it = log.entries.rbegin(); it != log.entries.rend(); ++it)
-    lines->push_back(Utf8ToWide(it->data(), static_cast<int>(it->size())));
+  lines->assign(file.entries.rbegin(), file.entries.rend());
   return true;
 }

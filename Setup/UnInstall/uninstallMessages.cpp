@@ -1,15 +1,55 @@
 // The uninstall program's texts: stringtable lookup, "%0" and argument filling.
 #include "Setup/UnInstall/uninstallMessages.hpp"
 
+#include <cstring>
+
 #include "El/Stringtable/stringtable.hpp"
 #include "Setup/Common/textConvert.hpp"
 #include "Setup/Common/textFormat.hpp"
 
 namespace
 {
-/// The stringtable text of `key` as a wide text.
-CStringW LookUp(const char *key) { return Utf8ToWide(LocalizeString(key)); }
+/// The texts shown when the stringtable lacks them: a missing or partial UnInstall.csv must not
+/// leave a player with "!!! MISSING STRING" where a question or a failure should be.
+const struct
+{
+  const char *key;
+  const char *text;
+} BuiltInTexts[] = {
+  {UninstallAppNameKey, "%0 Uninstall"},
+  {UninstallFailNotFoundKey, "Cannot find %s."},
+  {UninstallQuestionKey, "Remove %0 and all of its components?"},
+  {UninstallEndKey, "%0 was removed. These folders hold your own data:%sDelete them?"},
+  {UninstallEndOkKey, "%0 was removed."},
+  {UninstallFailErrorKey, "%0 could not be removed: the removal stopped on an error (%s)."},
+  {UninstallEndKeptKey, "The folder %s was kept: it still holds files that were not installed with %0, such as saved "
+                        "games or notes of your own."},
+  {UninstallEndIncompleteKey, "%0 could not be removed completely. These are still there:%sClose the programs that use "
+                              "them and delete them yourself."},
+  {UninstallFailDamagedKey, "The uninstall log %s is damaged: nothing in it can be trusted, so nothing of %0 was removed."},
+  {UninstallEndDamagedKey, "%0 was removed as far as its uninstall log names it, but the log was damaged (%s): parts of "
+                           "%0 that it no longer names may still be there."},
+  {UninstallBusySetupKey, "The setup program of %0 is running. Wait until it has ended, then remove %0 again."},
+  {UninstallBusyRemovalKey, "%0 is being removed already."},
+};
+
+/// The stringtable text of `key` as a wide text, or the built-in one when no table holds it.
+CStringW LookUp(const char *key)
+{
+  RString text = LocalizeString(key);
+  const char *builtIn = BuiltInUninstallText(key);
+  return Utf8ToWide(std::strcmp(text, MissingStringText) == 0 && builtIn ? RString(builtIn) : text);
+}
 } // namespace
+
+const char *BuiltInUninstallText(const char *key)
+{
+  for (const auto &text : BuiltInTexts)
+    if (std::strcmp(text.key, key) == 0) return text.text;
+  return nullptr;
+}
+
+bool HasUninstallText(const char *key) { return std::strcmp(LocalizeString(key), MissingStringText) != 0; }
 
 CStringW FillUninstallText(const wchar_t *text, const wchar_t *appName, const wchar_t *argument)
 {
@@ -48,4 +88,3 @@ CStringW FormatUninstallMessage(const char *key, const wchar_t *appName, const w
   return LimitLength(FillUninstallText(LookUp(key), appName, argument ? argument : L""), maxLength);
 }
 
-bool IsMissingMessage(const CStringW &text) { return text.Str() == Utf8ToWide(MissingStringText); }

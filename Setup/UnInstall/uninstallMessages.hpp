@@ -13,7 +13,15 @@ constexpr char UninstallEndOkKey[] = "UNINSTALL_END_OK";               ///< noth
 constexpr char UninstallFailErrorKey[] = "UNINSTALL_FAIL_ERROR";       ///< an error stopped the program; "%s": its text
 constexpr char UninstallEndKeptKey[] = "UNINSTALL_END_KEPT";           ///< install folder kept; "%s": its path
 constexpr char UninstallEndIncompleteKey[] = "UNINSTALL_END_INCOMPLETE"; ///< not all removed; "%s": what stayed
+constexpr char UninstallFailDamagedKey[] = "UNINSTALL_FAIL_DAMAGED";   ///< nothing in the log can be trusted; "%s": its path
+constexpr char UninstallEndDamagedKey[] = "UNINSTALL_END_DAMAGED";     ///< removed what a damaged log names; "%s": what is wrong
+constexpr char UninstallBusySetupKey[] = "UNINSTALL_BUSY_SETUP";       ///< the game's setup program is running
+constexpr char UninstallBusyRemovalKey[] = "UNINSTALL_BUSY_REMOVAL";   ///< another removal of the game is running
 /// @}
+
+/// The English text built in for `key`, used when no stringtable holds the key (a missing or
+/// partial UnInstall.csv); null for a key the program never shows.
+const char *BuiltInUninstallText(const char *key);
 
 /// What "%0" stands for until the log's first line names the application.
 constexpr wchar_t DefaultAppName[] = L"Unknown Application";
@@ -33,7 +41,7 @@ constexpr int MaxErrorLength = 1023;      ///< the filled UNINSTALL_FAIL_ERROR
 /// from the log nor the argument can act as a format.
 CStringW FillUninstallText(const wchar_t *text, const wchar_t *appName, const wchar_t *argument);
 
-/// The text of `key` (LocalizeString: "!!! MISSING STRING" when no table holds it), decoded
+/// The text of `key` (LocalizeString, or BuiltInUninstallText when no table holds it), decoded
 /// from UTF-8, with "%0" filled by `appName`, cut to MaxMessageLength chars.
 CStringW GetUninstallMessage(const char *key, const wchar_t *appName);
 
@@ -41,5 +49,5 @@ CStringW GetUninstallMessage(const char *key, const wchar_t *appName);
 /// cut to `maxLength` chars.
 CStringW FormatUninstallMessage(const char *key, const wchar_t *appName, const wchar_t *argument, int maxLength);
 
-/// True when `text` is the text a lookup gives for a missing key.
-bool IsMissingMessage(const CStringW &text);
+/// True when a stringtable holds `key` (its own text, not the built-in one, is shown).
+bool HasUninstallText(const char *key);

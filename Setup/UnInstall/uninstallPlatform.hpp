@@ -1,6 +1,7 @@
 // IUninstallPlatform: the operating-system calls of the uninstall program beside the removal actions'.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "Es/Strings/rString.hpp"
@@ -51,6 +52,13 @@ public:
   virtual bool ReadWholeFile(const wchar_t *path, std::string &bytes) = 0;
   /// True when the file opens for binary reading (it is closed again at once).
   virtual bool IsFileReadable(const wchar_t *path) = 0;
+  /// Puts a file holding `bytes` in the place of `path` in one step: written as `path` with
+  /// ".new" appended, forced to the disc and moved over `path`, so that a kill or a power cut
+  /// leaves either the old file or the new one whole. False when any of it failed (the ".new"
+  /// file may then stay).
+  virtual bool ReplaceWholeFile(const wchar_t *path, const std::string &bytes) = 0;
+  /// Cuts the file at `path` to its first `size` bytes; false on failure.
+  virtual bool CutFile(const wchar_t *path, uint64_t size) = 0;
   /// Copies the file, overwriting `to`; false on failure.
   virtual bool CopyFileOver(const wchar_t *from, const wchar_t *to) = 0;
   /// The temporary folder with a trailing separator; empty on failure.

@@ -5,6 +5,7 @@
 
 #include <shlobj.h>
 
+#include <string>
 #include <vector>
 
 #include "El/WindowsFirewall/firewall.hpp"
@@ -52,6 +53,29 @@ public:
     if (file == INVALID_HANDLE_VALUE) return false;
     CloseHandle(file);
     return true;
+  }
+  bool ReplaceWholeFile(const wchar_t *path, const std::string &bytes) override
+  {
+    std::wstring fresh = std::wstring(path) + L".new";
+    HANDLE file = CreateFileW(fresh.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    bool whole = bytes.size() <= MAXDWORD &&
+      WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) && written == bytes.size();
+    // Moved unflushed, a power cut could leave an empty file in the place of the old one.
+    whole = whole && FlushFileBuffers(file);
+    CloseHandle(file);
+    return whole && MoveFileExW(fresh.c_str(), path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  }
+  bool CutFile(const wchar_t *path, uint64_t size) override
+  {
+    HANDLE file = CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    LARGE_INTEGER end;
+    end.QuadPart = static_cast<LONGLONG>(size);
+    bool cut = SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && SetEndOfFile(file);
+    CloseHandle(file);
+    return cut;
   }
   bool CopyFileOver(const wchar_t *from, const wchar_t *to) override { return CopyFileW(from, to, FALSE) != FALSE; }
   CStringW TempFolder() override { return Win32TempFolder(); }

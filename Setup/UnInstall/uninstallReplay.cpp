@@ -8,21 +8,22 @@
 #include "Setup/Common/textConvert.hpp"
 #include "Setup/Common/uninstallLog.hpp"
 
-namespace
+void UninstallReplay::ReplayUninstallLog(const RemovalOrder &order, const std::function<void(size_t)> &restDone,
+  const std::function<void()> &beforeLog)
 {
-/// True when `line` is a P line (the first pass takes them).
-bool IsProfileLine(const std::wstring &line)
-{
-  return !line.empty() && (line[0] == LogKindProfile || line[0] == L'p');
-}
-} // namespace
-
-void UninstallReplay::ReplayUninstallLog(const std::vector<std::wstring> &lines)
-{
-  for (bool profilePass : {true, false})
-    for (const std::wstring &line : lines)
-      if (IsProfileLine(line) == profilePass)
-        ProcessUninstallLine(line.c_str());
+  auto newestFirst = [this](const std::vector<std::wstring> &lines) {
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line) ProcessUninstallLine(line->c_str());
+  };
+  newestFirst(order.profile);
+  for (size_t i = order.rest.size(); i-- > 0;)
+  {
+    ProcessUninstallLine(order.rest[i].c_str());
+    if (restDone) restDone(i);
+  }
+  newestFirst(order.entry);
+  if (beforeLog) beforeLog();
+  newestFirst(order.ownFiles);
+  newestFirst(order.holding);
 }
 
 void UninstallReplay::ProcessUninstallLine(const wchar_t *line)

@@ -1,10 +1,12 @@
 // The uninstall program's replay of a log: its line dispatcher with the kinds only it handles.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "Setup/UnInstall/gameDirs.hpp"
+#include "Setup/UnInstall/removalOrder.hpp"
 #include "Setup/UnInstall/uninstallPlatform.hpp"
 #include "Setup/WinApp/cStringW.hpp"
 
@@ -24,10 +26,13 @@ public:
   {
   }
 
-  /// Two passes over `lines` (decoded, newest first, as ReadUninstallLog gives them): first
-  /// every line whose kind is P or p, so that the data-folder record is complete before
-  /// anything is removed, then every other line. Lines are taken whole, however long.
-  void ReplayUninstallLog(const std::vector<std::wstring> &lines);
+  /// Replays a log sorted by OrderForRemoval: first its P lines, so that the data-folder
+  /// record is complete before anything is removed; then `rest` newest first, calling
+  /// `restDone` (when given) with each line's index once it is done; then the Add/Remove
+  /// Programs entry, `beforeLog` (when given), the log's own file and the folders that hold it,
+  /// each group newest first. Lines are taken whole, however long.
+  void ReplayUninstallLog(const RemovalOrder &order, const std::function<void(size_t)> &restDone = {},
+    const std::function<void()> &beforeLog = {});
 
   /// Undoes one decoded line. Lines shorter than 3 chars or without ":" as their second char,
   /// and unknown kinds, are ignored. The payload (from the third char) goes by kind, either

@@ -28,6 +28,8 @@ public:
   bool StartProcess(const wchar_t *, const wchar_t *) override { return false; }
   unsigned long LastError() override { return 0; }
   bool ReadWholeFile(const wchar_t *, std::string &) override { return false; }
+  bool ReplaceWholeFile(const wchar_t *, const std::string &) override { return false; }
+  bool CutFile(const wchar_t *, uint64_t) override { return false; }
   bool IsFileReadable(const wchar_t *) override { return false; }
   bool CopyFileOver(const wchar_t *, const wchar_t *) override { return false; }
   CStringW TempFolder() override { return CStringW(); }
@@ -36,6 +38,12 @@ public:
   bool GetShellFolder(UninstallShellFolder, RString &) override { return false; }
   void RemoveFirewallEntry(const wchar_t *) override {}
 };
+
+/// `lines` (newest first) sorted for the replay, with no log to keep for last.
+RemovalOrder NewestFirst(const std::vector<std::wstring> &lines)
+{
+  return OrderForRemoval(std::vector<std::wstring>(lines.rbegin(), lines.rend()), CStringW(), CStringW());
+}
 
 /// A folder of its own for one benchmark, removed with what is in it.
 class BenchFolder
@@ -67,7 +75,7 @@ void BM_ReplayProfileLines(benchmark::State &state)
   for (auto _ : state)
   {
     UserDirsInfo userDirs(platform);
-    UninstallReplay(platform, userDirs, CStringW(folder.Path().wstring().c_str()), false).ReplayUninstallLog(lines);
+    UninstallReplay(platform, userDirs, CStringW(folder.Path().wstring().c_str()), false).ReplayUninstallLog(NewestFirst(lines));
     benchmark::DoNotOptimize(userDirs.DirNames().Size());
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * count);
@@ -84,7 +92,7 @@ void BM_ReplayMissingFileLines(benchmark::State &state)
   for (auto _ : state)
   {
     UserDirsInfo userDirs(platform);
-    UninstallReplay(platform, userDirs, CStringW(folder.Path().wstring().c_str()), false).ReplayUninstallLog(lines);
+    UninstallReplay(platform, userDirs, CStringW(folder.Path().wstring().c_str()), false).ReplayUninstallLog(NewestFirst(lines));
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * count);
 }

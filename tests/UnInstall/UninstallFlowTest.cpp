@@ -5,8 +5,10 @@
 
 #include "El/Stringtable/stringtable.hpp"
 #include "Setup/Common/exitCodes.hpp"
+#include "Setup/Common/gameLockTesting.hpp"
 #include "Setup/Common/systemErrorText.hpp"
 #include "Setup/UnInstall/uninstallCommandLine.hpp"
+#include "Setup/UnInstall/uninstallLogReader.hpp"
 #include "tests/UnInstall/uninstallTestSupport.hpp"
 
 using namespace uninstalltest;
@@ -44,6 +46,7 @@ protected:
   }
   ~UninstallFlowTest() override
   {
+    ReleaseGameLocks();
     ClearStringtables();
     GCurrentLanguage = RString();
   }
@@ -104,24 +107,33 @@ TEST_F(UninstallFlowTest, StageOneCopiesItselfAndStartsTheCopy)
   EXPECT_TRUE(Exists(log));
 }
 
-TEST_F(UninstallFlowTest, StageOneWithoutStringtableSaysWhyInPlainEnglish)
+TEST_F(UninstallFlowTest, WithoutStringtableBothStagesSpeakEnglishAndTheRemovalGoesOn)
 {
-  WriteLog(log, L"Dunmere 2", {});
+  WriteFile(install + L"\\game.exe");
+  WriteLog(log, L"Dunmere 2", {L"D:" + install, L"F:" + install + L"\\game.exe", L"F:" + log});
   std::wstring stringtable = install + L"\\UnInstall.csv";
   std::remove(Local(stringtable).string().c_str());
   platform.answers = {IdYes};
-  EXPECT_EQ(ExitFailed, Run({}));
-  ASSERT_EQ(2u, platform.messages.size());
-  EXPECT_EQ(L"!!! MISSING STRING", platform.messages[0].text);
-  EXPECT_EQ(L"Dunmere 2 could not be removed: cannot find " + stringtable, platform.messages[1].text);
-  EXPECT_TRUE(platform.started.empty()) << "the stringtable could not be copied";
-  EXPECT_FALSE(Exists(temp + L"\\STP1.tmp")) << "nothing is left in the temporary folder";
+  EXPECT_EQ(ExitSucceeded, Run({}));
+  ASSERT_EQ(1u, platform.messages.size());
+  EXPECT_EQ(L"Remove Dunmere 2 and all of its components?", platform.messages[0].text);
+  EXPECT_EQ(L"Dunmere 2 Uninstall", platform.messages[0].caption);
+  ASSERT_EQ(1u, platform.started.size()) << "the copy starts without a stringtable";
   EXPECT_FALSE(Exists(temp + L"\\STP1.csv"));
+
+  platform.messages.clear();
+  platform.moduleFileName = temp + L"\\STP1.tmp";
+  EXPECT_EQ(ExitSucceeded, Run({L"#@#" + log}));
+  ASSERT_EQ(1u, platform.messages.size());
+  EXPECT_EQ(L"Dunmere 2 was removed.\n\nThe folder " + FolderOfPath(platform.FullPath(log.c_str())).Str() +
+    L" was kept: it still holds files that were not installed with Dunmere 2, such as saved games or notes of your own.",
+    platform.messages[0].text) << "the installed program is not in this log";
+  EXPECT_FALSE(Exists(install + L"\\game.exe"));
 }
 
 TEST_F(UninstallFlowTest, StageTwoFromTheTemporaryFolderRemovesItsStringtableAndKeepsItsTexts)
 {
-  WriteLog(log, L"Dunmere 2", {});
+  WriteLog(log, L"Dunmere 2", {L"F:" + program, L"F:" + install + L"\\UnInstall.csv", L"F:" + log});
   std::wstring copy = temp + L"\\STP7.tmp";
   WriteFile(copy, "program");
   WriteFile(temp + L"\\STP7.csv", Table);
@@ -135,14 +147,14 @@ TEST_F(UninstallFlowTest, StageTwoFromTheTemporaryFolderRemovesItsStringtableAnd
 TEST_F(UninstallFlowTest, StageTwoOutsideTheTemporaryFolderKeepsItsStringtable)
 {
   // The setup program's upgrade starts the installed program itself.
-  WriteLog(log, L"Dunmere 2", {});
+  WriteLog(log, L"Dunmere 2", {L"F:" + log});
   Run({L"#@#" + log, L"-upgrade"});
   EXPECT_TRUE(Exists(install + L"\\UnInstall.csv"));
 }
 
 TEST_F(UninstallFlowTest, NameFromTheLogIsNeverAFormat)
 {
-  WriteLog(log, L"%s%s%n %d\u00E9", {});
+  WriteLog(log, L"%s%s%n %d\u00E9", {L"F:" + log});
   platform.answers = {IdNo};
   Run({});
   ASSERT_EQ(1u, platform.messages.size());
@@ -188,8 +200,9 @@ TEST_F(UninstallFlowTest, StageTwoThatLeavesAFileEndsWithTheFailureCode)
     ASSERT_EQ(1u, platform.messages.size());
     if (c.exitCode == ExitFailed)
     {
-      EXPECT_EQ(L"Dunmere 2 could not be removed completely. These are still there:\n" + c.stuck + L"\n",
-        platform.messages[0].text) << "no stringtable text: the plain one, never \"was removed\"";
+      EXPECT_EQ(L"Dunmere 2 could not be removed completely. These are still there:\n" + c.stuck +
+        L"\nClose the programs that use them and delete them yourself.", platform.messages[0].text)
+        << "no stringtable text: the built-in one, never \"was removed\"";
       EXPECT_EQ(MbOk | MbIconWarning, platform.messages[0].flags);
     }
     else
@@ -214,7 +227,7 @@ TEST_F(UninstallFlowTest, DataFoldersAreOfferedAndDeletedOnYes)
   MakeFolder(documents + L"\\Saves");
   WriteFile(documents + L"\\Saves\\a.sav");
   std::vector<std::wstring> entries = {L"P:P:profile.cfg", L"P:E:SaveDir", L"P:M:" + install,
-    L"F:" + install + L"\\profile.cfg"};
+    L"F:" + install + L"\\profile.cfg", L"F:" + log};
   WriteLog(log, L"Dunmere 2", entries);
   Run({L"#@#" + log});
   ASSERT_EQ(1u, platform.messages.size());
@@ -288,22 +301,36 @@ TEST_F(UninstallFlowTest, MissingOkTextGivesTheEndTextWithAnEmptyList)
 {
   WriteFile(install + L"\\UnInstall.csv",
     "LANGUAGE,English\nUNINSTALL_END,\"Done with %0.%s\"\nUNINSTALL_APP_NAME,\"Uninstall\"\n");
-  WriteLog(log, L"Dunmere 2", {});
+  WriteLog(log, L"Dunmere 2", {L"F:" + log});
   Run({L"#@#" + log});
   ASSERT_EQ(1u, platform.messages.size());
   EXPECT_EQ(L"Done with Dunmere 2.", platform.messages[0].text);
   EXPECT_EQ(EndOkFlags, platform.messages[0].flags);
 }
 
-TEST_F(UninstallFlowTest, UnreadableLogInStageTwoEndsSilently)
+TEST_F(UninstallFlowTest, UnreadableLogSaysWhy)
 {
-  EXPECT_EQ(ExitRefused, Run({L"#@#" + install + L"\\Missing.log"}));
-  EXPECT_TRUE(platform.messages.empty());
+  platform.lastError = ENOENT;
+  const std::wstring reason = SystemErrorText(ENOENT).GetString();
+  std::wstring missing = install + L"\\Missing.log";
+  EXPECT_EQ(ExitRefused, Run({L"#@#" + missing}));
+  ASSERT_EQ(1u, platform.messages.size());
+  EXPECT_EQ(L"Cannot find " + std::wstring(platform.FullPath(missing.c_str()).Str()) + L" (" + reason + L").",
+    platform.messages[0].text);
+  EXPECT_EQ(MbOk | MbIconError, platform.messages[0].flags);
+
+  // A log that exists but does not read (here a folder) gets the same box in stage 1.
+  platform.messages.clear();
+  MakeFolder(log);
+  EXPECT_EQ(ExitRefused, Run({}));
+  ASSERT_EQ(1u, platform.messages.size());
+  EXPECT_EQ(L"Cannot find " + log + L" (" + reason + L").", platform.messages[0].text);
+  EXPECT_TRUE(platform.started.empty());
 }
 
 TEST_F(UninstallFlowTest, StageOneThatCannotHandOverFailsAndSaysWhy)
 {
-  WriteLog(log, L"Dunmere 2", {});
+  WriteLog(log, L"Dunmere 2", {L"F:" + log});
   const std::wstring errorBox = L"Dunmere 2: ";
   const unsigned ErrorFlags = MbOk | MbIconError;
   platform.lastError = ENOENT;
@@ -330,13 +357,14 @@ TEST_F(UninstallFlowTest, StageOneThatCannotHandOverFailsAndSaysWhy)
 
 TEST_F(UninstallFlowTest, CzechUserSeesTheCzechColumnSlovakEnglish)
 {
-  WriteLog(log, L"Dunmere 2", {});
+  WriteLog(log, L"Dunmere 2", {L"F:" + log});
   platform.languageId = 0x405; // Czech
   Run({L"#@#" + log});
   ASSERT_EQ(1u, platform.messages.size());
   EXPECT_EQ(L"Dunmere 2 byl odebrán.", platform.messages[0].text);
   EXPECT_EQ(L"Odinstalace Dunmere 2", platform.messages[0].caption);
   platform.languageId = 0x41B; // Slovak
+  WriteLog(log, L"Dunmere 2", {L"F:" + log});
   Run({L"#@#" + log});
   ASSERT_EQ(2u, platform.messages.size());
   EXPECT_EQ(L"Dunmere 2 was removed.", platform.messages[1].text);
@@ -353,7 +381,8 @@ TEST_F(UninstallFlowTest, UpgradeFromTheInstallFolderKeepsTestingThere)
   WriteFile(install + L"\\UnInstall.csv", std::string(Table) + "UNINSTALL_END_KEPT,\"%s was kept.\",\"%s zůstal.\"\n");
   ScratchKeys keys{{{HkeyLocalMachine, L"Software\\UnInstallTests"}}};
   SetText(HkeyLocalMachine, L"Software\\UnInstallTests\\Upgrade", L"MAIN", L"x");
-  WriteLog(log, L"Dunmere 2", {L"E:!game.exe:" + readme, L"K:Software\\UnInstallTests\\Upgrade", L"D:" + install + L"\\sub"});
+  WriteLog(log, L"Dunmere 2", {L"E:!game.exe:" + readme, L"K:Software\\UnInstallTests\\Upgrade", L"D:" + install + L"\\sub",
+    L"F:" + log});
   fs::path before = fs::current_path();
   fs::current_path(Local(install));
   platform.removal.leaveTo = folder.Path();
@@ -365,4 +394,172 @@ TEST_F(UninstallFlowTest, UpgradeFromTheInstallFolderKeepsTestingThere)
   ASSERT_EQ(1u, platform.messages.size()) << "no question in stage 2";
   EXPECT_EQ(EndOkFlags, platform.messages[0].flags);
   EXPECT_EQ(L"Dunmere 2 was removed.", platform.messages[0].text) << "the new installation goes into the folder";
+}
+
+namespace
+{
+/// A removal killed part-way: the cut that ends it.
+struct Killed
+{
+};
+} // namespace
+
+TEST_F(UninstallFlowTest, ARemovalCutShortLeavesTheLogOfWhatIsLeftAndTheNextOneFinishesIt)
+{
+  const std::wstring name = L"UnInstallTests Resume";
+  const std::wstring entryKey = std::wstring(AddRemoveProgramsKeys) + name;
+  ScratchKeys keys{{{HkeyLocalMachine, entryKey}}};
+  const std::wstring data = install + L"\\data";
+  const std::vector<std::wstring> files = {data + L"\\a.pak", data + L"\\b.pak", data + L"\\c.pak"};
+  // As the setup program writes it; the removal runs from its temporary copy.
+  const std::vector<std::wstring> entries = {L"D:" + install, L"D:" + data, L"F:" + files[0], L"F:" + files[1],
+    L"F:" + files[2], L"F:" + install + L"\\UnInstall.csv", L"F:" + program, L"K:" + entryKey, L"F:" + log};
+  std::wstring copy = temp + L"\\STP1.tmp";
+  platform.moduleFileName = copy;
+  // Six lines are replayed before the entry and the log: the data folder, three files, the
+  // program and its stringtable.
+  for (int killedAfter : {0, 1, 3, 6})
+  {
+    SCOPED_TRACE(killedAfter);
+    MakeFolder(data);
+    for (const std::wstring &file : files) WriteFile(file);
+    WriteFile(program, "program");
+    WriteFile(install + L"\\UnInstall.csv", Table);
+    Registry().CreateKey(HkeyLocalMachine, entryKey.c_str());
+    WriteLog(log, name.c_str(), entries);
+    WriteFile(copy, "program");
+    int cuts = 0;
+    platform.cutHook = [&] {
+      if (++cuts == killedAfter) throw Killed();
+    };
+    platform.messages.clear();
+    if (killedAfter > 0)
+    {
+      EXPECT_EQ(ExitFailed, Run({L"#@#" + log}));
+      ASSERT_TRUE(Exists(log)) << "the log of what is left stays";
+      EXPECT_TRUE(KeyExists(HkeyLocalMachine, entryKey)) << "and so does the entry that starts the removal";
+      UninstallLogFile left;
+      ASSERT_TRUE(ReadUninstallLogFile(platform, platform.FullPath(log.c_str()), left));
+      EXPECT_FALSE(left.damage.Any());
+      EXPECT_EQ(entries.size() - static_cast<size_t>(killedAfter), left.entries.size()) << "each done line went";
+      EXPECT_EQ(killedAfter < 5, Exists(files[0])) << "the newest lines go first";
+    }
+    platform.cutHook = nullptr;
+    platform.messages.clear();
+    WriteFile(copy, "program");
+    EXPECT_EQ(ExitSucceeded, Run({L"#@#" + log}));
+    ASSERT_EQ(1u, platform.messages.size());
+    EXPECT_EQ(name + L" was removed.", platform.messages[0].text);
+    EXPECT_FALSE(Exists(install)) << "the folder went after its log";
+    EXPECT_FALSE(KeyExists(HkeyLocalMachine, entryKey));
+    EXPECT_FALSE(Exists(log + L".new"));
+  }
+}
+
+TEST_F(UninstallFlowTest, ADamagedLogIsReportedNeverCalledASuccess)
+{
+  const std::wstring game = install + L"\\game.exe";
+  const std::wstring stringtable = install + L"\\UnInstall.csv";
+  // The game and the uninstall program's own files, as the sample installs them.
+  const std::string name = "Dunmere 2\r\n", ownLine = "F:" + Utf8(log) + "\r\n",
+                    gameLine = "F:" + Utf8(game) + "\r\nF:" + Utf8(program) + "\r\nF:" + Utf8(stringtable) + "\r\n";
+  // "@" stands for the log's path as the stage names it: the first one as it finds it beside
+  // itself, the second one made full.
+  const std::wstring damaged = L"Dunmere 2 was removed as far as its uninstall log names it, but the log was damaged (@): "
+                               L"parts of Dunmere 2 that it no longer names may still be there.";
+  const std::wstring untrusted = L"The uninstall log @ is damaged: nothing in it can be trusted, so nothing of ";
+  auto filled = [](std::wstring text, const std::wstring &path) {
+    size_t at = text.find(L'@');
+    return at == std::wstring::npos ? text : text.replace(at, 1, path);
+  };
+  struct Case
+  {
+    const char *name;
+    std::string bytes;
+    int exitCode;
+    std::wstring text; ///< the last box, or how it begins
+    bool gameRemoved;
+  } cases[] = {
+    {"emptied", "", ExitRefused, untrusted + L"Unknown Application was removed.", false},
+    {"zero-filled", std::string(600, '\0'), ExitRefused, untrusted + L"Unknown Application was removed.", false},
+    {"zero-filled after its name", name + std::string(600, '\0'), ExitRefused, untrusted + L"Dunmere 2 was removed.", false},
+    {"its name alone", name, ExitRefused, untrusted + L"Dunmere 2 was removed.", false},
+    {"a last line cut short", name + gameLine + ownLine + "F:C:\\Ga", ExitFailed, damaged, true},
+    {"NUL bytes in a line", name + gameLine + std::string("F:\0\0\0\r\n", 7) + ownLine, ExitFailed, damaged, true},
+    {"its last lines lost", name + gameLine, ExitFailed, damaged, true},
+    {"sound", name + gameLine + ownLine, ExitSucceeded, L"Dunmere 2 was removed.", true},
+  };
+  std::wstring copy = temp + L"\\STP1.tmp";
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    for (bool stageOne : {true, false})
+    {
+      WriteFile(game);
+      WriteFile(program, "program");
+      WriteFile(stringtable, Table);
+      WriteFile(log, c.bytes);
+      WriteFile(log + L".new", "a run killed while writing the log");
+      platform.messages.clear();
+      platform.started.clear();
+      platform.answers = {IdYes};
+      platform.moduleFileName = program;
+      int exitCode = Run({});
+      if (c.exitCode == ExitRefused)
+      {
+        EXPECT_EQ(ExitRefused, exitCode);
+        ASSERT_EQ(1u, platform.messages.size()) << "no question";
+        EXPECT_EQ(filled(c.text, log), platform.messages[0].text);
+        EXPECT_EQ(MbOk | MbIconError, platform.messages[0].flags);
+      }
+      else
+        EXPECT_EQ(1u, platform.started.size()) << "what the log names can be removed: stage 1 hands over";
+      if (stageOne && c.exitCode != ExitRefused) continue;
+      // The second stage started directly, as the setup program's upgrade or a tool does.
+      platform.messages.clear();
+      WriteFile(copy, "program");
+      platform.moduleFileName = copy;
+      EXPECT_EQ(c.exitCode, Run({L"#@#" + log}));
+      ASSERT_EQ(1u, platform.messages.size());
+      EXPECT_EQ(filled(c.text, platform.FullPath(log.c_str()).Str()), platform.messages[0].text);
+      EXPECT_EQ(c.gameRemoved, !Exists(game));
+      EXPECT_EQ(c.exitCode == ExitRefused, Exists(log)) << "a log that was replayed goes";
+      EXPECT_EQ(c.exitCode == ExitRefused, Exists(log + L".new")) << "and its .new file with it";
+    }
+  }
+}
+
+TEST_F(UninstallFlowTest, WhileAnotherProgramChangesTheGameNothingIsTouched)
+{
+  WriteFile(install + L"\\game.exe");
+  struct
+  {
+    GameLockHolder holder;
+    std::wstring text;
+  } cases[] = {
+    {GameLockHolder::Setup, L"The setup program of Dunmere 2 is running. Wait until it has ended, then remove Dunmere 2 again."},
+    {GameLockHolder::Uninstall, L"Dunmere 2 is being removed already."},
+  };
+  for (const auto &c : cases)
+  {
+    WriteLog(log, L"Dunmere 2", {L"D:" + install, L"F:" + install + L"\\game.exe", L"F:" + log});
+    HoldGameLockElsewhere(CStringW(L"Dunmere 2"), c.holder);
+    for (std::vector<std::wstring> args : {std::vector<std::wstring>{}, {L"#@#" + log}})
+    {
+      platform.messages.clear();
+      platform.answers = {IdYes};
+      EXPECT_EQ(ExitBusy, Run(args));
+      ASSERT_EQ(1u, platform.messages.size()) << "no question";
+      EXPECT_EQ(c.text, platform.messages[0].text);
+      EXPECT_TRUE(platform.started.empty());
+      EXPECT_TRUE(Exists(install + L"\\game.exe"));
+      EXPECT_TRUE(Exists(log));
+    }
+  }
+  // The upgrade's removal runs while its setup program holds the lock.
+  HoldGameLockElsewhere(CStringW(L"Dunmere 2"), GameLockHolder::Setup);
+  platform.messages.clear();
+  EXPECT_EQ(ExitSucceeded, Run({L"#@#" + log, L"-upgrade"}));
+  EXPECT_FALSE(Exists(install + L"\\game.exe"));
+  HoldGameLockElsewhere(CStringW(L"Dunmere 2"), GameLockHolder::None);
 }

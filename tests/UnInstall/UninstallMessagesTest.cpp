@@ -65,10 +65,18 @@ TEST_F(UninstallMessagesTest, LookupFillAndMissingKey)
   EXPECT_EQ(CStringW(L"Remove Dunmère Ω from this computer?"), GetUninstallMessage(UninstallQuestionKey, L"Dunmère Ω"));
   EXPECT_EQ(CStringW(L"G: cannot find C:\\x.log."),
     FormatUninstallMessage(UninstallFailNotFoundKey, L"G", L"C:\\x.log", MaxNotFoundLength));
-  CStringW missing = GetUninstallMessage(UninstallEndOkKey, L"G");
-  EXPECT_EQ(CStringW(L"!!! MISSING STRING"), missing);
-  EXPECT_TRUE(IsMissingMessage(missing));
-  EXPECT_FALSE(IsMissingMessage(GetUninstallMessage(UninstallQuestionKey, L"G")));
+  // A key the table lacks gives the built-in English text, never "!!! MISSING STRING".
+  EXPECT_EQ(CStringW(L"G was removed."), GetUninstallMessage(UninstallEndOkKey, L"G"));
+  EXPECT_FALSE(HasUninstallText(UninstallEndOkKey));
+  EXPECT_TRUE(HasUninstallText(UninstallQuestionKey));
+}
+
+TEST_F(UninstallMessagesTest, EveryTextTheProgramShowsIsBuiltIn)
+{
+  for (const char *key : {UninstallAppNameKey, UninstallFailNotFoundKey, UninstallQuestionKey, UninstallEndKey,
+         UninstallEndOkKey, UninstallFailErrorKey, UninstallEndKeptKey, UninstallEndIncompleteKey, UninstallFailDamagedKey,
+         UninstallEndDamagedKey, UninstallBusySetupKey, UninstallBusyRemovalKey})
+    EXPECT_NE(nullptr, BuiltInUninstallText(key)) << key;
 }
 
 TEST_F(UninstallMessagesTest, LimitsCutTheFilledText)

@@ -72,11 +72,10 @@ protected:
   void Replay(const std::vector<std::wstring> &entries, bool upgradeMode = false)
   {
     WriteLog(log, L"Game", entries);
-    CStringW appName;
-    std::vector<std::wstring> lines;
-    ASSERT_TRUE(ReadUninstallLog(platform, log.c_str(), appName, &lines));
+    UninstallLogFile file;
+    ASSERT_TRUE(ReadUninstallLogFile(platform, log.c_str(), file));
     UninstallReplay replay(platform, userDirs, folder.Path().c_str(), upgradeMode);
-    replay.ReplayUninstallLog(lines);
+    replay.ReplayUninstallLog(OrderForRemoval(file.entries, CStringW(log.c_str()), file.appName));
     leftovers.clear();
     for (const CStringW &left : replay.Leftovers()) leftovers.push_back(left.Str());
   }

@@ -4,6 +4,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <stdexcept>
 #include <string>
@@ -59,6 +60,9 @@ public:
   std::string myDocuments;             ///< empty: the shell cannot give the folder
   std::vector<std::wstring> firewallRemoved; ///< programs of RemoveFirewallEntry
   std::string firewallThrows;          ///< not empty: RemoveFirewallEntry throws this text
+  std::vector<std::wstring> replaced;  ///< paths of ReplaceWholeFile, in order
+  bool replaceWorks = true;            ///< ReplaceWholeFile's answer (false: nothing written)
+  std::function<void()> cutHook;       ///< called after each CutFile that worked
 
   IRemovalPlatform &Removal() override { return removal; }
   CStringW ModuleFileName() override { return CStringW(moduleFileName.c_str()); }
@@ -83,6 +87,23 @@ public:
     std::ifstream in(Local(path), std::ios::binary);
     if (!in.is_open() || fs::is_directory(Local(path))) return false;
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+  }
+  bool ReplaceWholeFile(const wchar_t *path, const std::string &bytes) override
+  {
+    replaced.push_back(path);
+    if (!replaceWorks) return false;
+    std::wstring fresh = std::wstring(path) + L".new";
+    WriteFile(fresh, bytes);
+    fs::rename(Local(fresh), Local(path));
+    return true;
+  }
+  bool CutFile(const wchar_t *path, uint64_t size) override
+  {
+    std::error_code error;
+    fs::resize_file(Local(path), size, error);
+    if (error) return false;
+    if (cutHook) cutHook();
     return true;
   }
   bool IsFileReadable(const wchar_t *path) override

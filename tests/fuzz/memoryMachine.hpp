@@ -88,6 +88,16 @@ public:
     bytes = log;
     return true;
   }
+  bool ReplaceWholeFile(const wchar_t *path, const std::string &bytes) override
+  {
+    log = bytes;
+    return true;
+  }
+  bool CutFile(const wchar_t *path, uint64_t size) override
+  {
+    if (size < log.size()) log.resize(static_cast<size_t>(size));
+    return true;
+  }
   bool IsFileReadable(const wchar_t *path) override { return removal.PathExists(path); }
   bool CopyFileOver(const wchar_t *from, const wchar_t *to) override { return false; }
   CStringW TempFolder() override { return CStringW(L"c:\\temp\\"); }

@@ -1,33 +1,63 @@
-// Fuzz target: uninstall logs: read and decoded as the uninstall program reads them, replayed
-// by it (both passes, every line kind) and by the setup program's rollback, over a machine held
-// in memory.
+// Fuzz target: uninstall logs: read, checked and decoded as the uninstall program reads them,
+// rewritten in removal order and replayed by it (every line kind, each done line cut off the
+// log), and replayed by the setup program's rollback, over a machine held in memory. A log
+// rewritten in removal order reads back as the same order, and a log cut after its done lines
+// holds exactly the lines that are left.
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "Setup/Common/uninstallLog.hpp"
 #include "Setup/UnInstall/gameDirs.hpp"
+#include "Setup/UnInstall/removalOrder.hpp"
 #include "Setup/UnInstall/uninstallLogReader.hpp"
 #include "Setup/UnInstall/uninstallReplay.hpp"
 #include "tests/fuzz/fuzzSupport.hpp"
 #include "tests/fuzz/memoryMachine.hpp"
 
+namespace
+{
+const wchar_t LogPath[] = L"c:\\game\\uninstall.log";
+
+/// The order of the log that `platform` holds now.
+RemovalOrder ReadOrder(MemoryUninstallPlatform &platform, UninstallLogFile &file)
+{
+  if (!ReadUninstallLogFile(platform, LogPath, file)) std::abort();
+  return OrderForRemoval(file.entries, CStringW(LogPath), file.appName);
+}
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
   InstallQuietFrame();
   if (size > FuzzMaxInput) return 0;
-  std::vector<std::wstring> newestFirst;
+  std::vector<std::wstring> entries;
   for (bool upgrade : {false, true})
   {
     MemoryUninstallPlatform platform;
     platform.log.assign(reinterpret_cast<const char *>(data), size);
-    CStringW appName;
-    newestFirst.clear();
-    if (!ReadUninstallLog(platform, L"c:\\game\\uninstall.log", appName, &newestFirst)) return 0;
+    UninstallLogFile file;
+    RemovalOrder order = ReadOrder(platform, file);
+    entries = file.entries;
+    if (file.damage.noName) continue;
+    std::vector<uint64_t> restStarts;
+    platform.log = RemovalLogBytes(file.nameLine, order, restStarts);
+    UninstallLogFile again;
+    RemovalOrder reread = ReadOrder(platform, again);
+    // Only a line that grew past the longest line on its way through UTF-16 (bytes that are no
+    // UTF-8 come back as U+FFFD) may read back otherwise.
+    bool same = reread.rest == order.rest && reread.ownFiles == order.ownFiles && reread.entry == order.entry;
+    if (!same && again.damage.droppedLines == 0) std::abort();
     UserDirsInfo userDirs(platform);
     UninstallReplay replay(platform, userDirs, CStringW(L"c:\\game"), upgrade);
-    replay.ReplayUninstallLog(newestFirst);
+    replay.ReplayUninstallLog(order, [&](size_t i) {
+      platform.CutFile(LogPath, restStarts[i]);
+      // What a removal killed now leaves for the next one: the lines not done yet.
+      if (i == order.rest.size() / 2 && ReadOrder(platform, again).rest.size() != i && again.damage.droppedLines == 0)
+        std::abort();
+    });
   }
   MemoryRemovalPlatform rollback;
-  for (const std::wstring &line : newestFirst) ProcessUninstallLine(rollback, line.c_str());
+  for (auto line = entries.rbegin(); line != entries.rend(); ++line) ProcessUninstallLine(rollback, line->c_str());
   return 0;
 }

@@ -58,6 +58,7 @@ enum SetupResult
   ResultError = 3,
   ResultErrorIgnored = 4,
   ResultDirectXError = -2,
+  ResultBusy = -3, ///< another program holds the game's lock: nothing was done, nothing is undone
 };
 
 /// A started process (PROCESS_INFORMATION) in portable code.

@@ -17,8 +17,6 @@
 
 namespace
 {
-/// Parent key of the Add/Remove Programs entries, under HKEY_LOCAL_MACHINE.
-const wchar_t UninstallKeys[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 /// Values of an Add/Remove Programs entry, and of an application key.
 const wchar_t UninstallStringValue[] = L"UninstallString";
 const wchar_t DisplayNameValue[] = L"DisplayName";
@@ -75,7 +73,7 @@ public:
     for (int i = 0; i < _setup._logs.GetSize(); ++i)
     {
       const CSetupLogFileItem &log = *_setup._logs[i];
-      CStringW key = UninstallKeys + log._keyName;
+      CStringW key = AddRemoveProgramsKeys + log._keyName;
       // Every key is recorded before it is made and taken back when it could not be: a run
       // killed in between leaves a log that names the key.
       std::vector<CStringW> recorded;

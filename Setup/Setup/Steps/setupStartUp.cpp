@@ -74,6 +74,7 @@ int SetupExitCode(int result, bool warned)
   case ResultOK: return warned ? ExitWarnings : ExitSucceeded;
   case ResultDirectXError: return ExitWarnings;
   case ResultCancelled: return ExitCancelled;
+  case ResultBusy: return ExitBusy;
   default: return ExitFailed;
   }
 }

@@ -41,6 +41,8 @@ void CleanUp(CSetupObject &setup)
 
 int RunResultStep(CSetupObject &setup)
 {
+  // Another program of the game runs: the temporary folder and the logs are its own.
+  if (setup._result == ResultBusy) return StepDone;
   const wchar_t *failure = nullptr;
   switch (setup._result)
   {

@@ -1,0 +1,45 @@
+// The order in which a removal takes a log's lines, and the log rewritten in that order.
+#include "Setup/UnInstall/removalOrder.hpp"
+
+#include "Setup/Common/uninstallLog.hpp"
+#include "Setup/Common/windowsValues.hpp"
+#include "Setup/WinApp/pathText.hpp"
+
+RemovalOrder OrderForRemoval(const std::vector<std::wstring> &entries, const CStringW &logPath, const CStringW &appName)
+{
+  RemovalOrder order;
+  CStringW entryKey = CStringW(AddRemoveProgramsKeys) + appName;
+  for (const std::wstring &text : entries)
+  {
+    if (text.empty()) continue;
+    UninstallLine line;
+    bool parsed = ParseUninstallLine(text.c_str(), line);
+    CStringW payload(parsed ? line.payload.c_str() : L"");
+    if (parsed && line.kind == LogKindProfile)
+      order.profile.push_back(text);
+    else if (parsed && !logPath.IsEmpty() && line.kind == LogKindFolder && IsPathBelow(logPath, payload))
+      order.holding.push_back(text);
+    else if (parsed && !logPath.IsEmpty() && line.kind == LogKindFile && SamePath(payload, logPath))
+      order.ownFiles.push_back(text);
+    else if (parsed && !logPath.IsEmpty() && line.kind == LogKindMachineKey && payload.CompareNoCase(entryKey) == 0)
+      order.entry.push_back(text);
+    else
+      order.rest.push_back(text);
+  }
+  return order;
+}
+
+std::string RemovalLogBytes(const std::string &nameLine, const RemovalOrder &order, std::vector<uint64_t> &restStarts)
+{
+  std::string bytes = nameLine + LogLineEnd;
+  for (const std::vector<std::wstring> *group : {&order.profile, &order.holding, &order.ownFiles, &order.entry})
+    for (const std::wstring &line : *group) AppendUtf8Line(bytes, line.c_str());
+  restStarts.clear();
+  restStarts.reserve(order.rest.size());
+  for (const std::wstring &line : order.rest)
+  {
+    restStarts.push_back(bytes.size());
+    AppendUtf8Line(bytes, line.c_str());
+  }
+  return bytes;
+}

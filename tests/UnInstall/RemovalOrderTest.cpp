@@ -1,0 +1,73 @@
+// Tests of the order in which a removal takes a log's lines, and of the log rewritten in it.
+#include "Setup/UnInstall/removalOrder.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Setup/Common/uninstallLog.hpp"
+#include "Setup/Common/windowsValues.hpp"
+
+namespace
+{
+using Lines = std::vector<std::wstring>;
+
+const CStringW LogPath = L"C:\\Games\\Dunmere\\UnInstall.log";
+const std::wstring Entry = std::wstring(L"K:") + AddRemoveProgramsKeys + L"Dunmere";
+} // namespace
+
+TEST(RemovalOrderTest, TheLogTheFoldersThatHoldItAndItsEntryGoLast)
+{
+  struct Case
+  {
+    const char *name;
+    Lines entries;
+    Lines profile, holding, ownFiles, entry, rest;
+  } cases[] = {
+    {"as the setup program writes it",
+      {L"D:C:\\Games", L"D:C:\\Games\\Dunmere", L"D:C:\\Games\\Dunmere\\Data", L"F:C:\\Games\\Dunmere\\Data\\a.pak",
+        L"K:Software\\Dunmere", Entry, L"P:P:profile.cfg", L"F:C:\\Games\\Dunmere\\UnInstall.log"},
+      {L"P:P:profile.cfg"}, {L"D:C:\\Games", L"D:C:\\Games\\Dunmere"}, {L"F:C:\\Games\\Dunmere\\UnInstall.log"}, {Entry},
+      {L"D:C:\\Games\\Dunmere\\Data", L"F:C:\\Games\\Dunmere\\Data\\a.pak", L"K:Software\\Dunmere"}},
+    {"paths and keys in any letter case, either separator",
+      {L"d:c:/games/DUNMERE/", L"f:c:/GAMES/dunmere/uninstall.LOG", L"k:SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\"
+        L"Uninstall\\dunmere"},
+      {}, {L"d:c:/games/DUNMERE/"}, {L"f:c:/GAMES/dunmere/uninstall.LOG"},
+      {L"k:SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\dunmere"}, {}},
+    {"names that only begin alike stay in their place",
+      {L"D:C:\\Games\\Dunmere 2", L"F:C:\\Games\\Dunmere\\UnInstall.log.new", Entry + L" 2", L"F:C:\\Games\\Dunmere\\UnInstall.lo"},
+      {}, {}, {}, {}, {L"D:C:\\Games\\Dunmere 2", L"F:C:\\Games\\Dunmere\\UnInstall.log.new", Entry + L" 2",
+        L"F:C:\\Games\\Dunmere\\UnInstall.lo"}},
+    {"empty and malformed lines: malformed ones stay, empty ones go", {L"", L"x", L"F:"}, {}, {}, {}, {}, {L"x", L"F:"}},
+  };
+  for (const Case &c : cases)
+  {
+    RemovalOrder order = OrderForRemoval(c.entries, LogPath, CStringW(L"Dunmere"));
+    EXPECT_EQ(c.profile, order.profile) << c.name;
+    EXPECT_EQ(c.holding, order.holding) << c.name;
+    EXPECT_EQ(c.ownFiles, order.ownFiles) << c.name;
+    EXPECT_EQ(c.entry, order.entry) << c.name;
+    EXPECT_EQ(c.rest, order.rest) << c.name;
+  }
+  RemovalOrder none = OrderForRemoval({L"F:C:\\Games\\Dunmere\\UnInstall.log", Entry}, CStringW(), CStringW(L"Dunmere"));
+  EXPECT_EQ(2u, none.rest.size()) << "without a log path nothing waits";
+}
+
+TEST(RemovalOrderTest, CuttingTheRewrittenLogAtALineLeavesTheLinesBeforeIt)
+{
+  RemovalOrder order = OrderForRemoval({L"D:C:\\Games\\Dunmere", L"F:C:\\Games\\Dunmere\\\u00E9.pak", L"P:M:x",
+    L"F:C:\\Games\\Dunmere\\b.pak", L"F:C:\\Games\\Dunmere\\UnInstall.log"}, LogPath, CStringW(L"Dunmere"));
+  std::vector<uint64_t> starts;
+  std::string bytes = RemovalLogBytes("Dunmere", order, starts);
+  EXPECT_EQ("Dunmere\r\nP:M:x\r\nD:C:\\Games\\Dunmere\r\nF:C:\\Games\\Dunmere\\UnInstall.log\r\n"
+            "F:C:\\Games\\Dunmere\\\xC3\xA9.pak\r\nF:C:\\Games\\Dunmere\\b.pak\r\n",
+    bytes);
+  ASSERT_EQ(2u, starts.size());
+  for (size_t i = 0; i < starts.size(); ++i)
+  {
+    UninstallLogText cut = SplitUninstallLog(bytes.data(), static_cast<size_t>(starts[i]));
+    EXPECT_FALSE(cut.cutLine) << i;
+    EXPECT_EQ(3 + i, cut.entries.size()) << "the P line, the folder and the log stay with the lines before " << i;
+  }
+}
