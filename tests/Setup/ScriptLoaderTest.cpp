@@ -1,5 +1,5 @@
 // Tests of loading the installation script: signature check with the built-in key, lines and
-// fields. The scripts are signed by the signscript tool with the build's script key, or with
+// fields, and the game's lock that the preparation takes once the script is read. The scripts are signed by the signscript tool with the build's script key, or with
 // another key made for these tests (both by openssl at build time).
 #include <gtest/gtest.h>
 
@@ -12,7 +12,11 @@
 #include "El/Stringtable/stringtable.hpp"
 #include "El/Stringtable/stringtableLoad.hpp"
 #include "El/QStream/serializeBin.hpp"
+#include "Setup/Common/exitCodes.hpp"
+#include "Setup/Common/gameLockTesting.hpp"
 #include "Setup/Setup/Script/scriptSignature.hpp"
+#include "Setup/Setup/Steps/setupStartUp.hpp"
+#include "Setup/Setup/Steps/setupStepParts.hpp"
 #include "tests/Setup/scriptTestSupport.hpp"
 
 namespace
@@ -172,4 +176,41 @@ TEST_F(ScriptLoaderTest, VerifyScriptSignature)
   EXPECT_EQ(ScriptSignatureBad, VerifyScriptSignature(Script.data(), static_cast<int>(Script.size()) - 1, record));
   record.key.blob.Clear();
   EXPECT_EQ(ScriptSignatureNoKey, VerifyScriptSignature(Script.data(), static_cast<int>(Script.size()), record));
+}
+
+TEST_F(ScriptLoaderTest, WhileAnotherProgramChangesTheGameTheSetupProgramTouchesNothing)
+{
+  WriteFile("loader.csv", "LANGUAGE,English\nSETUP_STR_BUSY_SETUP,\"Setup of %0 runs.\"\n"
+                          "SETUP_STR_BUSY_REMOVAL,\"%0 is being removed.\"\n");
+  ClearStringtables();
+  ASSERT_TRUE(LoadStringtable("global", "loader.csv", 0.0f, true, nullptr));
+  WriteSignedScript("A:Dunmere\r\nL:1000\r\nU:D:UnInstall.exe:Dunmere Key:Dunmere\r\n");
+  platform.currentFolder = L".";
+  struct
+  {
+    GameLockHolder holder;
+    const wchar_t *text;
+  } cases[] = {{GameLockHolder::Setup, L"Setup of Dunmere runs."}, {GameLockHolder::Uninstall, L"Dunmere is being removed."}};
+  for (const auto &c : cases)
+  {
+    FakeSetupPlatform fake;
+    fake.currentFolder = L".";
+    CSetupObject object(fake);
+    HoldGameLockElsewhere(CStringW(L"DUNMERE KEY"), c.holder);
+    EXPECT_FALSE(object.Prepare());
+    ASSERT_EQ(1u, fake.boxes.size());
+    EXPECT_EQ(CStringW(c.text), fake.boxes[0].text);
+    EXPECT_EQ(ResultBusy, object._result);
+    EXPECT_EQ(StepDone, RunResultStep(object)) << "no rollback, no clean-up: the other program's files";
+    EXPECT_EQ(1u, fake.boxes.size());
+    EXPECT_EQ(ExitBusy, SetupExitCode(object._result, false));
+    HoldGameLockElsewhere(CStringW(L"Dunmere Key"), GameLockHolder::None);
+  }
+  // Free again: this one takes the lock and goes on.
+  FakeSetupPlatform fake;
+  fake.currentFolder = L".";
+  CSetupObject object(fake);
+  EXPECT_TRUE(object.Prepare());
+  EXPECT_TRUE(fake.boxes.empty());
+  ReleaseGameLocks();
 }

@@ -122,10 +122,12 @@ TEST_F(UninstallLogJournalTest, AWithdrawnLineLeavesTheFinishedLog)
 
 TEST_F(UninstallLogJournalTest, TheNextRunKeepsTheLinesOfALogThatWasCutShort)
 {
-  // A run killed while it wrote its log: the last line has no end.
+  // A run killed while it wrote its log: the last line has no end, and a line that the crash
+  // filled with NUL bytes is no line of a log (written as text it would become another one).
   MakeFolder(L"install\\Game");
   WriteFile(L"install\\Game\\UnInstall.log", "Game\r\n" + Line('F', L"install\\Game\\UnInstall.log") +
-    Line('D', L"install") + Line('D', L"install\\Game") + Line('F', L"install\\Game\\old.txt") +
+    Line('D', L"install") + std::string("F:old\0\0\0\r\n", 10) + Line('D', L"install\\Game") +
+    Line('F', L"install\\Game\\old.txt") +
     "K:Software\\Game\r\n" + Line('F', L"install\\Game\\a.txt") + "C:.sgs");
 
   setup.ReadEarlierLogs();
@@ -133,7 +135,7 @@ TEST_F(UninstallLogJournalTest, TheNextRunKeepsTheLinesOfALogThatWasCutShort)
   std::string earlier = Line('D', L"install") + Line('D', L"install\\Game") + Line('F', L"install\\Game\\old.txt") +
     "K:Software\\Game\r\n" + Line('F', L"install\\Game\\a.txt");
   EXPECT_EQ(Log(), "Game\r\n" + earlier + Line('F', L"install\\Game\\UnInstall.log"))
-    << "the earlier lines are on the disc before this run changes anything; the cut one is gone";
+    << "the earlier lines are on the disc before this run changes anything; the cut and the NUL ones are gone";
 
   // This run makes a.txt again and ends: its own lines follow what it did not make again.
   setup.AddLogEntry(L"UnInstall.log", LogKindFile, Path(L"install\\Game\\a.txt"));

@@ -61,6 +61,36 @@ TEST(UninstallLogTest, SplittingAFile)
   }
 }
 
+TEST(UninstallLogTest, DamageFoundWhileSplitting)
+{
+  const std::string longest = "F:" + std::string(MaxLogLineBytes - 2, 'a');
+  struct Case
+  {
+    const char *name;
+    std::string bytes;
+    bool nameDamaged, cutLine;
+    size_t dropped;
+    std::vector<std::string> entries;
+  } cases[] = {
+    {"whole", "Game\r\nF:x\r\n", false, false, 0, {"F:x"}},
+    {"a cut last line", "Game\r\nF:x\r\nF:y", false, true, 0, {"F:x"}},
+    {"NUL bytes in a line: that line goes", std::string("Game\r\nF:x\r\nF:\0y\r\nF:z\r\n", 22), false, false, 1, {"F:x", "F:z"}},
+    {"zero-filled after the name", "Game\r\n" + std::string(40, '\0'), false, true, 0, {}},
+    {"zero-filled lines", "Game\r\n" + std::string(8, '\0') + "\r\n" + std::string(8, '\0') + "\r\n", false, false, 2, {}},
+    {"a name with a NUL byte", std::string("Ga\0me\r\nF:x\r\n", 12), true, false, 0, {"F:x"}},
+    {"the longest line is kept", "Game\r\n" + longest + "\r\n", false, false, 0, {longest}},
+    {"one byte more is damage", "Game\r\n" + longest + "a\r\nF:x\r\n", false, false, 1, {"F:x"}},
+  };
+  for (const Case &c : cases)
+  {
+    UninstallLogText log = SplitUninstallLog(c.bytes.data(), c.bytes.size());
+    EXPECT_EQ(c.nameDamaged, log.nameDamaged) << c.name;
+    EXPECT_EQ(c.cutLine, log.cutLine) << c.name;
+    EXPECT_EQ(c.dropped, log.droppedLines) << c.name;
+    EXPECT_EQ(c.entries, log.entries) << c.name;
+  }
+}
+
 TEST(UninstallLogTest, ParsingALine)
 {
   struct Case
