@@ -4,8 +4,10 @@
 // "GameuxInstallHelper.fail" exists, and as the real library when the definition file or the
 // install folder does not open by the ANSI path it was given. "GameuxInstallHelper.sleep" holds
 // the milliseconds that AddToGameExplorerA takes first; with "GameuxInstallHelper.kill" it
-// ends the program that loaded it in the middle of the registration (exit code 255). These
-// files lie in the records folder: the one the environment variable STANDIN_RECORDS names,
+// ends the program that loaded it in the middle of the registration (exit code 255), and with
+// "GameuxInstallHelper.removekill" RemoveFromGameExplorer ends it in the middle of a removal,
+// once (the file goes first), as a crash or the task manager would. These files lie in the
+// records folder: the one the environment variable STANDIN_RECORDS names,
 // else the library's own.
 #include <windows.h>
 
@@ -64,6 +66,7 @@ extern "C" __declspec(dllexport) HRESULT WINAPI CreateTaskA(int scope, GUID *gui
 extern "C" __declspec(dllexport) HRESULT WINAPI RemoveFromGameExplorer(GUID *guid)
 {
   Record("RemoveFromGameExplorer", guid, "");
+  if (DeleteFileW((StandInFolder() + L"GameuxInstallHelper.removekill").c_str())) TerminateProcess(GetCurrentProcess(), 255);
   return S_OK;
 }
 

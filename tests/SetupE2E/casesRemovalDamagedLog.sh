@@ -1,0 +1,99 @@
+# shellcheck shell=bash
+# Cases of an installed sample game whose uninstall log a crash damaged (emptied, zero-filled,
+# a line filled with NUL bytes, its end cut off) or left a stale UnInstall.log.new beside: the
+# removal through Add/Remove Programs, and its second stage started directly, say what they found
+# with the code and box of the README's table, and remove nothing that the installation did not
+# make (helpers in casesRoundTrip.sh, casesIntegration.sh and casesRemovalInterrupted.sh).
+
+# damaged_install NAME: the sample installed into C:\Games\Sample Game; its log kept as
+# installed.log, and the uninstall program and its stringtable copied into stage2/ (outside the
+# prefix) for the second stage started directly.
+damaged_install() {
+  new_case "$1"
+  roundtrip_prepare
+  integration_package "$GAMES_DIR/Sample Game" || { roundtrip_forget; return 1; }
+  with_records install_package
+  expect_exit 0
+  [ -f "$INSTALL_DIR/UnInstall.log" ] || { fail "no UnInstall.log"; roundtrip_forget; return 1; }
+  cp "$INSTALL_DIR/UnInstall.log" installed.log
+  mkdir -p stage2
+  cp "$INSTALL_DIR/UnInstall.exe" "$INSTALL_DIR/UnInstall.csv" stage2/
+  mv transcript.txt install-transcript.txt
+}
+
+# second_stage: the uninstall program's second stage on the installed log, started directly.
+second_stage() { with_records drive -- "$CASE_DIR/stage2/UnInstall.exe" "#@#$INSTALL\\UnInstall.log"; }
+
+# expect_untouched: every file the installation made is still there.
+expect_untouched() {
+  local line path
+  while IFS= read -r line; do
+    case $line in F:C:\\*) path=$WINEPREFIX_DIR/drive_c/${line#F:C:\\}; [ -e "${path//\\//}" ] || fail "removed: $line" ;; esac
+  done < <(tr -d '\r' <installed.log)
+}
+
+# The log emptied, then zero-filled (what a crash leaves of a file whose size was written
+# before its bytes): nothing in it can be trusted. Add/Remove Programs and the second stage
+# say so and end with 3, the game untouched; with the log put back, the game removes cleanly.
+case_removal_log_emptied_or_zero_filled() {
+  damaged_install removal_log_emptied_or_zero_filled || return
+  local damage untrusted
+  untrusted="text \"The uninstall log $(regex "$INSTALL")\\\\\\\\UnInstall\\.log is damaged: nothing in it can be trusted"
+  for damage in empty zero; do
+    if [ $damage = empty ]; then : >"$INSTALL_DIR/UnInstall.log"; else head -c 4096 /dev/zero >"$INSTALL_DIR/UnInstall.log"; fi
+    with_records drive --any -- 'C:\windows\system32\uninstaller.exe' --remove "$PRODUCT"
+    expect_line "^$untrusted"
+    expect_no_line 'Remove .* and all of its components'
+    mv transcript.txt arp-$damage-transcript.txt
+    second_stage
+    expect_exit 3
+    expect_line "^$untrusted"
+    expect_untouched
+  done
+  cp installed.log "$INSTALL_DIR/UnInstall.log"
+  remove_through_arp
+  expect_round_trip_clean
+  roundtrip_forget
+}
+
+# The log's end cut off by a crash, a stale UnInstall.log.new beside it: Add/Remove Programs
+# removes what the log still names, its last box says the log was damaged, and the .new file
+# goes with the log (the lost last line was the log's own).
+case_removal_log_cut_short() {
+  damaged_install removal_log_cut_short || return
+  head -c -7 installed.log >"$INSTALL_DIR/UnInstall.log"
+  printf 'Sample Game\r\nF:C:\\Games\\Sample Game\\Game.exe\r\n' >"$INSTALL_DIR/UnInstall.log.new"
+  remove_through_arp "text \"$PRODUCT was removed as far as its uninstall log names it, but the log was damaged\
+ (${INSTALL//\\/\\\\}\\\\UnInstall.log): parts of $PRODUCT that it no longer names may still be there.\""
+  expect_round_trip_clean
+  roundtrip_forget
+}
+
+# A line in the middle filled with NUL bytes, and the last line (the log's own) lost at a line
+# end: the second stage removes what the log still names, the log itself included, ends with 1
+# and says the log was damaged; only what the lost line named stays (readme.txt, and with it the
+# install folder).
+case_removal_log_with_nul_bytes() {
+  damaged_install removal_log_with_nul_bytes || return
+  local readme="F:$INSTALL\\readme.txt"
+  grep -qF "$readme" installed.log || { fail "no line of readme.txt"; roundtrip_forget; return; }
+  python3 - "$readme" installed.log "$INSTALL_DIR/UnInstall.log" <<'PY'
+import sys
+line, source, target = sys.argv[1].encode(), sys.argv[2], sys.argv[3]
+data = open(source, 'rb').read()
+data = data.replace(line, b'\0' * len(line), 1)
+# The last line is lost as a crash loses it: at a line end.
+data = b''.join(data.splitlines(keepends=True)[:-1])
+open(target, 'wb').write(data)
+PY
+  second_stage
+  expect_exit 1
+  expect_line "^text \"$PRODUCT was removed as far as its uninstall log names it, but the log was damaged"
+  expect_file "$INSTALL_DIR/readme.txt"
+  expect_no_file "$INSTALL_DIR/Game.exe"
+  expect_no_file "$INSTALL_DIR/UnInstall.log"
+  ! reg_query "$ARP_KEY" query.txt || fail "the Add/Remove Programs entry, which the log still names, is left"
+  rm -rf "$INSTALL_DIR"
+  expect_round_trip_clean
+  roundtrip_forget
+}
