@@ -5,10 +5,21 @@
 #include "Setup/Common/windowsValues.hpp"
 #include "Setup/WinApp/pathText.hpp"
 
+namespace
+{
+/// `path` without the extension of its last part.
+CStringW WithoutExtension(const CStringW &path)
+{
+  int dot = path.ReverseFind(L'.');
+  return dot > LastPathSeparator(path) ? path.Left(dot) : path;
+}
+} // namespace
+
 RemovalOrder OrderForRemoval(const std::vector<std::wstring> &entries, const CStringW &logPath, const CStringW &appName)
 {
   RemovalOrder order;
   CStringW entryKey = CStringW(AddRemoveProgramsKeys) + appName;
+  CStringW ownName = WithoutExtension(logPath);
   for (const std::wstring &text : entries)
   {
     if (text.empty()) continue;
@@ -19,7 +30,7 @@ RemovalOrder OrderForRemoval(const std::vector<std::wstring> &entries, const CSt
       order.profile.push_back(text);
     else if (parsed && !logPath.IsEmpty() && line.kind == LogKindFolder && IsPathBelow(logPath, payload))
       order.holding.push_back(text);
-    else if (parsed && !logPath.IsEmpty() && line.kind == LogKindFile && SamePath(payload, logPath))
+    else if (parsed && !logPath.IsEmpty() && line.kind == LogKindFile && SamePath(WithoutExtension(payload), ownName))
       order.ownFiles.push_back(text);
     else if (parsed && !logPath.IsEmpty() && line.kind == LogKindMachineKey && payload.CompareNoCase(entryKey) == 0)
       order.entry.push_back(text);

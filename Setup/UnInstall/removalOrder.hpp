@@ -2,14 +2,15 @@
 // what is done can be cut off its end as the removal goes.
 //
 // A removal killed part-way (a crash, the task manager, a power cut) must leave a log that the
-// next removal starts from, and an Add/Remove Programs entry that starts it. So the log's own
-// file, the folders that hold it and the entry go last, and before the replay the log is
+// next removal starts from, and an Add/Remove Programs entry and a program that start it. So the
+// log's own files (the log, and the uninstall program and its stringtable, which are named like
+// it), the folders that hold them and the entry go last, and before the replay the log is
 // rewritten in the order below; the replay then takes `rest` from the end of the file, newest
 // line first, and cuts each line off the file once it is done:
 //   line 1: the name, as written;
 //   the P lines (read before anything is removed, removed with the log);
 //   the D lines of the folders that hold the log;
-//   the F lines of the log itself;
+//   the F lines of the log's own files;
 //   the K lines of the Add/Remove Programs entry named after the log;
 //   every other line, in the order written.
 // A line done again after a kill (done, then killed before it was cut off) finds nothing left
@@ -27,14 +28,15 @@ struct RemovalOrder
 {
   std::vector<std::wstring> profile;  ///< P lines
   std::vector<std::wstring> holding;  ///< D lines of the folders that hold the log
-  std::vector<std::wstring> ownFiles; ///< F lines that name the log itself
+  std::vector<std::wstring> ownFiles; ///< F lines of the log and of the files named like it
   std::vector<std::wstring> entry;    ///< K lines of the Add/Remove Programs entry named after the log
   std::vector<std::wstring> rest;     ///< every other entry (empty lines left out)
 };
 
 /// Sorts `entries` (file order) of the log at `logPath` (full), whose first line names
-/// `appName`. Paths compare as SamePath does; the entry's key is AddRemoveProgramsKeys and the
-/// name. An empty `logPath` defers nothing.
+/// `appName`. The log's own files are the ones of its folder and name with any extension
+/// (UnInstall.log, UnInstall.exe, UnInstall.csv). Paths compare as SamePath does; the entry's
+/// key is AddRemoveProgramsKeys and the name. An empty `logPath` defers nothing.
 RemovalOrder OrderForRemoval(const std::vector<std::wstring> &entries, const CStringW &logPath, const CStringW &appName);
 
 /// The bytes of the log rewritten in removal order (see the top of this file) with the name

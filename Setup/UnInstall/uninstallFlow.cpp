@@ -230,7 +230,7 @@ int RunUninstall(UninstallProgram &program)
 
   RemovalOrder order = OrderForRemoval(file.entries, logPath, program._appName);
   // A log that lost its end still goes when its lines are done.
-  if (order.ownFiles.empty()) order.ownFiles.push_back(MakeUninstallLine(LogKindFile, logPath));
+  if (file.damage.noOwnLine) order.ownFiles.push_back(MakeUninstallLine(LogKindFile, logPath));
   // Written in the order of the removal, each line is cut off the log once it is done: a
   // removal cut short leaves a log of what is still there, which the next one starts from.
   std::vector<uint64_t> restStarts;

@@ -2,6 +2,7 @@
 #include "Setup/UnInstall/uninstallMessages.hpp"
 
 #include <cstring>
+#include <string>
 
 #include "El/Stringtable/stringtable.hpp"
 #include "Setup/Common/textConvert.hpp"
@@ -36,9 +37,8 @@ const struct
 /// The stringtable text of `key` as a wide text, or the built-in one when no table holds it.
 CStringW LookUp(const char *key)
 {
-  RString text = LocalizeString(key);
   const char *builtIn = BuiltInUninstallText(key);
-  return Utf8ToWide(std::strcmp(text, MissingStringText) == 0 && builtIn ? RString(builtIn) : text);
+  return Utf8ToWide(!HasUninstallText(key) && builtIn ? RString(builtIn) : LocalizeString(key));
 }
 } // namespace
 
@@ -49,7 +49,7 @@ const char *BuiltInUninstallText(const char *key)
   return nullptr;
 }
 
-bool HasUninstallText(const char *key) { return std::strcmp(LocalizeString(key), MissingStringText) != 0; }
+bool HasUninstallText(const char *key) { return std::string(LocalizeString(key).Data()) != MissingStringText; }
 
 CStringW FillUninstallText(const wchar_t *text, const wchar_t *appName, const wchar_t *argument)
 {

@@ -16,20 +16,36 @@ damaged_install() {
   expect_exit 0
   [ -f "$INSTALL_DIR/UnInstall.log" ] || { fail "no UnInstall.log"; roundtrip_forget; return 1; }
   cp "$INSTALL_DIR/UnInstall.log" installed.log
+  # What the installation left (its run-after programs' copies went at its end).
+  tr -d '\r' <installed.log | sed -n 's/^F:C:\\//p' | while IFS= read -r path; do
+    path=$WINEPREFIX_DIR/drive_c/${path//\\//}
+    [ ! -e "$path" ] || printf '%s\n' "$path"
+  done >installed-files.txt
   mkdir -p stage2
   cp "$INSTALL_DIR/UnInstall.exe" "$INSTALL_DIR/UnInstall.csv" stage2/
   mv transcript.txt install-transcript.txt
 }
 
+# lost_last_line: the file that the log's last line names (the desktop shortcut of a finish
+# action, listed after the log's own line) stays when that line is lost; it goes here, so that
+# the rest of the prefix can be compared with its snapshot.
+lost_last_line() {
+  local last path
+  last=$(tr -d '\r' <installed.log | tail -n 1)
+  case $last in F:C:\\*) ;; *) fail "the log's last line names no file: $last"; return ;; esac
+  path=$WINEPREFIX_DIR/drive_c/${last#F:C:\\}
+  path=${path//\\//}
+  expect_file "$path"
+  rm -f "$path"
+}
+
 # second_stage: the uninstall program's second stage on the installed log, started directly.
 second_stage() { with_records drive -- "$CASE_DIR/stage2/UnInstall.exe" "#@#$INSTALL\\UnInstall.log"; }
 
-# expect_untouched: every file the installation made is still there.
+# expect_untouched: every file the installation left is still there.
 expect_untouched() {
-  local line path
-  while IFS= read -r line; do
-    case $line in F:C:\\*) path=$WINEPREFIX_DIR/drive_c/${line#F:C:\\}; [ -e "${path//\\//}" ] || fail "removed: $line" ;; esac
-  done < <(tr -d '\r' <installed.log)
+  local path
+  while IFS= read -r path; do [ -e "$path" ] || fail "removed: $path"; done <installed-files.txt
 }
 
 # The log emptied, then zero-filled (what a crash leaves of a file whose size was written
@@ -57,22 +73,22 @@ case_removal_log_emptied_or_zero_filled() {
 }
 
 # The log's end cut off by a crash, a stale UnInstall.log.new beside it: Add/Remove Programs
-# removes what the log still names, its last box says the log was damaged, and the .new file
-# goes with the log (the lost last line was the log's own).
+# removes what the log still names, the log itself included, its last box says the log was
+# damaged, and the .new file goes with the log; only what the cut line named stays.
 case_removal_log_cut_short() {
   damaged_install removal_log_cut_short || return
   head -c -7 installed.log >"$INSTALL_DIR/UnInstall.log"
   printf 'Sample Game\r\nF:C:\\Games\\Sample Game\\Game.exe\r\n' >"$INSTALL_DIR/UnInstall.log.new"
   remove_through_arp "text \"$PRODUCT was removed as far as its uninstall log names it, but the log was damaged\
  (${INSTALL//\\/\\\\}\\\\UnInstall.log): parts of $PRODUCT that it no longer names may still be there.\""
+  lost_last_line
   expect_round_trip_clean
   roundtrip_forget
 }
 
-# A line in the middle filled with NUL bytes, and the last line (the log's own) lost at a line
-# end: the second stage removes what the log still names, the log itself included, ends with 1
-# and says the log was damaged; only what the lost line named stays (readme.txt, and with it the
-# install folder).
+# A line in the middle filled with NUL bytes, and the last line lost at a line end: the second
+# stage removes what the log still names, ends with 1 and says the log was damaged; only what
+# the lost lines named stays (readme.txt, and with it the install folder).
 case_removal_log_with_nul_bytes() {
   damaged_install removal_log_with_nul_bytes || return
   local readme="F:$INSTALL\\readme.txt"
@@ -93,6 +109,7 @@ PY
   expect_no_file "$INSTALL_DIR/Game.exe"
   expect_no_file "$INSTALL_DIR/UnInstall.log"
   ! reg_query "$ARP_KEY" query.txt || fail "the Add/Remove Programs entry, which the log still names, is left"
+  lost_last_line
   rm -rf "$INSTALL_DIR"
   expect_round_trip_clean
   roundtrip_forget

@@ -30,7 +30,7 @@ removal_killed_case() {
       if [ "$line" = KILL ]; then printf '%s\r\n' "$kill"; else printf '%s\r\n' "$line"; fi
     done >"$log"
   grep -qF "$KILL_GUID" "$log" || { fail "the kill line was not placed"; roundtrip_forget; return; }
-  : >records/GameuxInstallHelper.removekill
+  echo "$KILL_GUID" >records/GameuxInstallHelper.removekill
 
   mv transcript.txt install-transcript.txt
   with_records drive --any --press "Remove $PRODUCT=Yes" -- 'C:\windows\system32\uninstaller.exe' --remove "$PRODUCT"

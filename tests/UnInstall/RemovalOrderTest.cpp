@@ -25,20 +25,23 @@ TEST(RemovalOrderTest, TheLogTheFoldersThatHoldItAndItsEntryGoLast)
     Lines entries;
     Lines profile, holding, ownFiles, entry, rest;
   } cases[] = {
-    {"as the setup program writes it",
+    {"as the setup program writes it: the program that Add/Remove Programs starts waits too",
       {L"D:C:\\Games", L"D:C:\\Games\\Dunmere", L"D:C:\\Games\\Dunmere\\Data", L"F:C:\\Games\\Dunmere\\Data\\a.pak",
-        L"K:Software\\Dunmere", Entry, L"P:P:profile.cfg", L"F:C:\\Games\\Dunmere\\UnInstall.log"},
-      {L"P:P:profile.cfg"}, {L"D:C:\\Games", L"D:C:\\Games\\Dunmere"}, {L"F:C:\\Games\\Dunmere\\UnInstall.log"}, {Entry},
-      {L"D:C:\\Games\\Dunmere\\Data", L"F:C:\\Games\\Dunmere\\Data\\a.pak", L"K:Software\\Dunmere"}},
+        L"F:C:\\Games\\Dunmere\\UnInstall.exe", L"F:C:\\Games\\Dunmere\\UnInstall.csv", L"K:Software\\Dunmere", Entry,
+        L"P:P:profile.cfg", L"F:C:\\Games\\Dunmere\\UnInstall.log"},
+      {L"P:P:profile.cfg"}, {L"D:C:\\Games", L"D:C:\\Games\\Dunmere"},
+      {L"F:C:\\Games\\Dunmere\\UnInstall.exe", L"F:C:\\Games\\Dunmere\\UnInstall.csv", L"F:C:\\Games\\Dunmere\\UnInstall.log"},
+      {Entry}, {L"D:C:\\Games\\Dunmere\\Data", L"F:C:\\Games\\Dunmere\\Data\\a.pak", L"K:Software\\Dunmere"}},
     {"paths and keys in any letter case, either separator",
       {L"d:c:/games/DUNMERE/", L"f:c:/GAMES/dunmere/uninstall.LOG", L"k:SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\"
         L"Uninstall\\dunmere"},
       {}, {L"d:c:/games/DUNMERE/"}, {L"f:c:/GAMES/dunmere/uninstall.LOG"},
       {L"k:SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\dunmere"}, {}},
     {"names that only begin alike stay in their place",
-      {L"D:C:\\Games\\Dunmere 2", L"F:C:\\Games\\Dunmere\\UnInstall.log.new", Entry + L" 2", L"F:C:\\Games\\Dunmere\\UnInstall.lo"},
+      {L"D:C:\\Games\\Dunmere 2", L"F:C:\\Games\\Dunmere\\UnInstall.log.new", Entry + L" 2", L"F:C:\\Games\\Dunmere\\UnInstal.log",
+        L"F:C:\\Games\\Dunmere.exe\\UnInstall"},
       {}, {}, {}, {}, {L"D:C:\\Games\\Dunmere 2", L"F:C:\\Games\\Dunmere\\UnInstall.log.new", Entry + L" 2",
-        L"F:C:\\Games\\Dunmere\\UnInstall.lo"}},
+        L"F:C:\\Games\\Dunmere\\UnInstal.log", L"F:C:\\Games\\Dunmere.exe\\UnInstall"}},
     {"empty and malformed lines: malformed ones stay, empty ones go", {L"", L"x", L"F:"}, {}, {}, {}, {}, {L"x", L"F:"}},
   };
   for (const Case &c : cases)

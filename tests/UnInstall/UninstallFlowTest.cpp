@@ -416,9 +416,9 @@ TEST_F(UninstallFlowTest, ARemovalCutShortLeavesTheLogOfWhatIsLeftAndTheNextOneF
     L"F:" + files[2], L"F:" + install + L"\\UnInstall.csv", L"F:" + program, L"K:" + entryKey, L"F:" + log};
   std::wstring copy = temp + L"\\STP1.tmp";
   platform.moduleFileName = copy;
-  // Six lines are replayed before the entry and the log: the data folder, three files, the
-  // program and its stringtable.
-  for (int killedAfter : {0, 1, 3, 6})
+  // Four lines are replayed before the entry, the program that Add/Remove Programs starts, its
+  // stringtable and the log: three files and the data folder.
+  for (int killedAfter : {0, 1, 2, 4})
   {
     SCOPED_TRACE(killedAfter);
     MakeFolder(data);
@@ -442,7 +442,8 @@ TEST_F(UninstallFlowTest, ARemovalCutShortLeavesTheLogOfWhatIsLeftAndTheNextOneF
       ASSERT_TRUE(ReadUninstallLogFile(platform, platform.FullPath(log.c_str()), left));
       EXPECT_FALSE(left.damage.Any());
       EXPECT_EQ(entries.size() - static_cast<size_t>(killedAfter), left.entries.size()) << "each done line went";
-      EXPECT_EQ(killedAfter < 5, Exists(files[0])) << "the newest lines go first";
+      EXPECT_EQ(killedAfter < 3, Exists(files[0])) << "the newest lines go first";
+      EXPECT_TRUE(Exists(program)) << "Add/Remove Programs can start the removal again";
     }
     platform.cutHook = nullptr;
     platform.messages.clear();

@@ -4,9 +4,10 @@
 // "GameuxInstallHelper.fail" exists, and as the real library when the definition file or the
 // install folder does not open by the ANSI path it was given. "GameuxInstallHelper.sleep" holds
 // the milliseconds that AddToGameExplorerA takes first; with "GameuxInstallHelper.kill" it
-// ends the program that loaded it in the middle of the registration (exit code 255), and with
-// "GameuxInstallHelper.removekill" RemoveFromGameExplorer ends it in the middle of a removal,
-// once (the file goes first), as a crash or the task manager would. These files lie in the
+// ends the program that loaded it in the middle of the registration (exit code 255), and
+// RemoveFromGameExplorer of the GUID that "GameuxInstallHelper.removekill" holds (in its
+// registry text form) ends it in the middle of a removal, once (the file goes first), as a
+// crash or the task manager would. These files lie in the
 // records folder: the one the environment variable STANDIN_RECORDS names,
 // else the library's own.
 #include <windows.h>
@@ -21,14 +22,22 @@ namespace
 /// The GUID the stand-in registers every game under.
 const GUID GameGuid = {0x0000BEEF, 0x0042, 0x4A1B, {0x80, 0x07, 0x01, 0x02, 0x03, 0x04, 0x05, 0x0F}};
 
+/// The GUID in its registry text form: braces, upper-case hexadecimal.
+std::string GuidText(const GUID *guid)
+{
+  char text[40];
+  std::snprintf(text, sizeof text, "{%08lX-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}",
+    static_cast<unsigned long>(guid->Data1), guid->Data2, guid->Data3, guid->Data4[0], guid->Data4[1], guid->Data4[2],
+    guid->Data4[3], guid->Data4[4], guid->Data4[5], guid->Data4[6], guid->Data4[7]);
+  return text;
+}
+
 /// Appends one line: the call's name, the GUID and the rest.
 void Record(const char *call, const GUID *guid, const std::string &rest)
 {
   FILE *file = _wfopen((StandInFolder() + L"GameuxInstallHelper.calls.txt").c_str(), L"a");
   if (!file) return;
-  std::fprintf(file, "%s {%08lX-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}%s\n", call,
-    static_cast<unsigned long>(guid->Data1), guid->Data2, guid->Data3, guid->Data4[0], guid->Data4[1], guid->Data4[2],
-    guid->Data4[3], guid->Data4[4], guid->Data4[5], guid->Data4[6], guid->Data4[7], rest.c_str());
+  std::fprintf(file, "%s %s%s\n", call, GuidText(guid).c_str(), rest.c_str());
   std::fclose(file);
 }
 } // namespace
@@ -66,7 +75,14 @@ extern "C" __declspec(dllexport) HRESULT WINAPI CreateTaskA(int scope, GUID *gui
 extern "C" __declspec(dllexport) HRESULT WINAPI RemoveFromGameExplorer(GUID *guid)
 {
   Record("RemoveFromGameExplorer", guid, "");
-  if (DeleteFileW((StandInFolder() + L"GameuxInstallHelper.removekill").c_str())) TerminateProcess(GetCurrentProcess(), 255);
+  std::wstring kill = StandInFolder() + L"GameuxInstallHelper.removekill";
+  char named[40] = {};
+  if (FILE *file = _wfopen(kill.c_str(), L"r"))
+  {
+    std::fscanf(file, "%39s", named);
+    std::fclose(file);
+  }
+  if (GuidText(guid) == named && DeleteFileW(kill.c_str())) TerminateProcess(GetCurrentProcess(), 255);
   return S_OK;
 }
 
