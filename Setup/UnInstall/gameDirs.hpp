@@ -45,9 +45,10 @@ public:
   /// that file does not exist, in the main game's folder (GetMainGameDir), and makes DirNames
   /// the text values of the _entryNames in it, in order: a missing entry, an empty value or
   /// one that CleanDataFolderName refuses adds nothing. Nothing changes when a text is missing,
-  /// no configuration file exists or it does not parse. Each configuration is read once per
-  /// object and each entry name looked up in it once, so a replay of many P lines stays
-  /// linear: files changed after their first reading are not read again.
+  /// no configuration file exists or it does not parse. Each configuration file is read once
+  /// per object, however the log spells its path (WindowsPathKey), and each entry name looked
+  /// up in it once, so a replay of many P lines stays linear: files changed after their first
+  /// reading are not read again.
   void LoadConfig();
 
   /// The accepted folder names from the configuration last taken by LoadConfig (none before).
@@ -84,13 +85,16 @@ private:
     AutoArray<RString> dirNames;     ///< the accepted folder names of those entries
   };
 
-  /// The configuration at `path` (folder\file as the log gives them), or in the main game's
-  /// folder when no file is there; null when neither exists or it does not parse.
-  std::unique_ptr<ParamFile> ReadConfig(const RString &path) const;
+  /// The configuration file for `logged` (folder\file as the log gives them): that file, or
+  /// the one in the main game's folder when no file is there; empty when neither exists.
+  RString FindConfig(const RString &logged) const;
 
   IUninstallPlatform &_platform;
-  std::map<std::string, LoadedConfig> _configs; ///< by folder\file as the log gives them
-  const LoadedConfig *_current = nullptr;       ///< the one last taken, null before
+  /// By the WindowsPathKey of the file read ("" for none): one for each file.
+  std::map<std::wstring, LoadedConfig> _configs;
+  /// The entry of _configs for each folder\file as the log spells them.
+  std::map<std::string, LoadedConfig *> _spellings;
+  const LoadedConfig *_current = nullptr; ///< the one last taken, null before
 };
 
 /// Checks a data-folder name from the log or the profile configuration: `clean` gets it

@@ -1,6 +1,7 @@
-// The replay of an uninstall log: a profile configuration's entry names (P lines) beside as many
-// deletions of files that are not there (F lines), the commonest line of a log. Both touch the
-// disk once per line at most, so the two should grow alike with the number of lines.
+// The replay of an uninstall log: a profile configuration's entry names (P lines), the same with
+// the configuration's folder spelled anew after each, beside as many deletions of files that are
+// not there (F lines), the commonest line of a log. All touch the disk once per line at most, so
+// they should grow alike with the number of lines.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -73,6 +74,41 @@ void BM_ReplayProfileLines(benchmark::State &state)
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * count);
 }
 BENCHMARK(BM_ReplayProfileLines)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
+
+/// A spelling of `folder` of its own for each `number`: its bits as "\." and "/" after it,
+/// which Windows reads as the folder itself.
+std::wstring FolderSpelling(const std::wstring &folder, int number)
+{
+  std::wstring spelling = folder;
+  for (int bit = 0; bit < 16; ++bit) spelling += (number >> bit) & 1 ? L"\\." : L"/";
+  return spelling;
+}
+
+/// As BM_ReplayProfileLines, with an M line after each entry line that spells the folder anew:
+/// the one configuration, read once, however many ways the log spells it.
+void BM_ReplayProfileSpellings(benchmark::State &state)
+{
+  const int count = static_cast<int>(state.range(0));
+  BenchFolder folder;
+  std::ofstream config(folder.Path() / "profile.cfg");
+  for (int i = 0; i < count; ++i) config << "Dir" << i << " = \"Saves" << i << "\";\n";
+  config.close();
+  std::vector<std::wstring> lines{L"P:M:" + folder.Path().wstring(), L"P:P:profile.cfg"};
+  for (int i = 0; i < count; ++i)
+  {
+    lines.push_back(L"P:E:Dir" + std::to_wstring(i));
+    lines.push_back(L"P:M:" + FolderSpelling(folder.Path().wstring(), i));
+  }
+  BenchPlatform platform;
+  for (auto _ : state)
+  {
+    UserDirsInfo userDirs(platform);
+    UninstallReplay(platform, userDirs, CStringW(folder.Path().wstring().c_str()), false).ReplayUninstallLog(lines);
+    benchmark::DoNotOptimize(userDirs.DirNames().Size());
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * count);
+}
+BENCHMARK(BM_ReplayProfileSpellings)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
 
 void BM_ReplayMissingFileLines(benchmark::State &state)
 {
