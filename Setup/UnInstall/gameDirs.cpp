@@ -156,6 +156,16 @@ bool UserDirsInfo::GetLocalAppDataDir(RString &path) const
   return true;
 }
 
+RString UserDirsInfo::LocalDirPastLimit() const
+{
+  RString folder;
+  if (_localDirName.IsEmpty() || !_platform.GetShellFolder(UninstallLocalAppData, folder)) return RString();
+  RString joined = Joined(folder, _localDirName);
+  if (joined.GetLength() <= MaxLocalDirBytes) return RString();
+  FrameLogError("Not removed, its path longer than %d bytes: %s", MaxLocalDirBytes, joined.Data());
+  return joined;
+}
+
 RString UserDirsInfo::GetLocalUserDir() const
 {
   RString path;

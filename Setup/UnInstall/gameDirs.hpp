@@ -58,6 +58,11 @@ public:
   /// the path is longer than MaxLocalDirBytes, or the shell cannot give the folder (reported
   /// "Cannot access Local settings Application data").
   bool GetLocalAppDataDir(RString &path) const;
+  /// Local Application Data + "\" + _localDirName when that path is longer than
+  /// MaxLocalDirBytes, so that it was neither looked at nor deleted: the caller names it as
+  /// left. Logged ("Not removed, ..."); empty (nothing reported) for a name that is empty or within the
+  /// limit, or when the shell cannot give the folder.
+  RString LocalDirPastLimit() const;
   /// GetLocalAppDataDir as a string, empty on failure.
   RString GetLocalUserDir() const;
   /// My Documents + each name of _dirNames, in order; empty without names or without the

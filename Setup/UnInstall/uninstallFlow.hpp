@@ -47,6 +47,7 @@ int ConfirmAndRelaunch(UninstallProgram &program);
 /// UNINSTALL_END when that key is missing) when none is left. Failures of single removals do
 /// not stop the replay. Returns ExitSucceeded when everything went (the running program's own
 /// file aside), ExitFailed when a file, an empty folder, a key or a value could not be removed
-/// (UninstallReplay::Leftovers), ExitRefused when the log does not read.
+/// (UninstallReplay::Leftovers) or the data folder below Local Application Data is too long to
+/// look at (UserDirsInfo::LocalDirPastLimit), ExitRefused when the log does not read.
 int RunUninstall(UninstallProgram &program);
 

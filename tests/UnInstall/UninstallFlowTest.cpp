@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "El/Stringtable/stringtable.hpp"
 #include "Setup/Common/exitCodes.hpp"
 #include "Setup/Common/systemErrorText.hpp"
 #include "Setup/UnInstall/uninstallCommandLine.hpp"
+#include "Setup/UnInstall/gameDirs.hpp"
 #include "tests/UnInstall/uninstallTestSupport.hpp"
+#include "tests/support/recordingFrame.hpp"
 
 using namespace uninstalltest;
 
@@ -281,6 +285,44 @@ TEST_F(UninstallFlowTest, AFolderLeftWithThePlayersFilesIsNamedInTheLastBox)
     std::error_code error;
     fs::remove_all(Local(install), error);
     MakeFolder(install);
+  }
+}
+
+TEST_F(UninstallFlowTest, ADataFolderPastThePathLimitIsNamedAsLeft)
+{
+  // The Local Application Data folder with a name that makes the path 259 bytes, then 260.
+  const std::wstring local = folder / L"Local";
+  const size_t room = MaxLocalDirBytes - Utf8(local).size() - 1;
+  struct Case
+  {
+    const char *name;
+    size_t nameLength;
+    bool pastLimit;
+  } cases[] = {
+    {"at the limit: offered", room, false},
+    {"one byte past it: named as left", room + 1, true},
+  };
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    RecordingFrame frame;
+    std::wstring dataFolder = local + L"\\" + std::wstring(c.nameLength, L'd');
+    MakeFolder(dataFolder);
+    WriteLog(log, L"Dunmere 2", {L"P:A:" + std::wstring(c.nameLength, L'd')});
+    platform.messages.clear();
+    EXPECT_EQ(c.pastLimit ? ExitFailed : ExitSucceeded, Run({L"#@#" + log}));
+    ASSERT_EQ(1u, platform.messages.size());
+    EXPECT_TRUE(Exists(dataFolder)) << "answered No, or never looked at";
+    if (!c.pastLimit)
+    {
+      EXPECT_EQ(L"Dunmere 2 was removed. Delete your data?\n" + dataFolder + L"\n", platform.messages[0].text);
+      continue;
+    }
+    EXPECT_EQ(L"Dunmere 2 could not be removed completely. These are still there:\n" + dataFolder + L"\n",
+      platform.messages[0].text);
+    EXPECT_EQ(MbOk | MbIconWarning, platform.messages[0].flags);
+    std::vector<std::string> logged = frame.Texts();
+    EXPECT_EQ(1, std::count(logged.begin(), logged.end(), "Not removed, its path longer than 259 bytes: " + Utf8(dataFolder)));
   }
 }
 
