@@ -53,17 +53,9 @@ private:
   fs::path _path;
 };
 
-/// The folder, the configuration with `count` values, then an entry line for each (the log's
-/// order, newest first, as the replay gets it).
-void BM_ReplayProfileLines(benchmark::State &state)
+/// Replays `lines` against `folder` once per iteration; `items` lines count as processed.
+void ReplayEach(benchmark::State &state, const std::vector<std::wstring> &lines, const BenchFolder &folder, int items)
 {
-  const int count = static_cast<int>(state.range(0));
-  BenchFolder folder;
-  std::ofstream config(folder.Path() / "profile.cfg");
-  for (int i = 0; i < count; ++i) config << "Dir" << i << " = \"Saves" << i << "\";\n";
-  config.close();
-  std::vector<std::wstring> lines{L"P:M:" + folder.Path().wstring(), L"P:P:profile.cfg"};
-  for (int i = 0; i < count; ++i) lines.push_back(L"P:E:Dir" + std::to_wstring(i));
   BenchPlatform platform;
   for (auto _ : state)
   {
@@ -71,9 +63,8 @@ void BM_ReplayProfileLines(benchmark::State &state)
     UninstallReplay(platform, userDirs, CStringW(folder.Path().wstring().c_str()), false).ReplayUninstallLog(lines);
     benchmark::DoNotOptimize(userDirs.DirNames().Size());
   }
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * count);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * items);
 }
-BENCHMARK(BM_ReplayProfileLines)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
 
 /// A spelling of `folder` of its own for each `number`: its bits as "\." and "/" after it,
 /// which Windows reads as the folder itself.
@@ -84,9 +75,10 @@ std::wstring FolderSpelling(const std::wstring &folder, int number)
   return spelling;
 }
 
-/// As BM_ReplayProfileLines, with an M line after each entry line that spells the folder anew:
-/// the one configuration, read once, however many ways the log spells it.
-void BM_ReplayProfileSpellings(benchmark::State &state)
+/// The folder, the configuration with `count` values, then an entry line for each (the log's
+/// order, newest first, as the replay gets it); `respelled`: each followed by an M line that
+/// spells the folder anew, the one configuration read once however many ways the log spells it.
+void BM_ReplayProfileLines(benchmark::State &state, bool respelled)
 {
   const int count = static_cast<int>(state.range(0));
   BenchFolder folder;
@@ -97,18 +89,14 @@ void BM_ReplayProfileSpellings(benchmark::State &state)
   for (int i = 0; i < count; ++i)
   {
     lines.push_back(L"P:E:Dir" + std::to_wstring(i));
-    lines.push_back(L"P:M:" + FolderSpelling(folder.Path().wstring(), i));
+    if (respelled) lines.push_back(L"P:M:" + FolderSpelling(folder.Path().wstring(), i));
   }
-  BenchPlatform platform;
-  for (auto _ : state)
-  {
-    UserDirsInfo userDirs(platform);
-    UninstallReplay(platform, userDirs, CStringW(folder.Path().wstring().c_str()), false).ReplayUninstallLog(lines);
-    benchmark::DoNotOptimize(userDirs.DirNames().Size());
-  }
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * count);
+  ReplayEach(state, lines, folder, count);
 }
-BENCHMARK(BM_ReplayProfileSpellings)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReplayProfileLines, one_spelling, false)
+  ->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReplayProfileLines, spelled_anew, true)
+  ->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
 
 void BM_ReplayMissingFileLines(benchmark::State &state)
 {
@@ -116,13 +104,7 @@ void BM_ReplayMissingFileLines(benchmark::State &state)
   BenchFolder folder;
   std::vector<std::wstring> lines;
   for (int i = 0; i < count; ++i) lines.push_back(L"F:" + (folder.Path() / ("missing" + std::to_string(i))).wstring());
-  BenchPlatform platform;
-  for (auto _ : state)
-  {
-    UserDirsInfo userDirs(platform);
-    UninstallReplay(platform, userDirs, CStringW(folder.Path().wstring().c_str()), false).ReplayUninstallLog(lines);
-  }
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * count);
+  ReplayEach(state, lines, folder, count);
 }
 BENCHMARK(BM_ReplayMissingFileLines)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
 } // namespace
