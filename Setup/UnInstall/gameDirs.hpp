@@ -60,8 +60,8 @@ public:
   bool GetLocalAppDataDir(RString &path) const;
   /// Local Application Data + "\" + _localDirName when that path is longer than
   /// MaxLocalDirBytes, so that it was neither looked at nor deleted: the caller names it as
-  /// left. Logged ("Not removed, ..."); empty (nothing reported) for a name that is empty or within the
-  /// limit, or when the shell cannot give the folder.
+  /// left, and it is logged ("Not removed, ..."). Empty, with nothing logged, for a name that
+  /// is empty or within the limit, or when the shell cannot give the folder.
   RString LocalDirPastLimit() const;
   /// GetLocalAppDataDir as a string, empty on failure.
   RString GetLocalUserDir() const;
