@@ -290,39 +290,41 @@ TEST_F(UninstallFlowTest, AFolderLeftWithThePlayersFilesIsNamedInTheLastBox)
 
 TEST_F(UninstallFlowTest, ADataFolderPastThePathLimitIsNamedAsLeft)
 {
-  // The Local Application Data folder with a name that makes the path 259 bytes, then 260.
+  // The Local Application Data folder with a name that makes the path 259 bytes, then 260. No
+  // folder is made: Windows makes none that long, and one past the limit is never looked at.
   const std::wstring local = folder / L"Local";
   const size_t room = MaxLocalDirBytes - Utf8(local).size() - 1;
   struct Case
   {
     const char *name;
     size_t nameLength;
-    bool pastLimit;
+    int exitCode;
+    const wchar_t *text; ///< the box's text before the folder, which follows when named
   } cases[] = {
-    {"at the limit: offered", room, false},
-    {"one byte past it: named as left", room + 1, true},
+    {"at the limit: looked for, not there", room, ExitSucceeded, L"Dunmere 2 was removed."},
+    {"one byte past it: named as left", room + 1, ExitFailed,
+     L"Dunmere 2 could not be removed completely. These are still there:\n"},
   };
   for (const Case &c : cases)
   {
     SCOPED_TRACE(c.name);
     RecordingFrame frame;
     std::wstring dataFolder = local + L"\\" + std::wstring(c.nameLength, L'd');
-    MakeFolder(dataFolder);
     WriteLog(log, L"Dunmere 2", {L"P:A:" + std::wstring(c.nameLength, L'd')});
     platform.messages.clear();
-    EXPECT_EQ(c.pastLimit ? ExitFailed : ExitSucceeded, Run({L"#@#" + log}));
+    EXPECT_EQ(c.exitCode, Run({L"#@#" + log}));
     ASSERT_EQ(1u, platform.messages.size());
-    EXPECT_TRUE(Exists(dataFolder)) << "answered No, or never looked at";
-    if (!c.pastLimit)
+    std::vector<std::string> logged = frame.Texts();
+    long named = std::count(logged.begin(), logged.end(), "Not removed, its path longer than 259 bytes: " + Utf8(dataFolder));
+    if (c.exitCode == ExitSucceeded)
     {
-      EXPECT_EQ(L"Dunmere 2 was removed. Delete your data?\n" + dataFolder + L"\n", platform.messages[0].text);
+      EXPECT_EQ(c.text, platform.messages[0].text);
+      EXPECT_EQ(0, named);
       continue;
     }
-    EXPECT_EQ(L"Dunmere 2 could not be removed completely. These are still there:\n" + dataFolder + L"\n",
-      platform.messages[0].text);
+    EXPECT_EQ(c.text + dataFolder + L"\n", platform.messages[0].text);
     EXPECT_EQ(MbOk | MbIconWarning, platform.messages[0].flags);
-    std::vector<std::string> logged = frame.Texts();
-    EXPECT_EQ(1, std::count(logged.begin(), logged.end(), "Not removed, its path longer than 259 bytes: " + Utf8(dataFolder)));
+    EXPECT_EQ(1, named);
   }
 }
 
