@@ -43,12 +43,14 @@ bool IsTemporaryCopy(IUninstallPlatform &platform, const CStringW &ownPath)
 
 /// What the replay could not remove, each on a line of its own between line ends, but for the
 /// running program's own file (the upgrade runs the installed program itself, which cannot go
-/// while it runs); empty when everything went.
-CStringW LeftoversText(const UninstallReplay &replay, const CStringW &ownPath)
+/// while it runs), then a data folder too long to look at; empty when everything went.
+CStringW LeftoversText(const UninstallReplay &replay, const UserDirsInfo &userDirs, const CStringW &ownPath)
 {
   CStringW list;
   for (const CStringW &left : replay.Leftovers())
     if (left.CompareNoCase(ownPath) != 0) list += L"\n" + left;
+  RString pastLimit = userDirs.LocalDirPastLimit();
+  if (!pastLimit.IsEmpty()) list += L"\n" + Utf8ToWide(pastLimit);
   return list.IsEmpty() ? list : list + L"\n";
 }
 
@@ -251,7 +253,7 @@ int RunUninstall(UninstallProgram &program)
       }
     },
     [&] { DeleteFileIfExists(removal, freshLog); });
-  CStringW leftovers = LeftoversText(replay, program._ownPath);
+  CStringW leftovers = LeftoversText(replay, userDirs, program._ownPath);
   bool damaged = file.damage.Any();
   int exitCode = leftovers.IsEmpty() && !damaged ? ExitSucceeded : ExitFailed;
 

@@ -1,6 +1,7 @@
 // CSetupLogFileItem: one uninstall log being built by the setup program.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <unordered_set>
@@ -48,16 +49,17 @@ public:
     return true;
   }
 
-  /// Drops the earlier entries for which `drop` holds; returns how many went.
+  /// Drops the earlier entries for which `drop` holds, the others kept in their order; returns
+  /// how many went. One pass: erasing them one by one would move every later entry each time.
   template <class Predicate> size_t DropEarlierEntries(Predicate drop)
   {
     size_t before = _earlierEntries.size();
-    for (size_t i = _earlierEntries.size(); i-- > 0;)
-      if (drop(_earlierEntries[i]))
-      {
-        _earlierSet.erase(_earlierEntries[i]);
-        _earlierEntries.erase(_earlierEntries.begin() + static_cast<std::ptrdiff_t>(i));
-      }
+    auto kept = std::remove_if(_earlierEntries.begin(), _earlierEntries.end(), [&](const std::wstring &entry) {
+      if (!drop(entry)) return false;
+      _earlierSet.erase(entry);
+      return true;
+    });
+    _earlierEntries.erase(kept, _earlierEntries.end());
     return before - _earlierEntries.size();
   }
 
