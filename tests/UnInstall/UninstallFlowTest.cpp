@@ -323,7 +323,7 @@ TEST_F(UninstallFlowTest, ADataFolderPastThePathLimitIsNamedAsLeft)
     SCOPED_TRACE(c.name);
     RecordingFrame frame;
     std::wstring dataFolder = local + L"\\" + std::wstring(c.nameLength, L'd');
-    WriteLog(log, L"Dunmere 2", {L"P:A:" + std::wstring(c.nameLength, L'd')});
+    WriteLog(log, L"Dunmere 2", {L"P:A:" + std::wstring(c.nameLength, L'd'), L"F:" + log});
     platform.messages.clear();
     EXPECT_EQ(c.exitCode, Run({L"#@#" + log}));
     ASSERT_EQ(1u, platform.messages.size());
@@ -335,7 +335,8 @@ TEST_F(UninstallFlowTest, ADataFolderPastThePathLimitIsNamedAsLeft)
       EXPECT_EQ(0, named);
       continue;
     }
-    EXPECT_EQ(c.text + dataFolder + L"\n", platform.messages[0].text);
+    EXPECT_EQ(c.text + dataFolder + L"\nClose the programs that use them and delete them yourself.",
+      platform.messages[0].text);
     EXPECT_EQ(MbOk | MbIconWarning, platform.messages[0].flags);
     EXPECT_EQ(1, named);
   }
