@@ -229,6 +229,9 @@ int RunUninstall(UninstallProgram &program)
     if (read != ExitSucceeded) return read;
   }
   if (file.damage.Any()) LogDamage(logPath, file.damage);
+  // From here on the log's path is spelled as the log spells it, so that its own lines and the
+  // folders that hold it are known.
+  if (!file.ownPath.IsEmpty()) logPath = file.ownPath;
 
   RemovalOrder order = OrderForRemoval(file.entries, logPath, program._appName);
   // A log that lost its end still goes when its lines are done.

@@ -609,3 +609,23 @@ TEST_F(UninstallFlowTest, WhileAnotherProgramChangesTheGameNothingIsTouched)
   EXPECT_FALSE(Exists(install + L"\\game.exe"));
   HoldGameLockElsewhere(CStringW(L"Dunmere 2"), GameLockHolder::None);
 }
+
+TEST_F(UninstallFlowTest, ALogReachedThroughAnotherSpellingOfItsFolderIsWhole)
+{
+  // As a program started through another drive letter or a short name sees its folder.
+  std::wstring other = folder / L"Other";
+  std::error_code error;
+  fs::create_directory_symlink(Local(install), Local(other), error);
+  if (error) GTEST_SKIP() << "no folder links here: " << error.message();
+  WriteFile(install + L"\\game.exe");
+  WriteLog(log, L"Dunmere 2", {L"D:" + install, L"F:" + install + L"\\game.exe", L"F:" + program,
+    L"F:" + install + L"\\UnInstall.csv", L"F:" + log});
+  std::wstring copy = temp + L"\\STP1.tmp";
+  WriteFile(copy, "program");
+  platform.moduleFileName = copy;
+  EXPECT_EQ(ExitSucceeded, Run({L"#@#" + other + L"\\UnInstall.log"}));
+  ASSERT_EQ(1u, platform.messages.size());
+  EXPECT_EQ(L"Dunmere 2 was removed.", platform.messages[0].text) << "not damaged: it lists itself";
+  EXPECT_FALSE(Exists(install)) << "the log went before the folder that holds it";
+  fs::remove(Local(other), error);
+}
