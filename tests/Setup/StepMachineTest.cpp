@@ -514,8 +514,8 @@ TEST_F(StepMachineTest, AnIgnoredErrorFollowedByAnAbortedOneEndsAsAnError)
 
 TEST_F(StepMachineTest, AResultOnlyGetsWorse)
 {
-  // A warning beside the game never replaces a failure; a rollback replaces a kept failure; of
-  // two rolled-back results the first stays.
+  // A warning beside the game never replaces a failure; a rollback replaces a kept failure; an
+  // internal error replaces any other; of two other rolled-back results the first stays.
   struct
   {
     int before, after, result;
@@ -529,7 +529,8 @@ TEST_F(StepMachineTest, AResultOnlyGetsWorse)
     {ResultDirectXError, ResultOK, ResultDirectXError},
     {ResultError, ResultErrorIgnored, ResultError},
     {ResultError, ResultCancelled, ResultError},
-    {ResultCancelled, ResultInternalError, ResultCancelled},
+    {ResultCancelled, ResultInternalError, ResultInternalError},
+    {ResultInternalError, ResultCancelled, ResultInternalError},
   };
   for (const auto &c : cases)
   {

@@ -52,7 +52,7 @@ enum SetupStep
 
 /// Results of the installation; 1, 2 and 3 are rolled back, 4 and -2 are not. From the
 /// copy on a result only gets worse (CSetupObject::WorsenResult): -2 (a warning) below 4 (a
-/// failure kept in place) below 1, 2 and 3 (rolled back).
+/// failure kept in place) below 2 and 3 (rolled back) below 1 (an internal error).
 enum SetupResult
 {
   ResultOK = 0,
@@ -299,8 +299,9 @@ public:
   /// _warnings, so that a successful installation ends with ExitWarnings.
   void Warn(const wchar_t *what, const CStringW &detail);
   /// _result := `result` when it is worse than the result so far: a warning never replaces a
-  /// failure, a failure kept in place never a rolled-back one, and of two rolled-back results
-  /// the first stays (it names what went wrong first).
+  /// failure, a failure kept in place never a rolled-back one, an internal error replaces any
+  /// other (the program itself failed, its rollback perhaps too), and of two other rolled-back
+  /// results the first stays (it names what went wrong first).
   void WorsenResult(int result);
   /// @}
 

@@ -32,6 +32,7 @@ int ResultSeverity(int result)
   case ResultOK: return 0;
   case ResultDirectXError: return 1;
   case ResultErrorIgnored: return 2;
+  case ResultInternalError: return 4;
   default: return 3;
   }
 }
