@@ -24,6 +24,9 @@
 //
 //   StepResult: the result message, then the rollback (results 1 to 3) or the finish actions,
 //   and the clean-up ─> StepDone. A number that is no step goes to StepResult.
+//
+//   An exception out of any step (or a worker's, rethrown by StepCopy or StepRunApps) is an
+//   internal error ─> StepResult, which shows it and rolls back; out of StepResult ─> StepDone.
 #include "Setup/Setup/Steps/setupStepParts.hpp"
 
 #include <exception>
