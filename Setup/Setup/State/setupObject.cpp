@@ -55,8 +55,6 @@ void CSetupObject::JoinRunAppThread()
   // The worker has no stop request: joining waits for its programs to end. A worker that has
   // ended is joined as well, so that its thread never outlives the object.
   if (_runAppThread.joinable()) _runAppThread.join();
-  for (const CStringW &program : _runAppNotStarted) Warn(L"run-after program not started:", program);
-  _runAppNotStarted.clear();
 }
 
 void CSetupObject::StopRunAppThread()

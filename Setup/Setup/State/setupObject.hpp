@@ -171,8 +171,7 @@ public:
   bool IsCopyRunning();
   /// Asks a running copy to stop, waits for it, ends the worker thread and forgets it.
   void StopCopyThread();
-  /// Waits for the run-after worker when it runs, then forgets its thread and warns of each of
-  /// its programs that did not start.
+  /// Waits for the run-after worker when it runs, then forgets its thread.
   void JoinRunAppThread();
   /// Tells the run-after worker to start no further program, then waits for the one it runs
   /// and forgets its thread: nothing the installation made may be undone under a running
@@ -394,7 +393,7 @@ public:
   int32_t _copyStop = 0;          ///< stop request to the copy worker
   bool _runAppRunning = false;    ///< the run-after worker runs
   bool _runAppStop = false;       ///< the run-after worker starts no further program
-  CStringWArray _runAppNotStarted; ///< run-after programs that did not start, warned when joined
+  CStringWArray _runAppNotStarted; ///< run-after programs that did not start, warned once joined
   std::exception_ptr _runAppException; ///< what ended the run-after worker, for the steps' thread
   std::exception_ptr _copyException;   ///< what ended the copy worker, for the steps' thread
   CStringW _failureReason;        ///< the internal error's text, shown with its result message

@@ -147,6 +147,8 @@ int CSetupObject::RunStep(int step)
   case StepRunApps:
     if (PollRunAppThread() == 0) return StepRunApps;
     JoinRunAppThread();
+    for (const CStringW &program : _runAppNotStarted) Warn(L"run-after program not started:", program);
+    _runAppNotStarted.clear();
     if (_runAppException) std::rethrow_exception(std::exchange(_runAppException, nullptr));
     return StepWriteLogs;
   case StepWriteLogs:
