@@ -536,12 +536,13 @@ TEST_F(CopyWorkerTest, ConditionalItemsGetTheirELine)
 TEST_F(CopyWorkerTest, AFolderThatCannotBeCreatedStopsBeforeTheWorker)
 {
   WriteFile(root / "setup" / "a.txt", "a");
-  // Longer than the folder creation accepts.
+  // Longer than the folder creation accepts: the message says that the path is too long.
   CStringW deep(L'd', 300);
   EXPECT_FALSE(Begin(L"a.txt", deep + L"\\a.txt"));
   EXPECT_FALSE(setup.IsCopyRunning());
   ASSERT_EQ(1u, platform.boxes.size());
-  EXPECT_EQ(L"Cannot create the folder of " + InstalledPath(deep) + L"\\a.txt.", platform.boxes[0].text);
+  EXPECT_EQ(L"The path is too long (more than 259 characters): " + InstalledPath(deep) + L"\\a.txt",
+    platform.boxes[0].text);
   EXPECT_EQ(unsigned(MbIconError), platform.boxes[0].type);
   CStringW error;
   EXPECT_FALSE(setup.GetCopyError(error));

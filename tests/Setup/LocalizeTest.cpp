@@ -55,6 +55,19 @@ TEST(LocalizeTest, LookupOfKeys)
   EXPECT_EQ(L"!!! MISSING STRING", Localize(L"NO_SUCH_KEY"));
 }
 
+TEST(LocalizeTest, KeysATableLacksTakeTheBuiltInEnglishText)
+{
+  // A table of one key: the texts added after it was written still say why.
+  LoadTable("SETUP_STR_FOLDER_NO_DRIVE,\"Le disque %1 n'existe pas.\"\n"
+            "SETUP_EXE_ERROR,\n");
+  EXPECT_EQ(L"Le disque %1 n'existe pas.", Localize(L"SETUP_STR_FOLDER_NO_DRIVE")) << "the table's text first";
+  EXPECT_EQ(L"The folder's path is too long for the game's files: at most %1 characters.",
+    Localize(L"setup_str_folder_too_long"));
+  EXPECT_EQ(L"The game %s is not installed.", Localize(L"SETUP_EXE_ERROR")) << "an empty text too";
+  EXPECT_EQ(L"%1 is a network path: install on a drive of this computer (C:\\Games\\...).",
+    Localize(L"SETUP_STR_FOLDER_NETWORK"));
+}
+
 TEST(LocalizeTest, ExpandMacros)
 {
   LoadTable("TITLE,\"Setup of %0\"\n"

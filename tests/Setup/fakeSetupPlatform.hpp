@@ -54,6 +54,7 @@ public:
   std::vector<std::pair<CStringW, bool>> appends;
   bool failAppends = false;        ///< AppendToFile fails without writing
   std::vector<std::pair<CStringW, CStringW>> started; ///< StartProcess calls (folder, program)
+  bool startWorks = true; ///< StartProcess's answer
   std::vector<CStringW> titleProductNames; ///< SetTitleProductName calls
   /// Registry values by RegistryPath(root, key, value name).
   std::map<std::wstring, CStringW> registry;
@@ -82,6 +83,7 @@ public:
   bool runStarts = true;           ///< RunAndWait starts its program
   int runExitCode = 0;             ///< the exit code of the program RunAndWait started
   std::function<void()> duringRun; ///< what the program started by RunAndWait does
+  std::function<void(const char *)> onResource; ///< called with each LoadSetupResource's name (may throw)
   std::vector<Run> runs;           ///< RunAndWait calls
   std::deque<bool> processEnds;    ///< WaitForProcess answers in order; ended when empty
   int processWaits = 0;            ///< WaitForProcess calls
@@ -154,12 +156,17 @@ public:
   const void *LoadSetupResource(const CStringW &dataModulePath, const char *name, int &size) override
   {
     resourceModule = dataModulePath;
+    if (onResource) onResource(name);
     auto found = resources.find(name);
     if (found == resources.end()) return nullptr;
     size = static_cast<int>(found->second.size());
     return found->second.data();
   }
-  void StartProcess(const CStringW &folder, const CStringW &program) override { started.emplace_back(folder, program); }
+  bool StartProcess(const CStringW &folder, const CStringW &program) override
+  {
+    started.emplace_back(folder, program);
+    return startWorks;
+  }
   void SetTitleProductName(const CStringW &productName) override { titleProductNames.push_back(productName); }
 
   bool ReadRegistryText(RegistryRoot root, const CStringW &key, const CStringW &valueName, int maxBytes,

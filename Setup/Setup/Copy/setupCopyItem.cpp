@@ -1,7 +1,9 @@
 // Starting the copy of one file item: its copy state, its destination folders with their D
 // lines, the worker thread, and its F or E lines.
 #include <cerrno>
+#include <exception>
 #include <memory>
+#include <string>
 #include <mutex>
 #include <system_error>
 
@@ -25,8 +27,22 @@ int RootLength(const CStringW &path)
   return 0;
 }
 
-/// The worker thread's entry.
-void CopyThreadProc(CSetupObject *setup) { setup->RunCopyThread(); }
+/// The worker thread's entry. An exception ends the worker: the copy step rethrows it on the
+/// steps' thread, which shows it and rolls back.
+void CopyThreadProc(CSetupObject *setup)
+{
+  try
+  {
+    setup->RunCopyThread();
+  }
+  catch (...)
+  {
+    std::lock_guard<SetupLock> guard(setup->_copyLock);
+    setup->_copyException = std::current_exception();
+    setup->_copyRunning = 0;
+    setup->_copyEndWakeUp.Notify();
+  }
+}
 } // namespace
 
 bool CSetupObject::BeginCopyItem(const CStringW &destination, const CStringW &source, CSetupFileItem &item)
@@ -64,8 +80,13 @@ bool CSetupObject::BeginCopyItem(const CStringW &destination, const CStringW &so
     created = created && CreatePath(log, destination, true);
   if (!created)
   {
+    // A path past the copy's limit says so: "cannot create the folder" would send the player
+    // looking for rights or a full disc.
     CStringW text;
-    FormatMessage1(text, Localize(L"SETUP_STR_UNABLE_CREATE_PATH"), destination);
+    if (AbsolutePath(destination).IsEmpty())
+      FormatMessage2(text, Localize(L"SETUP_STR_PATH_TOO_LONG"), destination, std::to_wstring(CopyMaxPath - 1).c_str());
+    else
+      FormatMessage1(text, Localize(L"SETUP_STR_UNABLE_CREATE_PATH"), destination);
     ShowMessage(text, MbIconError);
     return false;
   }

@@ -95,12 +95,17 @@ void CSetupObject::WriteUninstallLogs()
       continue;
     }
     _platform.RemoveFile(fresh);
-    // Without its log the installation could not be removed again: that is an error of the
-    // installation, which the result step reports and rolls back.
     CStringW message;
     FormatMessage1(message, Localize(L"SETUP_STR_ERR_FILE_WRITE"), path);
     ShowMessage(message, MbIconError);
-    _result = ResultError;
+    // Before the result, without its log the installation could not be removed again: an
+    // error, which the result step reports and rolls back. Once the result is decided the log
+    // in place (whole, through the replacement) still removes what the installation made up
+    // to it; only what came after (a desktop shortcut) it lacks.
+    if (_resultDecided)
+      Warn(L"uninstall log written again:", path);
+    else
+      WorsenResult(ResultError);
     return;
   }
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -49,7 +50,9 @@ enum SetupStep
   StepDone = 999,         ///< the machine has stopped
 };
 
-/// Results of the installation; 1, 2 and 3 are rolled back, 4 and -2 are not.
+/// Results of the installation; 1, 2 and 3 are rolled back, 4 and -2 are not. From the
+/// copy on a result only gets worse (CSetupObject::WorsenResult): -2 (a warning) below 4 (a
+/// failure kept in place) below 2 and 3 (rolled back) below 1 (an internal error).
 enum SetupResult
 {
   ResultOK = 0,
@@ -89,7 +92,10 @@ public:
 
   /// @name Step machine
   /// @{
-  /// _step := RunStep(_step); false when the new step is StepDone.
+  /// _step := RunStep(_step); false when the new step is StepDone. An exception out of a step
+  /// (or out of a worker, rethrown on this thread) is an internal error: logged, the copy
+  /// stopped, then the result step shows it and rolls back; out of the result step itself it
+  /// is shown at once and the machine stops.
   bool Step();
   /// Runs one step and returns the next; a number that is no step gives StepResult.
   int RunStep(int step);
@@ -232,6 +238,8 @@ public:
   /// logs again when they were written with them.
   void ForgetInstallerTemp();
   /// Writes every log into the install folder (each through a new file that then replaces it).
+  /// A log that cannot be written is shown; before the result step it fails the installation,
+  /// after it (a finish action's shortcuts) it is a warning.
   void WriteUninstallLogs();
   /// Undoes every log's entries, newest first.
   void ReplayUninstallLog();
@@ -290,6 +298,11 @@ public:
   /// A part beside the game's files was not made (`what`, naming `detail`): logged, and kept in
   /// _warnings, so that a successful installation ends with ExitWarnings.
   void Warn(const wchar_t *what, const CStringW &detail);
+  /// _result := `result` when it is worse than the result so far: a warning never replaces a
+  /// failure, a failure kept in place never a rolled-back one, an internal error replaces any
+  /// other (the program itself failed, its rollback perhaps too), and of two other rolled-back
+  /// results the first stays (it names what went wrong first).
+  void WorsenResult(int result);
   /// @}
 
   ISetupPlatform &_platform; ///< the operating system
@@ -297,6 +310,7 @@ public:
   int _step = StepStart;          ///< current step (SetupStep)
   int _result = ResultOK;         ///< result of the installation (SetupResult)
   CStringWArray _warnings;        ///< what was not made beside the game's files (Warn)
+  bool _resultDecided = false;    ///< the result step has begun: later failures only warn
   CStringW _setupFolder;          ///< folder the setup runs from, with a trailing backslash
   CStringW _installFolder = L"C:\\Program Files\\Kestrava Interactive"; ///< install folder (I line, wizard)
   CStringW _scriptPath;           ///< _setupFolder + "setup.dat"
@@ -369,7 +383,7 @@ public:
   int32_t _licencePageIndex = -1; ///< the licence page's index in the wizard, -1 none
   COwnedArray<CSetupFileItem> _runApps; ///< run-after items of the "runapp" settings
   SetupLock _copyLock;            ///< guards the copy worker's shared members
-  SetupLock _runAppLock;          ///< guards _runAppRunning and _runAppStop
+  SetupLock _runAppLock;          ///< guards _runAppRunning, _runAppStop, _runAppNotStarted, _runAppException
   std::thread _copyThread;        ///< copy worker thread, kept from the first item to the last
   SetupWakeUp _copyPostedWakeUp;  ///< notified with _copyPosted or _copyQuit, for the worker thread
   SetupWakeUp _copyEndWakeUp;     ///< notified when the worker has ended a copy, for WaitForCopyThread
@@ -380,6 +394,10 @@ public:
   int32_t _copyStop = 0;          ///< stop request to the copy worker
   bool _runAppRunning = false;    ///< the run-after worker runs
   bool _runAppStop = false;       ///< the run-after worker starts no further program
+  CStringWArray _runAppNotStarted; ///< run-after programs that did not start, warned once joined
+  std::exception_ptr _runAppException; ///< what ended the run-after worker, for the steps' thread
+  std::exception_ptr _copyException;   ///< what ended the copy worker, for the steps' thread
+  CStringW _failureReason;        ///< the internal error's text, shown with its result message
   int64_t _copiedBytes = 0;       ///< bytes written so far
   CStringW _copyDestination;      ///< destination path of the current copy
   CStringW _copySource;           ///< source path of the current copy

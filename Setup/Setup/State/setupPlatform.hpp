@@ -88,8 +88,8 @@ public:
   /// Null when missing; else `size` is set and the bytes stay valid for the whole run.
   virtual const void *LoadSetupResource(const CStringW &dataModulePath, const char *name, int &size) = 0;
   /// Starts `program` (a path relative to `folder`) with `folder` as its current folder and
-  /// does not wait; failures are only logged.
-  virtual void StartProcess(const CStringW &folder, const CStringW &program) = 0;
+  /// does not wait; false (and logged) when it did not start.
+  virtual bool StartProcess(const CStringW &folder, const CStringW &program) = 0;
   /// Shows `productName` for every "%0" of the application title, in the title of every
   /// later message box.
   virtual void SetTitleProductName(const CStringW &productName) = 0;

@@ -122,7 +122,7 @@ public:
     return bytes;
   }
 
-  void StartProcess(const CStringW &folder, const CStringW &program) override
+  bool StartProcess(const CStringW &folder, const CStringW &program) override
   {
     CStringW base;
     EnsureTrailingBackslash(base, folder);
@@ -135,9 +135,12 @@ public:
     Win32ProcessStart start(CStringW(), L"\"" + path + L"\"", folder, StartFlags);
     unsigned long error = 0;
     if (Win32StartDetached(start, error))
+    {
       FrameLogError("Process started: %s", logPath.Data());
-    else
-      FrameLogError("Unable to start process: %s", logPath.Data());
+      return true;
+    }
+    FrameLogError("Unable to start process: %s", logPath.Data());
+    return false;
   }
 
   void SetTitleProductName(const CStringW &productName) override
