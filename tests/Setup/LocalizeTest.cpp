@@ -3,11 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
+#include <string>
 
 #include "El/Stringtable/stringtable.hpp"
 #include "El/Stringtable/stringtableLoad.hpp"
 #include "Setup/Setup/State/setupGlobals.hpp"
+#include "Setup/Setup/Texts/builtInTexts.hpp"
 
 namespace
 {
@@ -66,6 +72,24 @@ TEST(LocalizeTest, KeysATableLacksTakeTheBuiltInEnglishText)
   EXPECT_EQ(L"The game %s is not installed.", Localize(L"SETUP_EXE_ERROR")) << "an empty text too";
   EXPECT_EQ(L"%1 is a network path: install on a drive of this computer (C:\\Games\\...).",
     Localize(L"SETUP_STR_FOLDER_NETWORK"));
+}
+
+TEST(LocalizeTest, EveryKeyTheProgramNamesHasABuiltInText)
+{
+  // The keys as the sources name them: L"SETUP_..." in the code, "$SETUP_..." in the resources.
+  namespace fs = std::filesystem;
+  const std::regex key(R"((?:L"|\$)(SETUP_[A-Z0-9_]+))");
+  std::set<std::string> keys;
+  for (const auto &entry : fs::recursive_directory_iterator(fs::path(GS_TEST_SOURCE_DIR) / ".." / ".." / "Setup" / "Setup"))
+  {
+    std::string extension = entry.path().extension().string();
+    if (extension != ".cpp" && extension != ".rc") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (std::sregex_iterator match(text.begin(), text.end(), key), end; match != end; ++match) keys.insert((*match)[1]);
+  }
+  EXPECT_GT(keys.size(), 30u) << "the sources were found";
+  for (const std::string &name : keys) EXPECT_NE(nullptr, BuiltInEnglishText(name.c_str())) << name;
 }
 
 TEST(LocalizeTest, ExpandMacros)

@@ -32,7 +32,7 @@ bool IsDeviceName(const std::wstring &name)
   std::wstring base = name.substr(0, name.find(L'.'));
   for (const wchar_t *device : DeviceNames)
     if (base.size() == std::wcslen(device) &&
-        std::equal(base.begin(), base.end(), device, [](wchar_t a, wchar_t b) { return std::towupper(a) == b; }))
+        std::equal(base.begin(), base.end(), device, [](wchar_t a, wchar_t b) { return std::towupper(static_cast<wint_t>(a)) == static_cast<wint_t>(b); }))
       return true;
   return false;
 }
