@@ -49,9 +49,22 @@ private:
   CStringW _reason;    ///< see Reason
 };
 
-/// Clears the read-only attribute of an existing file; true when the file does not exist or
-/// is writable now.
-bool MakeFileWritable(const CStringW &path);
+/// How renaming a file ended.
+enum class RenameResult
+{
+  Done,    ///< the file has its new name
+  Missing, ///< there was no file to rename
+  Taken,   ///< without replacing: a file has the new name already
+  Failed,  ///< the file stays where it was (in use, access denied...)
+};
+/// Renames the file `from` to `to` in the same folder, replacing a file there when `replace`.
+/// With `replace`, a folder at `from` stays (Failed, with the system's reason for writing a file
+/// over a folder): a copy keeps only files aside. Nothing is flushed to the disc: the files lie in the install folder, whose log lines are
+/// not flushed either (a power cut takes the file and its line alike). `reason` gets the
+/// system's text when it failed.
+RenameResult RenameFile(const CStringW &from, const CStringW &to, bool replace, CStringW &reason);
+/// Deletes the file; false when it stays (in use, or missing).
+bool DeleteCopyFile(const CStringW &path);
 /// Makes `path` the process's current folder (the test that a folder exists, with that side
 /// effect); false when it is no folder that can be entered.
 bool EnterFolder(const CStringW &path);

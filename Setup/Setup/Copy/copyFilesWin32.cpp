@@ -7,7 +7,6 @@
 #include <errno.h>
 #include <io.h>
 #include <stdlib.h>
-#include <sys/stat.h>
 #include <windows.h>
 
 #include "Es/Strings/codePage.hpp"
@@ -58,12 +57,23 @@ bool DestinationFile::Close()
 
 void DestinationFile::KeepReason() { _reason = SystemErrorText(GetLastError()); }
 
-bool MakeFileWritable(const CStringW &path)
+RenameResult RenameFile(const CStringW &from, const CStringW &to, bool replace, CStringW &reason)
 {
-  DWORD attributes = GetFileAttributesW(path);
-  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_READONLY)) return true;
-  return _wchmod(path, _S_IREAD | _S_IWRITE) == 0;
+  DWORD attributes = replace ? GetFileAttributesW(from) : INVALID_FILE_ATTRIBUTES;
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+  {
+    reason = SystemErrorText(ERROR_ACCESS_DENIED);
+    return RenameResult::Failed;
+  }
+  if (MoveFileExW(from, to, replace ? MOVEFILE_REPLACE_EXISTING : 0)) return RenameResult::Done;
+  DWORD error = GetLastError();
+  if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return RenameResult::Missing;
+  if (!replace && (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)) return RenameResult::Taken;
+  reason = SystemErrorText(error);
+  return RenameResult::Failed;
 }
+
+bool DeleteCopyFile(const CStringW &path) { return DeleteFileW(path) != 0; }
 
 bool EnterFolder(const CStringW &path) { return _wchdir(path) == 0; }
 

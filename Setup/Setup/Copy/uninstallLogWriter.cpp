@@ -46,9 +46,12 @@ void CSetupObject::ReadEarlierLogs()
   {
     CSetupLogFileItem &log = *_logs[i];
     std::string bytes;
+    // Read again when the copy begins: after an upgrade's hand-over the file is gone.
+    log._earlierBytes.clear();
     if (!_platform.ReadWholeFile(LogFilePath(log._fileName), bytes)) continue;
     _installationRecord.ReadEarlierLog(bytes);
     log._hadEarlierLog = true;
+    log._earlierBytes = bytes;
     // Its lines stay in this run's log: what an interrupted run (or an earlier version) made and
     // this run does not make again is still removed with the game. A line cut short by the end
     // of the file is not one.

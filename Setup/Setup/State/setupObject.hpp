@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -73,6 +74,7 @@ class COpenVolumeBank;
 
 /// Everything the installation knows, and the steps that act on it. Built with the
 /// application object; the operating system is reached through `_platform` only.
+struct UninstallLine;
 class CSetupObject
 {
 public:
@@ -232,8 +234,15 @@ public:
   void ForgetInstallerTemp();
   /// Writes every log into the install folder (each through a new file that then replaces it).
   void WriteUninstallLogs();
-  /// Undoes every log's entries, newest first.
+  /// Undoes every log's entries that this run added, newest first: a file that the copy
+  /// replaced is put back, what an earlier log of the same name held stays (it was there
+  /// before), the rest goes. Then writes each earlier log back as it was.
   void ReplayUninstallLog();
+  /// Puts the file that an F or E `line` names back from where the copy kept it aside, when it
+  /// did; false when it did not (or for a line of another kind).
+  bool PutBackKeptAside(const UninstallLine &line);
+  /// Deletes the files that the copy kept aside: the installation has succeeded.
+  void DiscardKeptAside();
   /// Reads the logs that an earlier installation left in the install folder into
   /// _installationRecord (before the upgrade hand-over removes them, and before the copy): what
   /// it made is recorded again by this installation, so a reinstall or an upgrade is removed
@@ -387,6 +396,11 @@ public:
   uint8_t _copyVolume = VolumePlainFile; ///< volume of the current file
   int32_t _copyListValue = 0;     ///< file-list value of the current item (not used)
   CStringW _copySourceName;       ///< source name of the current file as the script gives it
+  bool _copyHeldEarlier = false;  ///< an earlier log lists the current file (a run killed there
+                                  ///< may have kept its file aside)
+  /// Installed files whose earlier file this run keeps aside (KeptAsidePath), under _copyLock:
+  /// the rollback puts them back, a successful run deletes them.
+  std::unordered_set<std::wstring> _keptAside;
   int32_t _allUsers = 0;          ///< all-users choice of the welcome page
   AutoArray<FileListEntry> _fileList; ///< the "SETUP_FILE_LIST" resource
   bool _fileListLoaded = false;   ///< the file list was read
