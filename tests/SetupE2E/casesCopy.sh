@@ -68,7 +68,7 @@ expect_rolled_back() {
 # expect_no_installer_folder: the temporary installer folder was deleted at the end.
 expect_no_installer_folder() {
   local left
-  left=$(find "$WINEPREFIX_DIR/drive_c/users" -maxdepth 6 -name "$PRODUCT - Installer" 2>/dev/null)
+  left=$(find "$WINEPREFIX_DIR/drive_c/users" -maxdepth 6 -name "$PRODUCT - Installer*" 2>/dev/null)
   [ -z "$left" ] || fail "the temporary installer folder is left: $left"
 }
 

@@ -89,6 +89,7 @@ void CSetupObject::WriteUninstallLogs()
     // Written beside the log and then put in its place: a log written again after a finish
     // action stays whole when the new one cannot be written.
     CStringW path = LogFilePath(log._fileName), fresh = path + L".new";
+    _platform.CloseAppendedFile(path);
     if (_platform.WriteWholeFile(fresh, bytes.data(), static_cast<int>(bytes.size())) &&
         _platform.Integration().ReplaceFile(fresh, path))
     {

@@ -436,6 +436,8 @@ const char *FileExtensionPart(const char *path);
 /// @}
 
 /// The temporary installer folder: the user's temporary folder, the product name with every
-/// ":" made a blank, and " - Installer"; empty when there is no temporary folder. It is not
-/// created.
+/// ":" made a blank, " - Installer" and, after a blank, the platform's RunName (when it has
+/// one): a folder of this run alone, which no earlier run's log lists (an upgrade's hand-over
+/// replays the log of a run killed before, whose lines of its own folder would otherwise take
+/// this run's files). Empty when there is no temporary folder. It is not created.
 CStringW GetInstallerTempFolder(ISetupPlatform &platform, const CStringW &productName);

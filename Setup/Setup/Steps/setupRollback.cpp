@@ -30,7 +30,11 @@ void CSetupObject::ReplayUninstallLog()
   // is still there to be removed.
   _journalOn = false;
   for (int i = 0; i < _logs.GetSize(); ++i)
-    if (_logs[i]->_journalStarted && !_logs[i]->_hadEarlierLog) _platform.RemoveFile(LogFilePath(_logs[i]->_fileName));
+  {
+    CStringW path = LogFilePath(_logs[i]->_fileName);
+    _platform.CloseAppendedFile(path);
+    if (_logs[i]->_journalStarted && !_logs[i]->_hadEarlierLog) _platform.RemoveFile(path);
+  }
   // Newest entry first: files go before the folders that hold them.
   for (int i = 0; i < _logs.GetSize(); ++i)
   {
