@@ -111,8 +111,14 @@ public:
     HANDLE &file = _appended[path.Str()];
     if (!file)
     {
-      // Appends only: each write lands at the end, wherever another handle left the file.
-      file = CreateFileW(path, FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+      // Write access (a flush needs it) and the end once: no other writer shares the file.
+      file = CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+      LARGE_INTEGER end = {};
+      if (file != INVALID_HANDLE_VALUE && !SetFilePointerEx(file, end, nullptr, FILE_END))
+      {
+        CloseHandle(file);
+        file = INVALID_HANDLE_VALUE;
+      }
       if (file == INVALID_HANDLE_VALUE)
       {
         _appended.erase(path.Str());
