@@ -222,10 +222,12 @@ TEST_F(CopyWorkerTest, APlainFileWhoseCrcNeverMatches)
   int copies = 0;
   for (const std::string &text : frame.Texts()) copies += text.find("CRC-32 of ") == 0;
   EXPECT_EQ(10, copies);
-  // Each copy's bytes were taken back; no copy took the file's name, and none stays.
+  // Each copy's bytes were taken back; the last copy took the file's name (the user may
+  // ignore the error), and no temporary file stays.
   EXPECT_EQ(0, setup._copiedBytes);
   EXPECT_TRUE(setup._checkFileEntries.empty());
-  EXPECT_TRUE(InstallFolderNames().empty());
+  EXPECT_EQ("content", Installed("a.txt"));
+  EXPECT_EQ(std::vector<std::string>{"a.txt"}, InstallFolderNames());
 }
 
 #ifndef _WIN32

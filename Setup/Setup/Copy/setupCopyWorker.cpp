@@ -80,14 +80,7 @@ BlocksResult CopyBlocks(CSetupObject &setup, ICopyInput &input, DestinationFile 
   }
 }
 
-/// True when the copy ended with every byte of its source on the disc, with the CRC-32 that the
-/// CRC list expects.
-bool IsWhole(const CopyJob &job, BlocksResult result, bool closed, const CCrc32 &crc)
-{
-  return result == BlocksResult::End && closed && (!job.hasExpectedCrc || crc.GetValue() == job.expectedCrc);
-}
-
-/// Puts the whole copy at `job.temp` in the place of `job.destination`. A file found there is
+/// Puts the copy at `job.temp` in the place of `job.destination`. A file found there is
 /// kept aside for the rollback, once per run: a second copy to the same place keeps the first
 /// one's original. One rename for a new file. False, with the copy error set and the copy
 /// deleted, when the file there cannot be moved (in use).
@@ -160,12 +153,19 @@ void CopyPlainFile(CSetupObject &setup, const CopyJob &job, char *block, int64_t
     bool closed = output.Close();
     // A copy that failed does not count: a retry counts its bytes again.
     if (result == BlocksResult::ReadFailed || result == BlocksResult::WriteFailed || !closed) TakeBack(setup, fileBytes);
-    if (IsWhole(job, result, closed, crc))
+    bool crcMatches = !job.hasExpectedCrc || crc.GetValue() == job.expectedCrc;
+    // The last copy takes the file's place even when damaged: the user may ignore the error.
+    if (result == BlocksResult::End && closed && (crcMatches || attempt == PlainFileAttempts))
     {
-      if (!PutInPlace(setup, job, CStringW())) TakeBack(setup, fileBytes);
-      return;
+      if (!PutInPlace(setup, job, CStringW()))
+      {
+        TakeBack(setup, fileBytes);
+        return;
+      }
+      if (crcMatches) return;
     }
-    DeleteCopyFile(job.temp);
+    else if (result != BlocksResult::End || !closed)
+      DeleteCopyFile(job.temp);
     if (result == BlocksResult::ReadFailed)
     {
       SetCopyError(setup, L"SETUP_STR_ERR_FILE_READ", job.source, true);
@@ -252,12 +252,17 @@ void CopyVolumeItem(CSetupObject &setup, COpenVolumeBank &volumeBank, const Copy
   if (result != BlocksResult::End || !closed || (job.hasExpectedCrc && crc.GetValue() != job.expectedCrc))
     volumeBank.Close();
   if (result == BlocksResult::ReadFailed || result == BlocksResult::WriteFailed || !closed) TakeBack(setup, fileBytes);
-  if (IsWhole(job, result, closed, crc))
+  // A damaged item takes the file's place too: the user may ignore the error.
+  if (result == BlocksResult::End && closed)
   {
-    if (!PutInPlace(setup, job, suffix)) TakeBack(setup, fileBytes);
-    return;
+    if (!PutInPlace(setup, job, suffix))
+    {
+      TakeBack(setup, fileBytes);
+      return;
+    }
   }
-  DeleteCopyFile(job.temp);
+  else
+    DeleteCopyFile(job.temp);
   if (result == BlocksResult::ReadFailed)
     SetCopyError(setup, L"SETUP_STR_ERR_FILE_READ", job.source + suffix, true);
   else if (result == BlocksResult::WriteFailed || !closed)
