@@ -332,6 +332,10 @@ TEST_F(CopyWorkerTest, AReadOnlyDestinationIsOverwritten)
   fs::permissions(root / "install" / "a.txt", fs::perms::owner_read);
   EXPECT_EQ(L"", Copy(L"a.txt", L"a.txt"));
   EXPECT_EQ("new", Installed("a.txt"));
+  // The old file, kept aside read-only, goes once the installation has succeeded.
+  EXPECT_EQ("old", Installed("a.txt.gs~o"));
+  setup.DiscardKeptAside();
+  EXPECT_EQ(std::vector<std::string>{"a.txt"}, InstallFolderNames());
 }
 
 TEST_F(CopyWorkerTest, VolumesAppendedToTheModule)
