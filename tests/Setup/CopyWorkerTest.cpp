@@ -228,6 +228,12 @@ TEST_F(CopyWorkerTest, APlainFileWhoseCrcNeverMatches)
   EXPECT_TRUE(setup._checkFileEntries.empty());
   EXPECT_EQ("content", Installed("a.txt"));
   EXPECT_EQ(std::vector<std::string>{"a.txt"}, InstallFolderNames());
+  // A retry replaces that copy without keeping it aside: it is no file from before the run.
+  setup._copyError.Empty();
+  setup.StartCopyThread();
+  EXPECT_EQ((L"Bad CRC of " + InstalledPath(L"a.txt") + L".").Str(), Wait());
+  EXPECT_EQ(std::vector<std::string>{"a.txt"}, InstallFolderNames());
+  EXPECT_TRUE(setup._keptAside.empty());
 }
 
 #ifndef _WIN32

@@ -81,8 +81,7 @@ BlocksResult CopyBlocks(CSetupObject &setup, ICopyInput &input, DestinationFile 
 }
 
 /// Puts the copy at `job.temp` in the place of `job.destination`. A file found there is
-/// kept aside for the rollback, once per run: a second copy to the same place keeps the first
-/// one's original. One rename for a new file. False, with the copy error set and the copy
+/// kept aside for the rollback, unless this run put it there. One rename for a new file. False, with the copy error set and the copy
 /// deleted, when the file there cannot be moved (in use).
 bool PutInPlace(CSetupObject &setup, const CopyJob &job, const CStringW &suffix)
 {
@@ -90,12 +89,14 @@ bool PutInPlace(CSetupObject &setup, const CopyJob &job, const CStringW &suffix)
   RenameResult put = RenameFile(job.temp, job.destination, false, reason);
   if (put == RenameResult::Taken)
   {
-    bool keptAlready;
+    // What this run put there (an earlier copy of the item, damaged, before a retry) is no
+    // file from before.
+    bool ours;
     {
       std::lock_guard<SetupLock> guard(setup._copyLock);
-      keptAlready = setup._keptAside.count(job.destination.Str()) != 0;
+      ours = setup._keptAside.count(job.destination.Str()) || setup._placedFiles.count(job.destination.Str());
     }
-    if (!keptAlready)
+    if (!ours)
     {
       put = RenameFile(job.destination, kept, true, reason);
       if (put == RenameResult::Done)
@@ -113,7 +114,12 @@ bool PutInPlace(CSetupObject &setup, const CopyJob &job, const CStringW &suffix)
     std::lock_guard<SetupLock> guard(setup._copyLock);
     setup._keptAside.insert(job.destination.Str());
   }
-  if (put == RenameResult::Done) return true;
+  if (put == RenameResult::Done)
+  {
+    std::lock_guard<SetupLock> guard(setup._copyLock);
+    setup._placedFiles.insert(job.destination.Str());
+    return true;
+  }
   DeleteCopyFile(job.temp);
   SetCopyError(setup, L"SETUP_STR_ERR_CREATE_FILE", job.destination + suffix, true, reason);
   return false;

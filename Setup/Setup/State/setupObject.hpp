@@ -401,6 +401,7 @@ public:
   /// Installed files whose earlier file this run keeps aside (KeptAsidePath), under _copyLock:
   /// the rollback puts them back, a successful run deletes them.
   std::unordered_set<std::wstring> _keptAside;
+  std::unordered_set<std::wstring> _placedFiles; ///< files this run's copy put in place, under _copyLock
   int32_t _allUsers = 0;          ///< all-users choice of the welcome page
   AutoArray<FileListEntry> _fileList; ///< the "SETUP_FILE_LIST" resource
   bool _fileListLoaded = false;   ///< the file list was read
