@@ -38,6 +38,7 @@ bool DestinationFile::Open(const CStringW &path)
     return false;
   }
   _file = file;
+  _path = path;
   return true;
 }
 
@@ -68,6 +69,13 @@ bool DestinationFile::Close()
   _file = -1;
   if (!closed) KeepReason();
   return closed;
+}
+
+RenameResult DestinationFile::CloseAs(const CStringW &to, bool replace)
+{
+  RenameResult renamed = RenameFile(_path, to, replace, _reason);
+  if (renamed == RenameResult::Done && !Close()) return RenameResult::Failed;
+  return renamed;
 }
 
 void DestinationFile::KeepReason() { _reason = SystemErrorText(static_cast<unsigned long>(errno)); }

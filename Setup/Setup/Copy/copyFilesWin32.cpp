@@ -9,6 +9,11 @@
 #include <stdlib.h>
 #include <windows.h>
 
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "Es/Strings/codePage.hpp"
 
 DestinationFile::~DestinationFile() { Close(); }
@@ -17,7 +22,9 @@ bool DestinationFile::Open(const CStringW &path)
 {
   Close();
   _reason.Empty();
-  HANDLE file = CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // DELETE: CloseAs renames the file through this handle.
+  HANDLE file =
+    CreateFileW(path, GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE)
   {
     KeepReason();
@@ -53,6 +60,53 @@ bool DestinationFile::Close()
   _file = -1;
   if (!closed) KeepReason();
   return closed;
+}
+
+RenameResult DestinationFile::CloseAs(const CStringW &to, bool replace)
+{
+  // The native call behind MoveFileEx, on the handle already open (XP has no
+  // SetFileInformationByHandle): MoveFileEx opens the file again and looks at both names first.
+  typedef LONG(WINAPI * SetInformation)(HANDLE, void *, void *, ULONG, int);
+  typedef ULONG(WINAPI * StatusToError)(LONG);
+  static const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  static const auto setInformation = reinterpret_cast<SetInformation>(
+    reinterpret_cast<void *>(GetProcAddress(ntdll, "NtSetInformationFile")));
+  static const auto statusToError =
+    reinterpret_cast<StatusToError>(reinterpret_cast<void *>(GetProcAddress(ntdll, "RtlNtStatusToDosError")));
+  constexpr int FileRenameInformation = 10;
+  struct RenameInformation
+  {
+    BOOLEAN replaceIfExists;
+    HANDLE rootDirectory;
+    ULONG fileNameLength;
+    WCHAR fileName[1];
+  };
+  // The full path in the system's own form: "\??\C:\..." or "\??\UNC\server\...".
+  wchar_t full[CopyMaxPath];
+  DWORD length = GetFullPathNameW(to, CopyMaxPath, full, nullptr);
+  if (!setInformation || !statusToError || length == 0 || length >= static_cast<DWORD>(CopyMaxPath))
+  {
+    _reason = SystemErrorText(ERROR_INVALID_NAME);
+    return RenameResult::Failed;
+  }
+  std::wstring name = full[0] == L'\\' && full[1] == L'\\' ? L"\\??\\UNC" + std::wstring(full + 1) : L"\\??\\" + std::wstring(full);
+  std::vector<char> buffer(offsetof(RenameInformation, fileName) + name.size() * sizeof(wchar_t));
+  auto *info = reinterpret_cast<RenameInformation *>(buffer.data());
+  info->replaceIfExists = replace ? TRUE : FALSE;
+  info->rootDirectory = nullptr;
+  info->fileNameLength = static_cast<ULONG>(name.size() * sizeof(wchar_t));
+  std::memcpy(info->fileName, name.data(), info->fileNameLength);
+  ULONG_PTR status[2] = {}; // IO_STATUS_BLOCK
+  LONG result = setInformation(reinterpret_cast<HANDLE>(_file), status, info, static_cast<ULONG>(buffer.size()),
+    FileRenameInformation);
+  if (result < 0)
+  {
+    DWORD error = statusToError(result);
+    if (!replace && (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)) return RenameResult::Taken;
+    _reason = SystemErrorText(error);
+    return RenameResult::Failed;
+  }
+  return Close() ? RenameResult::Done : RenameResult::Failed;
 }
 
 void DestinationFile::KeepReason() { _reason = SystemErrorText(GetLastError()); }

@@ -80,13 +80,13 @@ BlocksResult CopyBlocks(CSetupObject &setup, ICopyInput &input, DestinationFile 
   }
 }
 
-/// Puts the copy at `job.temp` in the place of `job.destination`. A file found there is
+/// Puts the copy, still open at `job.temp`, in the place of `job.destination` and closes it. A file found there is
 /// kept aside for the rollback, unless this run put it there. One rename for a new file. False, with the copy error set and the copy
 /// deleted, when the file there cannot be moved (in use).
-bool PutInPlace(CSetupObject &setup, const CopyJob &job, const CStringW &suffix)
+bool PutInPlace(CSetupObject &setup, const CopyJob &job, DestinationFile &output, const CStringW &suffix)
 {
   CStringW reason, kept = KeptAsidePath(job.destination).c_str();
-  RenameResult put = RenameFile(job.temp, job.destination, false, reason);
+  RenameResult put = output.CloseAs(job.destination, false);
   if (put == RenameResult::Taken)
   {
     // What this run put there (an earlier copy of the item, damaged, before a retry) is no
@@ -105,7 +105,7 @@ bool PutInPlace(CSetupObject &setup, const CopyJob &job, const CStringW &suffix)
         setup._keptAside.insert(job.destination.Str());
       }
     }
-    if (put != RenameResult::Failed) put = RenameFile(job.temp, job.destination, true, reason);
+    if (put != RenameResult::Failed) put = output.CloseAs(job.destination, true);
   }
   else if (put == RenameResult::Done && job.heldEarlier && FileOpensForRead(kept))
   {
@@ -120,6 +120,8 @@ bool PutInPlace(CSetupObject &setup, const CopyJob &job, const CStringW &suffix)
     setup._placedFiles.insert(job.destination.Str());
     return true;
   }
+  if (reason.IsEmpty()) reason = output.Reason();
+  output.Close();
   DeleteCopyFile(job.temp);
   SetCopyError(setup, L"SETUP_STR_ERR_CREATE_FILE", job.destination + suffix, true, reason);
   return false;
@@ -156,22 +158,21 @@ void CopyPlainFile(CSetupObject &setup, const CopyJob &job, char *block, int64_t
     }
     BlocksResult result = CopyBlocks(setup, input, output, crc, block, fileBytes);
     input.Close();
-    bool closed = output.Close();
-    // A copy that failed does not count: a retry counts its bytes again.
-    if (result == BlocksResult::ReadFailed || result == BlocksResult::WriteFailed || !closed) TakeBack(setup, fileBytes);
     bool crcMatches = !job.hasExpectedCrc || crc.GetValue() == job.expectedCrc;
     // The last copy takes the file's place even when damaged: the user may ignore the error.
-    if (result == BlocksResult::End && closed && (crcMatches || attempt == PlainFileAttempts))
+    if (result == BlocksResult::End && (crcMatches || attempt == PlainFileAttempts))
     {
-      if (!PutInPlace(setup, job, CStringW()))
+      if (!PutInPlace(setup, job, output, CStringW()))
       {
         TakeBack(setup, fileBytes);
         return;
       }
       if (crcMatches) return;
     }
-    else if (result != BlocksResult::End || !closed)
-      DeleteCopyFile(job.temp);
+    bool closed = output.Close();
+    // A copy that failed does not count: a retry counts its bytes again.
+    if (result == BlocksResult::ReadFailed || result == BlocksResult::WriteFailed || !closed) TakeBack(setup, fileBytes);
+    if (result != BlocksResult::End || !closed) DeleteCopyFile(job.temp);
     if (result == BlocksResult::ReadFailed)
     {
       SetCopyError(setup, L"SETUP_STR_ERR_FILE_READ", job.source, true);
@@ -252,23 +253,18 @@ void CopyVolumeItem(CSetupObject &setup, COpenVolumeBank &volumeBank, const Copy
   CCrc32 crc;
   BlocksResult result = CopyBlocks(setup, *input, output, crc, block, fileBytes);
   input.reset();
-  bool closed = output.Close();
   // A volume that failed is opened afresh for the next item or a retry: the user may have
   // mended it in between.
-  if (result != BlocksResult::End || !closed || (job.hasExpectedCrc && crc.GetValue() != job.expectedCrc))
-    volumeBank.Close();
-  if (result == BlocksResult::ReadFailed || result == BlocksResult::WriteFailed || !closed) TakeBack(setup, fileBytes);
+  if (result != BlocksResult::End || (job.hasExpectedCrc && crc.GetValue() != job.expectedCrc)) volumeBank.Close();
   // A damaged item takes the file's place too: the user may ignore the error.
-  if (result == BlocksResult::End && closed)
+  if (result == BlocksResult::End && !PutInPlace(setup, job, output, suffix))
   {
-    if (!PutInPlace(setup, job, suffix))
-    {
-      TakeBack(setup, fileBytes);
-      return;
-    }
+    TakeBack(setup, fileBytes);
+    return;
   }
-  else
-    DeleteCopyFile(job.temp);
+  bool closed = output.Close();
+  if (result == BlocksResult::ReadFailed || result == BlocksResult::WriteFailed || !closed) TakeBack(setup, fileBytes);
+  if (result != BlocksResult::End) DeleteCopyFile(job.temp);
   if (result == BlocksResult::ReadFailed)
     SetCopyError(setup, L"SETUP_STR_ERR_FILE_READ", job.source + suffix, true);
   else if (result == BlocksResult::WriteFailed || !closed)
