@@ -16,6 +16,7 @@
 
 #include "El/Stringtable/stringtable.hpp"
 #include "El/Stringtable/stringtableLoad.hpp"
+#include "Setup/Common/fileCompanions.hpp"
 #include "Setup/Common/textConvert.hpp"
 #include "Setup/Common/systemErrorText.hpp"
 #include "Setup/Setup/Formats/crc32.hpp"
@@ -152,6 +153,10 @@ protected:
 
   std::string Installed(const char *name) { return ReadFile(root / "install" / name); }
   CStringW InstalledPath(const wchar_t *name) { return setup._installFolder + L"\\" + name; }
+
+  /// The names of `name`'s companions: its copy's temporary name, the name it is kept aside under.
+  static std::string TempName(const char *name) { return name + std::string(WideToUtf8(CopyTempSuffix).Data()); }
+  static std::string KeptName(const char *name) { return name + std::string(WideToUtf8(KeptAsideSuffix).Data()); }
 
   /// The names in the install folder, sorted.
   std::vector<std::string> InstallFolderNames()
@@ -319,7 +324,7 @@ TEST_F(CopyWorkerTest, AFullDiscIsNamedInTheWriteError)
   for (const auto &c : cases)
   {
     // The copy is written under its temporary name, which the failed copy deletes.
-    fs::create_symlink("/dev/full", root / "install" / "full.bin.gs~n");
+    fs::create_symlink("/dev/full", root / "install" / TempName("full.bin"));
     EXPECT_EQ((L"Cannot write " + InstalledPath(L"full.bin") + c.suffix + L".\n" + reason).Str(),
       Copy(c.source, L"full.bin", c.volume))
       << WideToUtf8(c.source).Data();
@@ -339,7 +344,7 @@ TEST_F(CopyWorkerTest, AReadOnlyDestinationIsOverwritten)
   EXPECT_EQ(L"", Copy(L"a.txt", L"a.txt"));
   EXPECT_EQ("new", Installed("a.txt"));
   // The old file, kept aside read-only, goes once the installation has succeeded.
-  EXPECT_EQ("old", Installed("a.txt.gs~o"));
+  EXPECT_EQ("old", Installed(KeptName("a.txt").c_str()));
   setup.DiscardKeptAside();
   EXPECT_EQ(std::vector<std::string>{"a.txt"}, InstallFolderNames());
 }
@@ -566,11 +571,11 @@ TEST_F(CopyWorkerTest, AReplacedFileIsKeptAsideOnceUntilTheRunEnds)
   WriteFile(root / "install" / "a.txt", "old");
   EXPECT_EQ(L"", Copy(L"a.txt", L"a.txt"));
   EXPECT_EQ("new", Installed("a.txt"));
-  EXPECT_EQ("old", Installed("a.txt.gs~o"));
+  EXPECT_EQ("old", Installed(KeptName("a.txt").c_str()));
   // A second copy to the same place keeps the first one's original.
   EXPECT_EQ(L"", Copy(L"b.txt", L"a.txt"));
   EXPECT_EQ("newer", Installed("a.txt"));
-  EXPECT_EQ("old", Installed("a.txt.gs~o"));
+  EXPECT_EQ("old", Installed(KeptName("a.txt").c_str()));
   // A new file takes its name with nothing kept aside.
   EXPECT_EQ(L"", Copy(L"b.txt", L"b.txt"));
   EXPECT_EQ(std::unordered_set<std::wstring>{InstalledPath(L"a.txt").Str()}, setup._keptAside);
@@ -584,13 +589,13 @@ TEST_F(CopyWorkerTest, WhatAKilledRunKeptAsideIsKeptForThisRun)
 {
   // Killed between keeping a.txt aside and putting its copy in place, with its F line on the disc.
   setup._logs[0]->AddEarlierEntry((L"F:" + InstalledPath(L"a.txt")).Str());
-  WriteFile(root / "install" / "a.txt.gs~o", "before");
-  WriteFile(root / "install" / "a.txt.gs~n", "cut");
+  WriteFile(root / "install" / KeptName("a.txt"), "before");
+  WriteFile(root / "install" / TempName("a.txt"), "cut");
   WriteFile(root / "setup" / "a.txt", "new");
   EXPECT_EQ(L"", Copy(L"a.txt", L"a.txt"));
   EXPECT_EQ("new", Installed("a.txt"));
-  EXPECT_EQ("before", Installed("a.txt.gs~o"));
-  EXPECT_EQ((std::vector<std::string>{"a.txt", "a.txt.gs~o"}), InstallFolderNames());
+  EXPECT_EQ("before", Installed(KeptName("a.txt").c_str()));
+  EXPECT_EQ((std::vector<std::string>{"a.txt", KeptName("a.txt")}), InstallFolderNames());
   EXPECT_EQ(1u, setup._keptAside.count(InstalledPath(L"a.txt").Str()));
 }
 
