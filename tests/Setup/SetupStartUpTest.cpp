@@ -84,7 +84,7 @@ TEST_F(SetupStartUpTest, StringtableFromTheResource)
   platform.tempFolder = L"";
   setup._dataModulePath = L"C:\\setup\\data.dll";
   setup.InitLanguage();
-  EXPECT_EQ(L"!!! MISSING STRING", Localize(L"SETUP_STR_APP_NAME")) << "no temporary folder: no table";
+  EXPECT_EQ(L"%0 Setup", Localize(L"SETUP_STR_APP_NAME")) << "no temporary folder: no table, the built-in text";
 
   platform.tempFolder = L".\\";
   setup.InitLanguage();
@@ -99,7 +99,7 @@ TEST_F(SetupStartUpTest, StringtableFromTheResource)
 TEST_F(SetupStartUpTest, NoStringtableAtAll)
 {
   setup.InitLanguage();
-  EXPECT_EQ(L"!!! MISSING STRING", Localize(L"SETUP_STR_APP_NAME"));
+  EXPECT_EQ(L"%0 Setup", Localize(L"SETUP_STR_APP_NAME")) << "the built-in text";
 }
 
 TEST_F(SetupStartUpTest, NoScriptEndsWithTheReadErrorAndTheResultMessage)

@@ -191,7 +191,7 @@ case_wizard_cancel_on_copy_page() {
   expect_line '^exit 2$'
   [ ! -e install ] || fail "the rollback left $(find install | head -5 | tr '\n' ' ')"
   local left
-  left=$(find "$WINEPREFIX_DIR/drive_c/users" -maxdepth 6 -name "E2E Game - Installer" 2>/dev/null || true)
+  left=$(find "$WINEPREFIX_DIR/drive_c/users" -maxdepth 6 -name "E2E Game - Installer*" 2>/dev/null || true)
   [ -z "$left" ] || fail "the temporary installer folder is left: $left"
   rm -rf big.dat E2E_DISC_C
 }
@@ -274,7 +274,7 @@ case_wizard_sample_then_uninstall() {
   expect_no_file "$install"
   expect_log_undone installed.log
   local left
-  left=$(find "$WINEPREFIX_DIR/drive_c/users" -maxdepth 6 -name "$PRODUCT - Installer" 2>/dev/null || true)
+  left=$(find "$WINEPREFIX_DIR/drive_c/users" -maxdepth 6 -name "$PRODUCT - Installer*" 2>/dev/null || true)
   [ -z "$left" ] || fail "the temporary installer folder is left: $left"
 }
 

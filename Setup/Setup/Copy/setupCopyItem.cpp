@@ -13,6 +13,7 @@
 #include "Setup/Setup/Texts/localize.hpp"
 #include "Setup/Setup/State/setupGlobals.hpp"
 #include "Setup/Setup/State/setupObject.hpp"
+#include "Setup/Common/fileCompanions.hpp"
 #include "Setup/Common/textFormat.hpp"
 #include "Setup/Common/uninstallLog.hpp"
 
@@ -25,6 +26,13 @@ int RootLength(const CStringW &path)
   if (path.GetLength() >= 3 && path.GetAt(1) == L':' && IsPathSeparator(path.GetAt(2))) return 3;
   if (IsPathSeparator(path.GetAt(0))) return IsPathSeparator(path.GetAt(1)) ? 2 : 1;
   return 0;
+}
+
+/// The log line of `item` copied to `destination`: F, or E with its condition.
+std::wstring FileLogEntry(const CSetupFileItem &item, const CStringW &destination)
+{
+  if (item._condition.IsEmpty()) return MakeUninstallLine(LogKindFile, destination);
+  return MakeUninstallLine(LogKindConditionalFile, item._condition + L":" + destination);
 }
 
 /// The worker thread's entry. An exception ends the worker: the copy step rethrows it on the
@@ -51,6 +59,9 @@ bool CSetupObject::BeginCopyItem(const CStringW &destination, const CStringW &so
   CStringW sourcePath = (_currentDisc ? _discRoot + _currentDisc->_folder : _setupFolder) + source;
   uint32_t expectedCrc = 0;
   bool hasExpectedCrc = FindFileCrc(source, expectedCrc);
+  bool heldEarlier = false;
+  for (int i = 0; i < _logs.GetSize(); ++i)
+    heldEarlier = heldEarlier || _logs[i]->HeldEarlier(FileLogEntry(item, destination));
   // Plain sources unpacked from the installer's data bank take the place of those beside the
   // setup program. One that exists nowhere is left to the worker, which reports it by name.
   if (item._volume == VolumePlainFile)
@@ -71,10 +82,13 @@ bool CSetupObject::BeginCopyItem(const CStringW &destination, const CStringW &so
     _copyVolume = item._volume;
     _copyListValue = item._listValue;
     _copySourceName = source;
+    _copyHeldEarlier = heldEarlier;
   }
 
-  bool created = true;
-  if (item._logNames.empty())
+  // The worker writes the file under a longer name first (and keeps the one it replaces aside
+  // under another as long): that name must fit the system's limit too.
+  bool created = !AbsolutePath(CStringW(CopyTempPath(destination).c_str())).IsEmpty();
+  if (created && item._logNames.empty())
     created = CreatePath(CStringW(), destination, true);
   for (const CStringW &log : item._logNames)
     created = created && CreatePath(log, destination, true);

@@ -66,6 +66,10 @@ public:
   /// True when `entry` was added in this run.
   bool Holds(const std::wstring &entry) const { return _entrySet.count(entry) != 0; }
 
+  /// True when the log that an earlier installation (or an interrupted run) left under this
+  /// name held `entry`.
+  bool HeldEarlier(const std::wstring &entry) const { return _earlierSet.count(entry) != 0; }
+
   /// Keeps an entry of the log that an earlier installation (or an interrupted run) left under
   /// this name; the log written by this run holds it too, unless this run adds it itself.
   void AddEarlierEntry(const std::wstring &entry)
@@ -82,6 +86,9 @@ public:
   CStringW _displayName;       ///< Add/Remove Programs display name
   std::vector<std::wstring> _earlierEntries; ///< entries of an earlier log of this name, in file order
   bool _hadEarlierLog = false; ///< an earlier log of this name was found in the install folder
+  /// That log's file as it was when the copy began, which a rollback writes back; empty when
+  /// it was gone by then (an upgrade's hand-over removed it with what it listed).
+  std::string _earlierBytes;
   bool _journalStarted = false; ///< this run's log file is in place in the install folder
   size_t _journalWritten = 0;   ///< how many of _entries that file holds
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -77,6 +78,7 @@ class COpenVolumeBank;
 
 /// Everything the installation knows, and the steps that act on it. Built with the
 /// application object; the operating system is reached through `_platform` only.
+struct UninstallLine;
 class CSetupObject
 {
 public:
@@ -241,8 +243,15 @@ public:
   /// A log that cannot be written is shown; before the result step it fails the installation,
   /// after it (a finish action's shortcuts) it is a warning.
   void WriteUninstallLogs();
-  /// Undoes every log's entries, newest first.
+  /// Undoes every log's entries that this run added, newest first: a file that the copy
+  /// replaced is put back, what an earlier log of the same name held stays (it was there
+  /// before), the rest goes. Then writes each earlier log back as it was.
   void ReplayUninstallLog();
+  /// Puts the file that an F or E `line` names back from where the copy kept it aside, when it
+  /// did; false when it did not (or for a line of another kind).
+  bool PutBackKeptAside(const UninstallLine &line);
+  /// Deletes the files that the copy kept aside: the installation has succeeded.
+  void DiscardKeptAside();
   /// Reads the logs that an earlier installation left in the install folder into
   /// _installationRecord (before the upgrade hand-over removes them, and before the copy): what
   /// it made is recorded again by this installation, so a reinstall or an upgrade is removed
@@ -406,6 +415,12 @@ public:
   uint8_t _copyVolume = VolumePlainFile; ///< volume of the current file
   int32_t _copyListValue = 0;     ///< file-list value of the current item (not used)
   CStringW _copySourceName;       ///< source name of the current file as the script gives it
+  bool _copyHeldEarlier = false;  ///< an earlier log lists the current file (a run killed there
+                                  ///< may have kept its file aside)
+  /// Installed files whose earlier file this run keeps aside (KeptAsidePath), under _copyLock:
+  /// the rollback puts them back, a successful run deletes them.
+  std::unordered_set<std::wstring> _keptAside;
+  std::unordered_set<std::wstring> _placedFiles; ///< files this run's copy put in place, under _copyLock
   int32_t _allUsers = 0;          ///< all-users choice of the welcome page
   AutoArray<FileListEntry> _fileList; ///< the "SETUP_FILE_LIST" resource
   bool _fileListLoaded = false;   ///< the file list was read
@@ -441,6 +456,8 @@ const char *FileExtensionPart(const char *path);
 /// @}
 
 /// The temporary installer folder: the user's temporary folder, the product name with every
-/// ":" made a blank, and " - Installer"; empty when there is no temporary folder. It is not
-/// created.
+/// ":" made a blank, " - Installer" and, after a blank, the platform's RunName (when it has
+/// one): a folder of this run alone, which no earlier run's log lists (an upgrade's hand-over
+/// replays the log of a run killed before, whose lines of its own folder would otherwise take
+/// this run's files). Empty when there is no temporary folder. It is not created.
 CStringW GetInstallerTempFolder(ISetupPlatform &platform, const CStringW &productName);

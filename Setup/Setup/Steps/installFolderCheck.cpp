@@ -10,6 +10,7 @@
 #include "Setup/Setup/Copy/copyFiles.hpp"
 #include "Setup/Setup/Formats/crcList.hpp"
 #include "Setup/Setup/Formats/fileList.hpp"
+#include "Setup/Common/fileCompanions.hpp"
 #include "Setup/Common/textConvert.hpp"
 
 namespace
@@ -24,6 +25,8 @@ const wchar_t *const DeviceNames[] = {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$",
 constexpr int LongestPath = CopyMaxPath - 1;
 /// What a log written again adds to its name for a moment (WriteUninstallLogs).
 constexpr int NewLogSuffixChars = 4;
+/// What a copied file's temporary name adds to its name (the file kept aside adds as much).
+constexpr int CompanionChars = static_cast<int>(sizeof(CopyTempSuffix) / sizeof(CopyTempSuffix[0])) - 1;
 
 bool IsDriveLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
 
@@ -78,15 +81,19 @@ int LongestPathBelowInstallFolder(CSetupObject &setup)
   {
     const CSetupFileItem &item = *setup._fileItems[i];
     if (!item._baseFolder.IsEmpty()) continue;
+    if (!item._isFolder)
+    {
+      longest = std::max(longest, JoinedLength(item._destination) + CompanionChars);
+      continue;
+    }
     longest = std::max(longest, JoinedLength(item._destination));
-    if (!item._isFolder) continue;
     setup.LoadFileList();
     RString source = WideToAnsi(item._source);
     for (const FileListEntry &entry : setup._fileList)
     {
       const char *rest = nullptr;
       if (NameInFolder(entry.name, source, rest))
-        longest = std::max(longest, JoinedLength(item._destination + StripCompressionSuffix(AnsiToWide(rest))));
+        longest = std::max(longest, JoinedLength(item._destination + StripCompressionSuffix(AnsiToWide(rest))) + CompanionChars);
     }
   }
   return longest;

@@ -35,7 +35,8 @@ FolderCheck CheckFolderText(const CStringW &folder, int longestBelow);
 
 /// The longest path, in chars, that the installation makes below the install folder: each file
 /// item without a base folder of its own, and each file that the file list places below such
-/// a folder item, with the separator that joins it to the folder.
+/// a folder item, under its temporary name while it is copied (CopyTempSuffix), with the
+/// separator that joins it to the folder; each log while it is written again (".new").
 int LongestPathBelowInstallFolder(CSetupObject &setup);
 
 /// The stringtable key of a refusal's message ("%1" := its detail); null for None.

@@ -75,6 +75,8 @@ int RunResultStep(CSetupObject &setup)
     setup.StopRunAppThread();
     setup.ReplayUninstallLog();
   }
+  // What the copy kept aside has been put back by the rollback, or is no longer needed.
+  setup.DiscardKeptAside();
   CleanUp(setup);
   setup.ForgetInstallerTemp();
   return StepDone;
