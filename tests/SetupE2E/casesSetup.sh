@@ -34,10 +34,13 @@ case_setup_french() {
   expect_line '^text "Lecture impossible : .*setup\.dat\."$'
 }
 
-# Without setup.csv every text is the missing-string text.
+# Without setup.csv every text is the built-in English one, never the missing-string text.
 case_setup_no_stringtable() {
   new_case setup_no_stringtable
   drive -- "$SETUP"
-  expect_count 2 '^window #32770 "!!! MISSING STRING"$'
-  expect_count 2 '^text "!!! MISSING STRING"$'
+  expect_exit 1
+  expect_no_line 'MISSING STRING'
+  expect_count 2 '^window #32770 "Application Setup"$'
+  expect_line "^text \"Cannot read $(regex "$(winpath "$CASE_DIR")")\\\\\\\\setup\\.dat\\.\"$"
+  expect_line '^text "The installation failed: internal error\."$'
 }

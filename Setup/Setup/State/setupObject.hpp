@@ -116,8 +116,14 @@ public:
   /// Appends the ':' fields of _scriptLines[line], each macro-expanded, to _lineFields.
   void SplitScriptLine(int line);
   /// Interprets _lineFields in order into the members; false when the script fails (a C line
-  /// with fewer than 4 fields, an L line without a number, no total size).
+  /// with fewer than 4 fields, an L line without a number, no total size) or another program
+  /// holds the game's lock (LockGames). The lock is taken before anything is written (the CRC
+  /// list's temporary files).
   bool ParseScript();
+  /// Takes the lock of every game the script declares a log for (its Add/Remove Programs key),
+  /// held until the program ends. When another setup or uninstall program holds one, says which
+  /// and answers false with the result ResultBusy: the run then ends without touching anything.
+  bool LockGames();
   /// SplitAtColon (free function) on behalf of the object.
   bool SplitAtColon(const CStringW &text, CStringW &head, CStringW &tail) const;
   /// @}

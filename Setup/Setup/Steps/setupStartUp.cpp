@@ -14,7 +14,7 @@ namespace
 const wchar_t StringtableFile[] = L"setup.csv";
 const char StringtablePath[] = ".\\setup.csv";
 const char StringtableResource[] = "SETUP.CSV";
-const wchar_t StringtableTempName[] = L"__localizeSetup.csv";
+const wchar_t StringtableTempName[] = L"__localizeSetup";
 /// The table every text of the program is looked up in.
 const char StringtableName[] = "global";
 
@@ -45,7 +45,9 @@ void CSetupObject::InitLanguage()
   if (!bytes) return;
   CStringW temp = _platform.TempFolder();
   if (temp.IsEmpty()) return;
-  CStringW path = temp + StringtableTempName;
+  // A name of this run's: a second setup program started at the same moment writes its own.
+  CStringW run = _platform.RunName();
+  CStringW path = temp + StringtableTempName + (run.IsEmpty() ? CStringW() : L" " + run) + L".csv";
   if (!_platform.WriteWholeFile(path, bytes, size)) return;
   LoadGlobalStringtable(WideToUtf8(path));
   _platform.RemoveFile(path);

@@ -8,7 +8,6 @@
 #include "Setup/Setup/State/setupGlobals.hpp"
 #include "Setup/Setup/Steps/setupStepParts.hpp"
 #include "Setup/Common/exitCodes.hpp"
-#include "Setup/Common/gameLock.hpp"
 #include "Setup/Common/textConvert.hpp"
 #include "Setup/Common/textFormat.hpp"
 
@@ -117,24 +116,6 @@ int UpgradeFailed(CSetupObject &setup, const wchar_t *key, const CStringW &detai
   return StepResult;
 }
 
-/// Takes the lock of every game the script declares a log for (its Add/Remove Programs key),
-/// held until the program ends. When another setup or uninstall program holds one, says which
-/// and answers false: the run then ends without touching anything.
-bool LockGames(CSetupObject &setup)
-{
-  for (int i = 0; i < setup._logs.GetSize(); ++i)
-  {
-    GameLockHolder holder = TakeGameLock(setup._logs[i]->_keyName, GameLockHolder::Setup);
-    if (holder == GameLockHolder::None) continue;
-    FrameLogError("Another program is changing %s", WideToUtf8(setup._logs[i]->_keyName).Data());
-    setup.ShowText(Localize(holder == GameLockHolder::Uninstall ? L"SETUP_STR_BUSY_REMOVAL" : L"SETUP_STR_BUSY_SETUP"),
-      MbIconExclamation);
-    setup._result = ResultBusy;
-    return false;
-  }
-  return true;
-}
-
 /// The high and low 16 bits of a version half.
 unsigned HighWord(uint32_t value) { return value >> 16; }
 unsigned LowWord(uint32_t value) { return value & 0xFFFF; }
@@ -148,10 +129,9 @@ bool CSetupObject::Prepare()
   if (!LoadScript()) return false;
   if (!ParseScript())
   {
-    _result = ResultError;
+    if (_result != ResultBusy) _result = ResultError;
     return false;
   }
-  if (!LockGames(*this)) return false;
   // The script has chosen the suffix table by now ("langprefix").
   GLanguageSuffix = LanguageSuffixOf(FindSetupLanguage(_platform.UserDefaultLanguageId()));
   ProbeDirectX(*this);

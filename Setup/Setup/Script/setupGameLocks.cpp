@@ -1,0 +1,21 @@
+// The setup program's hold on the games it installs: one program of a game at a time.
+#include "Es/Framework/appFrame.hpp"
+#include "Setup/Common/gameLock.hpp"
+#include "Setup/Common/textConvert.hpp"
+#include "Setup/Setup/State/setupObject.hpp"
+#include "Setup/Setup/Texts/localize.hpp"
+
+bool CSetupObject::LockGames()
+{
+  for (int i = 0; i < _logs.GetSize(); ++i)
+  {
+    GameLockHolder holder = TakeGameLock(_logs[i]->_keyName, GameLockHolder::Setup);
+    if (holder == GameLockHolder::None) continue;
+    FrameLogError("Another program is changing %s", WideToUtf8(_logs[i]->_keyName).Data());
+    ShowText(Localize(holder == GameLockHolder::Uninstall ? L"SETUP_STR_BUSY_REMOVAL" : L"SETUP_STR_BUSY_SETUP"),
+      MbIconExclamation);
+    _result = ResultBusy;
+    return false;
+  }
+  return true;
+}
