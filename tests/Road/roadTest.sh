@@ -63,6 +63,12 @@ $no32 win32 win32
 $all win16 failed
 EOF
 
+# scripts/road is sourced; run, it says so and fails.
+ran=0
+"$source_dir/scripts/road" >/dev/null 2>"$work/road-run.err" || ran=$?
+expect "exit code of scripts/road run as a program" 2 "$ran"
+grep -q '^usage: \. scripts/road' "$work/road-run.err" || fail "scripts/road run printed no usage: $(cat "$work/road-run.err")"
+
 # What a script started from a shell that sourced wine-env sees, on each road.
 while read -r wine road loader server target; do
   seen=$(GS_WINE_DIR=$wine bash -c '. "$0/scripts/wine-env" "$1" "$2" &&
