@@ -100,7 +100,7 @@ wine_call() {
   wine_tool "$out" "$@" || rc=$?
   WINE_CALLS=$((WINE_CALLS + 1))
   LAST_WINE_CALL="call $WINE_CALLS of the case (wine-calls.log): $* ended with exit code $rc"
-  LAST_WINE_OUTPUT=$(tr -d '\r' <"$out" | head -n 20)
+  LAST_WINE_OUTPUT=$(sed -n 's/\r$//;1,20p' "$out")
   printf '=== %s\n%s\n' "$LAST_WINE_CALL" "$(tr -d '\r' <"$out")" >>"$CASE_DIR/wine-calls.log"
   return $rc
 }
