@@ -2,6 +2,9 @@
 if(WIN32)
   add_compile_definitions(_WIN32_WINNT=0x0501 WINVER=0x0501 UNICODE _UNICODE)
   add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+  # Sources are named relative to the checkout (__FILE__ in checks, debug information): no
+  # builder's path on a publisher's disc, and the same bytes from a checkout at any path.
+  add_compile_options($<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=>)
   # No runtime DLLs beside the programs: libgcc, libstdc++ and winpthread are linked in.
   add_link_options(-static -static-libgcc -static-libstdc++)
 else()

@@ -177,6 +177,11 @@ bool ProcessConfigDirective(QIStream &in)
   bool ok = false;
   int line = ParseConfigInt(number, ok);
   if (!ok) return false;
+  if (line < 1 || line > ConfigMaxLineMarker)
+  {
+    ReportConfigError(in, "Config: #line %s: the line number must be within 1 and %d", number.Text(), ConfigMaxLineMarker);
+    return false;
+  }
 
   // The file name runs to the line end, which stays unread: the stream counts the next line
   // only when it moves past it, after the new position is set.

@@ -1,6 +1,9 @@
 // Tokenizers of the text configuration parser: words, values, line markers and positioned messages.
 #pragma once
 
+#include <climits>
+
+#include "El/PreprocC/preprocC.hpp"
 #include "Es/Containers/array.hpp"
 #include "Es/Framework/appFrame.hpp"
 #include "Es/Memory/memAlloc.hpp"
@@ -62,10 +65,15 @@ void ReadConfigWord(QIStream &in, ConfigToken &word);
 /// Answers false for an empty unquoted value and after a refused '#' directive inside one.
 bool ReadConfigValue(QIStream &in, ConfigToken &value, const char *terminators, bool *quoted);
 
+/// Highest line number a line marker may give: the lines of the file that follows (fewer than
+/// the characters one preprocessor run reads) are then still counted within an int.
+constexpr int ConfigMaxLineMarker = INT_MAX - Preproc::MaxRead;
+
 /// Handles the text after a '#': only a line marker (the word "line", a line number and a file
 /// name, quoted or not) is accepted; it sets the stream's source position so that the line
 /// after the marker counts as that number. The line end after the marker is left unread.
-/// False for anything else.
+/// False for anything else, and for a line number outside 1..ConfigMaxLineMarker (reported
+/// "Config: #line N: the line number must be within 1 and ...").
 bool ProcessConfigDirective(QIStream &in);
 
 /// Formats the message (at most 511 chars) and reports "File %s, line %d: %s" with the

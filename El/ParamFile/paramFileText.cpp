@@ -102,6 +102,9 @@ int ParamFile::ParseStream(QIStream &in, IParamClassSource *source, EvaluatorPas
   SetSource(kept);
 
   if (in.Fail()) return ParamFileReadError;
+  // A body that failed stopped where its error was, which the error has reported with its
+  // line: the input left behind it is no second error.
+  if (result != ParamFileOK) return result;
   if (!in.Eof())
   {
     FrameReportWarning("Config %s: some input after EndOfFile.", GetName().Data());

@@ -50,6 +50,15 @@ bool FilePreprocessor::GetFailurePosition(RString &file, int &line) const
   return true;
 }
 
+void FilePreprocessor::ReportFailure(const char *path) const
+{
+  RString where;
+  if (!_failure.file.IsEmpty()) where = FormatText(" (source %s, line %d)", _failure.file.Data(), _failure.line);
+  RString what;
+  if (!GetErrorDetail().IsEmpty()) what = FormatText(": unknown directive %s", GetErrorDetail().Data());
+  FrameReportFailure("Preprocessor failed on file %s - error %d%s%s.", path, GetError(), where.Data(), what.Data());
+}
+
 void FilePreprocessor::OnNewLine(QOStream *output)
 {
   if (_includes.Size() > 0) ++_includes[_includes.Size() - 1].line;

@@ -36,6 +36,11 @@ public:
   /// True when the run failed while a file was open; `file` and `line` then name the innermost
   /// one and its line at that moment.
   bool GetFailurePosition(RString &file, int &line) const;
+  /// Reports the failure of a run over `path` (FrameReportFailure): the error code, the
+  /// innermost open file and its line when the run failed inside one, and what the error names
+  /// (GetErrorDetail), e.g. "Preprocessor failed on file a.txt - error 7 (source b.h, line 3):
+  /// unknown directive #if."
+  void ReportFailure(const char *path) const;
   /// The files open now, outermost first.
   const AutoArray<IncludeFrame> &GetIncludes() const { return _includes; }
 

@@ -36,6 +36,7 @@ bool Preproc::Process(QOStream *output, const char *path)
   _output = output;
   _line = 0;
   _error = PreprocOK;
+  _errorDetail = RString();
   _currentFile = path;
   if (!SpendReading(IncludeCost))
   {
@@ -230,8 +231,14 @@ bool Preproc::HandleDirective(QOStream *output)
     _error = PreprocBlockEnd;
     return false;
   default:
+  {
+    // The directive as written, up to the end of its word (a '#' alone names nothing more).
+    size_t length = 0;
+    while (static_cast<unsigned char>(_tokenText[length]) > ' ') ++length;
+    _errorDetail = "#" + RString(_tokenText, static_cast<int>(length));
     _error = PreprocUnknownDirective;
     return false;
+  }
   }
 }
 

@@ -178,6 +178,8 @@ public:
   bool Process(QOStream *output, const char *path);
   /// The error code of the last run (PreprocError).
   int GetError() const { return _error; }
+  /// What the error names, empty when it names nothing: "#if" for an unknown directive.
+  const RString &GetErrorDetail() const { return _errorDetail; }
   /// True when a macro named `name` is defined.
   bool IsDefined(const char *name) const { return MacroMap::NotNull(_macros.Find(name)); }
 
@@ -204,6 +206,7 @@ protected:
   int _line;                ///< line ends read in the current file (the value of __LINE__)
   RString _currentFile;     ///< the current file as named (the value of __FILE__)
   int _error;               ///< error code (PreprocError)
+  RString _errorDetail;     ///< what the error names (GetErrorDetail)
   bool _failing;            ///< set while CloseInclude closes a file whose processing failed
 
 private:

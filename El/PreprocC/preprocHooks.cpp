@@ -12,13 +12,7 @@ namespace
 bool RunPreprocessor(FilePreprocessor &preprocessor, QOStream *output, const char *path)
 {
   if (preprocessor.Process(output, path)) return true;
-  RString file;
-  int line = 0;
-  if (preprocessor.GetFailurePosition(file, line))
-    FrameReportFailure("Preprocessor failed on file %s - error %d (source %s, line %d).", path, preprocessor.GetError(),
-                       file.Data(), line);
-  else
-    FrameReportFailure("Preprocessor failed on file %s - error %d.", path, preprocessor.GetError());
+  preprocessor.ReportFailure(path);
   return false;
 }
 

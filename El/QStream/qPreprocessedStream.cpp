@@ -1,6 +1,7 @@
 // QIPreprocessedStream: windows cut after each line feed of the source's windows.
 #include "El/QStream/qPreprocessedStream.hpp"
 
+#include <climits>
 #include <cstring>
 
 #include "Es/Framework/appFrame.hpp"
@@ -25,7 +26,7 @@ void QIPreprocessedStream::ReadData(QIStreamBufferPos &out, const QIStreamBuffer
   }
   if (_endedAtLineFeed)
   {
-    _line++;
+    if (_line < INT_MAX) ++_line;
     _endedAtLineFeed = false;
   }
   uint64_t offset = at - _sourceWindow.start;

@@ -23,7 +23,7 @@ public:
   int GetDataSize() const override { return _source ? _source->GetDataSize() : 0; }
   /// Reports "Not tested" and returns a stream over the source's clone in the same state.
   QIStream *Clone() const override;
-  /// The file name and the line of the read position.
+  /// The file name and the line of the read position; the count stays at INT_MAX once there.
   void GetSourcePosition(RString &file, int &line) const override;
   /// Sets them (a line marker of the preprocessor).
   void SetSourcePosition(const RString &file, int line) override;

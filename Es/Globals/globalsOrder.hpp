@@ -9,6 +9,7 @@
 /// none: they are constant-initialised, valid from the first instruction to the last.
 enum GlobalsOrder
 {
+  GlobalsOrderTerminateHandler = 101, ///< a program's terminate handler, before anything that can throw
   GlobalsOrderProfiler = 1000,       ///< psapi binding, both profilers, calibration, profiling thread
   GlobalsOrderFreeOnDemand = 1100,   ///< the configuration library's free-on-demand list
   GlobalsOrderStringBanks = 1200,    ///< the two string banks with their empty banked strings

@@ -8,9 +8,10 @@
 #include "Es/Framework/appFrame.hpp"
 
 /// A set of texts (RString items) that banked strings share. A text leaves the bank when the last
-/// banked string holding it goes. Destroying the bank writes "RStringBank destruct" and, for each
-/// text that somebody besides the bank still holds, "Error: String %s late release (%d)" with the
-/// text and its count, through FrameLogText.
+/// banked string holding it goes. Destroying a bank whose texts somebody besides the bank still
+/// holds writes "RStringBank destruct" and, for each such text, "Error: String %s late release
+/// (%d)" with the text and its count, through FrameLogText; a bank left clean writes nothing
+/// (a tool prints its log when it fails, and a trace there would read as part of the failure).
 /// The bank's own lock (Lock) guards it for banked strings on several threads; any other use of
 /// a shared bank must hold the lock too.
 template <class Traits>
@@ -23,9 +24,12 @@ public:
   ~RStringBankT()
   {
     std::lock_guard<std::mutex> guard(_lock);
-    FrameLogText("RStringBank destruct");
-    this->ForEachItem([](RString &text, Base *, void *) {
-      if (text.GetRefCount() >= 2) FrameLogText("Error: String %s late release (%d)", text.Data(), text.GetRefCount());
+    bool reported = false;
+    this->ForEachItem([&reported](RString &text, Base *, void *) {
+      if (text.GetRefCount() < 2) return;
+      if (!reported) FrameLogText("RStringBank destruct");
+      reported = true;
+      FrameLogText("Error: String %s late release (%d)", text.Data(), text.GetRefCount());
     });
     this->Clear();
   }

@@ -7,9 +7,6 @@
 #include "Es/Framework/appFrame.hpp"
 #include "Setup/Common/exitCodes.hpp"
 
-namespace
-{
-/// The text of the exception being handled; call only inside a catch block.
 std::string CurrentExceptionText()
 {
   try
@@ -26,6 +23,8 @@ std::string CurrentExceptionText()
   }
 }
 
+namespace
+{
 [[noreturn]] void EndWithFailure()
 {
   FrameLogError("The program stopped: %s",

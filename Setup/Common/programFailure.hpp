@@ -5,6 +5,10 @@
 #include <functional>
 #include <string>
 
+/// The text of the exception being handled (what() of a standard exception, a fixed text for
+/// any other); call only inside a catch block.
+std::string CurrentExceptionText();
+
 /// Runs `run` (a program's whole work) and returns its exit code. An exception that escapes
 /// it is logged through the logging frame and handed to `show` as its text (what() of a
 /// standard exception, a fixed text for any other); the result is then ExitFailed.

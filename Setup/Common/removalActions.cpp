@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Es/Strings/pathSeparator.hpp"
+#include "Setup/Common/fileCompanions.hpp"
 
 namespace
 {
@@ -21,14 +22,23 @@ std::wstring JoinPath(const wchar_t *folder, const std::wstring &name)
   if (!path.empty() && !IsPathSeparator(path.back())) path += L'\\';
   return path + name;
 }
+
+void DeleteOneFile(IRemovalPlatform &platform, const wchar_t *path)
+{
+  if (!platform.PathExists(path) || platform.RemoveFile(path)) return;
+  // The player may have made an installed file read-only; removing the game removes it all
+  // the same. A link is deleted as it is: its target's attributes are none of ours.
+  if (!platform.IsLink(path) && platform.MakeWritable(path)) platform.RemoveFile(path);
+}
 } // namespace
 
 void DeleteFileIfExists(IRemovalPlatform &platform, const wchar_t *path)
 {
-  if (!path || !*path || !platform.PathExists(path) || platform.RemoveFile(path)) return;
-  // The player may have made an installed file read-only; removing the game removes it all
-  // the same. A link is deleted as it is: its target's attributes are none of ours.
-  if (!platform.IsLink(path) && platform.MakeWritable(path)) platform.RemoveFile(path);
+  if (!path || !*path) return;
+  DeleteOneFile(platform, path);
+  // What a copy killed before its end left beside the file goes with it.
+  DeleteOneFile(platform, CopyTempPath(path).c_str());
+  DeleteOneFile(platform, KeptAsidePath(path).c_str());
 }
 
 bool IsDirectoryEmpty(IRemovalPlatform &platform, const wchar_t *path)

@@ -16,7 +16,8 @@
 
 /// Deletes the file at `path` when something exists there, read-only or not (the read-only
 /// attribute is cleared when it stands in the way). A file that cannot be deleted (in use) and
-/// a folder at that path stay.
+/// a folder at that path stay. The file's companions (fileCompanions.hpp) go the same way,
+/// whether the file is there or not: this undoes an F or E line.
 void DeleteFileIfExists(IRemovalPlatform &platform, const wchar_t *path);
 
 /// True when the folder holds nothing but "." and "..": also for a null or empty path and for

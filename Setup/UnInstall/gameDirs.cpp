@@ -9,6 +9,7 @@
 #include "Es/Strings/pathSeparator.hpp"
 #include "Setup/Common/removalActions.hpp"
 #include "Setup/Common/textConvert.hpp"
+#include "Setup/UnInstall/windowsPathKey.hpp"
 
 namespace
 {
@@ -98,13 +99,20 @@ void UserDirsInfo::AddLine(const wchar_t *payload)
 void UserDirsInfo::LoadConfig()
 {
   if (_entryNames.Size() == 0 || _configFile.IsEmpty() || _configDir.IsEmpty()) return;
-  RString path = Joined(_configDir, _configFile);
-  LoadedConfig &config = _configs[path.Data()];
-  if (!config.read)
+  RString logged = Joined(_configDir, _configFile);
+  LoadedConfig *&spelled = _spellings[logged.Data()];
+  if (!spelled)
   {
-    config.file = ReadConfig(path);
-    config.read = true;
+    RString path = FindConfig(logged);
+    spelled = &_configs[WindowsPathKey(Utf8ToWide(path.Data()))];
+    if (!spelled->read && !path.IsEmpty())
+    {
+      auto file = std::make_unique<ParamFile>();
+      if (file->Parse(path)) spelled->file = std::move(file);
+    }
+    spelled->read = true;
   }
+  LoadedConfig &config = *spelled;
   if (!config.file) return;
   for (; config.looked < _entryNames.Size(); ++config.looked)
   {
@@ -116,21 +124,15 @@ void UserDirsInfo::LoadConfig()
   _current = &config;
 }
 
-std::unique_ptr<ParamFile> UserDirsInfo::ReadConfig(const RString &logged) const
+RString UserDirsInfo::FindConfig(const RString &logged) const
 {
-  RString path = logged;
-  if (path.GetLength() > MaxConfigPathBytes) return nullptr;
-  if (!Exists(path))
-  {
-    // An empty MAIN would put the file at the root of the current drive.
-    RString gameDir = WideToUtf8(GetMainGameDir(_platform.Removal()));
-    if (gameDir.IsEmpty()) return nullptr;
-    path = Joined(gameDir, _configFile);
-    if (path.GetLength() > MaxConfigPathBytes || !Exists(path)) return nullptr;
-  }
-  auto config = std::make_unique<ParamFile>();
-  if (!config->Parse(path)) return nullptr;
-  return config;
+  if (logged.GetLength() > MaxConfigPathBytes) return RString();
+  if (Exists(logged)) return logged;
+  // An empty MAIN would put the file at the root of the current drive.
+  RString gameDir = WideToUtf8(GetMainGameDir(_platform.Removal()));
+  if (gameDir.IsEmpty()) return RString();
+  RString path = Joined(gameDir, _configFile);
+  return path.GetLength() > MaxConfigPathBytes || !Exists(path) ? RString() : path;
 }
 
 const AutoArray<RString> &UserDirsInfo::DirNames() const
@@ -152,6 +154,16 @@ bool UserDirsInfo::GetLocalAppDataDir(RString &path) const
   if (joined.GetLength() > MaxLocalDirBytes) return false;
   path = joined;
   return true;
+}
+
+RString UserDirsInfo::LocalDirPastLimit() const
+{
+  RString folder;
+  if (_localDirName.IsEmpty() || !_platform.GetShellFolder(UninstallLocalAppData, folder)) return RString();
+  RString joined = Joined(folder, _localDirName);
+  if (joined.GetLength() <= MaxLocalDirBytes) return RString();
+  FrameLogError("Not removed, its path longer than %d bytes: %s", MaxLocalDirBytes, joined.Data());
+  return joined;
 }
 
 RString UserDirsInfo::GetLocalUserDir() const

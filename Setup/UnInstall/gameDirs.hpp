@@ -45,9 +45,10 @@ public:
   /// that file does not exist, in the main game's folder (GetMainGameDir), and makes DirNames
   /// the text values of the _entryNames in it, in order: a missing entry, an empty value or
   /// one that CleanDataFolderName refuses adds nothing. Nothing changes when a text is missing,
-  /// no configuration file exists or it does not parse. Each configuration is read once per
-  /// object and each entry name looked up in it once, so a replay of many P lines stays
-  /// linear: files changed after their first reading are not read again.
+  /// no configuration file exists or it does not parse. Each configuration file is read once
+  /// per object, however the log spells its path (WindowsPathKey), and each entry name looked
+  /// up in it once, so a replay of many P lines stays linear: files changed after their first
+  /// reading are not read again.
   void LoadConfig();
 
   /// The accepted folder names from the configuration last taken by LoadConfig (none before).
@@ -57,6 +58,11 @@ public:
   /// the path is longer than MaxLocalDirBytes, or the shell cannot give the folder (reported
   /// "Cannot access Local settings Application data").
   bool GetLocalAppDataDir(RString &path) const;
+  /// Local Application Data + "\" + _localDirName when that path is longer than
+  /// MaxLocalDirBytes, so that it was neither looked at nor deleted: the caller names it as
+  /// left, and it is logged ("Not removed, ..."). Empty, with nothing logged, for a name that
+  /// is empty or within the limit, or when the shell cannot give the folder.
+  RString LocalDirPastLimit() const;
   /// GetLocalAppDataDir as a string, empty on failure.
   RString GetLocalUserDir() const;
   /// My Documents + each name of _dirNames, in order; empty without names or without the
@@ -84,13 +90,16 @@ private:
     AutoArray<RString> dirNames;     ///< the accepted folder names of those entries
   };
 
-  /// The configuration at `path` (folder\file as the log gives them), or in the main game's
-  /// folder when no file is there; null when neither exists or it does not parse.
-  std::unique_ptr<ParamFile> ReadConfig(const RString &path) const;
+  /// The configuration file for `logged` (folder\file as the log gives them): that file, or
+  /// the one in the main game's folder when no file is there; empty when neither exists.
+  RString FindConfig(const RString &logged) const;
 
   IUninstallPlatform &_platform;
-  std::map<std::string, LoadedConfig> _configs; ///< by folder\file as the log gives them
-  const LoadedConfig *_current = nullptr;       ///< the one last taken, null before
+  /// By the WindowsPathKey of the file read ("" for none): one for each file.
+  std::map<std::wstring, LoadedConfig> _configs;
+  /// The entry of _configs for each folder\file as the log spells them.
+  std::map<std::string, LoadedConfig *> _spellings;
+  const LoadedConfig *_current = nullptr; ///< the one last taken, null before
 };
 
 /// Checks a data-folder name from the log or the profile configuration: `clean` gets it

@@ -43,12 +43,14 @@ bool IsTemporaryCopy(IUninstallPlatform &platform, const CStringW &ownPath)
 
 /// What the replay could not remove, each on a line of its own between line ends, but for the
 /// running program's own file (the upgrade runs the installed program itself, which cannot go
-/// while it runs); empty when everything went.
-CStringW LeftoversText(const UninstallReplay &replay, const CStringW &ownPath)
+/// while it runs), then a data folder too long to look at; empty when everything went.
+CStringW LeftoversText(const UninstallReplay &replay, const UserDirsInfo &userDirs, const CStringW &ownPath)
 {
   CStringW list;
   for (const CStringW &left : replay.Leftovers())
     if (left.CompareNoCase(ownPath) != 0) list += L"\n" + left;
+  RString pastLimit = userDirs.LocalDirPastLimit();
+  if (!pastLimit.IsEmpty()) list += L"\n" + Utf8ToWide(pastLimit);
   return list.IsEmpty() ? list : list + L"\n";
 }
 
@@ -227,6 +229,9 @@ int RunUninstall(UninstallProgram &program)
     if (read != ExitSucceeded) return read;
   }
   if (file.damage.Any()) LogDamage(logPath, file.damage);
+  // From here on the log's path is spelled as the log spells it, so that its own lines and the
+  // folders that hold it are known.
+  if (!file.ownPath.IsEmpty()) logPath = file.ownPath;
 
   RemovalOrder order = OrderForRemoval(file.entries, logPath, program._appName);
   // A log that lost its end still goes when its lines are done.
@@ -251,7 +256,7 @@ int RunUninstall(UninstallProgram &program)
       }
     },
     [&] { DeleteFileIfExists(removal, freshLog); });
-  CStringW leftovers = LeftoversText(replay, program._ownPath);
+  CStringW leftovers = LeftoversText(replay, userDirs, program._ownPath);
   bool damaged = file.damage.Any();
   int exitCode = leftovers.IsEmpty() && !damaged ? ExitSucceeded : ExitFailed;
 

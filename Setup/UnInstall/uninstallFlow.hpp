@@ -55,8 +55,9 @@ int ConfirmAndRelaunch(UninstallProgram &program);
 /// damaged log (UninstallLogDamage) adds UNINSTALL_END_DAMAGED, what could not be removed
 /// UNINSTALL_END_INCOMPLETE. Failures of single removals do not stop the replay. Returns
 /// ExitSucceeded when everything went (the running program's own file aside), ExitFailed when
-/// a file, an empty folder, a key or a value could not be removed (UninstallReplay::Leftovers)
-/// or the log was damaged, ExitRefused when the log does not read or cannot be trusted,
-/// ExitBusy when another program holds the game's lock.
+/// a file, an empty folder, a key or a value could not be removed (UninstallReplay::Leftovers),
+/// the data folder below Local Application Data is too long to look at
+/// (UserDirsInfo::LocalDirPastLimit) or the log was damaged, ExitRefused when the log does not
+/// read or cannot be trusted, ExitBusy when another program holds the game's lock.
 int RunUninstall(UninstallProgram &program);
 

@@ -21,12 +21,26 @@ std::string CutUtf8(const std::string &text, size_t maxBytes)
   return text.substr(0, end);
 }
 
-/// True when the decoded line is an F line naming `path`.
-bool NamesFile(const std::wstring &line, const CStringW &path)
+/// The payload of an F line; empty for any other line.
+CStringW FilePayload(const std::wstring &line)
 {
   UninstallLine parsed;
-  return ParseUninstallLine(line.c_str(), parsed) && parsed.kind == LogKindFile &&
-    SamePath(CStringW(parsed.payload.c_str()), path);
+  return ParseUninstallLine(line.c_str(), parsed) && parsed.kind == LogKindFile ? CStringW(parsed.payload.c_str()) : CStringW();
+}
+
+/// The log's path as its own F line spells it (see ReadUninstallLogFile); empty without one.
+CStringW OwnPath(IUninstallPlatform &platform, const std::vector<std::wstring> &entries, const CStringW &path)
+{
+  for (const std::wstring &entry : entries)
+    if (SamePath(FilePayload(entry), path)) return path;
+  CStringW name = path.Mid(LastPathSeparator(path) + 1);
+  for (const std::wstring &entry : entries)
+  {
+    CStringW payload = FilePayload(entry);
+    if (!payload.IsEmpty() && SamePath(payload.Mid(LastPathSeparator(payload) + 1), name) && platform.SameFile(payload, path))
+      return payload;
+  }
+  return CStringW();
 }
 } // namespace
 
@@ -47,15 +61,13 @@ bool ReadUninstallLogFile(IUninstallPlatform &platform, const wchar_t *path, Uni
     file.appName = LimitLength(Utf8ToWide(name.c_str(), static_cast<int>(name.size())), MaxAppNameLength);
   }
   file.entries.reserve(log.entries.size());
-  bool ownLine = false;
-  CStringW ownPath(path);
   for (std::string &entry : log.entries)
   {
     file.entries.push_back(Utf8ToWide(entry.data(), static_cast<int>(entry.size())));
     std::string().swap(entry);
-    ownLine = ownLine || NamesFile(file.entries.back(), ownPath);
   }
-  file.damage.noOwnLine = !ownLine;
+  file.ownPath = OwnPath(platform, file.entries, CStringW(path));
+  file.damage.noOwnLine = file.ownPath.IsEmpty();
   size_t meaningful = 0;
   for (const std::wstring &entry : file.entries)
     if (!entry.empty()) ++meaningful;

@@ -36,12 +36,15 @@ struct UninstallLogFile
   std::string nameLine;              ///< the first line as written (UTF-8); empty when noName
   CStringW appName;                  ///< nameLine decoded, cut to MaxAppNameBytes and MaxAppNameLength
   std::vector<std::wstring> entries; ///< the entries in file order, decoded from UTF-8
+  CStringW ownPath;                  ///< the log's path as its own F line spells it; empty without one
   UninstallLogDamage damage;
 };
 
-/// Reads and checks the log at `path` (uninstallLog.hpp has its layout; its own F line is the
-/// one whose payload is `path`, in any letter case and with either separator). False, with
-/// `out` unchanged, when the file cannot be read; the system's reason is then LastError().
+/// Reads and checks the log at `path` (uninstallLog.hpp has its layout). Its own F line is the
+/// one whose payload is `path`, in any letter case and with either separator, or else one of
+/// the same file name that names the same file (the program was started through another
+/// spelling of its folder: another drive letter, a short name). False, with `out` unchanged,
+/// when the file cannot be read; the system's reason is then LastError().
 bool ReadUninstallLogFile(IUninstallPlatform &platform, const wchar_t *path, UninstallLogFile &out);
 
 /// Reads the log at `path`. When the text has a line feed and its first line (after a

@@ -59,6 +59,9 @@ public:
   virtual bool ReplaceWholeFile(const wchar_t *path, const std::string &bytes) = 0;
   /// Cuts the file at `path` to its first `size` bytes; false on failure.
   virtual bool CutFile(const wchar_t *path, uint64_t size) = 0;
+  /// True when both paths name one file, however they are spelled (another drive letter for
+  /// the same folder, a short name); false when either cannot be opened.
+  virtual bool SameFile(const wchar_t *a, const wchar_t *b) = 0;
   /// Copies the file, overwriting `to`; false on failure.
   virtual bool CopyFileOver(const wchar_t *from, const wchar_t *to) = 0;
   /// The temporary folder with a trailing separator; empty on failure.

@@ -14,6 +14,17 @@
 
 namespace
 {
+/// The volume and index of the file at `path`; false when it does not open.
+bool FileIdentity(const wchar_t *path, BY_HANDLE_FILE_INFORMATION &info)
+{
+  HANDLE file = CreateFileW(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  bool known = GetFileInformationByHandle(file, &info) != FALSE;
+  CloseHandle(file);
+  return known;
+}
+
 class Win32UninstallPlatform : public IUninstallPlatform
 {
 public:
@@ -76,6 +87,13 @@ public:
     bool cut = SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && SetEndOfFile(file);
     CloseHandle(file);
     return cut;
+  }
+  bool SameFile(const wchar_t *a, const wchar_t *b) override
+  {
+    BY_HANDLE_FILE_INFORMATION first, second;
+    return FileIdentity(a, first) && FileIdentity(b, second) &&
+      first.dwVolumeSerialNumber == second.dwVolumeSerialNumber && first.nFileIndexHigh == second.nFileIndexHigh &&
+      first.nFileIndexLow == second.nFileIndexLow;
   }
   bool CopyFileOver(const wchar_t *from, const wchar_t *to) override { return CopyFileW(from, to, FALSE) != FALSE; }
   CStringW TempFolder() override { return Win32TempFolder(); }

@@ -1,6 +1,7 @@
 // CDialog bodies: the modal run, the dialog procedure and the message routing.
 #include "Setup/WinApp/dialog.hpp"
 
+#include "Setup/WinApp/windowException.hpp"
 #include "Setup/WinApp/winApp.hpp"
 
 namespace
@@ -17,6 +18,7 @@ INT_PTR CDialog::DoModal()
   INT_PTR result = DialogBoxParamW(module, MAKEINTRESOURCEW(_templateId), owner, DialogProc,
     reinterpret_cast<LPARAM>(this));
   _hwnd = nullptr;
+  RethrowWindowException();
   return result;
 }
 
@@ -105,7 +107,17 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPA
     dialog = static_cast<CDialog *>(GetPropW(hwnd, DialogObjectProperty));
   if (!dialog) return FALSE;
   INT_PTR result = 0;
-  bool handled = dialog->HandleMessage(message, wParam, lParam, result);
+  bool handled = false;
+  try
+  {
+    handled = dialog->HandleMessage(message, wParam, lParam, result);
+  }
+  catch (...)
+  {
+    // DoModal rethrows it once the dialog has ended.
+    KeepWindowException();
+    ::EndDialog(hwnd, -1);
+  }
   if (message == WM_NCDESTROY) RemovePropW(hwnd, DialogObjectProperty);
   return handled ? result : FALSE;
 }

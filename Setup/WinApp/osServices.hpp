@@ -46,8 +46,16 @@ struct Win32Process
 
 /// Starts the program; false when the system refuses, with its error code in `error`.
 bool Win32StartProcess(const Win32ProcessStart &start, Win32Process &started, unsigned long &error);
-/// Starts the program, waits until it has ended and answers its exit code; false when it
-/// could not be started (the system's error code in `error`).
-bool Win32RunProcess(const Win32ProcessStart &start, unsigned long &exitCode, unsigned long &error);
+/// How a program that was run to its end went.
+struct Win32RunOutcome
+{
+  bool started = false;       ///< the system started it
+  bool ended = false;         ///< it was waited for to its end and its exit code was read
+  unsigned long exitCode = 0; ///< its exit code, when `ended`
+  unsigned long error = 0;    ///< the system's error code of the call that failed, when not `ended`
+};
+/// Starts the program and waits until it has ended. A program that returned -1 is `ended`
+/// with that code; one whose wait or exit code failed is `started` only.
+Win32RunOutcome Win32RunProcess(const Win32ProcessStart &start);
 /// Starts the program without keeping its handles; false when it could not be started.
 bool Win32StartDetached(const Win32ProcessStart &start, unsigned long &error);

@@ -5,6 +5,7 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -20,15 +21,16 @@ const wchar_t *OrNull(const CStringW &text) { return text.IsEmpty() ? nullptr : 
 
 CStringW Win32ModuleFileName()
 {
-  // A path that fills the buffer was cut (XP does not even end it): grow and ask again.
-  for (DWORD size = ShortPathChars; size <= LongPathChars; size *= 2)
+  // A path that fills the buffer was cut (XP does not even end it): grow and ask again, the
+  // last time with room for the longest path there is.
+  for (DWORD size = ShortPathChars;; size = std::min(size * 2, LongPathChars))
   {
     std::vector<wchar_t> path(size);
     DWORD length = GetModuleFileNameW(nullptr, path.data(), size);
     if (length == 0) return CStringW();
     if (length < size) return CStringW(path.data(), static_cast<int>(length));
+    if (size == LongPathChars) return CStringW();
   }
-  return CStringW();
 }
 
 CStringWArray Win32ProgramArguments()
@@ -84,16 +86,23 @@ bool Win32StartProcess(const Win32ProcessStart &start, Win32Process &started, un
   return true;
 }
 
-bool Win32RunProcess(const Win32ProcessStart &start, unsigned long &exitCode, unsigned long &error)
+Win32RunOutcome Win32RunProcess(const Win32ProcessStart &start)
 {
+  Win32RunOutcome outcome;
   Win32Process started;
-  if (!Win32StartProcess(start, started, error)) return false;
-  WaitForSingleObject(started.process, INFINITE);
+  if (!Win32StartProcess(start, started, outcome.error)) return outcome;
+  outcome.started = true;
   DWORD code = 0;
-  exitCode = GetExitCodeProcess(started.process, &code) ? code : static_cast<unsigned long>(-1);
+  if (WaitForSingleObject(started.process, INFINITE) != WAIT_OBJECT_0 || !GetExitCodeProcess(started.process, &code))
+    outcome.error = GetLastError();
+  else
+  {
+    outcome.ended = true;
+    outcome.exitCode = code;
+  }
   CloseHandle(started.thread);
   CloseHandle(started.process);
-  return true;
+  return outcome;
 }
 
 bool Win32StartDetached(const Win32ProcessStart &start, unsigned long &error)

@@ -2,6 +2,7 @@
 // window procedure and the modal loop over a modeless sheet.
 #include "Setup/WinApp/propertySheet.hpp"
 
+#include "Setup/WinApp/windowException.hpp"
 #include "Setup/WinApp/winApp.hpp"
 
 namespace
@@ -45,7 +46,17 @@ INT_PTR CALLBACK CPropertyPage::PageProc(HWND hwnd, UINT message, WPARAM wParam,
     page = static_cast<CPropertyPage *>(GetPropW(hwnd, PageObjectProperty));
   if (!page) return FALSE;
   INT_PTR result = 0;
-  bool handled = page->HandleMessage(message, wParam, lParam, result);
+  bool handled = false;
+  try
+  {
+    handled = page->HandleMessage(message, wParam, lParam, result);
+  }
+  catch (...)
+  {
+    // The sheet's DoModal rethrows it once its loop has ended.
+    KeepWindowException();
+    if (page->_sheet) page->_sheet->EndDialog(IDCANCEL);
+  }
   if (message == WM_NCDESTROY)
   {
     RemovePropW(hwnd, PageObjectProperty);
@@ -120,7 +131,16 @@ LRESULT CALLBACK CPropertySheet::SheetProc(HWND hwnd, UINT message, WPARAM wPara
     SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(base));
     return CallWindowProcW(base, hwnd, message, wParam, lParam);
   }
-  return sheet->WindowProc(message, wParam, lParam);
+  try
+  {
+    return sheet->WindowProc(message, wParam, lParam);
+  }
+  catch (...)
+  {
+    KeepWindowException();
+    sheet->EndDialog(IDCANCEL);
+    return 0;
+  }
 }
 
 INT_PTR CPropertySheet::DoModal()
@@ -184,5 +204,6 @@ INT_PTR CPropertySheet::DoModal()
   if (disableOwner) EnableWindow(owner, TRUE);
   DestroyWindow(_hwnd);
   _hwnd = nullptr;
+  RethrowWindowException();
   return _result;
 }

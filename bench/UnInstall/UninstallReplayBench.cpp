@@ -1,6 +1,7 @@
-// The replay of an uninstall log: a profile configuration's entry names (P lines) beside as many
-// deletions of files that are not there (F lines), the commonest line of a log. Both touch the
-// disk once per line at most, so the two should grow alike with the number of lines.
+// The replay of an uninstall log: a profile configuration's entry names (P lines), the same with
+// the configuration's folder spelled anew after each, beside as many deletions of files that are
+// not there (F lines), the commonest line of a log. All touch the disk once per line at most, so
+// they should grow alike with the number of lines.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -30,6 +31,7 @@ public:
   bool ReadWholeFile(const wchar_t *, std::string &) override { return false; }
   bool ReplaceWholeFile(const wchar_t *, const std::string &) override { return false; }
   bool CutFile(const wchar_t *, uint64_t) override { return false; }
+  bool SameFile(const wchar_t *, const wchar_t *) override { return false; }
   bool IsFileReadable(const wchar_t *) override { return false; }
   bool CopyFileOver(const wchar_t *, const wchar_t *) override { return false; }
   CStringW TempFolder() override { return CStringW(); }
@@ -60,17 +62,9 @@ private:
   fs::path _path;
 };
 
-/// The folder, the configuration with `count` values, then an entry line for each (the log's
-/// order, newest first, as the replay gets it).
-void BM_ReplayProfileLines(benchmark::State &state)
+/// Replays `lines` against `folder` once per iteration; `items` lines count as processed.
+void ReplayEach(benchmark::State &state, const std::vector<std::wstring> &lines, const BenchFolder &folder, int items)
 {
-  const int count = static_cast<int>(state.range(0));
-  BenchFolder folder;
-  std::ofstream config(folder.Path() / "profile.cfg");
-  for (int i = 0; i < count; ++i) config << "Dir" << i << " = \"Saves" << i << "\";\n";
-  config.close();
-  std::vector<std::wstring> lines{L"P:M:" + folder.Path().wstring(), L"P:P:profile.cfg"};
-  for (int i = 0; i < count; ++i) lines.push_back(L"P:E:Dir" + std::to_wstring(i));
   BenchPlatform platform;
   for (auto _ : state)
   {
@@ -78,9 +72,40 @@ void BM_ReplayProfileLines(benchmark::State &state)
     UninstallReplay(platform, userDirs, CStringW(folder.Path().wstring().c_str()), false).ReplayUninstallLog(NewestFirst(lines));
     benchmark::DoNotOptimize(userDirs.DirNames().Size());
   }
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * count);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * items);
 }
-BENCHMARK(BM_ReplayProfileLines)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
+
+/// A spelling of `folder` of its own for each `number`: its bits as "\." and "/" after it,
+/// which Windows reads as the folder itself.
+std::wstring FolderSpelling(const std::wstring &folder, int number)
+{
+  std::wstring spelling = folder;
+  for (int bit = 0; bit < 16; ++bit) spelling += (number >> bit) & 1 ? L"\\." : L"/";
+  return spelling;
+}
+
+/// The folder, the configuration with `count` values, then an entry line for each (the log's
+/// order, newest first, as the replay gets it); `respelled`: each followed by an M line that
+/// spells the folder anew, the one configuration read once however many ways the log spells it.
+void BM_ReplayProfileLines(benchmark::State &state, bool respelled)
+{
+  const int count = static_cast<int>(state.range(0));
+  BenchFolder folder;
+  std::ofstream config(folder.Path() / "profile.cfg");
+  for (int i = 0; i < count; ++i) config << "Dir" << i << " = \"Saves" << i << "\";\n";
+  config.close();
+  std::vector<std::wstring> lines{L"P:M:" + folder.Path().wstring(), L"P:P:profile.cfg"};
+  for (int i = 0; i < count; ++i)
+  {
+    lines.push_back(L"P:E:Dir" + std::to_wstring(i));
+    if (respelled) lines.push_back(L"P:M:" + FolderSpelling(folder.Path().wstring(), i));
+  }
+  ReplayEach(state, lines, folder, count);
+}
+BENCHMARK_CAPTURE(BM_ReplayProfileLines, one_spelling, false)
+  ->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReplayProfileLines, spelled_anew, true)
+  ->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
 
 void BM_ReplayMissingFileLines(benchmark::State &state)
 {
@@ -88,13 +113,7 @@ void BM_ReplayMissingFileLines(benchmark::State &state)
   BenchFolder folder;
   std::vector<std::wstring> lines;
   for (int i = 0; i < count; ++i) lines.push_back(L"F:" + (folder.Path() / ("missing" + std::to_string(i))).wstring());
-  BenchPlatform platform;
-  for (auto _ : state)
-  {
-    UserDirsInfo userDirs(platform);
-    UninstallReplay(platform, userDirs, CStringW(folder.Path().wstring().c_str()), false).ReplayUninstallLog(NewestFirst(lines));
-  }
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * count);
+  ReplayEach(state, lines, folder, count);
 }
 BENCHMARK(BM_ReplayMissingFileLines)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -69,6 +69,7 @@ TEST(ConfigBaseChainTest, LongerTextChainIsASyntaxErrorNamingFileAndLine)
       std::string line = "File chain.cpp, line " + std::to_string(ConfigMaxBaseChain + 3) + ": ";
       EXPECT_TRUE(Reported(frame, line + "." + FirstTooLong + ": Base classes " + TooLong))
         << c.name << ": " << (frame.Entries().empty() ? "" : frame.Entries()[0].text);
+      EXPECT_FALSE(Reported(frame, "after EndOfFile")) << c.name << ": one error, not a second one after it";
     });
     EXPECT_TRUE(ran);
   }

@@ -78,6 +78,7 @@ TEST(ConfigNestingTest, DeeperTextIsASyntaxErrorNamingFileAndLine)
       }
       EXPECT_EQ(3, result) << c.name;
       EXPECT_TRUE(Reported(frame, c.message)) << c.name << ": " << (frame.Entries().empty() ? "" : frame.Entries()[0].text);
+      EXPECT_FALSE(Reported(frame, "after EndOfFile")) << c.name << ": one error, not a second one after it";
     });
     EXPECT_TRUE(ran);
   }

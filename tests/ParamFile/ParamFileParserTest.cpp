@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "El/ParamFile/configTokens.hpp"
 #include "El/ParamFile/evaluator.hpp"
 #include "El/ParamFile/paramFile.hpp"
 #include "El/PreprocC/preprocC.hpp"
@@ -173,6 +174,54 @@ TEST(ParamFileParserTest, LineMarkersMoveThePosition)
                      "class Z: Nope {};\n";
   EXPECT_EQ(ParamFileSyntaxError, ParseConfigText(file, text));
   EXPECT_EQ(1, CountTexts(frame, "File inc.h, line 2: .Z: Undefined base class 'Nope'"));
+}
+
+TEST(ParamFileParserTest, LineMarkersOutsideTheCountableRangeAreRefused)
+{
+  // The number marks the line after the marker; the lines of the file after it must still
+  // count within an int.
+  const std::string highest = std::to_string(ConfigMaxLineMarker);
+  struct Case
+  {
+    std::string number;
+    bool accepted;
+    std::string position; ///< of the error on the line after the marker
+  } cases[] = {
+    {"1", true, "line 1"},
+    {highest, true, "line " + highest},
+    {"0", false, "line 1"},
+    {"-1", false, "line 1"},
+    {"-2147483648", false, "line 1"},
+    {"-99999999999", false, "line 1"},
+    {std::to_string(ConfigMaxLineMarker + 1), false, "line 1"},
+    {"2147483647", false, "line 1"},
+    {"99999999999", false, "line 1"},
+  };
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(c.number);
+    RecordingFrame frame;
+    ParamFile file;
+    EXPECT_EQ(ParamFileSyntaxError, ParseConfigText(file, "#line " + c.number + " \"inc.h\"\nclass Z: Nope {};\n"));
+    std::vector<std::string> texts = frame.Texts();
+    ASSERT_FALSE(texts.empty());
+    if (c.accepted)
+    {
+      EXPECT_EQ("File inc.h, " + c.position + ": .Z: Undefined base class 'Nope'", texts[0]);
+      continue;
+    }
+    EXPECT_EQ("File test.cpp, " + c.position + ": Config: #line " + c.number + ": the line number must be within 1 and " +
+      highest, texts[0]);
+  }
+}
+
+TEST(ParamFileParserTest, LinesPastTheHighestMarkerStayCountable)
+{
+  RecordingFrame frame;
+  ParamFile file;
+  std::string text = "#line " + std::to_string(ConfigMaxLineMarker) + " \"inc.h\"\n" + std::string(40, '\n') + "class Z: Nope {};\n";
+  EXPECT_EQ(ParamFileSyntaxError, ParseConfigText(file, text));
+  EXPECT_EQ(1, CountTexts(frame, "File inc.h, line " + std::to_string(ConfigMaxLineMarker + 40) + ": .Z: Undefined base class"));
 }
 
 TEST(ParamFileParserTest, LineMarkerInsideAnArrayItem)

@@ -26,7 +26,11 @@ TEST(PreprocToolTest, ExitsWithTheErrorCode)
   ToolRun run = RunTool("preproc", {"tool-bad.txt"});
   EXPECT_EQ(run.status, PreprocUnknownDirective);
   EXPECT_EQ(run.out, "#line 1 \"tool-bad.txt\"\nx\n");
-  EXPECT_NE(run.err.find("Preprocessor failed on file tool-bad.txt - error 7."), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("Preprocessor failed on file tool-bad.txt - error 7 (source tool-bad.txt, line 2): unknown "
+                         "directive #if."),
+    std::string::npos)
+    << run.err;
+  EXPECT_EQ(run.err.find("RStringBank"), std::string::npos) << "no trace of the string banks: " << run.err;
 
   run = RunTool("preproc", {"tool-none.txt"});
   EXPECT_EQ(run.status, PreprocCannotOpen);
@@ -36,7 +40,9 @@ TEST(PreprocToolTest, ExitsWithTheErrorCode)
   WriteFile("tool-open.txt", "#ifndef X\nx\n");
   run = RunTool("preproc", {"tool-open.txt"});
   EXPECT_EQ(run.status, 65);
-  EXPECT_NE(run.err.find("Preprocessor failed on file tool-open.txt - error 0."), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("Preprocessor failed on file tool-open.txt - error 0 (source tool-open.txt, line 3)."),
+    std::string::npos)
+    << run.err;
 }
 
 TEST(PreprocToolTest, DoublingMacrosStopAtTheLimits)

@@ -86,7 +86,8 @@ TEST(PreprocessorFunctionsTest, FailuresAreReported)
   std::vector<RecordingFrame::Entry> entries = frame.Entries();
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].operation, "ReportFailure");
-  EXPECT_EQ(entries[0].text, "Preprocessor failed on file bad/main.txt - error 7 (source bad/inner.txt, line 3).");
+  EXPECT_EQ(entries[0].text, "Preprocessor failed on file bad/main.txt - error 7 (source bad/inner.txt, line 3): "
+                               "unknown directive #pragma.");
 }
 
 TEST(PreprocessorFunctionsTest, BankEntriesIncludeEntriesOfTheSameBank)

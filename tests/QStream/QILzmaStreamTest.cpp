@@ -88,16 +88,25 @@ TEST(QILzmaStreamTest, AHeaderAskingForMoreMemoryIsAFormatErrorNamingTheLimit)
 {
   // A 13-byte lzma-alone header: properties, a 4 GiB dictionary, an unknown size.
   const std::string header("\x5d\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff", 13);
-  // An xz stream whose filter asks for a 1.5 GiB dictionary.
+  // An xz stream whose filter asks for a 1.5 GiB dictionary: packed with a small one (a 32-bit
+  // encoder cannot have the large one), then its block header says 1.5 GiB and gets its CRC
+  // again. The header follows the 12-byte stream header; its first byte is its size / 4 - 1;
+  // the LZMA2 filter is its ID 0x21, one byte of properties, then the dictionary's code (37:
+  // 3 << 29 bytes); its last 4 bytes are the CRC-32 of the rest, little-endian.
   lzma_options_lzma options;
   ASSERT_FALSE(lzma_lzma_preset(&options, 0));
-  options.dict_size = 1536u << 20;
   lzma_filter filters[] = {{LZMA_FILTER_LZMA2, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
   std::string wide(4096, '\0');
   size_t size = 0;
   ASSERT_EQ(LZMA_OK, lzma_stream_buffer_encode(filters, LZMA_CHECK_CRC32, nullptr, reinterpret_cast<const uint8_t *>("x"), 1,
                                                reinterpret_cast<uint8_t *>(&wide[0]), &size, wide.size()));
   wide.resize(size);
+  const size_t blockHeader = 12, headerSize = (static_cast<uint8_t>(wide[blockHeader]) + 1u) * 4;
+  size_t filter = wide.find(std::string("\x21\x01", 2), blockHeader);
+  ASSERT_LT(filter + 2, blockHeader + headerSize - 4);
+  wide[filter + 2] = 37;
+  uint32_t crc = lzma_crc32(reinterpret_cast<const uint8_t *>(&wide[blockHeader]), headerSize - 4, 0);
+  for (int i = 0; i < 4; ++i) wide[blockHeader + headerSize - 4 + i] = static_cast<char>(crc >> (8 * i));
   for (const std::string &packed : {header, wide})
   {
     RecordingFrame frame;

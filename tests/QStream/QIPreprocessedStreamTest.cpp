@@ -1,6 +1,7 @@
 // QIPreprocessedStream: windows that end at line feeds, and the line count for messages.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <string>
 
@@ -53,6 +54,17 @@ TEST(QIPreprocessedStreamTest, SourcePositionIsSetByMarkers)
   in.GetSourcePosition(file, line);
   EXPECT_STREQ("include.h", file);
   EXPECT_EQ(41, line);
+}
+
+TEST(QIPreprocessedStreamTest, TheLineCountStopsAtTheLargestInt)
+{
+  std::string text = "a\nb\nc\nd";
+  QIPreprocessedStream in(new QIStrStream(text.data(), static_cast<int>(text.size())));
+  in.SetSourcePosition(RString("end.h"), INT_MAX - 1);
+  std::vector<int> lines;
+  for (int c; (c = in.Get()) >= 0;)
+    if (c != '\n') lines.push_back(LineOf(in));
+  EXPECT_EQ(std::vector<int>({INT_MAX - 1, INT_MAX, INT_MAX, INT_MAX}), lines);
 }
 
 TEST(QIPreprocessedStreamTest, StartsAtTheSourcesReadPosition)

@@ -3,17 +3,20 @@
 // counter, the stop request and the folders and log lines of an item.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <unordered_set>
 #ifndef _WIN32
 #include <sys/stat.h>
 #endif
 
 #include "El/Stringtable/stringtable.hpp"
 #include "El/Stringtable/stringtableLoad.hpp"
+#include "Setup/Common/fileCompanions.hpp"
 #include "Setup/Common/textConvert.hpp"
 #include "Setup/Common/systemErrorText.hpp"
 #include "Setup/Setup/Formats/crc32.hpp"
@@ -151,6 +154,20 @@ protected:
   std::string Installed(const char *name) { return ReadFile(root / "install" / name); }
   CStringW InstalledPath(const wchar_t *name) { return setup._installFolder + L"\\" + name; }
 
+  /// The names of `name`'s companions: its copy's temporary name, the name it is kept aside under.
+  static std::string TempName(const char *name) { return name + std::string(WideToUtf8(CopyTempSuffix).Data()); }
+  static std::string KeptName(const char *name) { return name + std::string(WideToUtf8(KeptAsideSuffix).Data()); }
+
+  /// The names in the install folder, sorted.
+  std::vector<std::string> InstallFolderNames()
+  {
+    std::vector<std::string> names;
+    for (const fs::directory_entry &entry : fs::directory_iterator(root / "install"))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
   /// The entries of the log, in order.
   const CStringWArray &LogEntries() { return setup._logs[0]->_entries; }
 
@@ -210,10 +227,18 @@ TEST_F(CopyWorkerTest, APlainFileWhoseCrcNeverMatches)
   int copies = 0;
   for (const std::string &text : frame.Texts()) copies += text.find("CRC-32 of ") == 0;
   EXPECT_EQ(10, copies);
-  // Each copy's bytes were taken back; the file stays as the last copy left it.
+  // Each copy's bytes were taken back; the last copy took the file's name (the user may
+  // ignore the error), and no temporary file stays.
   EXPECT_EQ(0, setup._copiedBytes);
   EXPECT_TRUE(setup._checkFileEntries.empty());
   EXPECT_EQ("content", Installed("a.txt"));
+  EXPECT_EQ(std::vector<std::string>{"a.txt"}, InstallFolderNames());
+  // A retry replaces that copy without keeping it aside: it is no file from before the run.
+  setup._copyError.Empty();
+  setup.StartCopyThread();
+  EXPECT_EQ((L"Bad CRC of " + InstalledPath(L"a.txt") + L".").Str(), Wait());
+  EXPECT_EQ(std::vector<std::string>{"a.txt"}, InstallFolderNames());
+  EXPECT_TRUE(setup._keptAside.empty());
 }
 
 #ifndef _WIN32
@@ -296,9 +321,10 @@ TEST_F(CopyWorkerTest, AFullDiscIsNamedInTheWriteError)
     {L"big.vol", 1, L" (" + setup._dataModulePath + L")"},
   };
   fs::create_directories(root / "install");
-  fs::create_symlink("/dev/full", root / "install" / "full.bin");
   for (const auto &c : cases)
   {
+    // The copy is written under its temporary name, which the failed copy deletes.
+    fs::create_symlink("/dev/full", root / "install" / TempName("full.bin"));
     EXPECT_EQ((L"Cannot write " + InstalledPath(L"full.bin") + c.suffix + L".\n" + reason).Str(),
       Copy(c.source, L"full.bin", c.volume))
       << WideToUtf8(c.source).Data();
@@ -317,6 +343,10 @@ TEST_F(CopyWorkerTest, AReadOnlyDestinationIsOverwritten)
   fs::permissions(root / "install" / "a.txt", fs::perms::owner_read);
   EXPECT_EQ(L"", Copy(L"a.txt", L"a.txt"));
   EXPECT_EQ("new", Installed("a.txt"));
+  // The old file, kept aside read-only, goes once the installation has succeeded.
+  EXPECT_EQ("old", Installed(KeptName("a.txt").c_str()));
+  setup.DiscardKeptAside();
+  EXPECT_EQ(std::vector<std::string>{"a.txt"}, InstallFolderNames());
 }
 
 TEST_F(CopyWorkerTest, VolumesAppendedToTheModule)
@@ -511,7 +541,8 @@ TEST_F(CopyWorkerTest, AStopEndsTheItemAfterTheBlockInProgress)
   }
   EXPECT_EQ(L"", Wait());
   EXPECT_EQ(262144, setup._copiedBytes);
-  EXPECT_EQ(262144u, ReadFile(root / "install" / "big.bin").size());
+  // A stopped copy never takes the file's name, and its temporary file goes.
+  EXPECT_TRUE(InstallFolderNames().empty());
   EXPECT_TRUE(setup._checkFileEntries.empty());
 }
 
@@ -533,15 +564,84 @@ TEST_F(CopyWorkerTest, ConditionalItemsGetTheirELine)
   EXPECT_EQ(L"E:!game.cfg:" + InstalledPath(L"a.txt"), LogEntries().back());
 }
 
+TEST_F(CopyWorkerTest, AReplacedFileIsKeptAsideOnceUntilTheRunEnds)
+{
+  WriteFile(root / "setup" / "a.txt", "new");
+  WriteFile(root / "setup" / "b.txt", "newer");
+  WriteFile(root / "install" / "a.txt", "old");
+  EXPECT_EQ(L"", Copy(L"a.txt", L"a.txt"));
+  EXPECT_EQ("new", Installed("a.txt"));
+  EXPECT_EQ("old", Installed(KeptName("a.txt").c_str()));
+  // A second copy to the same place keeps the first one's original.
+  EXPECT_EQ(L"", Copy(L"b.txt", L"a.txt"));
+  EXPECT_EQ("newer", Installed("a.txt"));
+  EXPECT_EQ("old", Installed(KeptName("a.txt").c_str()));
+  // A new file takes its name with nothing kept aside.
+  EXPECT_EQ(L"", Copy(L"b.txt", L"b.txt"));
+  EXPECT_EQ(std::unordered_set<std::wstring>{InstalledPath(L"a.txt").Str()}, setup._keptAside);
+  EXPECT_EQ(3 + 5 + 5, setup._copiedBytes);
+  setup.DiscardKeptAside();
+  EXPECT_EQ((std::vector<std::string>{"a.txt", "b.txt"}), InstallFolderNames());
+  EXPECT_TRUE(setup._keptAside.empty());
+}
+
+TEST_F(CopyWorkerTest, WhatAKilledRunKeptAsideIsKeptForThisRun)
+{
+  // Killed between keeping a.txt aside and putting its copy in place, with its F line on the disc.
+  setup._logs[0]->AddEarlierEntry((L"F:" + InstalledPath(L"a.txt")).Str());
+  WriteFile(root / "install" / KeptName("a.txt"), "before");
+  WriteFile(root / "install" / TempName("a.txt"), "cut");
+  WriteFile(root / "setup" / "a.txt", "new");
+  EXPECT_EQ(L"", Copy(L"a.txt", L"a.txt"));
+  EXPECT_EQ("new", Installed("a.txt"));
+  EXPECT_EQ("before", Installed(KeptName("a.txt").c_str()));
+  EXPECT_EQ((std::vector<std::string>{"a.txt", KeptName("a.txt")}), InstallFolderNames());
+  EXPECT_EQ(1u, setup._keptAside.count(InstalledPath(L"a.txt").Str()));
+}
+
+#ifdef _WIN32
+TEST_F(CopyWorkerTest, AFileInUseStaysAsItWas)
+{
+  WriteFile(root / "setup" / "a.txt", "new");
+  WriteFile(root / "install" / "a.txt", "old");
+  FILE *held = _wfopen((root / "install" / "a.txt").wstring().c_str(), L"rb");
+  ASSERT_TRUE(held);
+  std::wstring error = Copy(L"a.txt", L"a.txt");
+  fclose(held);
+  EXPECT_EQ(0u, error.find((L"Cannot create " + InstalledPath(L"a.txt") + L".\n").Str())) << WideToUtf8(error.c_str()).Data();
+  EXPECT_EQ(1, setup._retryAllowed);
+  EXPECT_EQ("old", Installed("a.txt"));
+  EXPECT_EQ((std::vector<std::string>{"a.txt"}), InstallFolderNames());
+  EXPECT_EQ(0, setup._copiedBytes);
+  EXPECT_TRUE(setup._keptAside.empty());
+}
+#endif
+
+TEST_F(CopyWorkerTest, TheTemporaryNameOfAFileMustFitThePathLimit)
+{
+  WriteFile(root / "setup" / "a.txt", "a");
+  // 259 chars for the file and its longer temporary name: the file takes 254 at most.
+  const int limit = 259 - 5;
+  int prefix = InstalledPath(L"").GetLength();
+  ASSERT_LT(prefix + 10, limit);
+  CStringW longest(L'n', limit - prefix), tooLong(L'n', limit - prefix + 1);
+  EXPECT_EQ(L"", Copy(L"a.txt", longest));
+  EXPECT_EQ("a", Installed(WideToUtf8(longest).Data()));
+  EXPECT_FALSE(Begin(L"a.txt", tooLong));
+  ASSERT_EQ(1u, platform.boxes.size());
+  EXPECT_EQ(L"Cannot create the folder of " + InstalledPath(tooLong) + L".", platform.boxes[0].text);
+}
+
 TEST_F(CopyWorkerTest, AFolderThatCannotBeCreatedStopsBeforeTheWorker)
 {
   WriteFile(root / "setup" / "a.txt", "a");
-  // Longer than the folder creation accepts.
+  // Longer than the folder creation accepts: the message says that the path is too long.
   CStringW deep(L'd', 300);
   EXPECT_FALSE(Begin(L"a.txt", deep + L"\\a.txt"));
   EXPECT_FALSE(setup.IsCopyRunning());
   ASSERT_EQ(1u, platform.boxes.size());
-  EXPECT_EQ(L"Cannot create the folder of " + InstalledPath(deep) + L"\\a.txt.", platform.boxes[0].text);
+  EXPECT_EQ(L"The path is too long (more than 259 characters): " + InstalledPath(deep) + L"\\a.txt",
+    platform.boxes[0].text);
   EXPECT_EQ(unsigned(MbIconError), platform.boxes[0].type);
   CStringW error;
   EXPECT_FALSE(setup.GetCopyError(error));

@@ -3,11 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
+#include <string>
 
 #include "El/Stringtable/stringtable.hpp"
 #include "El/Stringtable/stringtableLoad.hpp"
 #include "Setup/Setup/State/setupGlobals.hpp"
+#include "Setup/Setup/Texts/builtInTexts.hpp"
 
 namespace
 {
@@ -53,6 +59,37 @@ TEST(LocalizeTest, LookupOfKeys)
   EXPECT_EQ(L"Caf\u00E9", Localize(L"ACCENT"));
   EXPECT_EQ(L"EMPTY ... not localized!", Localize(L"EMPTY"));
   EXPECT_EQ(L"!!! MISSING STRING", Localize(L"NO_SUCH_KEY"));
+}
+
+TEST(LocalizeTest, KeysATableLacksTakeTheBuiltInEnglishText)
+{
+  // A table of one key: the texts added after it was written still say why.
+  LoadTable("SETUP_STR_FOLDER_NO_DRIVE,\"Le disque %1 n'existe pas.\"\n"
+            "SETUP_EXE_ERROR,\n");
+  EXPECT_EQ(L"Le disque %1 n'existe pas.", Localize(L"SETUP_STR_FOLDER_NO_DRIVE")) << "the table's text first";
+  EXPECT_EQ(L"The folder's path is too long for the game's files: at most %1 characters.",
+    Localize(L"setup_str_folder_too_long"));
+  EXPECT_EQ(L"The game %s is not installed.", Localize(L"SETUP_EXE_ERROR")) << "an empty text too";
+  EXPECT_EQ(L"%1 is a network path: install on a drive of this computer (C:\\Games\\...).",
+    Localize(L"SETUP_STR_FOLDER_NETWORK"));
+}
+
+TEST(LocalizeTest, EveryKeyTheProgramNamesHasABuiltInText)
+{
+  // The keys as the sources name them: L"SETUP_..." in the code, "$SETUP_..." in the resources.
+  namespace fs = std::filesystem;
+  const std::regex key(R"((?:L"|\$)(SETUP_[A-Z0-9_]+))");
+  std::set<std::string> keys;
+  for (const auto &entry : fs::recursive_directory_iterator(fs::path(GS_TEST_SOURCE_DIR) / ".." / ".." / "Setup" / "Setup"))
+  {
+    std::string extension = entry.path().extension().string();
+    if (extension != ".cpp" && extension != ".rc") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (std::sregex_iterator match(text.begin(), text.end(), key), end; match != end; ++match) keys.insert((*match)[1]);
+  }
+  EXPECT_GT(keys.size(), 30u) << "the sources were found";
+  for (const std::string &name : keys) EXPECT_NE(nullptr, BuiltInEnglishText(name.c_str())) << name;
 }
 
 TEST(LocalizeTest, ExpandMacros)

@@ -109,12 +109,16 @@ TEST(OsServicesTest, StartedProgramsHandBackTheirExitCode)
 {
   CStringW cmd = SystemProgram(L"cmd.exe");
   CStringW here = WorkFolder().substr(4).c_str();
-  unsigned long code = 0, error = 0;
-  ASSERT_TRUE(Win32RunProcess(Win32ProcessStart(cmd, L"cmd.exe /c exit 7", here, CREATE_NO_WINDOW), code, error));
-  EXPECT_EQ(7u, code);
-  ASSERT_TRUE(Win32RunProcess(Win32ProcessStart(CStringW(), L"\"" + cmd + L"\" /c exit 0", CStringW(), 0), code, error))
-    << "the program taken from the command line";
-  EXPECT_EQ(0u, code);
+  unsigned long error = 0;
+  Win32RunOutcome run = Win32RunProcess(Win32ProcessStart(cmd, L"cmd.exe /c exit 7", here, CREATE_NO_WINDOW));
+  ASSERT_TRUE(run.ended);
+  EXPECT_EQ(7u, run.exitCode);
+  run = Win32RunProcess(Win32ProcessStart(CStringW(), L"\"" + cmd + L"\" /c exit 0", CStringW(), 0));
+  ASSERT_TRUE(run.ended) << "the program taken from the command line";
+  EXPECT_EQ(0u, run.exitCode);
+  run = Win32RunProcess(Win32ProcessStart(cmd, L"cmd.exe /c exit -1", here, CREATE_NO_WINDOW));
+  ASSERT_TRUE(run.ended) << "a program that returned -1 has ended like any other";
+  EXPECT_EQ(static_cast<unsigned long>(-1), run.exitCode);
 
   Win32ProcessStart kept(cmd, L"cmd.exe /c exit 3", here, CREATE_NO_WINDOW);
   Win32Process started;
@@ -129,9 +133,10 @@ TEST(OsServicesTest, StartedProgramsHandBackTheirExitCode)
   CloseHandle(started.process);
 
   EXPECT_TRUE(Win32StartDetached(Win32ProcessStart(cmd, L"cmd.exe /c exit 0", here, CREATE_NO_WINDOW), error));
-  error = 0;
-  EXPECT_FALSE(Win32RunProcess(Win32ProcessStart(here + L"\\NoSuchProgram.exe", L"x", here, 0), code, error));
-  EXPECT_EQ(static_cast<unsigned long>(ERROR_FILE_NOT_FOUND), error);
+  run = Win32RunProcess(Win32ProcessStart(here + L"\\NoSuchProgram.exe", L"x", here, 0));
+  EXPECT_FALSE(run.started);
+  EXPECT_FALSE(run.ended);
+  EXPECT_EQ(static_cast<unsigned long>(ERROR_FILE_NOT_FOUND), run.error);
   EXPECT_FALSE(Win32StartDetached(Win32ProcessStart(cmd, L"cmd.exe", here + L"\\no such folder", 0), error));
   EXPECT_NE(0u, error);
 }

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <future>
+#include <stdexcept>
 #include <thread>
 
 #include "El/Stringtable/stringtable.hpp"
@@ -24,7 +25,8 @@ protected:
     GLanguageSuffix = L".lng_fr";
     {
       std::ofstream table("postInstall.csv", std::ios::binary);
-      table << "LANGUAGE,English\nSETUP_STR_RESULT_OK,Installed.\nSETUP_STR_ERR_FILE_WRITE,Cannot write %1.\n";
+      table << "LANGUAGE,English\nSETUP_STR_RESULT_OK,Installed.\nSETUP_STR_ERR_FILE_WRITE,Cannot write %1.\n"
+               "SETUP_STR_RESULT_INTERERR,Internal error.\n";
     }
     GCurrentLanguage = "English";
     LoadStringtable("global", "postInstall.csv", 0.0f, true, nullptr);
@@ -202,4 +204,63 @@ TEST_F(PostInstallTest, ACancelWaitsForTheRunningProgramAndStartsNoOtherBeforeTh
   EXPECT_FALSE(Exists(L"install\\game.dat"));
   EXPECT_FALSE(Exists(L"install\\first.exe"));
   EXPECT_FALSE(Exists(L"install\\second.exe"));
+}
+
+TEST_F(PostInstallTest, ARunAfterProgramThatDoesNotStartIsAWarning)
+{
+  RunApp(L"first.exe", L"", L"");
+  RunApp(L"second.exe", L"", L"");
+  system.program = [](const FakeSystemIntegration::Run &run) { return run.commandLine.Find(L"first.exe") < 0; };
+  EXPECT_EQ(StepWriteLogs, RunStep48());
+  EXPECT_EQ(system.runs.size(), 2u) << "the next program still runs";
+  EXPECT_EQ(setup._result, ResultOK);
+  ASSERT_EQ(setup._warnings.size(), 1u);
+  EXPECT_EQ(setup._warnings[0], L"run-after program not started: " + Path(L"install\\first.exe"));
+}
+
+TEST_F(PostInstallTest, AnExceptionOnTheRunAfterThreadIsShownAndRolledBack)
+{
+  DeclareLog(L"UnInstall.log", L"Game");
+  WriteFile(L"install\\game.dat");
+  setup.AddLogEntry(L"UnInstall.log", LogKindFile, Path(L"install\\game.dat"));
+  RunApp(L"first.exe", L"", L"");
+  system.program = [](const FakeSystemIntegration::Run &) -> bool { throw std::runtime_error("no room for the command line"); };
+  setup._step = StepRunApps;
+  for (int tick = 0; tick < 5000 && setup._step == StepRunApps; ++tick)
+  {
+    setup.Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(setup._step, StepResult) << "the step machine took the worker's exception";
+  EXPECT_EQ(setup._result, ResultInternalError);
+  EXPECT_FALSE(setup.Step());
+  EXPECT_EQ(Boxes(), std::vector<std::wstring>{L"Internal error.\nno room for the command line"});
+  EXPECT_FALSE(Exists(L"install\\game.dat")) << "rolled back";
+}
+
+TEST_F(PostInstallTest, ALogThatCannotBeWrittenAgainAfterTheResultIsAWarning)
+{
+  MakeFolder(L"desktop");
+  system.shellFolders[SetupFolderDesktop] = Path(L"desktop");
+  DeclareLog(L"UnInstall.log", L"Game");
+  WriteFile(L"install\\game.dat");
+  setup.AddLogEntry(L"UnInstall.log", LogKindFile, Path(L"install\\game.dat"));
+  auto item = std::make_unique<CSetupFileItem>(&setup._currentLogs);
+  item->_source = L"Dunmere";
+  item->_destination = L"game.exe";
+  setup._desktopShortcuts.Add(std::move(item));
+  setup.WriteUninstallLogs();
+  std::string before = ReadBytes(L"install\\UnInstall.log");
+  // The new log cannot be made beside the old one.
+  MakeFolder(L"install\\UnInstall.log.new");
+  setup._showResultOk = false;
+
+  Finish({L"E: :A:CreateDesktop"});
+
+  EXPECT_EQ(setup._result, ResultOK) << "not rolled back: the game stays";
+  EXPECT_TRUE(Exists(L"install\\game.dat"));
+  EXPECT_EQ(ReadBytes(L"install\\UnInstall.log"), before) << "the log in place stays whole";
+  ASSERT_EQ(setup._warnings.size(), 1u);
+  EXPECT_EQ(setup._warnings[0], L"uninstall log written again: " + Path(L"install\\UnInstall.log"));
+  EXPECT_EQ(Boxes(), std::vector<std::wstring>{(L"Cannot write " + Path(L"install\\UnInstall.log") + L".").Str()});
 }

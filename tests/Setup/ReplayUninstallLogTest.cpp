@@ -2,6 +2,7 @@
 // build's removal actions (the system's files and registry under Windows).
 #include <gtest/gtest.h>
 
+#include "Setup/Common/fileCompanions.hpp"
 #include "Setup/Common/removalActions.hpp"
 #include "tests/Setup/installRecordSupport.hpp"
 
@@ -170,4 +171,45 @@ TEST_F(ReplayUninstallLogTest, ARunAfterCopyThatNeverRanLeavesNoInstallFolder)
   setup.ReplayUninstallLog();
 
   EXPECT_FALSE(Exists(L"install"));
+}
+
+TEST_F(ReplayUninstallLogTest, AFailedRepairLeavesTheGameThatWasThere)
+{
+  // The installed game and its log.
+  MakeFolder(L"install\\data");
+  WriteFile(L"install\\game.exe", "game 1");
+  WriteFile(L"install\\data\\a.pak", "pak 1");
+  registry.CreateKey(HkeyLocalMachine, AppKey);
+  std::string earlier = "Game\r\nD:" + Utf8Path(L"install") + "\r\nD:" + Utf8Path(L"install\\data") + "\r\nF:" +
+    Utf8Path(L"install\\game.exe") + "\r\nF:" + Utf8Path(L"install\\data\\a.pak") + "\r\nK:" +
+    WideToUtf8(AppKey).Data() + "\r\nF:" + Utf8Path(L"install\\UnInstall.log") + "\r\n";
+  WriteFile(L"install\\UnInstall.log", earlier);
+  DeclareLog(L"UnInstall.log", L"Game");
+  setup.ReadEarlierLogs();
+  setup.BeginLogJournal();
+
+  // The repair: game.exe replaced (the copy kept it aside), a file of its own, the key, and
+  // a failure before a.pak was copied again.
+  setup.AddLogEntry(L"UnInstall.log", 'D', Path(L"install"));
+  setup.AddLogEntry(L"UnInstall.log", 'F', Path(L"install\\game.exe"));
+  std::filesystem::rename(FakeSetupPlatform::LocalPath(Path(L"install\\game.exe")),
+    FakeSetupPlatform::LocalPath(CStringW(KeptAsidePath(Path(L"install\\game.exe")).c_str())));
+  WriteFile(L"install\\game.exe", "game 2");
+  setup._keptAside.insert(Path(L"install\\game.exe").Str());
+  InstallFile(L"UnInstall.log", {L"install\\new"}, L"install\\new\\added.txt");
+  setup.AddLogEntry(L"UnInstall.log", 'D', Path(L"install\\data"));
+  setup.AddLogEntry(L"UnInstall.log", 'F', Path(L"install\\data\\a.pak"));
+  setup.AddLogEntry(L"UnInstall.log", 'K', AppKey);
+  ASSERT_NE(earlier, ReadBytes(L"install\\UnInstall.log")) << "the journal grew";
+
+  setup.ReplayUninstallLog();
+
+  EXPECT_EQ("game 1", ReadBytes(L"install\\game.exe"));
+  EXPECT_FALSE(std::filesystem::exists(
+    FakeSetupPlatform::LocalPath(CStringW(KeptAsidePath(Path(L"install\\game.exe")).c_str()))));
+  EXPECT_EQ("pak 1", ReadBytes(L"install\\data\\a.pak")) << "a file the run had not reached";
+  EXPECT_FALSE(Exists(L"install\\new")) << "what the run added goes";
+  EXPECT_TRUE(KeyExists(HkeyLocalMachine, AppKey));
+  EXPECT_EQ(earlier, ReadBytes(L"install\\UnInstall.log"));
+  EXPECT_TRUE(setup._keptAside.empty());
 }

@@ -168,6 +168,8 @@ TEST(SetupObjectTest, InstallerTempFolder)
 {
   FakeSetupPlatform platform;
   EXPECT_EQ(L"C:\\temp\\Game  Gold - Installer", GetInstallerTempFolder(platform, L"Game: Gold"));
+  platform.runName = L"1A2B3C4D";
+  EXPECT_EQ(L"C:\\temp\\Game - Installer 1A2B3C4D", GetInstallerTempFolder(platform, L"Game"));
   platform.tempFolder = L"";
   EXPECT_EQ(L"", GetInstallerTempFolder(platform, L"Game"));
 }

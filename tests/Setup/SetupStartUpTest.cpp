@@ -84,7 +84,7 @@ TEST_F(SetupStartUpTest, StringtableFromTheResource)
   platform.tempFolder = L"";
   setup._dataModulePath = L"C:\\setup\\data.dll";
   setup.InitLanguage();
-  EXPECT_EQ(L"!!! MISSING STRING", Localize(L"SETUP_STR_APP_NAME")) << "no temporary folder: no table";
+  EXPECT_EQ(L"%0 Setup", Localize(L"SETUP_STR_APP_NAME")) << "no temporary folder: no table, the built-in text";
 
   platform.tempFolder = L".\\";
   setup.InitLanguage();
@@ -99,7 +99,7 @@ TEST_F(SetupStartUpTest, StringtableFromTheResource)
 TEST_F(SetupStartUpTest, NoStringtableAtAll)
 {
   setup.InitLanguage();
-  EXPECT_EQ(L"!!! MISSING STRING", Localize(L"SETUP_STR_APP_NAME"));
+  EXPECT_EQ(L"%0 Setup", Localize(L"SETUP_STR_APP_NAME")) << "the built-in text";
 }
 
 TEST_F(SetupStartUpTest, NoScriptEndsWithTheReadErrorAndTheResultMessage)
@@ -136,12 +136,14 @@ TEST_F(SetupStartUpTest, ScriptWithoutSignatureFile)
 
 TEST_F(SetupStartUpTest, AfterAnUpdateRunTheScriptsProgramStarts)
 {
-  struct { bool updater, runAfter; int result; const wchar_t *program; bool started; } cases[] = {
-    {true, true, ResultOK, L"game.exe", true},
-    {true, false, ResultOK, L"game.exe", false},
-    {false, true, ResultOK, L"game.exe", false},
-    {true, true, ResultCancelled, L"game.exe", false},
-    {true, true, ResultOK, L"", false},
+  // A program that does not start is a warning, as any other part beside the game's files.
+  struct { bool updater, runAfter; int result; const wchar_t *program; bool started; bool starts; int exitCode; } cases[] = {
+    {true, true, ResultOK, L"game.exe", true, true, ExitSucceeded},
+    {true, true, ResultOK, L"game.exe", true, false, ExitWarnings},
+    {true, false, ResultOK, L"game.exe", false, true, ExitSucceeded},
+    {false, true, ResultOK, L"game.exe", false, true, ExitSucceeded},
+    {true, true, ResultCancelled, L"game.exe", false, true, ExitCancelled},
+    {true, true, ResultOK, L"", false, true, ExitSucceeded},
   };
   for (const auto &c : cases)
   {
@@ -152,7 +154,8 @@ TEST_F(SetupStartUpTest, AfterAnUpdateRunTheScriptsProgramStarts)
     object._result = c.result;
     object._afterUpdateProgram = c.program;
     object._step = StepDone + 1; // no step: straight to the result step, then the end
-    RunSetupSteps(object);
+    fake.startWorks = c.starts;
+    EXPECT_EQ(c.exitCode, RunSetupSteps(object));
     EXPECT_EQ(c.started ? 1u : 0u, fake.started.size());
     if (c.started)
     {
@@ -167,7 +170,7 @@ TEST_F(SetupStartUpTest, TheExitCodeTellsSuccessWarningsFailureAndCancel)
   struct { const char *name; int result; bool warned; int exitCode; } cases[] = {
     {"installed", ResultOK, false, ExitSucceeded},
     {"installed, a shortcut not made", ResultOK, true, ExitWarnings},
-    {"installed without DirectX", ResultDirectXError, false, ExitWarnings},
+    {"installed without DirectX (its step warned)", ResultDirectXError, true, ExitWarnings},
     {"cancelled", ResultCancelled, false, ExitCancelled},
     {"cancelled after a warning", ResultCancelled, true, ExitCancelled},
     {"failed, rolled back", ResultError, true, ExitFailed},

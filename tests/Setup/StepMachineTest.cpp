@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "El/Stringtable/stringtableLoad.hpp"
 #include "Setup/Common/exitCodes.hpp"
 #include "Setup/Setup/State/setupGlobals.hpp"
+#include "Setup/Setup/Steps/setupStartUp.hpp"
 #include "Setup/Setup/Steps/setupStepParts.hpp"
 #include "tests/Setup/fakeSetupPlatform.hpp"
 #include "tests/SetupCommon/removalTestSupport.hpp"
@@ -39,6 +41,7 @@ const char Table[] =
   "SETUP_STR_RESULT_OK,RESULT_OK\n"
   "SETUP_STR_OPEN_AL_ERROR,OPEN_AL_ERROR\n"
   "SETUP_EXE_ERROR,\"No game at %s.\"\n"
+  "SETUP_EXE_NO_VERSION,\"No version in %s.\"\n"
   "SETUP_VERSION_REQUIRED_TITLE,\"Version %s needed\"\n"
   "SETUP_VERSION_REQUIRED_BODY,\"Install version %s first.\"\n";
 
@@ -177,7 +180,7 @@ TEST_F(StepMachineTest, StepsGoWhereTheyMust)
     {"the end", StepResult, Nothing, StepDone, ResultOK, {}},
   };
   // Parts beside the game's files that were not made: the installation goes on, with a warning.
-  const std::set<std::string> warned = {"OpenAL installer that cannot run"};
+  const std::set<std::string> warned = {"OpenAL installer that cannot run", "DirectX installer that cannot run"};
   for (const StepCase &c : cases)
   {
     SCOPED_TRACE(c.name);
@@ -404,7 +407,7 @@ TEST_F(StepMachineTest, VersionRequirement)
     Texts boxes;
   } cases[] = {
     {"no game", false, false, 0, 0, L"1.5", StepDone, {L"No game at install\\vandrel.exe."}},
-    {"no version resource", true, false, 0, 0, L"1.5", StepDone, {}},
+    {"no version resource", true, false, 0, 0, L"1.5", StepDone, {L"No version in install\\vandrel.exe."}},
     {"a requirement without a point", true, true, 0x00010000, 0, L"7", StepWizard, {}},
     {"newer major", true, true, 0x00020000, 0, L"1.5", StepWizard, {}},
     {"older", true, true, 0x00010009, 0, L"2.0", StepDone, {L"Install version 2.0 first.\nPlease update."}},
@@ -507,6 +510,113 @@ TEST_F(StepMachineTest, AnIgnoredErrorFollowedByAnAbortedOneEndsAsAnError)
   setup._copyError = L"second";
   EXPECT_EQ(StepResult, setup.RunStep(StepCopy));
   EXPECT_EQ(ResultError, setup._result);
+}
+
+TEST_F(StepMachineTest, AResultOnlyGetsWorse)
+{
+  // A warning beside the game never replaces a failure; a rollback replaces a kept failure; an
+  // internal error replaces any other; of two other rolled-back results the first stays.
+  struct
+  {
+    int before, after, result;
+  } cases[] = {
+    {ResultOK, ResultDirectXError, ResultDirectXError},
+    {ResultOK, ResultErrorIgnored, ResultErrorIgnored},
+    {ResultErrorIgnored, ResultDirectXError, ResultErrorIgnored},
+    {ResultErrorIgnored, ResultError, ResultError},
+    {ResultErrorIgnored, ResultCancelled, ResultCancelled},
+    {ResultDirectXError, ResultErrorIgnored, ResultErrorIgnored},
+    {ResultDirectXError, ResultOK, ResultDirectXError},
+    {ResultError, ResultErrorIgnored, ResultError},
+    {ResultError, ResultCancelled, ResultError},
+    {ResultCancelled, ResultInternalError, ResultInternalError},
+    {ResultInternalError, ResultCancelled, ResultInternalError},
+  };
+  for (const auto &c : cases)
+  {
+    setup._result = c.before;
+    setup.WorsenResult(c.after);
+    EXPECT_EQ(c.result, setup._result) << c.before << " then " << c.after;
+  }
+}
+
+TEST_F(StepMachineTest, FilesSkippedAfterErrorsThenDirectXMissingEndAsAFailure)
+{
+  setup._retryAllowed = 1;
+  setup._copyError = L"Cannot read a.bin.";
+  setup._directXMode = 1;
+  setup._finishActions.push_back(L"E:+:D:game.exe|Play");
+  setup._showResultOk = false;
+  platform.answers = {IdIgnore};
+  EXPECT_EQ(StepCopy, setup.RunStep(StepCopy));
+  EXPECT_EQ(StepOpenAL, setup.RunStep(StepDirectX));
+  EXPECT_EQ(ResultErrorIgnored, setup._result);
+  ASSERT_EQ(1u, setup._warnings.size());
+  EXPECT_EQ(0, setup._warnings[0].Find(L"DirectX: ")) << "the missing DirectX is logged as a warning";
+  EXPECT_EQ(StepDone, setup.RunStep(StepResult));
+  EXPECT_EQ((Texts{L"Cannot read a.bin.", L"RESULT_ERROR"}), BoxTexts());
+  EXPECT_EQ(0, setup._finishActionRun[0]) << "no finish action after a failure";
+  EXPECT_EQ(ExitFailed, SetupExitCode(setup._result, true));
+}
+
+TEST_F(StepMachineTest, AnExceptionInAStepIsShownAndRolledBack)
+{
+  removaltest::RecordingRemovalPlatform removal;
+  platform.removal = &removal;
+  WriteFile("install/game.exe");
+  auto log = std::make_unique<CSetupLogFileItem>(CStringWArray(), L"UnInstall.log", L"UnInstall.exe", L"Game",
+    L"Game", false);
+  log->AddEntry(L"F:" + CStringW(std::filesystem::absolute("install/game.exe").wstring()));
+  setup._logs.Add(std::move(log));
+  // The wizard's window procedure threw: its modal run hands the exception on.
+  platform.wizard = [](CSetupObject &) -> bool { throw std::runtime_error("bad page"); };
+  setup._step = StepWizard;
+  EXPECT_TRUE(setup.Step());
+  EXPECT_EQ(StepResult, setup._step);
+  EXPECT_EQ(ResultInternalError, setup._result);
+  EXPECT_FALSE(setup.Step());
+  EXPECT_EQ(Texts{L"RESULT_INTERERR\nbad page"}, BoxTexts());
+  EXPECT_FALSE(std::filesystem::exists("install/game.exe")) << "rolled back";
+
+  // Thrown by the result step itself: shown at once, and the machine stops.
+  platform.boxes.clear();
+  setup._result = ResultOK;
+  setup._finishActions.push_back(L"E:+:D:game.exe|Play");
+  platform.integration.resultDialog = [](CSetupObject &) { throw std::runtime_error("bad dialog"); };
+  setup._step = StepResult;
+  EXPECT_FALSE(setup.Step());
+  EXPECT_EQ(ResultInternalError, setup._result);
+  EXPECT_EQ(Texts{L"RESULT_INTERERR\nbad dialog"}, BoxTexts());
+}
+
+TEST_F(StepMachineTest, AnExceptionOnTheCopyThreadIsShownAndRolledBack)
+{
+  removaltest::RecordingRemovalPlatform removal;
+  platform.removal = &removal;
+  auto log = std::make_unique<CSetupLogFileItem>(CStringWArray(), L"UnInstall.log", L"UnInstall.exe", L"Game",
+    L"Game", false);
+  setup._logs.Add(std::move(log));
+  setup._currentLogs = {L"UnInstall.log"};
+  auto item = std::make_unique<CSetupFileItem>(&setup._currentLogs);
+  item->_source = L"GAME.DAT";
+  item->_destination = L"data\\game.dat";
+  item->_volume = 0; // a resource of the data module
+  setup._fileItems.Add(std::move(item));
+  platform.onResource = [](const char *name) {
+    if (std::string(name) == "GAME.DAT") throw std::bad_alloc();
+  };
+  setup._step = StepCopy;
+  for (int calls = 0; calls < 1000 && setup._step == StepCopy; ++calls)
+  {
+    setup.Step();
+    if (setup.IsCopyRunning()) setup.WaitForCopyThread();
+  }
+  EXPECT_EQ(StepResult, setup._step);
+  EXPECT_EQ(ResultInternalError, setup._result);
+  EXPECT_FALSE(setup.Step());
+  ASSERT_EQ(1u, platform.boxes.size());
+  EXPECT_EQ(0, platform.boxes[0].text.Find(L"RESULT_INTERERR\n")) << platform.boxes[0].text.Str();
+  EXPECT_FALSE(std::filesystem::exists("install/data")) << "the folder the copy made is rolled back";
 }
 
 TEST_F(StepMachineTest, ItemsOfOtherLanguagesAndUnmetConditionsAreSkipped)
@@ -768,7 +878,7 @@ TEST_F(StepMachineTest, ResultMessagesAndTheFinishActions)
     int toRun = 0;
     for (int flag : object._finishActionRun) toRun += flag;
     EXPECT_EQ(c.actionsToRun, toRun);
-    EXPECT_EQ(c.result == ResultDirectXError, !object._warnings.empty()) << "a success with a warning";
+    EXPECT_TRUE(object._warnings.empty()) << "the DirectX step warned already";
   }
 }
 

@@ -11,6 +11,8 @@
 #include "El/Stringtable/stringtable.hpp"
 #include "El/Stringtable/stringtableLoad.hpp"
 #include "Setup/Setup/State/setupGlobals.hpp"
+#include "Setup/Setup/Steps/installFolderCheck.hpp"
+#include "Setup/Setup/Formats/fileList.hpp"
 #include "tests/Setup/fakeSetupPlatform.hpp"
 
 namespace
@@ -21,6 +23,9 @@ const char Table[] = "LANGUAGE,English\n"
                      "SETUP_STR_PLEASE_SELECT_DIRECTORY,Select a folder.\n"
                      "SETUP_STR_INCORRECT_TARGET_DIRECTORY,Wrong folder.\n"
                      "SETUP_STR_NOT_ENOUGH_SPACE,No space.\n"
+                     "SETUP_STR_FOLDER_NO_DRIVE,No drive %1.\n"
+                     "SETUP_STR_FOLDER_SPACE_UNKNOWN,No free space of %1.\n"
+                     "SETUP_STR_FOLDER_RESERVED,Device %1.\n"
                      "SETUP_STR_DIRECTX_NOT_FOUND,none\n"
                      "SETUP_STR_RESUME_DIRECOTRY,Folder:\n"
                      "SETUP_STR_RESUME_DIRECTX,DirectX:\n"
@@ -32,6 +37,7 @@ class FakeWizardDisk : public IWizardDisk
 {
 public:
   std::map<std::wstring, uint64_t> drives;
+  std::vector<std::wstring> absentDrives; ///< roots of drives that do not exist
   std::vector<std::wstring> files;
   std::vector<CStringW> queried; ///< roots asked about, both calls
 
@@ -51,6 +57,10 @@ public:
   {
     CStringW error;
     return FreeBytesForUser(root, freeBytes, error);
+  }
+  bool DriveExists(const CStringW &root) override
+  {
+    return std::find(absentDrives.begin(), absentDrives.end(), root.Str()) == absentDrives.end();
   }
   bool Matches(const CStringW &pattern) override
   {
@@ -206,8 +216,12 @@ TEST_F(WizardLogicTest, InstallFolderChecks)
     {L"C:\\Other", L"game.exe", false, {IdNo}, false, {{L"Wrong folder.", 0x34}}},
     {L"C:\\Other", L"game.exe", false, {IdYes}, true, {{L"Wrong folder.", 0x34}}},
     {L"E:\\Game", L"", false, {}, false, {{L"No space.", 0x30}}},
-    {L"Q:\\Game", L"", false, {}, false, {{L"No space.", 0x30}}}, // cannot be queried: no space
+    {L"Q:\\Game", L"", false, {}, false, {{L"No free space of Q:.", 0x30}}}, // cannot be queried: says so
+    {L"Z:\\Game", L"", false, {}, false, {{L"No drive Z:.", 0x30}}},
+    {L"C:\\Games\\CON\\Game", L"", false, {}, false, {{L"Device CON.", 0x30}}},
+    {L"Z:\\Games\\CON", L"", false, {}, false, {{L"Device CON.", 0x30}}}, // the text before the drive
   };
+  disk.absentDrives = {L"Z:\\"};
   for (const auto &c : cases)
   {
     platform.boxes.clear();
@@ -224,6 +238,88 @@ TEST_F(WizardLogicTest, InstallFolderChecks)
     }
     if (c.accepted) { EXPECT_EQ(CStringW(c.folder) + L"\\", setup._installFolder); }
   }
+}
+
+TEST_F(WizardLogicTest, InstallFolderTextsWindowsAndTheCopyCannotTake)
+{
+  // The longest path below the folder here: 30 chars, so the folder may have 229.
+  const CStringW longest = L"C:\\" + CStringW(L'g', 226);
+  struct
+  {
+    const wchar_t *name;
+    CStringW folder;
+    FolderRefusal refusal;
+    CStringW detail;
+  } cases[] = {
+    {L"a plain folder", L"C:\\Games\\Sample Game", FolderRefusal::None, L""},
+    {L"a trailing separator", L"C:\\Games\\Sample Game\\", FolderRefusal::None, L""},
+    {L"forward slashes", L"D:/Games/Game", FolderRefusal::None, L""},
+    {L"a drive root", L"E:\\", FolderRefusal::None, L""},
+    {L"a dot inside a name", L"C:\\Games\\v1.2 game", FolderRefusal::None, L""},
+    {L"a name that only begins like a device", L"C:\\Console\\COM10\\LPT", FolderRefusal::None, L""},
+    {L"nothing", L"", FolderRefusal::Empty, L""},
+    {L"a network path", L"\\\\server\\games", FolderRefusal::Network, L"\\\\server\\games"},
+    {L"a relative path", L"Games\\Game", FolderRefusal::NotAbsolute, L"Games\\Game"},
+    {L"a path from the drive's current folder", L"C:Games", FolderRefusal::NotAbsolute, L"C:Games"},
+    {L"a path from the current drive's root", L"\\Games", FolderRefusal::NotAbsolute, L"\\Games"},
+    {L"a drive alone", L"C:", FolderRefusal::NotAbsolute, L"C:"},
+    {L"a device as the whole text", L"CON", FolderRefusal::NotAbsolute, L"CON"},
+    {L"a bar", L"C:\\Games\\A|B", FolderRefusal::BadChar, L"|"},
+    {L"a colon after the drive", L"C:\\Games:x", FolderRefusal::BadChar, L":"},
+    {L"a question mark", L"C:\\Games\\?", FolderRefusal::BadChar, L"?"},
+    {L"a control char", CStringW(L"C:\\Ga\tmes"), FolderRefusal::BadChar, L"?"},
+    {L"a trailing space", L"C:\\Games\\Sample Game ", FolderRefusal::TrailingBlank, L"Sample Game "},
+    {L"a trailing dot inside", L"C:\\Games.\\Game", FolderRefusal::TrailingBlank, L"Games."},
+    {L"a parent folder", L"C:\\Games\\..\\Game", FolderRefusal::TrailingBlank, L".."},
+    {L"a device in the middle", L"C:\\Games\\CON\\Game", FolderRefusal::ReservedName, L"CON"},
+    {L"a device with an extension, any case", L"C:\\nul.txt", FolderRefusal::ReservedName, L"nul.txt"},
+    {L"a numbered port", L"C:\\Games\\lpt9", FolderRefusal::ReservedName, L"lpt9"},
+    {L"the longest folder allowed", longest, FolderRefusal::None, L""},
+    {L"one char past it", longest + L"g", FolderRefusal::TooLong, L"229"},
+    {L"300 chars", L"C:\\" + CStringW(L'x', 297), FolderRefusal::TooLong, L"229"},
+  };
+  for (const auto &c : cases)
+  {
+    FolderCheck check = CheckFolderText(c.folder, 30);
+    EXPECT_EQ(static_cast<int>(c.refusal), static_cast<int>(check.refusal)) << c.name;
+    EXPECT_EQ(c.detail, check.detail) << c.name;
+  }
+  EXPECT_EQ(FolderRefusal::TooLong, CheckFolderText(L"C:\\a", 300).refusal) << "no room at all";
+  EXPECT_EQ(L"0", CheckFolderText(L"C:\\a", 300).detail);
+}
+
+TEST_F(WizardLogicTest, TheLongestPathBelowTheFolderCountsFilesFolderItemsAndLogs)
+{
+  auto add = [this](const wchar_t *source, const wchar_t *destination, bool folder, const wchar_t *base) {
+    auto item = std::make_unique<CSetupFileItem>();
+    item->_source = source;
+    item->_destination = destination;
+    item->_isFolder = folder;
+    item->_baseFolder = base;
+    setup._fileItems.Add(std::move(item));
+  };
+  EXPECT_EQ(0, LongestPathBelowInstallFolder(setup));
+  add(L"game.exe", L"bin\\game.exe", false, L"");
+  EXPECT_EQ(18, LongestPathBelowInstallFolder(setup)) << "\\bin\\game.exe.gs~n while it is copied";
+  add(L"save.txt", L"a much longer name below another base.txt", false, L"D:\\Docs");
+  EXPECT_EQ(18, LongestPathBelowInstallFolder(setup)) << "another base folder is not the install folder's";
+  setup._logs.Add(std::make_unique<CSetupLogFileItem>(CStringWArray(), L"UnInstall.log", L"UnInstall.exe", L"Game",
+    L"Game", false));
+  setup._logs.Add(std::make_unique<CSetupLogFileItem>(CStringWArray(), L"Uninstall of the game.log", L"x.exe", L"Game",
+    L"Game", false));
+  EXPECT_EQ(30, LongestPathBelowInstallFolder(setup)) << "\\Uninstall of the game.log.new while it is written again";
+  // A folder item's files come from the file list.
+  AutoArray<FileListEntry> list;
+  FileListEntry entry;
+  entry.name = "data\\maps\\the longest map name.map.gz";
+  list.Append(entry);
+  entry.name = "database\\not in the folder but very long indeed.bin";
+  list.Append(entry);
+  std::string bytes = WriteFileList(list);
+  platform.resources["SETUP_FILE_LIST"] = bytes;
+  add(L"data", L"gamedata", true, L"");
+  EXPECT_EQ(static_cast<int>(std::wstring(L"\\gamedata\\maps\\the longest map name.map.gs~n").size()),
+    LongestPathBelowInstallFolder(setup));
 }
 
 TEST_F(WizardLogicTest, DirectXVersionText)

@@ -47,13 +47,16 @@ public:
   int languageId = 0x409;          ///< UserDefaultLanguageId (English, United States)
   CStringW currentFolder = L"C:\\setup";  ///< CurrentFolder
   CStringW tempFolder = L"C:\\temp\\";    ///< TempFolder
+  CStringW runName;                ///< RunName: none, so that the tests know the installer folder
   std::map<std::string, std::string> resources;  ///< resources of the program / data module
   CStringW resourceModule;         ///< data-module path of the last resource lookup
   std::vector<CStringW> removed;   ///< files removed, in order
   /// AppendToFile calls (path, durable), in order.
   std::vector<std::pair<CStringW, bool>> appends;
   bool failAppends = false;        ///< AppendToFile fails without writing
+  std::set<std::wstring> openAppends; ///< files that AppendToFile keeps open
   std::vector<std::pair<CStringW, CStringW>> started; ///< StartProcess calls (folder, program)
+  bool startWorks = true; ///< StartProcess's answer
   std::vector<CStringW> titleProductNames; ///< SetTitleProductName calls
   /// Registry values by RegistryPath(root, key, value name).
   std::map<std::wstring, CStringW> registry;
@@ -82,6 +85,7 @@ public:
   bool runStarts = true;           ///< RunAndWait starts its program
   int runExitCode = 0;             ///< the exit code of the program RunAndWait started
   std::function<void()> duringRun; ///< what the program started by RunAndWait does
+  std::function<void(const char *)> onResource; ///< called with each LoadSetupResource's name (may throw)
   std::vector<Run> runs;           ///< RunAndWait calls
   std::deque<bool> processEnds;    ///< WaitForProcess answers in order; ended when empty
   int processWaits = 0;            ///< WaitForProcess calls
@@ -96,6 +100,7 @@ public:
   std::map<std::wstring, CStringW> volumeLabels; ///< VolumeLabel by drive root; none: unreadable
   /// @}
   FakeSystemIntegration integration; ///< Integration
+  FakeSetupPlatform() { integration.openFiles = &openAppends; }
 
   /// The registry member's index of a value.
   static std::wstring RegistryPath(RegistryRoot root, const CStringW &key, const CStringW &valueName)
@@ -120,6 +125,7 @@ public:
     return absolute ? path : currentFolder + L"\\" + path;
   }
   CStringW TempFolder() override { return tempFolder; }
+  CStringW RunName() override { return runName; }
   bool CanOpenForRead(const CStringW &path) override
   {
     ++readOpens;
@@ -141,25 +147,33 @@ public:
   {
     appends.push_back({path, durable});
     if (failAppends) return false;
+    openAppends.insert(path.Str());
     std::ofstream out(LocalPath(path), std::ios::binary | std::ios::app);
     out.write(static_cast<const char *>(data), size);
     return out.good();
   }
+  void CloseAppendedFile(const CStringW &path) override { openAppends.erase(path.Str()); }
   bool RemoveFile(const CStringW &path) override
   {
     removed.push_back(path);
-    return std::remove(LocalPath(path).c_str()) == 0;
+    // As under Windows: a file open for appending cannot be deleted.
+    return !openAppends.count(path.Str()) && std::remove(LocalPath(path).c_str()) == 0;
   }
   IRemovalPlatform &Removal() override { return *removal; }
   const void *LoadSetupResource(const CStringW &dataModulePath, const char *name, int &size) override
   {
     resourceModule = dataModulePath;
+    if (onResource) onResource(name);
     auto found = resources.find(name);
     if (found == resources.end()) return nullptr;
     size = static_cast<int>(found->second.size());
     return found->second.data();
   }
-  void StartProcess(const CStringW &folder, const CStringW &program) override { started.emplace_back(folder, program); }
+  bool StartProcess(const CStringW &folder, const CStringW &program) override
+  {
+    started.emplace_back(folder, program);
+    return startWorks;
+  }
   void SetTitleProductName(const CStringW &productName) override { titleProductNames.push_back(productName); }
 
   bool ReadRegistryText(RegistryRoot root, const CStringW &key, const CStringW &valueName, int maxBytes,

@@ -56,6 +56,8 @@ public:
   std::vector<std::pair<CStringW, CStringW>> spawns; ///< SpawnAndWait calls (program, argument)
   SpawnResult spawnResult = {true, false, 0};        ///< SpawnAndWait's answer
   bool replaceWorks = true;                  ///< ReplaceFile moves the file
+  /// Files held open (the platform's appends): as under Windows, ReplaceFile cannot replace them.
+  const std::set<std::wstring> *openFiles = nullptr;
   std::function<void(CSetupObject &)> resultDialog; ///< what the user does in the result dialog
   int resultDialogs = 0;                     ///< RunResultDialog calls
   std::set<std::wstring> firewallExceptions; ///< programs listed in the firewall
@@ -103,9 +105,10 @@ public:
   }
   bool ReplaceFile(const CStringW &from, const CStringW &to) override
   {
+    bool held = openFiles && (openFiles->count(from.Str()) || openFiles->count(to.Str()));
     std::error_code error;
-    if (replaceWorks) std::filesystem::rename(FakeLocalPath(from), FakeLocalPath(to), error);
-    return replaceWorks && !error;
+    if (replaceWorks && !held) std::filesystem::rename(FakeLocalPath(from), FakeLocalPath(to), error);
+    return replaceWorks && !held && !error;
   }
   void RunResultDialog(CSetupObject &setup) override
   {

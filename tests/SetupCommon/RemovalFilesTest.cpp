@@ -1,7 +1,9 @@
 // The removal actions on files and folders, over real folders of the build's system.
 #include <gtest/gtest.h>
 
+#include "Setup/Common/fileCompanions.hpp"
 #include "Setup/Common/removalActions.hpp"
+#include "Setup/Common/textConvert.hpp"
 #include "tests/SetupCommon/removalTestSupport.hpp"
 
 using namespace removaltest;
@@ -40,6 +42,24 @@ TEST(RemovalFilesTest, DeleteFileIfExistsDeletesFilesOnly)
   EXPECT_FALSE(Exists(dir / L"a.txt"));
   EXPECT_FALSE(Exists(dir / L"readme.txt"));
   EXPECT_TRUE(Exists(dir / L"sub"));
+}
+
+TEST(RemovalFilesTest, DeleteFileIfExistsTakesTheCompanionsOfAKilledCopy)
+{
+  ScratchFolder dir(L"delete-companions");
+  // Killed while a.txt's copy was written, over a read-only a.txt kept aside by an earlier try;
+  // killed between keeping b.txt aside and putting its copy in place.
+  const std::wstring a = dir / L"a.txt", b = dir / L"b.txt";
+  const std::wstring gone[] = {a, CopyTempPath(a.c_str()), KeptAsidePath(a.c_str()), KeptAsidePath(b.c_str())};
+  for (const std::wstring &path : gone) WriteFile(path);
+  fs::permissions(Local(KeptAsidePath(a.c_str())), fs::perms::owner_read);
+  WriteFile(dir / L"a.txt.bak");
+
+  DeleteFileIfExists(Platform(), a.c_str());
+  DeleteFileIfExists(Platform(), b.c_str());
+
+  for (const std::wstring &path : gone) EXPECT_FALSE(Exists(path)) << WideToUtf8(path.c_str()).Data();
+  EXPECT_TRUE(Exists(dir / L"a.txt.bak")) << "another file that begins with the name stays";
 }
 
 TEST(RemovalFilesTest, IsDirectoryEmptyCases)

@@ -68,7 +68,7 @@ expect_rolled_back() {
 # expect_no_installer_folder: the temporary installer folder was deleted at the end.
 expect_no_installer_folder() {
   local left
-  left=$(find "$WINEPREFIX_DIR/drive_c/users" -maxdepth 6 -name "$PRODUCT - Installer" 2>/dev/null)
+  left=$(find "$WINEPREFIX_DIR/drive_c/users" -maxdepth 6 -name "$PRODUCT - Installer*" 2>/dev/null)
   [ -z "$left" ] || fail "the temporary installer folder is left: $left"
 }
 
@@ -256,8 +256,9 @@ case_copy_disc_full() {
   new_case copy_disc_full
   use_package sample || return
   mkdir -p "$INSTALL_DIR/data"
-  ln -s /dev/full "$INSTALL_DIR/readme.txt"
-  ln -s /dev/full "$INSTALL_DIR/data/textures.pak"
+  # The copies are written under their temporary names.
+  ln -s /dev/full "$INSTALL_DIR/readme.txt.gs~n"
+  ln -s /dev/full "$INSTALL_DIR/data/textures.pak.gs~n"
   install_package --press-once "Cannot write=Ignore" --press "Cannot write=Abort"
   local module
   module=$(winpath "$CASE_DIR/pkg/Data.dll")

@@ -1,8 +1,8 @@
 # shellcheck shell=bash
 # Cases of the exit codes that no other case file reaches (helpers in casesSteps.sh and
 # casesUninstall.sh): a failed upgrade hand-over, an installation whose shortcut is not made,
-# a removal that cannot remove a file another program keeps open, and one whose first stage
-# cannot hand over to its temporary copy.
+# a removal that cannot remove a file another program keeps open, one whose first stage
+# cannot hand over to its temporary copy, and an update run whose after-update program is missing.
 
 EXIT_ARP_KEY='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\E2E Exit'
 
@@ -110,4 +110,18 @@ case_exit_codes_uninstall_no_temporary_folder() {
   expect_file "$GAME/Game.exe"
   expect_file "$GAME/UnInstall.log"
   expect_no_file "$CASE_DIR/no such folder"
+}
+
+# An update run (-updater) whose after-update program (M line) is missing: the game is
+# installed, and the program that did not start is a warning.
+case_exit_codes_after_update_not_started() {
+  new_case exit_codes_after_update_not_started
+  cp "$SOURCE_DIR/tests/SetupE2E/setup.csv" .
+  mkdir install
+  printf 'game' >game.exe
+  silent_script "F:game.exe:game.exe" "M:no such updater.exe" || { fail "cannot sign the script"; return; }
+  drive_installed --class "Vedro Setup" -- "$SETUP" -updater
+  expect_exit 4
+  expect_no_line '^window '
+  expect_file install/game.exe
 }

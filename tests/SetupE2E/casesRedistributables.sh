@@ -24,6 +24,22 @@ case_integration_directx() {
   expect_record DXSETUP.calls.txt "args=/silent|"
 }
 
+# Files skipped after an error (the player pressed Ignore), then DirectX missing: the result
+# stays a failure (a part beside the game never replaces one): "The installation failed.", no
+# DirectX box, the exit code 1, what was installed kept.
+case_integration_directx_after_ignored_error() {
+  new_case integration_directx_after_ignored_error
+  mkdir -p "my setup"
+  echo hello >"my setup/readme.txt"
+  SMALL_DRIVE=(--press "Cannot read=Ignore")
+  small_install "Q:directx:silent" "F:missing.txt:missing.txt" "F:readme.txt:readme.txt" || return
+  expect_line '^press "Ignore"$'
+  expect_line '^text "The installation failed\."$'
+  expect_no_line 'DirectX could not be installed'
+  expect_exit 1
+  [ "$(cat install/readme.txt 2>/dev/null)" = hello ] || fail "the file installed after the ignored error is gone"
+}
+
 # OpenAL: the installer's exit codes 0, 1, 2 and 5, and no installer, each with its message;
 # every outcome but 0 is a warning of the installation.
 case_integration_openal() {

@@ -68,6 +68,17 @@ removal_install() {
   [ -f "$INSTALL_DIR/UnInstall.log" ] || fail "$1: no UnInstall.log"
 }
 
+# removal_upgrade PACKAGE: the package (below the case folder) installed through the wizard,
+# the user answering Yes to the upgrade question; the transcript stays in the case folder.
+removal_upgrade() {
+  cd "$1" || return
+  WINEDEBUG=-all drive --press "Upgrade the installed $PRODUCT=Yes" --press "This wizard installs=$NEXT" \
+    --press "will be installed in this folder=$NEXT" --press "Copying the files=Wait" -- \
+    "$SETUP" "$(winpath "$CASE_DIR/$1/Data.dll")"
+  mv transcript.txt driver.log "$CASE_DIR/"
+  cd "$CASE_DIR" || return
+}
+
 # removal_expect_log NAME: the installation's log (kept as NAME.log) names the install folder and
 # .sgsave's earlier identifier, and not the user's games folder.
 removal_expect_log() {
@@ -118,12 +129,7 @@ case_removal_upgrade_round_trip() {
     "\"$(winpath "$INSTALL_DIR")\\UnInstall.exe\""
   removal_expect_log first
 
-  cd pkg2 || return
-  WINEDEBUG=-all drive --press "Upgrade the installed $PRODUCT=Yes" --press "This wizard installs=$NEXT" \
-    --press "will be installed in this folder=$NEXT" --press "Copying the files=Wait" -- \
-    "$SETUP" "$(winpath "$CASE_DIR/pkg2/Data.dll")"
-  mv transcript.txt driver.log "$CASE_DIR/"
-  cd "$CASE_DIR" || return
+  removal_upgrade pkg2 || return
   expect_line "^text \"Upgrade the installed $PRODUCT\\?\"$"
   expect_line "^text \"$PRODUCT was removed\\.\"$"
   expect_line '^exit 0$'

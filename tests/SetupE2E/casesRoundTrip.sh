@@ -77,19 +77,20 @@ case_roundtrip_silent() {
 }
 
 # The install folder so deep that the longest installed path (GameuxInstallHelper.dll's) has
-# 259 characters, the most the setup program installs to: its log lines are longer than 255.
+# 254 characters, the most the setup program copies to: its log lines are longer than 255.
 case_roundtrip_deepest_path() {
   new_case roundtrip_deepest_path
   roundtrip_prepare
-  local folder="C:\\Games\\Sample Game" name=GameuxInstallHelper.dll
-  while [ $((${#folder} + 1 + ${#name})) -lt 259 ]; do
-    local room=$((259 - ${#folder} - 1 - ${#name} - 1))
+  # Its temporary name, five characters longer, fits the system's 259.
+  local folder="C:\\Games\\Sample Game" name=GameuxInstallHelper.dll longest=254
+  while [ $((${#folder} + 1 + ${#name})) -lt $longest ]; do
+    local room=$((longest - ${#folder} - 1 - ${#name} - 1))
     [ $room -gt 60 ] && room=60
     folder+="\\$(printf '%*s' $room '' | tr ' ' d)"
   done
   local unix=$GAMES_DIR/${folder#C:\\Games\\}
   integration_package "${unix//\\//}" || { roundtrip_forget; return; }
-  [ ${#INSTALL} -eq $((259 - 1 - ${#name})) ] || fail "install folder of ${#INSTALL} characters: $INSTALL"
+  [ ${#INSTALL} -eq $((longest - 1 - ${#name})) ] || fail "install folder of ${#INSTALL} characters: $INSTALL"
   with_records install_package
   expect_file "$INSTALL_DIR/$name"
   remove_through_arp

@@ -35,7 +35,7 @@ install_again() {
 interrupted_case() {
   new_case "$1"
   # What a failed run of these cases may have left: the killed setup program's temporary folder.
-  rm -rf "$WINEPREFIX_DIR"/drive_c/users/*/Temp/"Sample Game - Installer"
+  rm -rf "$WINEPREFIX_DIR"/drive_c/users/*/Temp/"Sample Game - Installer"*
   roundtrip_prepare
   integration_package "$GAMES_DIR/Sample Game" || { roundtrip_forget; return 1; }
   mkdir -p records

@@ -105,20 +105,29 @@ case_steps_already_installed() {
   expect_exit 2
 }
 
-# The script requires a version of the installed game, which is not there: the message names
-# the game's executable and the installation ends without the result message.
+# The script requires a version of the installed game, whose executable is not there or holds no
+# version: the message names the executable and says which, and the installation ends without
+# the result message.
 case_steps_version_required() {
-  new_case steps_version_required
-  cp "$SOURCE_DIR/tests/SetupE2E/setup.csv" .
-  mkdir install
-  signed_script "A:E2E Game" "L:1000" "I:N:$(winpath "$CASE_DIR/install")" "R:$STEPS_APP_KEY" \
-    "Q:version:2.0:Install the patch first." || { fail "cannot sign the script"; return; }
-  app_key delete
-  drive --class "Vedro Setup" -- "$SETUP"
-  expect_line "^text \"The game $(transcript_path "$CASE_DIR/install")\\\\\\\\vandrel\\.exe is not installed\\.\"$"
-  expect_count 1 '^window #32770 '
-  expect_exit 1
-  expect_line '^exit 1$'
+  local variant message
+  for variant in required unreadable; do
+    new_case "steps_version_$variant"
+    cp "$SOURCE_DIR/tests/SetupE2E/setup.csv" .
+    mkdir install
+    message="The game $(transcript_path "$CASE_DIR/install")\\\\\\\\vandrel\\.exe is not installed\\."
+    if [ $variant = unreadable ]; then
+      printf 'not a program' >install/vandrel.exe
+      message="The version of $(transcript_path "$CASE_DIR/install")\\\\\\\\vandrel\\.exe cannot be read\\."
+    fi
+    signed_script "A:E2E Game" "L:1000" "I:N:$(winpath "$CASE_DIR/install")" "R:$STEPS_APP_KEY" \
+      "Q:version:2.0:Install the patch first." || { fail "cannot sign the script"; continue; }
+    app_key delete
+    drive --class "Vedro Setup" -- "$SETUP"
+    expect_line "^text \"$message\"$"
+    expect_count 1 '^window #32770 '
+    expect_exit 1
+    expect_line '^exit 1$'
+  done
 }
 
 # An item on a disc that is nowhere: the insert-disc dialog asks for the disc by its label;

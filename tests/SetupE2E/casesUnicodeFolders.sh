@@ -31,15 +31,17 @@ case_unicode_temp_damaged_file() {
   expect_rolled_back
 }
 
-# A CRC list that the package holds but that cannot be unpacked (a file stands where the
-# temporary installer folder goes) fails the installation instead of skipping the check.
+# A CRC list that the package holds but that cannot be unpacked (TEMP names a file, where no
+# temporary installer folder can be made) fails the installation instead of skipping the check.
 case_unicode_crc_list_not_unpacked() {
   new_case unicode_crc_list_not_unpacked
   use_package sample || return
-  wide_temp "$CASE_DIR/$WIDE_NAME"
-  echo 'not a folder' >"$CASE_DIR/$WIDE_NAME/$PRODUCT - Installer"
-  LC_ALL=C.UTF-8 install_package "${WIDE_TEMP_ARGS[@]}"
-  expect_count 1 "^text \"Cannot read $(regex "$(winpath "$CASE_DIR/$WIDE_NAME")\\$PRODUCT - Installer\\setup.crc.")\"$"
+  echo 'not a folder' >"$CASE_DIR/$WIDE_NAME"
+  local win
+  win=$(winpath "$CASE_DIR/$WIDE_NAME")
+  LC_ALL=C.UTF-8 install_package --env "TEMP=$win" --env "TMP=$win"
+  # The folder's name ends with a name of the run.
+  expect_count 1 "^text \"Cannot read $(regex "$win\\$PRODUCT - Installer ")[0-9A-F]{8}$(regex "\\setup.crc.")\"$"
   expect_no_line '^text "The installation is complete'
   expect_exit 1
   expect_no_file "$INSTALL_DIR/Game.exe"

@@ -193,11 +193,13 @@ profile_case() {
   rm -rf "$DOCS/UnInstallE2E Saves"
   mkdir -p "$DOCS/UnInstallE2E Saves/Profile"
   printf 'save' >"$DOCS/UnInstallE2E Saves/Profile/a.sav"
-  crlf_lines "Test Game" "P:P:profile.cfg" "P:E:SaveDir" "P:M:$W" "F:$W\\profile.cfg" >"$GAME/UnInstall.log"
+  crlf_lines "Test Game" "P:P:profile.cfg" "P:E:SaveDir" "P:M:$W" "F:$W\\profile.cfg" "F:$W\\UnInstall.log" \
+    >"$GAME/UnInstall.log"
   drive --press "own data=Yes" -- "$GAME/UnInstall.exe" "#@#$W\\UnInstall.log"
   expect_exit 0
-  # The uninstall program and its stringtable, which the log does not name, keep the folder.
-  expect_line "^text \"$(kept_note "$W")$(regex "Test Game was removed. These folders hold your own data:")\\\\n$(regex "$DOCS_WIN\\UnInstallE2E Saves")\\\\nDelete them\\?\"$"
+  # The running program and its stringtable, which the log does not name, keep the folder; they
+  # are no files of the player's, of which the last box would speak.
+  expect_line "^text \"$(regex "Test Game was removed. These folders hold your own data:")\\\\n$(regex "$DOCS_WIN\\UnInstallE2E Saves")\\\\nDelete them\\?\"$"
   expect_no_file "$GAME/profile.cfg"
   expect_no_file "$DOCS/UnInstallE2E Saves"
   expect_file "$DOCS"

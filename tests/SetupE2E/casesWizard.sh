@@ -191,7 +191,7 @@ case_wizard_cancel_on_copy_page() {
   expect_line '^exit 2$'
   [ ! -e install ] || fail "the rollback left $(find install | head -5 | tr '\n' ' ')"
   local left
-  left=$(find "$WINEPREFIX_DIR/drive_c/users" -maxdepth 6 -name "E2E Game - Installer" 2>/dev/null || true)
+  left=$(find "$WINEPREFIX_DIR/drive_c/users" -maxdepth 6 -name "E2E Game - Installer*" 2>/dev/null || true)
   [ -z "$left" ] || fail "the temporary installer folder is left: $left"
   rm -rf big.dat E2E_DISC_C
 }
@@ -274,6 +274,42 @@ case_wizard_sample_then_uninstall() {
   expect_no_file "$install"
   expect_log_undone installed.log
   local left
-  left=$(find "$WINEPREFIX_DIR/drive_c/users" -maxdepth 6 -name "$PRODUCT - Installer" 2>/dev/null || true)
+  left=$(find "$WINEPREFIX_DIR/drive_c/users" -maxdepth 6 -name "$PRODUCT - Installer*" 2>/dev/null || true)
   [ -z "$left" ] || fail "the temporary installer folder is left: $left"
+}
+
+# A folder typed on the folder page that Windows cannot make: a device name in its path, or a
+# character no name may hold. Next shows the reason, the page stays, and nothing is made; the
+# player cancels.
+case_wizard_folder_refused() {
+  local variant
+  for variant in reserved bad_char; do
+    new_case "wizard_folder_$variant"
+    cp "$SOURCE_DIR/tests/SetupE2E/setup.csv" .
+    echo hello >readme.txt
+    local folder message box
+    if [ $variant = reserved ]; then
+      folder="$(winpath "$CASE_DIR")\\CON\\Game"
+      message='CON is a name Windows keeps for a device: choose another folder name\.'
+      box="keeps for a device"
+    else
+      folder="$(winpath "$CASE_DIR")\\A|B"
+      message='A folder name cannot hold the character \|\.'
+      box="cannot hold the character"
+    fi
+    wizard_script "Q:directx:no" "F:readme.txt:readme.txt" || { fail "cannot sign the script"; continue; }
+    # Next once with the folder typed; after the message, Cancel (the page stays).
+    drive --class "Vedro Setup" --again --press "This wizard installs=$NEXT" \
+      --set "Install into this folder=#1011=$folder" --press "$box=OK" \
+      --press-once "Install into this folder=$NEXT" --press "Install into this folder=Cancel" \
+      --press "Cancel the installation=Yes" -- "$SETUP"
+    app_key delete
+    expect_line "^text \"$message\"$"
+    expect_line '^press "OK"$'
+    expect_line '^text "The installation was cancelled\."$'
+    expect_exit 2
+    [ "$(page_order)" = "Welcome|Install folder|" ] || fail "pages shown: $(page_order)"
+    expect_no_file CON
+    expect_no_file install/readme.txt
+  done
 }

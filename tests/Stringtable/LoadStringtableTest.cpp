@@ -121,7 +121,7 @@ TEST_F(LoadStringtableTest, PreprocessorErrorIsReported)
   std::vector<RecordingFrame::Entry> entries = frame.Entries();
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_EQ(entries[0].operation, "ReportFailure");
-  EXPECT_EQ(entries[0].text, "Preprocessor failed on file bad.csv - error 7 (source bad.csv, line 2).");
+  EXPECT_EQ(entries[0].text, "Preprocessor failed on file bad.csv - error 7 (source bad.csv, line 2): unknown directive #error.");
   EXPECT_EQ(entries[1].operation, "ReportError");
   EXPECT_EQ(entries[1].text, "Stringtable bad.csv: preprocessor error");
   EXPECT_EQ(GStringtableList.Size(), 0);

@@ -3,13 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "El/Stringtable/stringtable.hpp"
 #include "Setup/Common/exitCodes.hpp"
 #include "Setup/Common/gameLockTesting.hpp"
 #include "Setup/Common/systemErrorText.hpp"
 #include "Setup/UnInstall/uninstallCommandLine.hpp"
+#include "Setup/UnInstall/gameDirs.hpp"
 #include "Setup/UnInstall/uninstallLogReader.hpp"
 #include "tests/UnInstall/uninstallTestSupport.hpp"
+#include "tests/support/recordingFrame.hpp"
 
 using namespace uninstalltest;
 
@@ -297,6 +301,47 @@ TEST_F(UninstallFlowTest, AFolderLeftWithThePlayersFilesIsNamedInTheLastBox)
   }
 }
 
+TEST_F(UninstallFlowTest, ADataFolderPastThePathLimitIsNamedAsLeft)
+{
+  // The Local Application Data folder with a name that makes the path 259 bytes, then 260. No
+  // folder is made: Windows makes none that long, and one past the limit is never looked at.
+  const std::wstring local = folder / L"Local";
+  const size_t room = MaxLocalDirBytes - Utf8(local).size() - 1;
+  struct Case
+  {
+    const char *name;
+    size_t nameLength;
+    int exitCode;
+    const wchar_t *text; ///< the box's text before the folder, which follows when named
+  } cases[] = {
+    {"at the limit: looked for, not there", room, ExitSucceeded, L"Dunmere 2 was removed."},
+    {"one byte past it: named as left", room + 1, ExitFailed,
+     L"Dunmere 2 could not be removed completely. These are still there:\n"},
+  };
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    RecordingFrame frame;
+    std::wstring dataFolder = local + L"\\" + std::wstring(c.nameLength, L'd');
+    WriteLog(log, L"Dunmere 2", {L"P:A:" + std::wstring(c.nameLength, L'd'), L"F:" + log});
+    platform.messages.clear();
+    EXPECT_EQ(c.exitCode, Run({L"#@#" + log}));
+    ASSERT_EQ(1u, platform.messages.size());
+    std::vector<std::string> logged = frame.Texts();
+    long named = std::count(logged.begin(), logged.end(), "Not removed, its path longer than 259 bytes: " + Utf8(dataFolder));
+    if (c.exitCode == ExitSucceeded)
+    {
+      EXPECT_EQ(c.text, platform.messages[0].text);
+      EXPECT_EQ(0, named);
+      continue;
+    }
+    EXPECT_EQ(c.text + dataFolder + L"\nClose the programs that use them and delete them yourself.",
+      platform.messages[0].text);
+    EXPECT_EQ(MbOk | MbIconWarning, platform.messages[0].flags);
+    EXPECT_EQ(1, named);
+  }
+}
+
 TEST_F(UninstallFlowTest, MissingOkTextGivesTheEndTextWithAnEmptyList)
 {
   WriteFile(install + L"\\UnInstall.csv",
@@ -563,4 +608,24 @@ TEST_F(UninstallFlowTest, WhileAnotherProgramChangesTheGameNothingIsTouched)
   EXPECT_EQ(ExitSucceeded, Run({L"#@#" + log, L"-upgrade"}));
   EXPECT_FALSE(Exists(install + L"\\game.exe"));
   HoldGameLockElsewhere(CStringW(L"Dunmere 2"), GameLockHolder::None);
+}
+
+TEST_F(UninstallFlowTest, ALogReachedThroughAnotherSpellingOfItsFolderIsWhole)
+{
+  // As a program started through another drive letter or a short name sees its folder.
+  std::wstring other = folder / L"Other";
+  std::error_code error;
+  fs::create_directory_symlink(Local(install), Local(other), error);
+  if (error) GTEST_SKIP() << "no folder links here: " << error.message();
+  WriteFile(install + L"\\game.exe");
+  WriteLog(log, L"Dunmere 2", {L"D:" + install, L"F:" + install + L"\\game.exe", L"F:" + program,
+    L"F:" + install + L"\\UnInstall.csv", L"F:" + log});
+  std::wstring copy = temp + L"\\STP1.tmp";
+  WriteFile(copy, "program");
+  platform.moduleFileName = copy;
+  EXPECT_EQ(ExitSucceeded, Run({L"#@#" + other + L"\\UnInstall.log"}));
+  ASSERT_EQ(1u, platform.messages.size());
+  EXPECT_EQ(L"Dunmere 2 was removed.", platform.messages[0].text) << "not damaged: it lists itself";
+  EXPECT_FALSE(Exists(install)) << "the log went before the folder that holds it";
+  fs::remove(Local(other), error);
 }

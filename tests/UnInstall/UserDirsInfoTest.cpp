@@ -183,6 +183,51 @@ TEST_F(UserDirsInfoTest, ManyEntryLinesReadTheConfigurationOnce)
   EXPECT_EQ(RString("Saves7999"), info.DirNames()[Count - 1]);
 }
 
+TEST_F(UserDirsInfoTest, OneFileSpelledManyWaysIsReadOnce)
+{
+  // Between two spellings another file is taken; each spelling then takes the file as first
+  // read, where reading it again would give the changed text. The spellings of missing folders
+  // all lead to the main game's file.
+  std::wstring gameFolder = folder / L"Main Game";
+  MakeFolder(gameFolder);
+  MakeFolder(install + L"\\Saves");
+  SetText(HkeyLocalMachine, MainGameKey, MainGameValue, gameFolder.c_str());
+  WriteFile(install + L"\\other.cfg", "SaveDir = \"Other\";\n");
+  struct Case
+  {
+    const char *name;
+    std::wstring file;
+    std::vector<std::pair<std::wstring, std::wstring>> spellings; ///< folder and file name
+  } cases[] = {
+    {"in the install folder", install + L"\\profile.cfg",
+     {{install, L"profile.cfg"}, {install + L"\\.", L"profile.cfg"}, {install + L"\\..\\Dunmere", L"profile.cfg"},
+      {install + L"/./", L".\\profile.cfg"}, {install + L"\\\\Saves\\..", L"profile.cfg"},
+      {install, L"Saves\\..\\profile.cfg"}}},
+    {"in the main game's folder", gameFolder + L"\\profile.cfg",
+     {{gameFolder, L"profile.cfg"}, {folder / L"Nowhere", L"profile.cfg"}, {folder / L"Elsewhere", L"profile.cfg"},
+      {gameFolder + L"\\", L"profile.cfg"}}},
+  };
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    UserDirsInfo dirs(platform);
+    dirs.AddLine(L"E:SaveDir");
+    WriteFile(c.file, "SaveDir = \"Saves\";\n");
+    for (const auto &spelling : c.spellings)
+    {
+      dirs.AddLine((L"M:" + install).c_str());
+      dirs.AddLine(L"P:other.cfg");
+      ASSERT_EQ(1, dirs.DirNames().Size());
+      ASSERT_EQ(RString("Other"), dirs.DirNames()[0]);
+      dirs.AddLine((L"M:" + spelling.first).c_str());
+      dirs.AddLine((L"P:" + spelling.second).c_str());
+      ASSERT_EQ(1, dirs.DirNames().Size()) << Utf8(spelling.first + L" " + spelling.second);
+      EXPECT_EQ(RString("Saves"), dirs.DirNames()[0]) << Utf8(spelling.first + L" " + spelling.second);
+      WriteFile(c.file, "SaveDir = \"Changed\";\n");
+    }
+  }
+}
+
 TEST_F(UserDirsInfoTest, ConfigurationFromTheMainGameFolder)
 {
   std::wstring gameFolder = folder / L"Main Game";

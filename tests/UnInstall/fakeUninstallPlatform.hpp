@@ -106,6 +106,11 @@ public:
     if (cutHook) cutHook();
     return true;
   }
+  bool SameFile(const wchar_t *a, const wchar_t *b) override
+  {
+    std::error_code error;
+    return fs::equivalent(Local(a), Local(b), error);
+  }
   bool IsFileReadable(const wchar_t *path) override
   {
     return std::ifstream(Local(path), std::ios::binary).is_open() && !fs::is_directory(Local(path));

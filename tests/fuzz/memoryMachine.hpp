@@ -98,6 +98,7 @@ public:
     if (size < log.size()) log.resize(static_cast<size_t>(size));
     return true;
   }
+  bool SameFile(const wchar_t *a, const wchar_t *b) override { return false; }
   bool IsFileReadable(const wchar_t *path) override { return removal.PathExists(path); }
   bool CopyFileOver(const wchar_t *from, const wchar_t *to) override { return false; }
   CStringW TempFolder() override { return CStringW(L"c:\\temp\\"); }

@@ -27,6 +27,7 @@ public:
   SetupBitmap LoadBitmapFile(const CStringW &path) override { return nullptr; }
   bool WriteWholeFile(const CStringW &path, const void *data, int size) override { return false; }
   bool AppendToFile(const CStringW &path, const void *data, int size, bool durable) override { return false; }
+  void CloseAppendedFile(const CStringW &path) override {}
   bool RemoveFile(const CStringW &path) override { return false; }
   bool RemoveFolder(const CStringW &path) override { return false; }
   bool RunAndWait(const CStringW &program, const CStringW &commandLine, const CStringW &folder, CStringW &error,

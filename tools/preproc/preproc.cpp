@@ -72,7 +72,7 @@ static int Run(int argc, char **argv)
   if (written.size > 0) std::fwrite(written.Data(), 1, static_cast<size_t>(written.size), stdout);
   std::fflush(stdout);
   if (ok) return 0;
-  FrameReportFailure("Preprocessor failed on file %s - error %d.", file, preprocessor.GetError());
+  preprocessor.ReportFailure(file);
   return preprocessor.GetError() != 0 ? preprocessor.GetError() : FailedWithoutCode;
 }
 

@@ -18,6 +18,15 @@ constexpr int CopyMaxPath = 260;
 /// Bytes the copy worker reads and writes per block; the CRC is computed on the block written.
 constexpr int CopyBlockBytes = 262144;
 
+/// How renaming a file ended.
+enum class RenameResult
+{
+  Done,    ///< the file has its new name
+  Missing, ///< there was no file to rename
+  Taken,   ///< without replacing: a file has the new name already
+  Failed,  ///< the file stays where it was (in use, access denied...)
+};
+
 /// The file a copy writes: created or truncated, written in the worker's blocks (no buffer of
 /// its own) and closed. Every failed call keeps the system's reason for the message that
 /// names the file: a full disc must say so.
@@ -37,6 +46,11 @@ public:
   bool Write(const void *bytes, size_t size);
   /// Closes the file; false when the system reported a failure (data not written after all).
   bool Close();
+  /// Gives the open file the name `to` in its folder (replacing a file there when `replace`)
+  /// and closes it: one call, where a rename by path opens the file again. Taken, or Failed
+  /// with the reason kept (in use, access denied), leave the file open under its name; Failed
+  /// also when the close failed after the rename.
+  RenameResult CloseAs(const CStringW &to, bool replace);
   /// The system's text for the last failed call (SystemErrorText); empty when none failed or
   /// the system gave no reason.
   const CStringW &Reason() const { return _reason; }
@@ -46,12 +60,18 @@ private:
   void KeepReason();
 
   intptr_t _file = -1; ///< the open file (a handle on Windows, a descriptor natively); -1 when closed
+  CStringW _path;      ///< the open file's path
   CStringW _reason;    ///< see Reason
 };
 
-/// Clears the read-only attribute of an existing file; true when the file does not exist or
-/// is writable now.
-bool MakeFileWritable(const CStringW &path);
+/// Renames the file `from` to `to` in the same folder, replacing a file there when `replace`.
+/// With `replace`, a folder at `from` stays (Failed, with the system's reason for writing a file
+/// over a folder): a copy keeps only files aside. Nothing is flushed to the disc: the files lie in the install folder, whose log lines are
+/// not flushed either (a power cut takes the file and its line alike). `reason` gets the
+/// system's text when it failed.
+RenameResult RenameFile(const CStringW &from, const CStringW &to, bool replace, CStringW &reason);
+/// Deletes the file; false when it stays (in use, or missing).
+bool DeleteCopyFile(const CStringW &path);
 /// Makes `path` the process's current folder (the test that a folder exists, with that side
 /// effect); false when it is no folder that can be entered.
 bool EnterFolder(const CStringW &path);

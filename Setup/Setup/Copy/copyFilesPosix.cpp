@@ -38,6 +38,7 @@ bool DestinationFile::Open(const CStringW &path)
     return false;
   }
   _file = file;
+  _path = path;
   return true;
 }
 
@@ -70,15 +71,35 @@ bool DestinationFile::Close()
   return closed;
 }
 
+RenameResult DestinationFile::CloseAs(const CStringW &to, bool replace)
+{
+  RenameResult renamed = RenameFile(_path, to, replace, _reason);
+  if (renamed == RenameResult::Done && !Close()) return RenameResult::Failed;
+  return renamed;
+}
+
 void DestinationFile::KeepReason() { _reason = SystemErrorText(static_cast<unsigned long>(errno)); }
 
-bool MakeFileWritable(const CStringW &path)
+RenameResult RenameFile(const CStringW &from, const CStringW &to, bool replace, CStringW &reason)
 {
+  std::string source = LocalPath(from), target = LocalPath(to);
   struct stat info;
-  std::string local = LocalPath(path);
-  if (stat(local.c_str(), &info) != 0 || (info.st_mode & S_IWUSR)) return true;
-  return chmod(local.c_str(), info.st_mode | S_IWUSR) == 0;
+  if (replace && lstat(source.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+  {
+    reason = SystemErrorText(EISDIR);
+    return RenameResult::Failed;
+  }
+  // Without replacing: a second name that fails when taken, then the first one dropped.
+  bool done = replace ? rename(source.c_str(), target.c_str()) == 0
+                      : link(source.c_str(), target.c_str()) == 0 && unlink(source.c_str()) == 0;
+  if (done) return RenameResult::Done;
+  if (errno == ENOENT) return RenameResult::Missing;
+  if (!replace && errno == EEXIST) return RenameResult::Taken;
+  reason = SystemErrorText(static_cast<unsigned long>(errno));
+  return RenameResult::Failed;
 }
+
+bool DeleteCopyFile(const CStringW &path) { return unlink(LocalPath(path).c_str()) == 0; }
 
 bool EnterFolder(const CStringW &path) { return chdir(LocalPath(path).c_str()) == 0; }
 

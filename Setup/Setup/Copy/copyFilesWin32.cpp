@@ -7,8 +7,12 @@
 #include <errno.h>
 #include <io.h>
 #include <stdlib.h>
-#include <sys/stat.h>
 #include <windows.h>
+
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "Es/Strings/codePage.hpp"
 
@@ -18,7 +22,9 @@ bool DestinationFile::Open(const CStringW &path)
 {
   Close();
   _reason.Empty();
-  HANDLE file = CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // DELETE: CloseAs renames the file through this handle.
+  HANDLE file =
+    CreateFileW(path, GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE)
   {
     KeepReason();
@@ -56,14 +62,72 @@ bool DestinationFile::Close()
   return closed;
 }
 
+RenameResult DestinationFile::CloseAs(const CStringW &to, bool replace)
+{
+  // The native call behind MoveFileEx, on the handle already open (XP has no
+  // SetFileInformationByHandle): MoveFileEx opens the file again and looks at both names first.
+  typedef LONG(WINAPI * SetInformation)(HANDLE, void *, void *, ULONG, int);
+  typedef ULONG(WINAPI * StatusToError)(LONG);
+  static const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  static const auto setInformation = reinterpret_cast<SetInformation>(
+    reinterpret_cast<void *>(GetProcAddress(ntdll, "NtSetInformationFile")));
+  static const auto statusToError =
+    reinterpret_cast<StatusToError>(reinterpret_cast<void *>(GetProcAddress(ntdll, "RtlNtStatusToDosError")));
+  constexpr int FileRenameInformation = 10;
+  struct RenameInformation
+  {
+    BOOLEAN replaceIfExists;
+    HANDLE rootDirectory;
+    ULONG fileNameLength;
+    WCHAR fileName[1];
+  };
+  // The full path in the system's own form: "\??\C:\..." or "\??\UNC\server\...".
+  wchar_t full[CopyMaxPath];
+  DWORD length = GetFullPathNameW(to, CopyMaxPath, full, nullptr);
+  if (!setInformation || !statusToError || length == 0 || length >= static_cast<DWORD>(CopyMaxPath))
+  {
+    _reason = SystemErrorText(ERROR_INVALID_NAME);
+    return RenameResult::Failed;
+  }
+  std::wstring name = full[0] == L'\\' && full[1] == L'\\' ? L"\\??\\UNC" + std::wstring(full + 1) : L"\\??\\" + std::wstring(full);
+  std::vector<char> buffer(offsetof(RenameInformation, fileName) + name.size() * sizeof(wchar_t));
+  auto *info = reinterpret_cast<RenameInformation *>(buffer.data());
+  info->replaceIfExists = replace ? TRUE : FALSE;
+  info->rootDirectory = nullptr;
+  info->fileNameLength = static_cast<ULONG>(name.size() * sizeof(wchar_t));
+  std::memcpy(info->fileName, name.data(), info->fileNameLength);
+  ULONG_PTR status[2] = {}; // IO_STATUS_BLOCK
+  LONG result = setInformation(reinterpret_cast<HANDLE>(_file), status, info, static_cast<ULONG>(buffer.size()),
+    FileRenameInformation);
+  if (result < 0)
+  {
+    DWORD error = statusToError(result);
+    if (!replace && (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)) return RenameResult::Taken;
+    _reason = SystemErrorText(error);
+    return RenameResult::Failed;
+  }
+  return Close() ? RenameResult::Done : RenameResult::Failed;
+}
+
 void DestinationFile::KeepReason() { _reason = SystemErrorText(GetLastError()); }
 
-bool MakeFileWritable(const CStringW &path)
+RenameResult RenameFile(const CStringW &from, const CStringW &to, bool replace, CStringW &reason)
 {
-  DWORD attributes = GetFileAttributesW(path);
-  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_READONLY)) return true;
-  return _wchmod(path, _S_IREAD | _S_IWRITE) == 0;
+  DWORD attributes = replace ? GetFileAttributesW(from) : INVALID_FILE_ATTRIBUTES;
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+  {
+    reason = SystemErrorText(ERROR_ACCESS_DENIED);
+    return RenameResult::Failed;
+  }
+  if (MoveFileExW(from, to, replace ? MOVEFILE_REPLACE_EXISTING : 0)) return RenameResult::Done;
+  DWORD error = GetLastError();
+  if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return RenameResult::Missing;
+  if (!replace && (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)) return RenameResult::Taken;
+  reason = SystemErrorText(error);
+  return RenameResult::Failed;
 }
+
+bool DeleteCopyFile(const CStringW &path) { return DeleteFileW(path) != 0; }
 
 bool EnterFolder(const CStringW &path) { return _wchdir(path) == 0; }
 

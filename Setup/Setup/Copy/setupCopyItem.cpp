@@ -1,7 +1,9 @@
 // Starting the copy of one file item: its copy state, its destination folders with their D
 // lines, the worker thread, and its F or E lines.
 #include <cerrno>
+#include <exception>
 #include <memory>
+#include <string>
 #include <mutex>
 #include <system_error>
 
@@ -11,6 +13,7 @@
 #include "Setup/Setup/Texts/localize.hpp"
 #include "Setup/Setup/State/setupGlobals.hpp"
 #include "Setup/Setup/State/setupObject.hpp"
+#include "Setup/Common/fileCompanions.hpp"
 #include "Setup/Common/textFormat.hpp"
 #include "Setup/Common/uninstallLog.hpp"
 
@@ -25,8 +28,29 @@ int RootLength(const CStringW &path)
   return 0;
 }
 
-/// The worker thread's entry.
-void CopyThreadProc(CSetupObject *setup) { setup->RunCopyThread(); }
+/// The log line of `item` copied to `destination`: F, or E with its condition.
+std::wstring FileLogEntry(const CSetupFileItem &item, const CStringW &destination)
+{
+  if (item._condition.IsEmpty()) return MakeUninstallLine(LogKindFile, destination);
+  return MakeUninstallLine(LogKindConditionalFile, item._condition + L":" + destination);
+}
+
+/// The worker thread's entry. An exception ends the worker: the copy step rethrows it on the
+/// steps' thread, which shows it and rolls back.
+void CopyThreadProc(CSetupObject *setup)
+{
+  try
+  {
+    setup->RunCopyThread();
+  }
+  catch (...)
+  {
+    std::lock_guard<SetupLock> guard(setup->_copyLock);
+    setup->_copyException = std::current_exception();
+    setup->_copyRunning = 0;
+    setup->_copyEndWakeUp.Notify();
+  }
+}
 } // namespace
 
 bool CSetupObject::BeginCopyItem(const CStringW &destination, const CStringW &source, CSetupFileItem &item)
@@ -35,6 +59,9 @@ bool CSetupObject::BeginCopyItem(const CStringW &destination, const CStringW &so
   CStringW sourcePath = (_currentDisc ? _discRoot + _currentDisc->_folder : _setupFolder) + source;
   uint32_t expectedCrc = 0;
   bool hasExpectedCrc = FindFileCrc(source, expectedCrc);
+  bool heldEarlier = false;
+  for (int i = 0; i < _logs.GetSize(); ++i)
+    heldEarlier = heldEarlier || _logs[i]->HeldEarlier(FileLogEntry(item, destination));
   // Plain sources unpacked from the installer's data bank take the place of those beside the
   // setup program. One that exists nowhere is left to the worker, which reports it by name.
   if (item._volume == VolumePlainFile)
@@ -55,17 +82,25 @@ bool CSetupObject::BeginCopyItem(const CStringW &destination, const CStringW &so
     _copyVolume = item._volume;
     _copyListValue = item._listValue;
     _copySourceName = source;
+    _copyHeldEarlier = heldEarlier;
   }
 
-  bool created = true;
-  if (item._logNames.empty())
+  // The worker writes the file under a longer name first (and keeps the one it replaces aside
+  // under another as long): that name must fit the system's limit too.
+  bool created = !AbsolutePath(CStringW(CopyTempPath(destination).c_str())).IsEmpty();
+  if (created && item._logNames.empty())
     created = CreatePath(CStringW(), destination, true);
   for (const CStringW &log : item._logNames)
     created = created && CreatePath(log, destination, true);
   if (!created)
   {
+    // A path past the copy's limit says so: "cannot create the folder" would send the player
+    // looking for rights or a full disc.
     CStringW text;
-    FormatMessage1(text, Localize(L"SETUP_STR_UNABLE_CREATE_PATH"), destination);
+    if (AbsolutePath(destination).IsEmpty())
+      FormatMessage2(text, Localize(L"SETUP_STR_PATH_TOO_LONG"), destination, std::to_wstring(CopyMaxPath - 1).c_str());
+    else
+      FormatMessage1(text, Localize(L"SETUP_STR_UNABLE_CREATE_PATH"), destination);
     ShowMessage(text, MbIconError);
     return false;
   }

@@ -11,6 +11,7 @@
 #include "Setup/Setup/Formats/crc32.hpp"
 #include "Setup/Setup/Texts/localize.hpp"
 #include "Setup/Setup/State/setupObject.hpp"
+#include "Setup/Common/fileCompanions.hpp"
 #include "Setup/Common/textConvert.hpp"
 #include "Setup/Common/textFormat.hpp"
 
@@ -28,6 +29,8 @@ struct CopyJob
   uint32_t expectedCrc; ///< CRC-32 the file must have
   bool hasExpectedCrc;  ///< the CRC list names the file
   uint8_t volume;       ///< 255 plain file, 0 resource, 1 to 127 bank volume
+  bool heldEarlier;     ///< an earlier log lists the file: a run killed there may have kept its file aside
+  CStringW temp;        ///< the file the copy writes, put in place of `destination` when whole
 };
 
 /// How a run of blocks ended.
@@ -77,6 +80,53 @@ BlocksResult CopyBlocks(CSetupObject &setup, ICopyInput &input, DestinationFile 
   }
 }
 
+/// Puts the copy, still open at `job.temp`, in the place of `job.destination` and closes it. A file found there is
+/// kept aside for the rollback, unless this run put it there. One rename for a new file. False, with the copy error set and the copy
+/// deleted, when the file there cannot be moved (in use).
+bool PutInPlace(CSetupObject &setup, const CopyJob &job, DestinationFile &output, const CStringW &suffix)
+{
+  CStringW reason, kept = KeptAsidePath(job.destination).c_str();
+  RenameResult put = output.CloseAs(job.destination, false);
+  if (put == RenameResult::Taken)
+  {
+    // What this run put there (an earlier copy of the item, damaged, before a retry) is no
+    // file from before.
+    bool ours;
+    {
+      std::lock_guard<SetupLock> guard(setup._copyLock);
+      ours = setup._keptAside.count(job.destination.Str()) || setup._placedFiles.count(job.destination.Str());
+    }
+    if (!ours)
+    {
+      put = RenameFile(job.destination, kept, true, reason);
+      if (put == RenameResult::Done)
+      {
+        std::lock_guard<SetupLock> guard(setup._copyLock);
+        setup._keptAside.insert(job.destination.Str());
+      }
+    }
+    if (put != RenameResult::Failed) put = output.CloseAs(job.destination, true);
+  }
+  else if (put == RenameResult::Done && job.heldEarlier && FileOpensForRead(kept))
+  {
+    // A run killed between keeping the file aside and putting its copy in place: what it kept
+    // is what was there before.
+    std::lock_guard<SetupLock> guard(setup._copyLock);
+    setup._keptAside.insert(job.destination.Str());
+  }
+  if (put == RenameResult::Done)
+  {
+    std::lock_guard<SetupLock> guard(setup._copyLock);
+    setup._placedFiles.insert(job.destination.Str());
+    return true;
+  }
+  if (reason.IsEmpty()) reason = output.Reason();
+  output.Close();
+  DeleteCopyFile(job.temp);
+  SetCopyError(setup, L"SETUP_STR_ERR_CREATE_FILE", job.destination + suffix, true, reason);
+  return false;
+}
+
 /// Takes the bytes of a copy that did not count back from the progress counter.
 void TakeBack(CSetupObject &setup, int64_t &fileBytes)
 {
@@ -101,16 +151,28 @@ void CopyPlainFile(CSetupObject &setup, const CopyJob &job, char *block, int64_t
       return;
     }
     DestinationFile output;
-    if (!MakeFileWritable(job.destination) || !output.Open(job.destination))
+    if (!output.Open(job.temp))
     {
       SetCopyError(setup, L"SETUP_STR_ERR_CREATE_FILE", job.destination, true, output.Reason());
       return;
     }
     BlocksResult result = CopyBlocks(setup, input, output, crc, block, fileBytes);
     input.Close();
+    bool crcMatches = !job.hasExpectedCrc || crc.GetValue() == job.expectedCrc;
+    // The last copy takes the file's place even when damaged: the user may ignore the error.
+    if (result == BlocksResult::End && (crcMatches || attempt == PlainFileAttempts))
+    {
+      if (!PutInPlace(setup, job, output, CStringW()))
+      {
+        TakeBack(setup, fileBytes);
+        return;
+      }
+      if (crcMatches) return;
+    }
     bool closed = output.Close();
     // A copy that failed does not count: a retry counts its bytes again.
     if (result == BlocksResult::ReadFailed || result == BlocksResult::WriteFailed || !closed) TakeBack(setup, fileBytes);
+    if (result != BlocksResult::End || !closed) DeleteCopyFile(job.temp);
     if (result == BlocksResult::ReadFailed)
     {
       SetCopyError(setup, L"SETUP_STR_ERR_FILE_READ", job.source, true);
@@ -121,7 +183,7 @@ void CopyPlainFile(CSetupObject &setup, const CopyJob &job, char *block, int64_t
       SetCopyError(setup, L"SETUP_STR_ERR_FILE_WRITE", job.destination, true, output.Reason());
       return;
     }
-    if (result == BlocksResult::Stopped || !job.hasExpectedCrc || crc.GetValue() == job.expectedCrc) return;
+    if (result == BlocksResult::Stopped) return;
     FrameLogText("CRC-32 of %s is %08X, expected %08X (copy %d of %d)", source.Data(), crc.GetValue(),
       job.expectedCrc, attempt, PlainFileAttempts);
     TakeBack(setup, fileBytes);
@@ -183,7 +245,7 @@ void CopyVolumeItem(CSetupObject &setup, COpenVolumeBank &volumeBank, const Copy
     return;
   }
   DestinationFile output;
-  if (!output.Open(job.destination))
+  if (!output.Open(job.temp))
   {
     SetCopyError(setup, L"SETUP_STR_ERR_CREATE_FILE", job.destination + suffix, true, output.Reason());
     return;
@@ -191,12 +253,18 @@ void CopyVolumeItem(CSetupObject &setup, COpenVolumeBank &volumeBank, const Copy
   CCrc32 crc;
   BlocksResult result = CopyBlocks(setup, *input, output, crc, block, fileBytes);
   input.reset();
-  bool closed = output.Close();
   // A volume that failed is opened afresh for the next item or a retry: the user may have
   // mended it in between.
-  if (result != BlocksResult::End || !closed || (job.hasExpectedCrc && crc.GetValue() != job.expectedCrc))
-    volumeBank.Close();
+  if (result != BlocksResult::End || (job.hasExpectedCrc && crc.GetValue() != job.expectedCrc)) volumeBank.Close();
+  // A damaged item takes the file's place too: the user may ignore the error.
+  if (result == BlocksResult::End && !PutInPlace(setup, job, output, suffix))
+  {
+    TakeBack(setup, fileBytes);
+    return;
+  }
+  bool closed = output.Close();
   if (result == BlocksResult::ReadFailed || result == BlocksResult::WriteFailed || !closed) TakeBack(setup, fileBytes);
+  if (result != BlocksResult::End) DeleteCopyFile(job.temp);
   if (result == BlocksResult::ReadFailed)
     SetCopyError(setup, L"SETUP_STR_ERR_FILE_READ", job.source + suffix, true);
   else if (result == BlocksResult::WriteFailed || !closed)
@@ -215,7 +283,8 @@ void CSetupObject::CopyWorker(COpenVolumeBank &volumeBank, char *block)
   CopyJob job;
   {
     std::lock_guard<SetupLock> guard(_copyLock);
-    job = CopyJob{_copySource, _copyDestination, _copySourceName, _expectedCrc, _hasExpectedCrc, _copyVolume};
+    job = CopyJob{_copySource, _copyDestination, _copySourceName, _expectedCrc, _hasExpectedCrc, _copyVolume,
+      _copyHeldEarlier, CStringW(CopyTempPath(_copyDestination).c_str())};
   }
   RString modulePath = WideToUtf8(_dataModulePath.IsEmpty() ? _platform.ModuleFileName() : _dataModulePath);
 

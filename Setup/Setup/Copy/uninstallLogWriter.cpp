@@ -46,9 +46,12 @@ void CSetupObject::ReadEarlierLogs()
   {
     CSetupLogFileItem &log = *_logs[i];
     std::string bytes;
+    // Read again when the copy begins: after an upgrade's hand-over the file is gone.
+    log._earlierBytes.clear();
     if (!_platform.ReadWholeFile(LogFilePath(log._fileName), bytes)) continue;
     _installationRecord.ReadEarlierLog(bytes);
     log._hadEarlierLog = true;
+    log._earlierBytes = bytes;
     // Its lines stay in this run's log: what an interrupted run (or an earlier version) made and
     // this run does not make again is still removed with the game. A line cut short by the end
     // of the file is not one.
@@ -86,6 +89,7 @@ void CSetupObject::WriteUninstallLogs()
     // Written beside the log and then put in its place: a log written again after a finish
     // action stays whole when the new one cannot be written.
     CStringW path = LogFilePath(log._fileName), fresh = path + L".new";
+    _platform.CloseAppendedFile(path);
     if (_platform.WriteWholeFile(fresh, bytes.data(), static_cast<int>(bytes.size())) &&
         _platform.Integration().ReplaceFile(fresh, path))
     {
@@ -95,12 +99,17 @@ void CSetupObject::WriteUninstallLogs()
       continue;
     }
     _platform.RemoveFile(fresh);
-    // Without its log the installation could not be removed again: that is an error of the
-    // installation, which the result step reports and rolls back.
     CStringW message;
     FormatMessage1(message, Localize(L"SETUP_STR_ERR_FILE_WRITE"), path);
     ShowMessage(message, MbIconError);
-    _result = ResultError;
+    // Before the result, without its log the installation could not be removed again: an
+    // error, which the result step reports and rolls back. Once the result is decided the log
+    // in place (whole, through the replacement) still removes what the installation made up
+    // to it; only what came after (a desktop shortcut) it lacks.
+    if (_resultDecided)
+      Warn(L"uninstall log written again:", path);
+    else
+      WorsenResult(ResultError);
     return;
   }
 }

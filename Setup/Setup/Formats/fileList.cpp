@@ -1,9 +1,14 @@
 // The file list: reading and writing its entries through the serializer.
 #include "Setup/Setup/Formats/fileList.hpp"
 
+#include <cstring>
+
+#include "El/QStream/qFBank.hpp"
 #include "El/QStream/qOStream.hpp"
 #include "El/QStream/qStream.hpp"
 #include "El/QStream/serializeBin.hpp"
+#include "Es/Strings/asciiNoCase.hpp"
+#include "Es/Strings/pathSeparator.hpp"
 
 void TransferFileListEntry(SerializeBinStream &f, FileListEntry &entry)
 {
@@ -29,4 +34,18 @@ std::string WriteFileList(const AutoArray<FileListEntry> &list)
   f.TransferArray(copy);
   QIStreamBufferPos data = out.GetData();
   return std::string(data.Data() ? data.Data() : "", static_cast<size_t>(data.size));
+}
+
+bool NameInFolder(const char *name, const char *folder, const char *&rest)
+{
+  size_t length = std::strlen(folder);
+  if (std::strlen(name) <= length || !AsciiEqualsNoCase(name, folder, length)) return false;
+  rest = name + length;
+  const char *below = rest;
+  if (length > 0 && !IsPathSeparator(folder[length - 1]))
+  {
+    if (!IsPathSeparator(*below)) return false;
+    ++below;
+  }
+  return *below != 0 && IsContainedRelativePath(below);
 }

@@ -42,3 +42,10 @@ void TransferFileListEntry(SerializeBinStream &f, FileListEntry &entry);
 void ReadFileList(const void *bytes, int size, AutoArray<FileListEntry> &list);
 /// The bytes of `list` in the layout above.
 std::string WriteFileList(const AutoArray<FileListEntry> &list);
+
+/// When the listed `name` lies inside the folder `folder` (a whole folder name: "data" takes
+/// "data\a.bin", not "database\b.bin"), `rest` := the name after the folder's length, which
+/// begins with the separator unless the folder ends with one. The part below the folder must
+/// stay inside it (no drive, no leading separator, no ".."): the list is not signed, and its
+/// names must not place files outside the item's base folder.
+bool NameInFolder(const char *name, const char *folder, const char *&rest);

@@ -1,36 +1,10 @@
 // Folder items: expanded into file items from the file list or by scanning the source folder.
-#include <cstring>
 #include <memory>
 
-#include "El/QStream/qFBank.hpp"
-#include "Es/Strings/asciiNoCase.hpp"
-#include "Es/Strings/pathSeparator.hpp"
 #include "Setup/Setup/Formats/crcList.hpp"
+#include "Setup/Setup/Formats/fileList.hpp"
 #include "Setup/Setup/State/setupObject.hpp"
 #include "Setup/Common/textConvert.hpp"
-
-namespace
-{
-
-/// When the listed `name` lies inside the folder `folder` (a whole folder name: "data" takes
-/// "data\a.bin", not "database\b.bin"), `rest` := the name after the folder's length, which
-/// begins with the separator unless the folder ends with one. The part below the folder must
-/// stay inside it (no drive, no leading separator, no ".."): the list is not signed, and its
-/// names must not place files outside the item's base folder.
-bool NameInFolder(const char *name, const char *folder, const char *&rest)
-{
-  size_t length = std::strlen(folder);
-  if (std::strlen(name) <= length || !AsciiEqualsNoCase(name, folder, length)) return false;
-  rest = name + length;
-  const char *below = rest;
-  if (length > 0 && !IsPathSeparator(folder[length - 1]))
-  {
-    if (!IsPathSeparator(*below)) return false;
-    ++below;
-  }
-  return *below != 0 && IsContainedRelativePath(below);
-}
-} // namespace
 
 void CSetupObject::ExpandFolderItem(const CStringWArray &logNames, const CStringW &root, const CStringW &source,
   const CStringW &destination, CCdRom *disc, int &position, const CStringW &condition, const CStringW &baseFolder)

@@ -1,6 +1,7 @@
 // CSetupLogFileItem: one uninstall log being built by the setup program.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <unordered_set>
@@ -48,21 +49,26 @@ public:
     return true;
   }
 
-  /// Drops the earlier entries for which `drop` holds; returns how many went.
+  /// Drops the earlier entries for which `drop` holds, the others kept in their order; returns
+  /// how many went. One pass: erasing them one by one would move every later entry each time.
   template <class Predicate> size_t DropEarlierEntries(Predicate drop)
   {
     size_t before = _earlierEntries.size();
-    for (size_t i = _earlierEntries.size(); i-- > 0;)
-      if (drop(_earlierEntries[i]))
-      {
-        _earlierSet.erase(_earlierEntries[i]);
-        _earlierEntries.erase(_earlierEntries.begin() + static_cast<std::ptrdiff_t>(i));
-      }
+    auto kept = std::remove_if(_earlierEntries.begin(), _earlierEntries.end(), [&](const std::wstring &entry) {
+      if (!drop(entry)) return false;
+      _earlierSet.erase(entry);
+      return true;
+    });
+    _earlierEntries.erase(kept, _earlierEntries.end());
     return before - _earlierEntries.size();
   }
 
   /// True when `entry` was added in this run.
   bool Holds(const std::wstring &entry) const { return _entrySet.count(entry) != 0; }
+
+  /// True when the log that an earlier installation (or an interrupted run) left under this
+  /// name held `entry`.
+  bool HeldEarlier(const std::wstring &entry) const { return _earlierSet.count(entry) != 0; }
 
   /// Keeps an entry of the log that an earlier installation (or an interrupted run) left under
   /// this name; the log written by this run holds it too, unless this run adds it itself.
@@ -80,6 +86,9 @@ public:
   CStringW _displayName;       ///< Add/Remove Programs display name
   std::vector<std::wstring> _earlierEntries; ///< entries of an earlier log of this name, in file order
   bool _hadEarlierLog = false; ///< an earlier log of this name was found in the install folder
+  /// That log's file as it was when the copy began, which a rollback writes back; empty when
+  /// it was gone by then (an upgrade's hand-over removed it with what it listed).
+  std::string _earlierBytes;
   bool _journalStarted = false; ///< this run's log file is in place in the install folder
   size_t _journalWritten = 0;   ///< how many of _entries that file holds
 

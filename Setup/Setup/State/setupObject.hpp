@@ -3,11 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -49,7 +51,9 @@ enum SetupStep
   StepDone = 999,         ///< the machine has stopped
 };
 
-/// Results of the installation; 1, 2 and 3 are rolled back, 4 and -2 are not.
+/// Results of the installation; 1, 2 and 3 are rolled back, 4 and -2 are not. From the
+/// copy on a result only gets worse (CSetupObject::WorsenResult): -2 (a warning) below 4 (a
+/// failure kept in place) below 2 and 3 (rolled back) below 1 (an internal error).
 enum SetupResult
 {
   ResultOK = 0,
@@ -74,6 +78,7 @@ class COpenVolumeBank;
 
 /// Everything the installation knows, and the steps that act on it. Built with the
 /// application object; the operating system is reached through `_platform` only.
+struct UninstallLine;
 class CSetupObject
 {
 public:
@@ -89,7 +94,10 @@ public:
 
   /// @name Step machine
   /// @{
-  /// _step := RunStep(_step); false when the new step is StepDone.
+  /// _step := RunStep(_step); false when the new step is StepDone. An exception out of a step
+  /// (or out of a worker, rethrown on this thread) is an internal error: logged, the copy
+  /// stopped, then the result step shows it and rolls back; out of the result step itself it
+  /// is shown at once and the machine stops.
   bool Step();
   /// Runs one step and returns the next; a number that is no step gives StepResult.
   int RunStep(int step);
@@ -232,9 +240,18 @@ public:
   /// logs again when they were written with them.
   void ForgetInstallerTemp();
   /// Writes every log into the install folder (each through a new file that then replaces it).
+  /// A log that cannot be written is shown; before the result step it fails the installation,
+  /// after it (a finish action's shortcuts) it is a warning.
   void WriteUninstallLogs();
-  /// Undoes every log's entries, newest first.
+  /// Undoes every log's entries that this run added, newest first: a file that the copy
+  /// replaced is put back, what an earlier log of the same name held stays (it was there
+  /// before), the rest goes. Then writes each earlier log back as it was.
   void ReplayUninstallLog();
+  /// Puts the file that an F or E `line` names back from where the copy kept it aside, when it
+  /// did; false when it did not (or for a line of another kind).
+  bool PutBackKeptAside(const UninstallLine &line);
+  /// Deletes the files that the copy kept aside: the installation has succeeded.
+  void DiscardKeptAside();
   /// Reads the logs that an earlier installation left in the install folder into
   /// _installationRecord (before the upgrade hand-over removes them, and before the copy): what
   /// it made is recorded again by this installation, so a reinstall or an upgrade is removed
@@ -290,6 +307,11 @@ public:
   /// A part beside the game's files was not made (`what`, naming `detail`): logged, and kept in
   /// _warnings, so that a successful installation ends with ExitWarnings.
   void Warn(const wchar_t *what, const CStringW &detail);
+  /// _result := `result` when it is worse than the result so far: a warning never replaces a
+  /// failure, a failure kept in place never a rolled-back one, an internal error replaces any
+  /// other (the program itself failed, its rollback perhaps too), and of two other rolled-back
+  /// results the first stays (it names what went wrong first).
+  void WorsenResult(int result);
   /// @}
 
   ISetupPlatform &_platform; ///< the operating system
@@ -297,6 +319,7 @@ public:
   int _step = StepStart;          ///< current step (SetupStep)
   int _result = ResultOK;         ///< result of the installation (SetupResult)
   CStringWArray _warnings;        ///< what was not made beside the game's files (Warn)
+  bool _resultDecided = false;    ///< the result step has begun: later failures only warn
   CStringW _setupFolder;          ///< folder the setup runs from, with a trailing backslash
   CStringW _installFolder = L"C:\\Program Files\\Kestrava Interactive"; ///< install folder (I line, wizard)
   CStringW _scriptPath;           ///< _setupFolder + "setup.dat"
@@ -369,7 +392,7 @@ public:
   int32_t _licencePageIndex = -1; ///< the licence page's index in the wizard, -1 none
   COwnedArray<CSetupFileItem> _runApps; ///< run-after items of the "runapp" settings
   SetupLock _copyLock;            ///< guards the copy worker's shared members
-  SetupLock _runAppLock;          ///< guards _runAppRunning and _runAppStop
+  SetupLock _runAppLock;          ///< guards _runAppRunning, _runAppStop, _runAppNotStarted, _runAppException
   std::thread _copyThread;        ///< copy worker thread, kept from the first item to the last
   SetupWakeUp _copyPostedWakeUp;  ///< notified with _copyPosted or _copyQuit, for the worker thread
   SetupWakeUp _copyEndWakeUp;     ///< notified when the worker has ended a copy, for WaitForCopyThread
@@ -380,6 +403,10 @@ public:
   int32_t _copyStop = 0;          ///< stop request to the copy worker
   bool _runAppRunning = false;    ///< the run-after worker runs
   bool _runAppStop = false;       ///< the run-after worker starts no further program
+  CStringWArray _runAppNotStarted; ///< run-after programs that did not start, warned once joined
+  std::exception_ptr _runAppException; ///< what ended the run-after worker, for the steps' thread
+  std::exception_ptr _copyException;   ///< what ended the copy worker, for the steps' thread
+  CStringW _failureReason;        ///< the internal error's text, shown with its result message
   int64_t _copiedBytes = 0;       ///< bytes written so far
   CStringW _copyDestination;      ///< destination path of the current copy
   CStringW _copySource;           ///< source path of the current copy
@@ -388,6 +415,12 @@ public:
   uint8_t _copyVolume = VolumePlainFile; ///< volume of the current file
   int32_t _copyListValue = 0;     ///< file-list value of the current item (not used)
   CStringW _copySourceName;       ///< source name of the current file as the script gives it
+  bool _copyHeldEarlier = false;  ///< an earlier log lists the current file (a run killed there
+                                  ///< may have kept its file aside)
+  /// Installed files whose earlier file this run keeps aside (KeptAsidePath), under _copyLock:
+  /// the rollback puts them back, a successful run deletes them.
+  std::unordered_set<std::wstring> _keptAside;
+  std::unordered_set<std::wstring> _placedFiles; ///< files this run's copy put in place, under _copyLock
   int32_t _allUsers = 0;          ///< all-users choice of the welcome page
   AutoArray<FileListEntry> _fileList; ///< the "SETUP_FILE_LIST" resource
   bool _fileListLoaded = false;   ///< the file list was read
@@ -423,6 +456,8 @@ const char *FileExtensionPart(const char *path);
 /// @}
 
 /// The temporary installer folder: the user's temporary folder, the product name with every
-/// ":" made a blank, and " - Installer"; empty when there is no temporary folder. It is not
-/// created.
+/// ":" made a blank, " - Installer" and, after a blank, the platform's RunName (when it has
+/// one): a folder of this run alone, which no earlier run's log lists (an upgrade's hand-over
+/// replays the log of a run killed before, whose lines of its own folder would otherwise take
+/// this run's files). Empty when there is no temporary folder. It is not created.
 CStringW GetInstallerTempFolder(ISetupPlatform &platform, const CStringW &productName);

@@ -38,5 +38,6 @@ CStringW GetInstallerTempFolder(ISetupPlatform &platform, const CStringW &produc
   if (temp.IsEmpty()) return temp;
   CStringW name = productName;
   name.Replace(L':', L' ');
-  return temp + name + L" - Installer";
+  CStringW run = platform.RunName();
+  return temp + name + L" - Installer" + (run.IsEmpty() ? CStringW() : L" " + run);
 }

@@ -65,15 +65,22 @@ public:
   virtual CStringW FullPath(const CStringW &path) = 0;
   /// The user's temporary folder with its trailing backslash; empty when there is none.
   virtual CStringW TempFolder() = 0;
+  /// A name of this run of the program, the same at every call and unlike any other run's
+  /// (short, fit for a file name); empty when runs need none told apart.
+  virtual CStringW RunName() = 0;
   /// True when the file can be opened for reading (it is closed again at once).
   virtual bool CanOpenForRead(const CStringW &path) = 0;
   /// True when the path exists (the C runtime's access test with mode 0).
   virtual bool PathExists(const CStringW &path) = 0;
   /// Creates or truncates the file and writes `size` bytes; false when any step failed.
   virtual bool WriteWholeFile(const CStringW &path, const void *data, int size) = 0;
-  /// Appends `size` bytes to the file, creating it when missing; with `durable`, returns only
-  /// once the system has them on the disc (a power cut keeps them). False when any step failed.
+  /// Appends `size` bytes to the file with one write, creating it when missing; with
+  /// `durable`, returns only once the system has them (and all appended before) on the disc (a
+  /// power cut keeps them). The file stays open for the next append until CloseAppendedFile:
+  /// close it before the file is removed or replaced. False when any step failed.
   virtual bool AppendToFile(const CStringW &path, const void *data, int size, bool durable) = 0;
+  /// Closes the file that AppendToFile keeps open at `path`; nothing when none is.
+  virtual void CloseAppendedFile(const CStringW &path) = 0;
   /// Deletes the file; false when it could not be deleted.
   virtual bool RemoveFile(const CStringW &path) = 0;
   /// The file, folder and registry calls of the removal actions: the rollback and the clean-up
@@ -88,8 +95,8 @@ public:
   /// Null when missing; else `size` is set and the bytes stay valid for the whole run.
   virtual const void *LoadSetupResource(const CStringW &dataModulePath, const char *name, int &size) = 0;
   /// Starts `program` (a path relative to `folder`) with `folder` as its current folder and
-  /// does not wait; failures are only logged.
-  virtual void StartProcess(const CStringW &folder, const CStringW &program) = 0;
+  /// does not wait; false (and logged) when it did not start.
+  virtual bool StartProcess(const CStringW &folder, const CStringW &program) = 0;
   /// Shows `productName` for every "%0" of the application title, in the title of every
   /// later message box.
   virtual void SetTitleProductName(const CStringW &productName) = 0;

@@ -104,8 +104,8 @@ public:
 
   /// @name Files and dialogs
   /// @{
-  /// Puts the file `from` in the place of `to` (which may exist); false when it stays where it
-  /// was.
+  /// Puts the file `from` in the place of `to` (which may exist), `from`'s bytes on the disc
+  /// before the move and the move itself written through; false when it stays where it was.
   virtual bool ReplaceFile(const CStringW &from, const CStringW &to) = 0;
   /// Runs the result dialog modally, without a parent: it shows the finish actions that have a
   /// caption and sets setup._finishActionRun from their check boxes when its button closes it.

@@ -92,7 +92,7 @@ void CSetupObject::RegisterWithGameExplorer()
     if (added == GameExplorerNoShortPath)
       FrameLogError("Game Explorer: %s holds chars outside the ANSI code page and has no short name to hand on",
         WideToUtf8(installBase).Data());
-    _result = ResultError;
+    WorsenResult(ResultError);
     return;
   }
   // The GUID is known only now: the line follows the registration at once.

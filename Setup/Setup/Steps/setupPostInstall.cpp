@@ -63,11 +63,24 @@ int CSetupObject::PollRunAppThread()
   if (_runAppThread.joinable()) return 1;
   try
   {
-    _runAppThread = std::thread([this] { RunAppWorker(); });
+    _runAppThread = std::thread([this] {
+      try
+      {
+        RunAppWorker();
+      }
+      catch (...)
+      {
+        // Rethrown by the step machine, which shows it and rolls back.
+        std::lock_guard<SetupLock> guard(_runAppLock);
+        _runAppException = std::current_exception();
+        _runAppRunning = false;
+      }
+    });
   }
   catch (const std::system_error &)
   {
     ShowText(L"Cannot create Thread.", MbIconError);
+    Warn(L"run-after programs:", L"their thread could not be made");
     std::lock_guard<SetupLock> guard(_runAppLock);
     _runAppRunning = false;
     return 1;
@@ -90,9 +103,17 @@ void CSetupObject::RunAppWorker()
       stopped = _runAppStop;
     }
     // A cancelled installation starts no further program: its rollback waits for this worker.
-    if (!stopped && CheckCondition(item._condition, CStringW()) &&
-        _platform.Integration().RunProgram(CStringW(), Quoted(program) + L" " + item._arguments, folder, true))
-      files.MakeWritable(program);
+    if (!stopped && CheckCondition(item._condition, CStringW()))
+    {
+      if (_platform.Integration().RunProgram(CStringW(), Quoted(program) + L" " + item._arguments, folder, true))
+        files.MakeWritable(program);
+      else
+      {
+        // Warned on the steps' thread once the worker is joined: _warnings is theirs.
+        std::lock_guard<SetupLock> guard(_runAppLock);
+        _runAppNotStarted.push_back(program);
+      }
+    }
     // Never left behind, whether it ran or not.
     DeleteFileWithRetries(files, program, RunAppDeleteTries, RunAppDeletePauseMs);
   }

@@ -20,6 +20,14 @@ const wchar_t OpenALArguments[] = L"/s /r";
 constexpr int OpenALNeedsReboot = 1;
 constexpr int OpenALAccessDenied = 2;
 
+/// DirectX was not installed: a warning, which never replaces a failure of the installation
+/// (files skipped after errors stay a failure; the result step then says so, not "DirectX").
+void DirectXNotInstalled(CSetupObject &setup, const CStringW &path, const wchar_t *why)
+{
+  setup.Warn(L"DirectX:", path + why);
+  setup.WorsenResult(ResultDirectXError);
+}
+
 /// `name` in the temporary installer folder when it is there, else beside the setup program.
 CStringW FindInstaller(CSetupObject &setup, const wchar_t *name)
 {
@@ -44,7 +52,7 @@ void CSetupObject::RunDirectXSetup()
   }
   if (!_platform.CanOpenForRead(path))
   {
-    _result = ResultDirectXError;
+    DirectXNotInstalled(*this, path, L" is missing");
     return;
   }
   // The path is quoted: unquoted, a blank in it would make the system try its first word as
@@ -52,7 +60,7 @@ void CSetupObject::RunDirectXSetup()
   SetupProcessInfo process;
   if (!_platform.Integration().StartKeptProcess(L"\"" + path + L"\"" + DirectXSetupArguments, process))
   {
-    _result = ResultDirectXError;
+    DirectXNotInstalled(*this, path, L" did not start");
     return;
   }
   _directXProcess = process;

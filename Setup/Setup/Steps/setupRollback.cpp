@@ -1,4 +1,5 @@
 // Undoing a failed or cancelled installation from the records kept for its uninstall logs.
+#include "Setup/Common/fileCompanions.hpp"
 #include "Setup/Common/removalActions.hpp"
 #include "Setup/Setup/State/setupObject.hpp"
 #include "Setup/Setup/State/systemIntegration.hpp"
@@ -29,19 +30,57 @@ void CSetupObject::ReplayUninstallLog()
   // is still there to be removed.
   _journalOn = false;
   for (int i = 0; i < _logs.GetSize(); ++i)
-    if (_logs[i]->_journalStarted && !_logs[i]->_hadEarlierLog) _platform.RemoveFile(LogFilePath(_logs[i]->_fileName));
+  {
+    CStringW path = LogFilePath(_logs[i]->_fileName);
+    _platform.CloseAppendedFile(path);
+    if (_logs[i]->_journalStarted && !_logs[i]->_hadEarlierLog) _platform.RemoveFile(path);
+  }
   // Newest entry first: files go before the folders that hold them.
   for (int i = 0; i < _logs.GetSize(); ++i)
   {
     const CStringWArray &entries = _logs[i]->_entries;
     for (size_t e = entries.size(); e-- > 0;)
     {
-      // Firewall exceptions go through the system's firewall, which the removal actions do not reach.
       UninstallLine line;
-      if (ParseUninstallLine(entries[e], line) && line.kind == LogKindFirewall)
+      bool parsed = ParseUninstallLine(entries[e], line);
+      if (parsed && PutBackKeptAside(line)) continue;
+      // What the earlier log of this name, still in place when the copy began, held was there
+      // before this run (the game that a repair was to mend, an interrupted run's folders and
+      // keys): it stays, and so does that log's line of it.
+      if (!_logs[i]->_earlierBytes.empty() && _logs[i]->HeldEarlier(entries[e].Str())) continue;
+      // Firewall exceptions go through the system's firewall, which the removal actions do not reach.
+      if (parsed && line.kind == LogKindFirewall)
         _platform.Integration().RemoveFirewallException(CStringW(line.payload.c_str()));
       else
         ProcessUninstallLine(removal, entries[e]);
     }
   }
+  _keptAside.clear();
+  // The earlier logs as they were, now that this run's own changes are undone.
+  for (int i = 0; i < _logs.GetSize(); ++i)
+  {
+    const CSetupLogFileItem &log = *_logs[i];
+    if (!log._journalStarted || log._earlierBytes.empty()) continue;
+    CStringW path = LogFilePath(log._fileName), fresh = path + L".new";
+    if (!_platform.WriteWholeFile(fresh, log._earlierBytes.data(), static_cast<int>(log._earlierBytes.size())) ||
+        !_platform.Integration().ReplaceFile(fresh, path))
+      _platform.RemoveFile(fresh);
+  }
+}
+
+bool CSetupObject::PutBackKeptAside(const UninstallLine &line)
+{
+  std::wstring path = line.payload;
+  if (line.kind == LogKindConditionalFile) path.erase(0, path.find(L':') + 1);
+  else if (line.kind != LogKindFile) return false;
+  if (!_keptAside.count(path)) return false;
+  // Met again in a second log once it is back: the move finds nothing to move.
+  _platform.Integration().ReplaceFile(CStringW(KeptAsidePath(path.c_str()).c_str()), CStringW(path.c_str()));
+  return true;
+}
+
+void CSetupObject::DiscardKeptAside()
+{
+  for (const std::wstring &path : _keptAside) DeleteFileIfExists(_platform.Removal(), KeptAsidePath(path.c_str()).c_str());
+  _keptAside.clear();
 }

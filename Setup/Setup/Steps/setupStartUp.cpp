@@ -57,8 +57,9 @@ int RunSetupSteps(CSetupObject &setup)
   // while a worker copies (and taking the copy lock from it each time), wait for the worker.
   while (setup.Step())
     if (setup.IsCopyRunning()) setup.WaitForCopyThread();
-  if (setup._updater && setup._runAfterUpdate && setup._result == ResultOK && !setup._afterUpdateProgram.IsEmpty())
-    setup._platform.StartProcess(setup._installFolder, setup._afterUpdateProgram);
+  if (setup._updater && setup._runAfterUpdate && setup._result == ResultOK && !setup._afterUpdateProgram.IsEmpty() &&
+    !setup._platform.StartProcess(setup._installFolder, setup._afterUpdateProgram))
+    setup.Warn(L"after-update program not started:", setup._afterUpdateProgram);
   return setup._elevatedExitCode ? *setup._elevatedExitCode : SetupExitCode(setup._result, !setup._warnings.empty());
 }
 

@@ -1,7 +1,9 @@
 // The copy step: one item of the script per call, on the disc that holds it, in the user's
 // language, to its destination, when its condition holds.
+#include <exception>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 #include "El/Stringtable/stringtable.hpp"
 #include "Es/Strings/pathSeparator.hpp"
@@ -30,10 +32,10 @@ int AfterCopyError(CSetupObject &setup, CStringW &error)
     if (answer == IdRetry)
       setup.StartCopyThread();
     else
-      setup._result = ResultErrorIgnored;
+      setup.WorsenResult(ResultErrorIgnored);
     return StepCopy;
   }
-  setup._result = ResultError;
+  setup.WorsenResult(ResultError);
   return StepResult;
 }
 
@@ -112,6 +114,10 @@ CStringW CopyDestination(const CSetupObject &setup, const CSetupFileItem &item, 
 int RunCopyStep(CSetupObject &setup)
 {
   if (setup.IsCopyRunning()) return StepCopy;
+  {
+    std::lock_guard<SetupLock> guard(setup._copyLock);
+    if (setup._copyException) std::rethrow_exception(std::exchange(setup._copyException, nullptr));
+  }
   CStringW error;
   if (setup.GetCopyError(error)) return AfterCopyError(setup, error);
   if (setup._fileItems.IsEmpty()) return StepCopyEnd;
@@ -121,7 +127,7 @@ int RunCopyStep(CSetupObject &setup)
   int disc = UseDiscOf(setup, *item);
   if (disc != ResultOK)
   {
-    setup._result = disc;
+    setup.WorsenResult(disc);
     return StepResult;
   }
   if (item->_isFolder)
@@ -137,7 +143,7 @@ int RunCopyStep(CSetupObject &setup)
   if (!setup.CheckCondition(item->_condition, item->_baseFolder)) return StepCopy;
   if (!setup.BeginCopyItem(CopyDestination(setup, *item, destination), source, *item))
   {
-    setup._result = ResultError;
+    setup.WorsenResult(ResultError);
     return StepResult;
   }
   return StepCopy;

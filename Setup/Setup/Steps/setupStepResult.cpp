@@ -43,6 +43,9 @@ int RunResultStep(CSetupObject &setup)
 {
   // Another program of the game runs: the temporary folder and the logs are its own.
   if (setup._result == ResultBusy) return StepDone;
+  // From here a failure (a log written again after a finish action) is a warning: the result
+  // has been shown, and nothing is rolled back any more.
+  setup._resultDecided = true;
   const wchar_t *failure = nullptr;
   switch (setup._result)
   {
@@ -54,9 +57,9 @@ int RunResultStep(CSetupObject &setup)
     setup.ShowText(Localize(L"SETUP_STR_RESULT_ERROR"), MbIconExclamation);
     break;
   case ResultDirectXError:
-    // Only DirectX is missing: the installation itself counts as successful, with a warning.
+    // Only DirectX is missing (its step has warned): the installation itself counts as
+    // successful, with the warning.
     setup.ShowText(Localize(L"SETUP_STR_RESULT_DIRECTX_ERROR"), MbIconExclamation);
-    setup.Warn(L"DirectX:", L"its installer is missing or did not start");
     setup._result = ResultOK;
     RunFinishActions(setup);
     break;
@@ -64,12 +67,16 @@ int RunResultStep(CSetupObject &setup)
   }
   if (failure)
   {
-    setup.ShowText(Localize(failure), MbIconExclamation);
+    CStringW text = Localize(failure);
+    if (setup._result == ResultInternalError && !setup._failureReason.IsEmpty()) text += L"\n" + setup._failureReason;
+    setup.ShowText(text, MbIconExclamation);
     // A post-install program may still run (the wizard was cancelled during them): it ends
     // before the files it uses go.
     setup.StopRunAppThread();
     setup.ReplayUninstallLog();
   }
+  // What the copy kept aside has been put back by the rollback, or is no longer needed.
+  setup.DiscardKeptAside();
   CleanUp(setup);
   setup.ForgetInstallerTemp();
   return StepDone;

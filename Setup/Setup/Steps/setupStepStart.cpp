@@ -97,6 +97,15 @@ int RefuseInstallation(CSetupObject &setup)
   return StepDone;
 }
 
+/// The installed game's executable cannot tell its version: the box of `key` ("%s" := the
+/// path) and a log line say why, then the installation is refused.
+int RefuseWithoutVersion(CSetupObject &setup, const wchar_t *key, const CStringW &path, const char *why)
+{
+  FrameLogError("Version check: %s %s", WideToUtf8(path).Data(), why);
+  setup.ShowText(LimitLength(FormatWithTexts(Localize(key), {path}), ExeErrorChars), MbIconError);
+  return RefuseInstallation(setup);
+}
+
 /// The earlier installation could not be removed for the upgrade: the message of `key` with
 /// "%1" := `detail`, then the installation ends as failed.
 int UpgradeFailed(CSetupObject &setup, const wchar_t *key, const CStringW &detail)
@@ -214,13 +223,10 @@ int RunVersionCheckStep(CSetupObject &setup)
   CStringW folder;
   EnsureTrailingBackslash(folder, setup._installFolder);
   CStringW path = folder + GameExecutable;
-  if (!setup._platform.PathExists(path))
-  {
-    setup.ShowText(LimitLength(FormatWithTexts(Localize(L"SETUP_EXE_ERROR"), {path}), ExeErrorChars), MbIconError);
-    return RefuseInstallation(setup);
-  }
+  if (!setup._platform.PathExists(path)) return RefuseWithoutVersion(setup, L"SETUP_EXE_ERROR", path, "is missing");
   uint32_t high = 0, low = 0;
-  if (!setup._platform.FileProductVersion(path, high, low)) return RefuseInstallation(setup);
+  if (!setup._platform.FileProductVersion(path, high, low))
+    return RefuseWithoutVersion(setup, L"SETUP_EXE_NO_VERSION", path, "has no version resource that can be read");
   int dot = setup._requiredVersion.Find(L'.');
   if (dot < 0) return StepWizard;
   unsigned major = HighWord(high), minor = LowWord(high);

@@ -24,12 +24,21 @@
 //
 //   StepResult: the result message, then the rollback (results 1 to 3) or the finish actions,
 //   and the clean-up ─> StepDone. A number that is no step goes to StepResult.
+//
+//   An exception out of any step (or a worker's, rethrown by StepCopy or StepRunApps) is an
+//   internal error ─> StepResult, which shows it and rolls back; out of StepResult ─> StepDone.
 #include "Setup/Setup/Steps/setupStepParts.hpp"
 
+#include <exception>
 #include <mutex>
+#include <string>
+#include <utility>
 
 #include "Es/Framework/appFrame.hpp"
+#include "Setup/Common/programFailure.hpp"
+#include "Setup/Common/textConvert.hpp"
 #include "Setup/Common/uninstallLog.hpp"
+#include "Setup/Setup/Texts/localize.hpp"
 
 namespace
 {
@@ -54,7 +63,25 @@ void AddProfileLines(CSetupObject &setup)
 
 bool CSetupObject::Step()
 {
-  _step = RunStep(_step);
+  try
+  {
+    _step = RunStep(_step);
+  }
+  catch (...)
+  {
+    std::string text = CurrentExceptionText();
+    FrameLogError("Internal error in step %d: %s", _step, text.c_str());
+    _failureReason = Utf8ToWide(text.c_str());
+    WorsenResult(ResultInternalError);
+    StopCopyThread();
+    if (_resultDecided)
+    {
+      ShowText(Localize(L"SETUP_STR_RESULT_INTERERR") + L"\n" + _failureReason, MbIconError);
+      _step = StepDone;
+    }
+    else
+      _step = StepResult;
+  }
   return _step != StepDone;
 }
 
@@ -70,10 +97,10 @@ int CSetupObject::RunStep(int step)
     switch (_platform.RunWizard(*this))
     {
     case WizardEnd::Finished: break;
-    case WizardEnd::Cancelled: _result = ResultCancelled; break;
+    case WizardEnd::Cancelled: WorsenResult(ResultCancelled); break;
     case WizardEnd::NotCreated:
       FrameLogError("The wizard's window could not be made");
-      _result = ResultInternalError;
+      WorsenResult(ResultInternalError);
       break;
     }
     return StepResult;
@@ -120,6 +147,9 @@ int CSetupObject::RunStep(int step)
   case StepRunApps:
     if (PollRunAppThread() == 0) return StepRunApps;
     JoinRunAppThread();
+    for (const CStringW &program : _runAppNotStarted) Warn(L"run-after program not started:", program);
+    _runAppNotStarted.clear();
+    if (_runAppException) std::rethrow_exception(std::exchange(_runAppException, nullptr));
     return StepWriteLogs;
   case StepWriteLogs:
     AddProfileLines(*this);

@@ -10,6 +10,8 @@
 #include "Setup/Setup/Texts/localize.hpp"
 #include "Setup/Setup/State/setupGlobals.hpp"
 #include "Setup/Common/textConvert.hpp"
+#include "Setup/Common/textFormat.hpp"
+#include "Setup/Setup/Steps/installFolderCheck.hpp"
 #include "Setup/Setup/Script/textDocument.hpp"
 
 namespace
@@ -143,13 +145,26 @@ CStringW FolderSpaceText(const CSetupObject &setup, IWizardDisk &disk, const CSt
   return FormatSpaceText(format.Data() ? format.Data() : "", freeGiB, requiredGiB);
 }
 
+namespace
+{
+/// The folder page keeps its folder after the message of `key` with "%1" := `detail`.
+bool RefuseFolder(CSetupObject &setup, const wchar_t *key, const CStringW &detail)
+{
+  CStringW text;
+  FormatMessage1(text, Localize(key), detail);
+  setup.ShowMessage(text, FolderErrorType);
+  return false;
+}
+} // namespace
+
 bool AcceptInstallFolder(CSetupObject &setup, IWizardDisk &disk, const CStringW &folderText)
 {
-  if (folderText.IsEmpty())
-  {
-    setup.ShowText(Localize(L"SETUP_STR_PLEASE_SELECT_DIRECTORY"), FolderErrorType);
-    return false;
-  }
+  FolderCheck check = CheckFolderText(folderText, LongestPathBelowInstallFolder(setup));
+  // A path that is too long on a drive that is not there names the drive first.
+  if ((check.refusal == FolderRefusal::None || check.refusal == FolderRefusal::TooLong) &&
+      !disk.DriveExists(folderText.Left(3)))
+    check = FolderCheck{FolderRefusal::NoDrive, folderText.Left(2)};
+  if (check.refusal != FolderRefusal::None) return RefuseFolder(setup, FolderRefusalKey(check.refusal), check.detail);
   if (!setup._targetFile.IsEmpty() && !disk.Matches(folderText + L"/" + setup._targetFile))
   {
     CStringW text = Localize(L"SETUP_STR_INCORRECT_TARGET_DIRECTORY");
@@ -165,7 +180,8 @@ bool AcceptInstallFolder(CSetupObject &setup, IWizardDisk &disk, const CStringW 
   setup._installFolder = folder;
   uint64_t required = static_cast<uint64_t>(RequiredBytes(setup._totalSize));
   uint64_t freeBytes = 0;
-  if (!disk.FreeBytesOfDrive(folder.Left(3), freeBytes)) freeBytes = 0;
+  if (!disk.FreeBytesOfDrive(folder.Left(3), freeBytes))
+    return RefuseFolder(setup, L"SETUP_STR_FOLDER_SPACE_UNKNOWN", folder.Left(2));
   if (freeBytes >= required) return true;
   setup.ShowText(Localize(L"SETUP_STR_NOT_ENOUGH_SPACE"), FolderErrorType);
   return false;

@@ -75,6 +75,8 @@ public:
   virtual bool FreeBytesOfDrive(const CStringW &root, uint64_t &freeBytes) = 0;
   /// True when something matches the path or pattern (FindFirstFileW).
   virtual bool Matches(const CStringW &pattern) = 0;
+  /// True when the drive of `root` ("C:\") exists (GetDriveTypeW knows it).
+  virtual bool DriveExists(const CStringW &root) = 0;
 };
 
 /// The free-space text of the folder page for `folderText`: the formatted
@@ -82,10 +84,10 @@ public:
 /// system's message when the drive cannot be queried.
 CStringW FolderSpaceText(const CSetupObject &setup, IWizardDisk &disk, const CStringW &folderText);
 
-/// The folder page's Next: an empty folder, a missing target file (required: refused; not
-/// required: asked) and too little free space (a drive that cannot be queried has none) keep
-/// the page, after a message. Otherwise _installFolder := the folder with a trailing
-/// backslash, and true.
+/// The folder page's Next: a folder that CheckFolderText refuses, one on a drive that does not
+/// exist, a missing target file (required: refused; not required: asked), a drive whose free
+/// space cannot be read and too little free space keep the page, after a message that names
+/// the reason. Otherwise _installFolder := the folder with a trailing backslash, and true.
 bool AcceptInstallFolder(CSetupObject &setup, IWizardDisk &disk, const CStringW &folderText);
 /// @}
 

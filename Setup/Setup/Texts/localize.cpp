@@ -5,6 +5,7 @@
 
 #include "El/Stringtable/stringtable.hpp"
 #include "Setup/Setup/State/setupGlobals.hpp"
+#include "Setup/Setup/Texts/builtInTexts.hpp"
 #include "Setup/Common/textConvert.hpp"
 
 namespace
@@ -56,7 +57,11 @@ std::string DecodeEscapes(const char *text)
 
 CStringW Localize(const wchar_t *key)
 {
-  RString text = LocalizeString(WideToAnsi(key));
+  RString narrowKey = WideToAnsi(key);
+  // A key the tables lack takes the program's own English text, when it has one.
+  if (FindLocalizedString(narrowKey).IsEmpty())
+    if (const wchar_t *english = BuiltInEnglishText(narrowKey)) return english;
+  RString text = LocalizeString(narrowKey);
   if (text.IsEmpty()) return CStringW(key) + L" ... not localized!";
   std::string decoded = DecodeEscapes(text);
   return Utf8ToWide(decoded.data(), static_cast<int>(decoded.size()));

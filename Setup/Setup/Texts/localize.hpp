@@ -9,8 +9,10 @@
 constexpr int MaxMacroReplacements = 256;
 
 /// The stringtable text of `key` for the current language, escapes decoded, converted from
-/// UTF-8. A key no table holds gives "!!! MISSING STRING" (and the stringtable logs the miss);
-/// a key whose text is empty gives the key followed by " ... not localized!".
+/// UTF-8. A key no table holds (or whose text is empty) gives the built-in English text
+/// (BuiltInEnglishText) when there is one; else a key no table holds gives "!!! MISSING
+/// STRING" (and the stringtable logs the miss), and one whose text is empty gives the key
+/// followed by " ... not localized!".
 CStringW Localize(const wchar_t *key);
 
 /// Decodes the C-like escapes of a stored text: a backslash followed by a double quote, an

@@ -24,6 +24,19 @@ void CSetupObject::Warn(const wchar_t *what, const CStringW &detail)
 
 namespace
 {
+/// How bad a result is, for WorsenResult.
+int ResultSeverity(int result)
+{
+  switch (result)
+  {
+  case ResultOK: return 0;
+  case ResultDirectXError: return 1;
+  case ResultErrorIgnored: return 2;
+  case ResultInternalError: return 4;
+  default: return 3;
+  }
+}
+
 /// The message of `key` with "%1" := `path`, as an error box; optionally the internal-error result.
 void ReportFileMessage(CSetupObject &setup, const wchar_t *key, const CStringW &path, bool setResult)
 {
@@ -33,6 +46,11 @@ void ReportFileMessage(CSetupObject &setup, const wchar_t *key, const CStringW &
   if (setResult) setup._result = ResultInternalError;
 }
 } // namespace
+
+void CSetupObject::WorsenResult(int result)
+{
+  if (ResultSeverity(result) > ResultSeverity(_result)) _result = result;
+}
 
 void CSetupObject::ReportFileNotFound(const CStringW &path, bool setResult)
 {

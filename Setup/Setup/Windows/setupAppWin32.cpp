@@ -9,11 +9,21 @@
 #include "Setup/Setup/Steps/setupStartUp.hpp"
 #include "Setup/Common/programFailure.hpp"
 
+namespace
+{
+/// Sets the terminate handler before every other global is built: a throw while one is built
+/// (the application object's included) ends with ExitFailed and a log line, not abort's code.
+struct TerminateHandlerFirst
+{
+  TerminateHandlerFirst() { EndWithFailureOnTerminate(); }
+};
+TerminateHandlerFirst TheTerminateHandler GS_GLOBAL_ORDER(GlobalsOrderTerminateHandler);
+} // namespace
+
 CTwkSetupApp::CTwkSetupApp() : CWinApp(nullptr), _setup(Win32SetupPlatform()) { _setup._app = this; }
 
 bool CTwkSetupApp::InitInstance()
 {
-  EndWithFailureOnTerminate();
   SetExitCode(RunCatchingExceptions([this] { return RunInstallation(); },
     [this](const std::string &error) { ShowInternalError(_setup, error); }));
   return false;

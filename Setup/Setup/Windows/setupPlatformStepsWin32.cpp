@@ -9,8 +9,10 @@
 
 #include <vector>
 
+#include "Es/Framework/appFrame.hpp"
 #include "Setup/Common/exitCodes.hpp"
 #include "Setup/Common/systemErrorText.hpp"
+#include "Setup/Common/textConvert.hpp"
 #include "Setup/Setup/Steps/setupStepParts.hpp"
 #include "Setup/WinApp/osServices.hpp"
 #include "Setup/WinApp/pathText.hpp"
@@ -129,14 +131,22 @@ bool Win32RegistryKeyExists(RegistryRoot root, const CStringW &key)
 bool Win32RunAndWait(const CStringW &program, const CStringW &commandLine, const CStringW &folder, CStringW &error,
   int &exitCode)
 {
-  unsigned long code = 0, failure = 0;
-  if (Win32RunProcess(Win32ProcessStart(program, commandLine, folder, UpgradeStartFlags), code, failure))
+  Win32RunOutcome run = Win32RunProcess(Win32ProcessStart(program, commandLine, folder, UpgradeStartFlags));
+  if (!run.started)
   {
-    exitCode = static_cast<int>(code);
-    return true;
+    error = SystemErrorText(run.error);
+    return false;
   }
-  error = SystemErrorText(failure);
-  return false;
+  if (run.ended)
+    exitCode = static_cast<int>(run.exitCode);
+  else
+  {
+    // Its end is unknown: no code of it can count as its success.
+    FrameLogError("%s: its end could not be waited for: %s", WideToUtf8(program).Data(),
+      WideToUtf8(SystemErrorText(run.error)).Data());
+    exitCode = ExitFailed;
+  }
+  return true;
 }
 
 bool Win32WaitForProcess(SetupHandle process, int milliseconds)

@@ -4,6 +4,10 @@
 #include <io.h>
 
 #include <cstdio>
+#include <cwchar>
+#include <map>
+#include <random>
+#include <string>
 
 #include "Es/Framework/appFrame.hpp"
 #include "Setup/Setup/Windows/setupApp.hpp"
@@ -41,6 +45,14 @@ public:
   {
     DefaultRemovalPlatform();
     Win32SystemIntegration();
+    // Drawn from the system's generator: a run killed earlier may have had this process's id.
+    wchar_t name[16];
+    std::swprintf(name, 16, L"%08X", static_cast<unsigned>(std::random_device()()));
+    _runName = name;
+  }
+  ~Win32Platform() override
+  {
+    for (const auto &open : _appended) CloseHandle(open.second);
   }
 
   int ShowMessageBox(SetupWindow owner, const CStringW &text, unsigned type) override
@@ -72,6 +84,8 @@ public:
 
   CStringW TempFolder() override { return Win32TempFolder(); }
 
+  CStringW RunName() override { return _runName; }
+
   IRemovalPlatform &Removal() override { return DefaultRemovalPlatform(); }
 
   bool CanOpenForRead(const CStringW &path) override
@@ -94,11 +108,35 @@ public:
 
   bool AppendToFile(const CStringW &path, const void *data, int size, bool durable) override
   {
-    FILE *f = _wfopen(path, L"ab");
-    if (!f) return false;
-    bool written = fwrite(data, 1, size, f) == static_cast<size_t>(size) && fflush(f) == 0;
-    if (written && durable) written = _commit(_fileno(f)) == 0;
-    return fclose(f) == 0 && written;
+    HANDLE &file = _appended[path.Str()];
+    if (!file)
+    {
+      // Write access (a flush needs it) and the end once: no other writer shares the file.
+      file = CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+      LARGE_INTEGER end = {};
+      if (file != INVALID_HANDLE_VALUE && !SetFilePointerEx(file, end, nullptr, FILE_END))
+      {
+        CloseHandle(file);
+        file = INVALID_HANDLE_VALUE;
+      }
+      if (file == INVALID_HANDLE_VALUE)
+      {
+        _appended.erase(path.Str());
+        return false;
+      }
+    }
+    DWORD written = 0;
+    if (size > 0 && (!WriteFile(file, data, static_cast<DWORD>(size), &written, nullptr) || written != static_cast<DWORD>(size)))
+      return false;
+    return !durable || FlushFileBuffers(file);
+  }
+
+  void CloseAppendedFile(const CStringW &path) override
+  {
+    auto open = _appended.find(path.Str());
+    if (open == _appended.end()) return;
+    CloseHandle(open->second);
+    _appended.erase(open);
   }
 
   bool RemoveFile(const CStringW &path) override { return _wremove(path) == 0; }
@@ -122,7 +160,7 @@ public:
     return bytes;
   }
 
-  void StartProcess(const CStringW &folder, const CStringW &program) override
+  bool StartProcess(const CStringW &folder, const CStringW &program) override
   {
     CStringW base;
     EnsureTrailingBackslash(base, folder);
@@ -135,9 +173,12 @@ public:
     Win32ProcessStart start(CStringW(), L"\"" + path + L"\"", folder, StartFlags);
     unsigned long error = 0;
     if (Win32StartDetached(start, error))
+    {
       FrameLogError("Process started: %s", logPath.Data());
-    else
-      FrameLogError("Unable to start process: %s", logPath.Data());
+      return true;
+    }
+    FrameLogError("Unable to start process: %s", logPath.Data());
+    return false;
   }
 
   void SetTitleProductName(const CStringW &productName) override
@@ -197,6 +238,9 @@ public:
 
 private:
   HMODULE _dataModule = nullptr; ///< the data module, loaded on the first lookup and kept
+  CStringW _runName; ///< RunName
+  /// The files that AppendToFile keeps open, by path: a log grows by one write per line.
+  std::map<std::wstring, HANDLE> _appended;
 };
 } // namespace
 

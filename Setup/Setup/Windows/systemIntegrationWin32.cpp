@@ -112,8 +112,8 @@ public:
   bool RunProgram(const CStringW &application, const CStringW &commandLine, const CStringW &folder, bool wait) override
   {
     Win32ProcessStart start(application, commandLine, folder, StartFlags);
-    unsigned long exitCode = 0, error = 0;
-    return wait ? Win32RunProcess(start, exitCode, error) : Win32StartDetached(start, error);
+    unsigned long error = 0;
+    return wait ? Win32RunProcess(start).started : Win32StartDetached(start, error);
   }
 
   void SetCurrentFolder(const CStringW &folder) override { SetCurrentDirectoryW(folder); }

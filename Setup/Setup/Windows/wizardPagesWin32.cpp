@@ -49,6 +49,11 @@ public:
     freeBytes = static_cast<uint64_t>(sectorsPerCluster) * bytesPerSector * freeClusters;
     return true;
   }
+  bool DriveExists(const CStringW &root) override
+  {
+    UINT type = GetDriveTypeW(root);
+    return type != DRIVE_NO_ROOT_DIR && type != DRIVE_UNKNOWN;
+  }
   bool Matches(const CStringW &pattern) override
   {
     WIN32_FIND_DATAW data;
@@ -247,8 +252,15 @@ int CALLBACK CWizardPageDir::BrowseFolderCallback(HWND hwnd, UINT message, LPARA
 
 void CWizardPageDir::DoDataExchange(CDataExchange &dx)
 {
-  dx.Text(FolderEdit, _folderText, MaxFolderChars);
-  if (!dx.IsSaving()) dx.Text(SpaceText, _spaceText);
+  // Typing stops at the limit; a longer text put there otherwise (pasted by a program) is read
+  // whole, so that Next refuses it with its reason instead of doing nothing.
+  if (dx.IsSaving())
+    dx.Text(FolderEdit, _folderText);
+  else
+  {
+    dx.Text(FolderEdit, _folderText, MaxFolderChars);
+    dx.Text(SpaceText, _spaceText);
+  }
 }
 
 bool CWizardPageDrX::OnInitDialog()

@@ -1,0 +1,82 @@
+// WindowsPathKey: the textual part of Windows' full-path resolution, and the case folding.
+#include "Setup/UnInstall/windowsPathKey.hpp"
+
+#include <cwctype>
+#include <vector>
+
+namespace
+{
+constexpr wchar_t Separator = L'\\';
+/// The prefix of a path that Windows takes verbatim.
+const wchar_t VerbatimPrefix[] = L"\\\\?\\";
+
+std::wstring Upper(std::wstring text)
+{
+  for (wchar_t &c : text) c = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
+  return text;
+}
+
+/// Length of the root of `path` (separators already "\"): "\\server\share", "C:\", "C:", "\",
+/// or nothing for a relative path.
+size_t RootLength(const std::wstring &path)
+{
+  if (path.compare(0, 2, L"\\\\") == 0)
+  {
+    size_t server = path.find(Separator, 2);
+    if (server == std::wstring::npos) return path.size();
+    size_t share = path.find(Separator, server + 1);
+    return share == std::wstring::npos ? path.size() : share;
+  }
+  if (path.size() >= 2 && path[1] == L':') return path.size() >= 3 && path[2] == Separator ? 3 : 2;
+  return !path.empty() && path[0] == Separator ? 1 : 0;
+}
+
+/// `component` without the trailing chars of `trim`; only the last one of them when `one`.
+std::wstring TrimEnd(std::wstring component, const wchar_t *trim, bool one)
+{
+  size_t end = component.find_last_not_of(trim);
+  end = end == std::wstring::npos ? 0 : end + 1;
+  if (one && end < component.size()) end = component.size() - 1;
+  return component.substr(0, end);
+}
+} // namespace
+
+std::wstring WindowsPathKey(const std::wstring &path)
+{
+  std::wstring text = path;
+  for (wchar_t &c : text)
+    if (c == L'/') c = Separator;
+  if (text.compare(0, 4, VerbatimPrefix) == 0) return Upper(path);
+
+  size_t root = RootLength(text);
+  std::vector<std::wstring> components;
+  for (size_t begin = root; begin < text.size();)
+  {
+    size_t end = text.find(Separator, begin);
+    bool last = end == std::wstring::npos;
+    if (last) end = text.size();
+    std::wstring component = text.substr(begin, end - begin);
+    begin = end + 1;
+    if (component.empty() || component == L".") continue;
+    if (component == L"..")
+    {
+      if (!components.empty() && components.back() != L"..") components.pop_back();
+      else if (root == 0) components.push_back(component);
+      continue;
+    }
+    component = last ? TrimEnd(component, L". ", false) : TrimEnd(component, L".", true);
+    if (!component.empty()) components.push_back(component);
+  }
+
+  // Only a share's root ends without the separator before the first component ("C:x" is
+  // relative to the drive's current folder).
+  std::wstring key = text.substr(0, root);
+  bool share = text.compare(0, 2, L"\\\\") == 0;
+  for (size_t i = 0; i < components.size(); ++i)
+  {
+    if (i > 0 || share) key += Separator;
+    key += components[i];
+  }
+  if (!components.empty() && text.back() == Separator) key += Separator;
+  return Upper(key);
+}

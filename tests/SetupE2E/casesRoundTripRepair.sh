@@ -1,0 +1,62 @@
+# shellcheck shell=bash
+# Cases of a failed repair: over the installed sample, the same setup program run again fails
+# part-way and ends with 1; the installed game is then byte for byte what it was (the files
+# the repair had already replaced are put back), and Add/Remove Programs removes it back to the
+# snapshot from before the first installation (helpers in casesRoundTrip.sh,
+# casesIntegration.sh and casesCopy.sh).
+
+# tree_digest DIR: every folder and every file of DIR with its SHA-256, sorted.
+tree_digest() { (cd "$1" && find . -type d | sort && find . -type f -exec sha256sum {} + | sort -k2); }
+
+# repair_case NAME: the sample installed into C:\Games\Sample Game, and its tree's digest in
+# installed.sha256.
+repair_case() {
+  new_case "$1"
+  roundtrip_prepare
+  integration_package "$GAMES_DIR/Sample Game" || { roundtrip_forget; return 1; }
+  with_records install_package
+  expect_exit 0
+  mv transcript.txt first-transcript.txt
+  tree_digest "$INSTALL_DIR" >installed.sha256
+}
+
+# expect_game_as_installed: the repair ended with 1 and left the installed tree as it was.
+expect_game_as_installed() {
+  expect_line '^text "The installation failed\."$'
+  expect_exit 1
+  tree_digest "$INSTALL_DIR" >repaired.sha256
+  diff installed.sha256 repaired.sha256 >tree.diff || fail "the failed repair changed the game: $(head -10 tree.diff)"
+}
+
+# A source that cannot be read (a cut download): the copy stops at the uninstall program's
+# texts, the last item, after every other file was replaced.
+case_repair_source_unreadable() {
+  repair_case repair_source_unreadable || return
+  rm pkg/UnInstall.csv
+  with_records install_package --press "Cannot read=Abort"
+  expect_count 1 "^text \"Cannot read $(regex "$(winpath "$CASE_DIR/pkg")\\UnInstall.csv.")\"$"
+  expect_game_as_installed
+  remove_through_arp
+  expect_round_trip_clean
+  roundtrip_forget
+}
+
+# An installed file held open by another program (the uninstall program that the player
+# started): it cannot be replaced, and the files replaced before it are put back.
+case_repair_file_held_open() {
+  repair_case repair_file_held_open || return
+  local held=$INSTALL_DIR/UnInstall.exe
+  "$WINELOADER" "$STANDINS/holdfile.exe" "$INSTALL\\UnInstall.exe" >hold.log 2>&1 </dev/null &
+  local holder=$! waited=0
+  while [ ! -e "$held.held" ] && [ $waited -lt 300 ]; do sleep 0.1; waited=$((waited + 1)); done
+  [ -e "$held.held" ] || fail "the file was not held"
+  with_records install_package --press "Cannot create=Abort"
+  touch "$held.release"
+  wait "$holder" || fail "the holder ended with $?"
+  rm -f "$held.held" "$held.release"
+  expect_count 1 "^text \"Cannot create $(regex "$INSTALL\\UnInstall.exe.")"
+  expect_game_as_installed
+  remove_through_arp
+  expect_round_trip_clean
+  roundtrip_forget
+}
