@@ -5,8 +5,9 @@
 # the Wine scripts ask of the loader, can be checked without Wine.
 set -euo pipefail
 source_dir=$1 work=$2
-rm -rf "$work" && mkdir -p "$work"
+rm -rf "$work" && mkdir -p "$work/tmp"
 cd "$work"
+export TMPDIR=$work/tmp
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 expect() { # WHAT EXPECTED ACTUAL
@@ -14,7 +15,10 @@ expect() { # WHAT EXPECTED ACTUAL
 }
 
 # stand_ins FOLDER NAME...: stand-ins of Wine's programs; each appends "NAME ARGS..." to
-# $STANDIN_CALLS and ends with the code in FOLDER/NAME.exit, 0 when there is none.
+# $STANDIN_CALLS and ends with the code in FOLDER/NAME.exit, 0 when there is none, after
+# printing STANDIN_SAY when set. Asked for "reg export KEY FILE", it writes a .reg file with
+# KEY unless STANDIN_NO_EXPORT is set. Wine failing under load: while the file named by
+# STANDIN_SILENT_FAILS holds a count above 0, a call takes one off and ends with 1, silent.
 stand_ins() {
   local folder=$1 name; shift
   mkdir -p "$folder"
@@ -22,6 +26,16 @@ stand_ins() {
     cat >"$folder/$name" <<'EOF'
 #!/usr/bin/env bash
 printf '%s\n' "${0##*/}${*:+ $*}" >>"$STANDIN_CALLS"
+if [ -n "${STANDIN_SILENT_FAILS:-}" ]; then
+  left=$(cat "$STANDIN_SILENT_FAILS")
+  [ "$left" = 0 ] || { echo $((left - 1)) >"$STANDIN_SILENT_FAILS"; exit 1; }
+fi
+if [ "${1:-} ${2:-}" = "reg export" ] && [ -z "${STANDIN_NO_EXPORT:-}" ]; then
+  file=${4#Z:}
+  printf 'Windows Registry Editor Version 5.00\r\n\r\n[%s]\r\n"name"="data"\r\n' "$3" |
+    iconv -f UTF-8 -t UTF-16LE >"${file//\\//}"
+fi
+[ -z "${STANDIN_SAY:-}" ] || echo "$STANDIN_SAY"
 exit "$(cat "$0.exit" 2>/dev/null || echo 0)"
 EOF
     chmod +x "$folder/$name"
@@ -48,6 +62,12 @@ $all win64 win64
 $no32 win32 win32
 $all win16 failed
 EOF
+
+# scripts/road is sourced; run, it says so and fails.
+ran=0
+"$source_dir/scripts/road" >/dev/null 2>"$work/road-run.err" || ran=$?
+expect "exit code of scripts/road run as a program" 2 "$ran"
+grep -q '^usage: \. scripts/road' "$work/road-run.err" || fail "scripts/road run printed no usage: $(cat "$work/road-run.err")"
 
 # What a script started from a shell that sourced wine-env sees, on each road.
 while read -r wine road loader server target; do
@@ -84,7 +104,75 @@ for road in win32 win64; do
   expect "$road: wine-run's program through the loader" "$loader C:\\game\\setup.exe -debug" "${calls[-1]:-none}"
   grep -qx './users/player' "$work/snap-$road.files" 2>/dev/null ||
     fail "$road: wine-snapshot listed no drive C: $(cat "$work/snap-$road.files" 2>/dev/null)"
+  keys=$(grep -c '^\[[^]]*\]$' "$work/snap-$road.reg" 2>/dev/null || true)
+  expect "$road: keys of wine-snapshot's registry" 3 "$keys"
 done
+
+# What wine-snapshot makes of Wine's answers to its exports: a call that fails without a word
+# (Wine under load) is tried again, three times in all; a failure that says why, or an export
+# that writes nothing, fails the snapshot at once. A failed snapshot leaves no registry file that
+# a comparison could take for the prefix's registry.
+#   what | silent failures | reg's exit | reg's words | no export | snapshot's exit | exports | error output
+flaky=$work/flaky
+stand_ins "$flaky" wine wineserver wineserver32
+prefix=$work/prefix-flaky
+mkdir -p "$prefix/drive_c/users/player"
+while IFS='|' read -r what silent code say noexport rc calls error; do
+  : >"$STANDIN_CALLS"
+  echo "$silent" >"$work/silent-fails"
+  echo "$code" >"$flaky/wine.exit"
+  rm -f "$work/snap-flaky.reg"
+  actual=0
+  (
+    export GS_WINE_DIR=$flaky STANDIN_SILENT_FAILS=$work/silent-fails STANDIN_SAY=$say STANDIN_NO_EXPORT=$noexport
+    . "$source_dir/scripts/wine-env" "$prefix" win32
+    "$source_dir/scripts/wine-snapshot" take "$work/snap-flaky"
+  ) >"$work/flaky.out" 2>"$work/flaky.err" || actual=$?
+  expect "$what: exit code of wine-snapshot take" "$rc" "$actual"
+  expect "$what: reg exports run" "$calls" "$(grep -c '^wine reg export' "$STANDIN_CALLS" || true)"
+  grep -qF -- "$error" "$work/flaky.err" || fail "$what: no \"$error\" in the error output: $(cat "$work/flaky.err")"
+  if [ "$rc" = 0 ]; then
+    expect "$what: keys of the snapshot" 3 "$(grep -c '^\[[^]]*\]$' "$work/snap-flaky.reg" 2>/dev/null || true)"
+  else
+    [ ! -e "$work/snap-flaky.reg" ] || fail "$what: a failed snapshot left its registry file"
+  fi
+done <<EOF
+Wine failing twice under load|2|0|||0|5|(try 2 of 3): run again
+Wine failing every time|9|0|||1|3|and no output 3 times: given up
+reg failing with a reason|0|1|reg: Access is denied.||1|1|  reg: Access is denied.
+an export that writes nothing|0|0||1|1|1|reg export HKLM\Software ended with exit code 0 and wrote no file
+EOF
+
+# The end-to-end library's registry checks: a failed check shows the call it ran, with its exit
+# code and output, and every call's output stays in the case's wine-calls.log.
+echo 0 >"$work/silent-fails"
+echo 1 >"$flaky/wine.exit"
+shown=$(
+  export GS_WINE_DIR=$flaky STANDIN_SILENT_FAILS=$work/silent-fails STANDIN_SAY='reg: Unable to find the specified registry key'
+  . "$source_dir/scripts/wine-env" "$prefix" win32
+  # shellcheck disable=SC2034 # read by e2eLib.sh
+  SOURCE_DIR=$source_dir SCRATCH=$work/e2e FAILURES=0
+  . "$source_dir/tests/SetupE2E/e2eLib.sh"
+  new_case registry_check >/dev/null
+  reg_query 'HKLM\Software\First' first.txt || fail "missing key First"
+  STANDIN_SAY='reg: the second answer' reg_query 'HKLM\Software\Second' second.txt || true
+  cat wine-calls.log
+) 2>&1 || true
+for line in 'FAIL [registry_check]: missing key First' \
+  "    the last call of Wine's programs, call 1 of the case (wine-calls.log): reg query HKLM\Software\First ended with exit code 1, printed:" \
+  '    $ reg: Unable to find the specified registry key' \
+  '=== call 2 of the case (wine-calls.log): reg query HKLM\Software\Second ended with exit code 1' \
+  'reg: the second answer'; do
+  grep -qxF -- "$line" <<<"$shown" || fail "the registry check's report lacks: $line ($shown)"
+done
+
+# A comparison with a snapshot that is not there is no comparison: exit code 2, not "the same".
+compared=0
+"$source_dir/scripts/wine-snapshot" compare "$work/snap-win32" "$work/snap-missing" >/dev/null 2>&1 || compared=$?
+expect "wine-snapshot compare with a missing snapshot" 2 "$compared"
+compared=0
+"$source_dir/scripts/wine-snapshot" compare "$work/snap-win32" "$work/snap-win32" >/dev/null 2>&1 || compared=$?
+expect "wine-snapshot compare of a snapshot with itself" 0 "$compared"
 
 echo "$failures failed checks"
 [ "$failures" = 0 ]

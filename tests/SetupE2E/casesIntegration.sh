@@ -34,8 +34,11 @@ with_records() {
 }
 
 # snapshot NAME: the registry and drive C (temporary folders included) into NAME.reg and
-# NAME.files (scripts/wine-snapshot).
-snapshot() { "$SOURCE_DIR/scripts/wine-snapshot" take "$CASE_DIR/$1"; }
+# NAME.files (scripts/wine-snapshot); a snapshot that cannot be taken is a failed check.
+snapshot() {
+  "$SOURCE_DIR/scripts/wine-snapshot" take "$CASE_DIR/$1" ||
+    fail "cannot take the snapshot $1 (wine-snapshot said why just above)"
+}
 
 # What an uninstall of the sample leaves on purpose (the README's list), for
 # expect_same_snapshot.
@@ -44,8 +47,9 @@ SAMPLE_KEPT=$SOURCE_DIR/tests/SetupE2E/sampleKept.txt
 # expect_same_snapshot BEFORE AFTER [KEPT]: AFTER equals BEFORE apart from Wine's own changes
 # and the lines that the file KEPT allows (what is left on purpose).
 expect_same_snapshot() {
-  "$SOURCE_DIR/scripts/wine-snapshot" compare "$CASE_DIR/$1" "$CASE_DIR/$2" "${3:-}" >snapshot.diff ||
-    fail "differs from $1: $(head -20 snapshot.diff)"
+  local rc=0
+  "$SOURCE_DIR/scripts/wine-snapshot" compare "$CASE_DIR/$1" "$CASE_DIR/$2" "${3:-}" >snapshot.diff 2>&1 || rc=$?
+  [ $rc = 0 ] || fail "differs from $1 (wine-snapshot compare: exit code $rc): $(head -20 snapshot.diff)"
 }
 
 # The user's Start-menu programs folder and desktop in the prefix (Unix paths).
@@ -61,10 +65,10 @@ integration_clean() {
   for key in 'HKLM\Software\Kestrava Interactive' 'HKCU\Software\Kestrava Interactive' 'HKCR\.sgsave' \
     'HKCR\.sglevel' 'HKCR\SampleGame.Save' 'HKCR\SampleGame.Level' \
     'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Sample Game'; do
-    "$WINELOADER" reg delete "$key" /f >/dev/null 2>&1 </dev/null || true
+    # reg answers 1 for what is not there: nothing to remove.
+    wine_call reg.log reg delete "$key" /f || true
   done
-  "$WINELOADER" reg delete 'HKLM\Software\Microsoft\Windows\CurrentVersion\Run' /v SampleGameTray /f \
-    >/dev/null 2>&1 </dev/null || true
+  wine_call reg.log reg delete 'HKLM\Software\Microsoft\Windows\CurrentVersion\Run' /v SampleGameTray /f || true
   rm -rf "$(user_folder 'Start Menu/Programs')/Kestrava Interactive" "$(user_folder /Desktop)/Sample Game.lnk"
 }
 

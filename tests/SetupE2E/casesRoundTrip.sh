@@ -17,8 +17,9 @@ roundtrip_prepare() {
   integration_clean
   roundtrip_forget
   mkdir -p "$GAMES_DIR"
-  "$WINELOADER" reg add 'HKCR\.sgsave' /ve /d "$OTHER_TYPE" /f >reg.log 2>&1 </dev/null
-  "$WINELOADER" reg add "HKCR\\$OTHER_TYPE\\shell\\open\\command" /ve /d "$OTHER_COMMAND" /f >>reg.log 2>&1 </dev/null
+  wine_call reg.log reg add 'HKCR\.sgsave' /ve /d "$OTHER_TYPE" /f || fail "cannot register .sgsave to $OTHER_TYPE"
+  wine_call reg.log reg add "HKCR\\$OTHER_TYPE\\shell\\open\\command" /ve /d "$OTHER_COMMAND" /f ||
+    fail "cannot register the command of $OTHER_TYPE"
   snapshot before
 }
 
@@ -26,8 +27,9 @@ roundtrip_prepare() {
 # the prefix's own state.
 roundtrip_forget() {
   rm -rf "$GAMES_DIR"
-  "$WINELOADER" reg delete "HKCR\\$OTHER_TYPE" /f >/dev/null 2>&1 </dev/null || true
-  "$WINELOADER" reg delete 'HKCR\.sgsave' /f >/dev/null 2>&1 </dev/null || true
+  # reg answers 1 for a key that is not there: nothing to remove.
+  wine_call reg.log reg delete "HKCR\\$OTHER_TYPE" /f || true
+  wine_call reg.log reg delete 'HKCR\.sgsave' /f || true
 }
 
 # remove_through_arp [LINE]: Add/Remove Programs lists the game and removes it: the uninstall
@@ -36,7 +38,7 @@ roundtrip_forget() {
 remove_through_arp() {
   # The installation's transcript stays beside the removal's.
   [ ! -f transcript.txt ] || mv transcript.txt install-transcript.txt
-  "$WINELOADER" uninstaller --list >arp-list.txt 2>&1 </dev/null || true
+  wine_call arp-list.txt uninstaller --list || fail "uninstaller --list failed"
   grep -q "$PRODUCT" arp-list.txt || fail "Add/Remove Programs does not list $PRODUCT: $(head -5 arp-list.txt)"
   with_records drive --any --press "Remove $PRODUCT=Yes" -- 'C:\windows\system32\uninstaller.exe' --remove "$PRODUCT"
   if [ $# -gt 0 ]; then

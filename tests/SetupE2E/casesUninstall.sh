@@ -17,15 +17,16 @@ place_uninstaller() {
   cp "$UNINSTALL_CSV" "$1/UnInstall.csv"
 }
 
-# reg_set ARGS...: `reg add ARGS /f`, its output into the case's reg.log.
-reg_set() { "$WINELOADER" reg add "$@" /f >>"$CASE_DIR/reg.log" 2>&1 </dev/null || fail "reg add $*"; }
-# reg_remove KEY: deletes KEY with everything below it, when it exists.
-reg_remove() { "$WINELOADER" reg delete "$1" /f >>"$CASE_DIR/reg.log" 2>&1 </dev/null || true; }
+# reg_set ARGS...: `reg add ARGS /f` (a wine_call).
+reg_set() { wine_call "$CASE_DIR/reg.log" reg add "$@" /f || fail "reg add $*"; }
+# reg_remove KEY: deletes KEY with everything below it, when it exists (reg answers 1 for a key
+# that is not there: nothing to remove).
+reg_remove() { wine_call "$CASE_DIR/reg.log" reg delete "$1" /f || true; }
 # expect_key KEY / expect_no_key KEY: the key exists / does not.
 expect_key() { reg_query "$1" "$CASE_DIR/query.txt" || fail "missing key $1"; }
 expect_no_key() { ! reg_query "$1" "$CASE_DIR/query.txt" || fail "key $1 is left"; }
-# has_value KEY NAME: the value exists (reg writes into a file: it can hang on a pipe).
-has_value() { "$WINELOADER" reg query "$1" /v "$2" >"$CASE_DIR/query.txt" 2>&1 </dev/null; }
+# has_value KEY NAME: the value exists.
+has_value() { reg_query "$1" "$CASE_DIR/query.txt" /v "$2"; }
 # expect_value KEY NAME / expect_no_value KEY NAME: the value exists / does not.
 expect_value() { has_value "$1" "$2" || fail "missing value $2 of $1"; }
 expect_no_value() { ! has_value "$1" "$2" || fail "value $2 of $1 is left"; }

@@ -3,6 +3,9 @@
 # its own, starts a Windows program under Wine through uidriver and checks the transcript, the
 # files and the registry.
 
+# shellcheck source=scripts/wine-tool
+. "$SOURCE_DIR/scripts/wine-tool"
+
 # Windows form of a Unix path (Wine's drive Z: is the Unix root).
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
 
@@ -11,6 +14,7 @@ new_case() {
   CASE=$1
   CASE_DIR=$SCRATCH/$1
   rm -rf "$CASE_DIR" && mkdir -p "$CASE_DIR" && cd "$CASE_DIR"
+  WINE_CALLS=0 LAST_WINE_CALL=
   echo "--- $CASE"
 }
 
@@ -31,6 +35,8 @@ drive() {
   # The driver opens its transcript before it starts the program: without one, Wine did not get
   # the driver going (seen rarely under load) and nothing was driven, so it is started again.
   local attempt
+  # A failed check after this run is about the program, no longer about a call of Wine's programs.
+  LAST_WINE_CALL=
   set +e
   for attempt in 1 2; do
     rm -f transcript.txt
@@ -44,11 +50,17 @@ drive() {
 }
 
 # fail MESSAGE: records a failed check of the current case (the run goes on). The first failure
-# of a case also shows the end of what Wine, the driver and the program wrote: a failure seen
-# once on CI can then be told from its output alone.
+# of a case also shows the end of what Wine, the driver and the program wrote, and a failure
+# after a call of Wine's programs (wine_call) shows that call, its exit code and its output: a
+# failure seen once on CI can then be told from its output alone.
 fail() {
   echo "FAIL [$CASE]: $*"
   FAILURES=$((FAILURES + 1))
+  if [ -n "${LAST_WINE_CALL:-}" ]; then
+    echo "    the last call of Wine's programs, $LAST_WINE_CALL, printed:"
+    printf '%s\n' "$LAST_WINE_OUTPUT" | sed 's/^/    $ /'
+    LAST_WINE_CALL=
+  fi
   if [ -f "$CASE_DIR/transcript.txt" ]; then sed 's/^/    | /' "$CASE_DIR/transcript.txt"; fi
   if [ "${OUTPUT_SHOWN:-}" != "$CASE_DIR" ]; then
     OUTPUT_SHOWN=$CASE_DIR
@@ -78,13 +90,24 @@ expect_exit() { [ "$EXIT" = "$1" ] || fail "exit code $EXIT, expected $1"; }
 expect_file() { [ -e "$1" ] || fail "missing file $1"; }
 expect_no_file() { [ ! -e "$1" ] || fail "unexpected file $1"; }
 
-# reg_query KEY FILE: `reg query KEY` into FILE (reg can hang writing to a pipe); returns reg's
-# exit code (1 when the key does not exist).
-reg_query() {
-  local rc=0
-  "$WINELOADER" reg query "$1" >"$2" 2>&1 </dev/null || rc=$?
+# wine_call OUT PROGRAM [ARGS...]: Wine's PROGRAM (reg, regedit, uninstaller) through wine_tool
+# (run again when Wine fails without a word), its output into the file OUT; returns its exit
+# code. Every call of the case is kept with its exit code and output in the case's
+# wine-calls.log, and the next failed check shows the last one, unless a program was driven since.
+wine_call() {
+  local out=$1 rc=0
+  shift
+  wine_tool "$out" "$@" || rc=$?
+  WINE_CALLS=$((WINE_CALLS + 1))
+  LAST_WINE_CALL="call $WINE_CALLS of the case (wine-calls.log): $* ended with exit code $rc"
+  LAST_WINE_OUTPUT=$(sed -n 's/\r$//;1,20p' "$out")
+  printf '=== %s\n%s\n' "$LAST_WINE_CALL" "$(tr -d '\r' <"$out")" >>"$CASE_DIR/wine-calls.log"
   return $rc
 }
+
+# reg_query KEY FILE [ARGS...]: `reg query KEY ARGS...` into FILE (a wine_call); returns reg's
+# exit code (1 when the key or the value does not exist).
+reg_query() { wine_call "$2" reg query "$1" "${@:3}"; }
 
 # host_tools TOOL...: HOST_TOOL_DIR := a folder with the native TOOLs (the build's own tools are
 # Windows programs): HOST_TOOLS when it holds them all, else <build>/host-tools/tools, where
