@@ -65,10 +65,12 @@ expect_rolled_back() {
   [ ! -e "$INSTALL_DIR" ] || fail "the rollback left $(find "$INSTALL_DIR" | head -5 | tr '\n' ' ')"
 }
 
-# expect_no_installer_folder: the temporary installer folder was deleted at the end.
+# expect_no_installer_folder: the temporary installer folder of the case's runs was deleted at
+# the end (one that an earlier, failed run of the tests left in the shared prefix is older than
+# the case's folder and does not count).
 expect_no_installer_folder() {
   local left
-  left=$(find "$WINEPREFIX_DIR/drive_c/users" -maxdepth 6 -name "$PRODUCT - Installer*" 2>/dev/null)
+  left=$(find "$WINEPREFIX_DIR/drive_c/users" -maxdepth 6 -name "$PRODUCT - Installer*" -newer "$CASE_DIR" 2>/dev/null)
   [ -z "$left" ] || fail "the temporary installer folder is left: $left"
 }
 

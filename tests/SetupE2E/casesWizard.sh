@@ -190,9 +190,7 @@ case_wizard_cancel_on_copy_page() {
   expect_exit 2
   expect_line '^exit 2$'
   [ ! -e install ] || fail "the rollback left $(find install | head -5 | tr '\n' ' ')"
-  local left
-  left=$(find "$WINEPREFIX_DIR/drive_c/users" -maxdepth 6 -name "E2E Game - Installer*" 2>/dev/null || true)
-  [ -z "$left" ] || fail "the temporary installer folder is left: $left"
+  PRODUCT='E2E Game' expect_no_installer_folder
   rm -rf big.dat E2E_DISC_C
 }
 
@@ -273,9 +271,7 @@ case_wizard_sample_then_uninstall() {
   expect_line "^text \"$PRODUCT was removed\\.\"$"
   expect_no_file "$install"
   expect_log_undone installed.log
-  local left
-  left=$(find "$WINEPREFIX_DIR/drive_c/users" -maxdepth 6 -name "$PRODUCT - Installer*" 2>/dev/null || true)
-  [ -z "$left" ] || fail "the temporary installer folder is left: $left"
+  expect_no_installer_folder
 }
 
 # A folder typed on the folder page that Windows cannot make: a device name in its path, or a
