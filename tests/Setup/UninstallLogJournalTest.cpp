@@ -62,7 +62,7 @@ TEST_F(UninstallLogJournalTest, TheLogGrowsOnTheDiscFromTheMomentItsFolderExists
   EXPECT_EQ(setup._result, ResultOK);
 }
 
-TEST_F(UninstallLogJournalTest, OnlyAFileInsideTheInstallFolderWaitsForTheSystemToWriteItsLine)
+TEST_F(UninstallLogJournalTest, OnlyWhatLiesInsideTheInstallFolderWaitsForTheSystemToWriteItsLine)
 {
   struct Case
   {
@@ -77,7 +77,8 @@ TEST_F(UninstallLogJournalTest, OnlyAFileInsideTheInstallFolderWaitsForTheSystem
     {"shortcut outside", LogKindFile, Path(L"menu\\Game.lnk"), true},
     {"a folder beside it whose name begins alike", LogKindFile, Path(L"install\\Game2\\a.txt"), true},
     {"the folder itself", LogKindFolder, Path(L"install\\Game"), true},
-    {"a folder inside", LogKindFolder, Path(L"install\\Game\\data"), true},
+    {"a folder inside", LogKindFolder, Path(L"install\\Game\\data"), false},
+    {"a folder beside it whose name begins alike", LogKindFolder, Path(L"install\\Game2"), true},
     {"registry key", LogKindMachineKey, L"Software\\Game", true},
     {"firewall exception of an installed program", LogKindFirewall, Path(L"install\\Game\\a.exe"), true},
   };

@@ -127,7 +127,9 @@ bool CSetupObject::IsDurableEntry(wchar_t kind, const CStringW &text) const
 {
   CStringW folder;
   EnsureTrailingBackslash(folder, _installFolder);
-  if (kind == LogKindFile) return !IsInside(text, folder);
+  // A folder inside it is no different from a file there: a flush for each would cost more than
+  // the copy of a folder of small files.
+  if (kind == LogKindFile || kind == LogKindFolder) return !IsInside(text, folder);
   if (kind == LogKindConditionalFile)
   {
     int colon = text.Find(L':');

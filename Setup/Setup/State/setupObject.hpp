@@ -235,9 +235,10 @@ public:
   /// disc itself. A file that cannot be written yet (its folder is still missing) is tried
   /// again at the next call.
   void SyncLogJournal(CSetupLogFileItem &log, bool durable);
-  /// False for the entry of a file inside the install folder (the system's cache keeps it
-  /// through a killed process; only a power cut loses it, with the file itself), true for every
-  /// change outside it, whose entry goes on the disc before the change.
+  /// False for the entry of a file or folder inside the install folder (the system's cache
+  /// keeps it through a killed process; only a power cut loses it, with the file itself), true
+  /// for the install folder and every change outside it, whose entry goes on the disc before the
+  /// change.
   bool IsDurableEntry(wchar_t kind, const CStringW &text) const;
   /// Records the temporary installer folder and what it holds now in the system logs: it is
   /// removed at the end of the run, so a run killed before leaves it to the uninstall program.
