@@ -1,6 +1,7 @@
 // Tests of the copy worker: plain files, bank volumes (appended to the module or beside it),
 // resources, ".gz" and ".xz" items, the CRC checks and retries, the errors, the progress
-// counter, the stop request and the folders and log lines of an item.
+// counter, the stop request and the folders and log lines of an item; the copy step that puts
+// each written file in place while the worker writes the next.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include "Setup/Setup/Formats/crc32.hpp"
 #include "Setup/Setup/State/setupGlobals.hpp"
 #include "Setup/Setup/State/setupObject.hpp"
+#include "Setup/Setup/Steps/setupStepParts.hpp"
 #include "Setup/Setup/Formats/volumeTable.hpp"
 #include "tests/Setup/fakeSetupPlatform.hpp"
 #include "tests/Setup/packedBytes.hpp"
@@ -135,10 +137,19 @@ protected:
     return setup.BeginCopyItem(setup._installFolder + L"\\" + destination, source, item);
   }
 
-  /// Waits for the worker; its error text (empty after a copy without error).
+  /// Waits for the worker and puts what it wrote whole in place, as the copy step does; the
+  /// error text of either (empty after a copy without error). A copy that cannot be put in
+  /// place is deleted, as when the user ignores it.
   std::wstring Wait()
   {
     while (setup.IsCopyRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    setup.TakeWrittenCopy();
+    if (!setup.PlaceWrittenCopies())
+    {
+      std::wstring failure = setup.PlaceFailure().Str();
+      setup.DropFailedCopy();
+      return failure;
+    }
     CStringW error;
     setup.GetCopyError(error);
     return error.Str();
@@ -297,7 +308,7 @@ TEST_F(CopyWorkerTest, PlainFileErrors)
 #endif
   ASSERT_FALSE(folderReason.IsEmpty());
   EXPECT_EQ((L"Cannot create " + InstalledPath(L"taken") + L".\n" + folderReason).Str(), Copy(L"a.txt", L"taken"));
-  EXPECT_EQ(1, setup._retryAllowed);
+  EXPECT_FALSE(fs::exists(root / "install" / TempName("taken")));
 }
 
 #ifndef _WIN32
@@ -609,7 +620,6 @@ TEST_F(CopyWorkerTest, AFileInUseStaysAsItWas)
   std::wstring error = Copy(L"a.txt", L"a.txt");
   fclose(held);
   EXPECT_EQ(0u, error.find((L"Cannot create " + InstalledPath(L"a.txt") + L".\n").Str())) << WideToUtf8(error.c_str()).Data();
-  EXPECT_EQ(1, setup._retryAllowed);
   EXPECT_EQ("old", Installed("a.txt"));
   EXPECT_EQ((std::vector<std::string>{"a.txt"}), InstallFolderNames());
   EXPECT_EQ(0, setup._copiedBytes);
@@ -681,4 +691,79 @@ TEST_F(CopyWorkerTest, FoldersAnEarlierInstallationMadeAreRecordedAgain)
   EXPECT_TRUE(setup.CreatePath(LogName, Wide(root / "install" / "saves" / "b.sav"), true));
   EXPECT_EQ((CStringWArray{L"D:" + Wide(root / "install"), L"D:" + Wide(root / "install" / "data")}), LogEntries())
     << "a folder the earlier installation did not make stays out";
+}
+
+namespace
+{
+/// The copy step's run over the item list: one call after another, waiting for the worker in
+/// between as the copy page does, until it leaves the step. Returns the step it leaves for.
+int RunCopySteps(CSetupObject &setup)
+{
+  int step = StepCopy;
+  for (int calls = 0; step == StepCopy && calls < 1000; ++calls)
+  {
+    step = RunCopyStep(setup);
+    if (setup.IsCopyRunning()) setup.WaitForCopyThread();
+  }
+  return step;
+}
+} // namespace
+
+TEST_F(CopyWorkerTest, TheCopyStepPutsEachFileInPlaceWhileTheWorkerWritesTheNext)
+{
+  WriteFile(root / "setup" / "a.txt", "a");
+  WriteFile(root / "setup" / "b.txt", "b");
+  WriteFile(root / "setup" / "c.txt", "c");
+  fs::create_directories(root / "install" / "taken");
+  CStringWArray logs{LogName};
+  auto add = [&](const wchar_t *source, const wchar_t *destination, const wchar_t *condition = L"") {
+    auto item = std::make_unique<CSetupFileItem>(&logs);
+    item->_source = source;
+    item->_destination = destination;
+    item->_condition = condition;
+    setup._fileItems.Add(std::move(item));
+  };
+  add(L"a.txt", L"a.txt");
+  // The same destination twice in a row: the second copy waits until the first is in place,
+  // else it would write over the first's temporary file.
+  add(L"b.txt", L"twice.txt");
+  add(L"c.txt", L"twice.txt");
+  // A condition on a file copied just before sees it in place.
+  add(L"c.txt", L"c.txt", L"a.txt");
+  // A folder where a file is to go: putting it in place fails, retried, then ignored.
+  add(L"a.txt", L"taken");
+  add(L"b.txt", L"b.txt");
+  platform.answers = {IdRetry, IdIgnore};
+  EXPECT_EQ(StepCopyEnd, RunCopySteps(setup));
+
+  EXPECT_EQ("a", Installed("a.txt"));
+  EXPECT_EQ("c", Installed("twice.txt"));
+  EXPECT_EQ("c", Installed("c.txt"));
+  EXPECT_EQ("b", Installed("b.txt"));
+  EXPECT_TRUE(fs::is_directory(root / "install" / "taken"));
+  EXPECT_EQ((std::vector<std::string>{"a.txt", "b.txt", "c.txt", "taken", "twice.txt"}), InstallFolderNames())
+    << "no temporary file stays";
+  ASSERT_EQ(2u, platform.boxes.size());
+  for (const auto &box : platform.boxes)
+    EXPECT_EQ(0, box.text.Find((L"Cannot create " + InstalledPath(L"taken") + L".").Str().c_str())) << box.text.Str();
+  EXPECT_EQ(ResultErrorIgnored, setup._result);
+  EXPECT_EQ(5u, setup._checkFileEntries.size()) << "an entry for each file put in place";
+}
+
+TEST_F(CopyWorkerTest, ACopyNotYetInPlaceGoesWithTheRollback)
+{
+  WriteFile(root / "setup" / "a.txt", "a");
+  fs::create_directories(root / "install" / "taken");
+  CStringWArray logs{LogName};
+  auto item = std::make_unique<CSetupFileItem>(&logs);
+  item->_source = L"a.txt";
+  item->_destination = L"taken";
+  setup._fileItems.Add(std::move(item));
+  platform.answers = {IdAbort};
+  EXPECT_EQ(StepResult, RunCopySteps(setup));
+  EXPECT_EQ(ResultError, setup._result);
+  EXPECT_TRUE(fs::exists(root / "install" / TempName("taken"))) << "kept for a retry until the rollback";
+  setup.ReplayUninstallLog();
+  EXPECT_FALSE(fs::exists(root / "install" / TempName("taken")));
+  EXPECT_TRUE(fs::is_directory(root / "install" / "taken")) << "what was there before stays";
 }

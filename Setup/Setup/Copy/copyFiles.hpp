@@ -46,6 +46,8 @@ public:
   bool Write(const void *bytes, size_t size);
   /// Closes the file; false when the system reported a failure (data not written after all).
   bool Close();
+  /// True from a successful Open until the file is closed.
+  bool IsOpen() const { return _file != -1; }
   /// Gives the open file the name `to` in its folder (replacing a file there when `replace`)
   /// and closes it: one call, where a rename by path opens the file again. Taken, or Failed
   /// with the reason kept (in use, access denied), leave the file open under its name; Failed

@@ -8,6 +8,7 @@
 #include "Es/Framework/appFrame.hpp"
 #include "Setup/Setup/Copy/copySource.hpp"
 #include "Setup/Setup/Copy/openVolumeBank.hpp"
+#include "Setup/Setup/Copy/writtenCopy.hpp"
 #include "Setup/Setup/Formats/crc32.hpp"
 #include "Setup/Setup/Texts/localize.hpp"
 #include "Setup/Setup/State/setupObject.hpp"
@@ -80,50 +81,23 @@ BlocksResult CopyBlocks(CSetupObject &setup, ICopyInput &input, DestinationFile 
   }
 }
 
-/// Puts the copy, still open at `job.temp`, in the place of `job.destination` and closes it. A file found there is
-/// kept aside for the rollback, unless this run put it there. One rename for a new file. False, with the copy error set and the copy
-/// deleted, when the file there cannot be moved (in use).
-bool PutInPlace(CSetupObject &setup, const CopyJob &job, DestinationFile &output, const CStringW &suffix)
+/// Leaves `copy`, written whole and checked, for the steps' thread to put in place.
+void LeaveToPlace(CSetupObject &setup, std::shared_ptr<WrittenCopy> copy, int64_t bytes)
 {
-  CStringW reason, kept = KeptAsidePath(job.destination).c_str();
-  RenameResult put = output.CloseAs(job.destination, false);
-  if (put == RenameResult::Taken)
-  {
-    // What this run put there (an earlier copy of the item, damaged, before a retry) is no
-    // file from before.
-    bool ours;
-    {
-      std::lock_guard<SetupLock> guard(setup._copyLock);
-      ours = setup._keptAside.count(job.destination.Str()) || setup._placedFiles.count(job.destination.Str());
-    }
-    if (!ours)
-    {
-      put = RenameFile(job.destination, kept, true, reason);
-      if (put == RenameResult::Done)
-      {
-        std::lock_guard<SetupLock> guard(setup._copyLock);
-        setup._keptAside.insert(job.destination.Str());
-      }
-    }
-    if (put != RenameResult::Failed) put = output.CloseAs(job.destination, true);
-  }
-  else if (put == RenameResult::Done && job.heldEarlier && FileOpensForRead(kept))
-  {
-    // A run killed between keeping the file aside and putting its copy in place: what it kept
-    // is what was there before.
-    std::lock_guard<SetupLock> guard(setup._copyLock);
-    setup._keptAside.insert(job.destination.Str());
-  }
-  if (put == RenameResult::Done)
-  {
-    std::lock_guard<SetupLock> guard(setup._copyLock);
-    setup._placedFiles.insert(job.destination.Str());
-    return true;
-  }
-  if (reason.IsEmpty()) reason = output.Reason();
-  output.Close();
-  DeleteCopyFile(job.temp);
-  SetCopyError(setup, L"SETUP_STR_ERR_CREATE_FILE", job.destination + suffix, true, reason);
+  copy->bytes = bytes;
+  std::lock_guard<SetupLock> guard(setup._copyLock);
+  setup._writtenCopies.push_back(std::move(copy));
+}
+
+/// Puts a damaged copy in place at once: its error follows, and the user may ignore it. False,
+/// with the copy error set and the copy deleted, when the file there cannot be moved (in use).
+bool PutDamagedInPlace(CSetupObject &setup, WrittenCopy &copy)
+{
+  CStringW reason;
+  if (PutInPlace(setup, copy, reason)) return true;
+  copy.output.Close();
+  DeleteCopyFile(copy.temp);
+  SetCopyError(setup, L"SETUP_STR_ERR_CREATE_FILE", copy.destination + copy.suffix, true, reason);
   return false;
 }
 
@@ -150,7 +124,8 @@ void CopyPlainFile(CSetupObject &setup, const CopyJob &job, char *block, int64_t
       SetCopyError(setup, L"SETUP_STR_ERR_FILE_READ", job.source, true);
       return;
     }
-    DestinationFile output;
+    auto copy = std::make_shared<WrittenCopy>(job.destination, job.temp, CStringW(), job.heldEarlier);
+    DestinationFile &output = copy->output;
     if (!output.Open(job.temp))
     {
       SetCopyError(setup, L"SETUP_STR_ERR_CREATE_FILE", job.destination, true, output.Reason());
@@ -159,15 +134,16 @@ void CopyPlainFile(CSetupObject &setup, const CopyJob &job, char *block, int64_t
     BlocksResult result = CopyBlocks(setup, input, output, crc, block, fileBytes);
     input.Close();
     bool crcMatches = !job.hasExpectedCrc || crc.GetValue() == job.expectedCrc;
-    // The last copy takes the file's place even when damaged: the user may ignore the error.
-    if (result == BlocksResult::End && (crcMatches || attempt == PlainFileAttempts))
+    if (result == BlocksResult::End && crcMatches)
     {
-      if (!PutInPlace(setup, job, output, CStringW()))
-      {
-        TakeBack(setup, fileBytes);
-        return;
-      }
-      if (crcMatches) return;
+      LeaveToPlace(setup, std::move(copy), fileBytes);
+      return;
+    }
+    // The last copy takes the file's place even when damaged: the user may ignore the error.
+    if (result == BlocksResult::End && attempt == PlainFileAttempts && !PutDamagedInPlace(setup, *copy))
+    {
+      TakeBack(setup, fileBytes);
+      return;
     }
     bool closed = output.Close();
     // A copy that failed does not count: a retry counts its bytes again.
@@ -244,7 +220,8 @@ void CopyVolumeItem(CSetupObject &setup, COpenVolumeBank &volumeBank, const Copy
     SetCopyError(setup, L"SETUP_STR_ERR_FILE_READ", job.source + suffix, false);
     return;
   }
-  DestinationFile output;
+  auto copy = std::make_shared<WrittenCopy>(job.destination, job.temp, suffix, job.heldEarlier);
+  DestinationFile &output = copy->output;
   if (!output.Open(job.temp))
   {
     SetCopyError(setup, L"SETUP_STR_ERR_CREATE_FILE", job.destination + suffix, true, output.Reason());
@@ -253,11 +230,17 @@ void CopyVolumeItem(CSetupObject &setup, COpenVolumeBank &volumeBank, const Copy
   CCrc32 crc;
   BlocksResult result = CopyBlocks(setup, *input, output, crc, block, fileBytes);
   input.reset();
+  bool crcMatches = !job.hasExpectedCrc || crc.GetValue() == job.expectedCrc;
+  if (result == BlocksResult::End && crcMatches)
+  {
+    LeaveToPlace(setup, std::move(copy), fileBytes);
+    return;
+  }
   // A volume that failed is opened afresh for the next item or a retry: the user may have
   // mended it in between.
-  if (result != BlocksResult::End || (job.hasExpectedCrc && crc.GetValue() != job.expectedCrc)) volumeBank.Close();
+  volumeBank.Close();
   // A damaged item takes the file's place too: the user may ignore the error.
-  if (result == BlocksResult::End && !PutInPlace(setup, job, output, suffix))
+  if (result == BlocksResult::End && !PutDamagedInPlace(setup, *copy))
   {
     TakeBack(setup, fileBytes);
     return;
@@ -269,7 +252,7 @@ void CopyVolumeItem(CSetupObject &setup, COpenVolumeBank &volumeBank, const Copy
     SetCopyError(setup, L"SETUP_STR_ERR_FILE_READ", job.source + suffix, true);
   else if (result == BlocksResult::WriteFailed || !closed)
     SetCopyError(setup, L"SETUP_STR_ERR_FILE_WRITE", job.destination + suffix, true, output.Reason());
-  else if (result == BlocksResult::End && job.hasExpectedCrc && crc.GetValue() != job.expectedCrc)
+  else if (result == BlocksResult::End)
   {
     FrameLogText("CRC-32 of %s is %08X, expected %08X", name.Data(), crc.GetValue(), job.expectedCrc);
     TakeBack(setup, fileBytes);
@@ -314,8 +297,8 @@ void CSetupObject::CopyWorker(COpenVolumeBank &volumeBank, char *block)
       CopyVolumeItem(*this, volumeBank, job, modulePath, volumes, block, fileBytes);
   }
 
+  // A file written whole gets its check-file entry once it is in place.
   std::lock_guard<SetupLock> guard(_copyLock);
-  if (!_copyStop && _copyError.IsEmpty()) AddCheckFileEntry(job.destination, fileBytes);
   _copyRunning = 0;
   _copyEndWakeUp.Notify();
 }

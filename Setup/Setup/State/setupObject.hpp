@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -75,6 +77,7 @@ struct SetupProcessInfo
 };
 
 class COpenVolumeBank;
+struct WrittenCopy;
 
 /// Everything the installation knows, and the steps that act on it. Built with the
 /// application object; the operating system is reached through `_platform` only.
@@ -209,7 +212,22 @@ public:
   /// or by an earlier installation whose log _installationRecord read. Levels that were there
   /// before stay out of the log, so the removal leaves them.
   bool CreatePath(const CStringW &logName, const CStringW &path, bool endsWithFileName);
-  /// Appends the check-file entry of a finished file (copy worker thread, under the lock).
+  /// Moves the files the worker has written whole to the copies waiting to be put in place
+  /// (steps' thread; before the next item goes to the worker).
+  void TakeWrittenCopy();
+  /// Puts the waiting copies in place, oldest first (steps' thread, while the worker writes the
+  /// next item). False when one cannot be: it stays first, with its message in PlaceFailure.
+  bool PlaceWrittenCopies();
+  /// The message of the first waiting copy when putting it in place failed; empty otherwise.
+  CStringW PlaceFailure() const;
+  /// Deletes the first waiting copy, which could not be put in place (the user ignored it), and
+  /// takes its bytes back from the progress counter.
+  void DropFailedCopy();
+  /// Closes and deletes every copy not yet in place (a rollback; the worker has stopped).
+  void DropWrittenCopies();
+  /// True when a waiting copy is to take the place of `destination`.
+  bool WaitsForPlace(const CStringW &destination) const;
+  /// Appends the check-file entry of a finished file (under the lock).
   void AddCheckFileEntry(const CStringW &destination, int64_t size);
   /// Writes the check-file list (_checkFileListName) into the setup folder.
   void WriteCheckFileList();
@@ -428,6 +446,10 @@ public:
   /// the rollback puts them back, a successful run deletes them.
   std::unordered_set<std::wstring> _keptAside;
   std::unordered_set<std::wstring> _placedFiles; ///< files this run's copy put in place, under _copyLock
+  /// Files the worker has written whole and left for the steps' thread, under _copyLock.
+  std::vector<std::shared_ptr<WrittenCopy>> _writtenCopies;
+  /// Written files waiting to be put in place, oldest first (steps' thread only).
+  std::deque<std::shared_ptr<WrittenCopy>> _copiesToPlace;
   int32_t _allUsers = 0;          ///< all-users choice of the welcome page
   AutoArray<FileListEntry> _fileList; ///< the "SETUP_FILE_LIST" resource
   bool _fileListLoaded = false;   ///< the file list was read

@@ -16,6 +16,8 @@ constexpr int RunAppDeletePauseMs = 100;
 void CSetupObject::ReplayUninstallLog()
 {
   IRemovalPlatform &removal = _platform.Removal();
+  // Copies written but not yet in place hold their temporary files open.
+  DropWrittenCopies();
   // The copies of the run-after programs go first, with retries: one may still be ending, and
   // the folder lines that follow find their folders empty then.
   CStringW folder;

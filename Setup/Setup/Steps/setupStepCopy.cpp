@@ -39,6 +39,27 @@ int AfterCopyError(CSetupObject &setup, CStringW &error)
   return StepResult;
 }
 
+/// A file the worker wrote could not be put in place (the file there is in use): the user
+/// retries, ignores or aborts, as for an error of the copy itself.
+int AfterPlaceError(CSetupObject &setup)
+{
+  CStringW error = setup.PlaceFailure();
+  int answer = setup.ShowMessage(error, MbAbortRetryIgnore | MbIconError);
+  if (answer == IdRetry)
+  {
+    setup.PlaceWrittenCopies();
+    return StepCopy;
+  }
+  if (answer == IdIgnore)
+  {
+    setup.DropFailedCopy();
+    setup.WorsenResult(ResultErrorIgnored);
+    return StepCopy;
+  }
+  setup.WorsenResult(ResultError);
+  return StepResult;
+}
+
 /// Makes the item's disc the disc in use, looking for it and asking for it when needed.
 /// ResultOK when it is in use; ResultCancelled when the user gave up in the insert-disc box,
 /// ResultError when the box could not be shown. Items declared before the script's first disc
@@ -111,18 +132,17 @@ CStringW CopyDestination(const CSetupObject &setup, const CSetupFileItem &item, 
   return folder + destination;
 }
 
-int RunCopyStep(CSetupObject &setup)
+namespace
 {
-  if (setup.IsCopyRunning()) return StepCopy;
-  {
-    std::lock_guard<SetupLock> guard(setup._copyLock);
-    if (setup._copyException) std::rethrow_exception(std::exchange(setup._copyException, nullptr));
-  }
-  CStringW error;
-  if (setup.GetCopyError(error)) return AfterCopyError(setup, error);
-  if (setup._fileItems.IsEmpty()) return StepCopyEnd;
+/// Takes the next item of the list and hands it to the worker, or expands it, or passes it by.
+/// The copy the worker wrote before waits meanwhile, unless the item looks at it: a condition
+/// that names an installed file, or the same destination.
+int CopyNextItem(CSetupObject &setup)
+{
+  if (setup._fileItems.IsEmpty()) return setup.PlaceWrittenCopies() ? StepCopyEnd : StepCopy;
 
-  // The step owns the item from here; it is deleted when the step returns.
+  // The step owns the item from here; it is deleted when the step returns, or goes back to the
+  // head of the list when the copy before it could not be put in place first.
   std::unique_ptr<CSetupFileItem> item = setup._fileItems.Detach(0);
   int disc = UseDiscOf(setup, *item);
   if (disc != ResultOK)
@@ -140,11 +160,36 @@ int RunCopyStep(CSetupObject &setup)
   }
   CStringW source = item->_source, destination = item->_destination;
   if (!ChooseLanguageVariant(setup, source, destination)) return StepCopy;
+  CStringW path = CopyDestination(setup, *item, destination);
+  if ((!item->_condition.IsEmpty() || setup.WaitsForPlace(path)) && !setup.PlaceWrittenCopies())
+  {
+    setup._fileItems.InsertAt(0, std::move(item));
+    return StepCopy;
+  }
   if (!setup.CheckCondition(item->_condition, item->_baseFolder)) return StepCopy;
-  if (!setup.BeginCopyItem(CopyDestination(setup, *item, destination), source, *item))
+  if (!setup.BeginCopyItem(path, source, *item))
   {
     setup.WorsenResult(ResultError);
     return StepResult;
   }
   return StepCopy;
+}
+} // namespace
+
+int RunCopyStep(CSetupObject &setup)
+{
+  if (setup.IsCopyRunning()) return StepCopy;
+  {
+    std::lock_guard<SetupLock> guard(setup._copyLock);
+    if (setup._copyException) std::rethrow_exception(std::exchange(setup._copyException, nullptr));
+  }
+  setup.TakeWrittenCopy();
+  if (!setup.PlaceFailure().IsEmpty()) return AfterPlaceError(setup);
+  CStringW error;
+  if (setup.GetCopyError(error)) return AfterCopyError(setup, error);
+  int next = CopyNextItem(setup);
+  // While the worker writes the next item, the one before takes its place. One that cannot is
+  // reported once the worker has ended.
+  if (next == StepCopy) setup.PlaceWrittenCopies();
+  return next;
 }

@@ -1,0 +1,35 @@
+// A file the copy worker has written whole under its temporary name: putting it in place (a
+// rename, and keeping aside the file it replaces) is left to the steps' thread, which does it
+// while the worker writes the next item. Under Wine a rename costs as much as writing a small
+// file, and the two would otherwise follow one another for every file.
+#pragma once
+
+#include <cstdint>
+
+#include "Setup/Setup/Copy/copyFiles.hpp"
+#include "Setup/WinApp/cStringW.hpp"
+
+class CSetupObject;
+
+struct WrittenCopy
+{
+  CStringW destination; ///< the file it is to become
+  CStringW temp;        ///< its temporary name, which `output` still has open
+  CStringW suffix;      ///< what messages add to the destination (the bank it came from)
+  bool heldEarlier;     ///< an earlier log lists the destination (see CopyJob)
+  int64_t bytes;        ///< its size, for the check-file list
+  DestinationFile output;
+  CStringW error;       ///< the message of a failed attempt to put it in place; empty before
+
+  WrittenCopy(const CStringW &destination, const CStringW &temp, const CStringW &suffix, bool heldEarlier);
+  /// A copy never put in place is closed and deleted: a rollback or a cancelled run.
+  ~WrittenCopy();
+  WrittenCopy(const WrittenCopy &) = delete;
+  WrittenCopy &operator=(const WrittenCopy &) = delete;
+};
+
+/// Puts `copy`, still open under its temporary name, in the place of its destination and
+/// closes it. A file found there is kept aside for the rollback, unless this run put it there.
+/// False, with the system's reason in `reason`, when the file there cannot be moved (in use):
+/// the copy then stays open under its temporary name, to be tried again or deleted.
+bool PutInPlace(CSetupObject &setup, WrittenCopy &copy, CStringW &reason);
