@@ -1,5 +1,6 @@
 // The copies that the worker has written whole, put in place by the steps' thread.
 #include <mutex>
+#include <utility>
 
 #include "Setup/Common/fileCompanions.hpp"
 #include "Setup/Common/textFormat.hpp"
