@@ -49,6 +49,8 @@ std::wstring WindowsPathKey(const std::wstring &path)
   if (text.compare(0, 4, VerbatimPrefix) == 0) return Upper(path);
 
   size_t root = RootLength(text);
+  // "C:" alone is the drive's current folder, which a ".." leaves as a relative path's start does.
+  bool relative = root == 0 || (root == 2 && text[1] == L':');
   std::vector<std::wstring> components;
   for (size_t begin = root; begin < text.size();)
   {
@@ -61,7 +63,7 @@ std::wstring WindowsPathKey(const std::wstring &path)
     if (component == L"..")
     {
       if (!components.empty() && components.back() != L"..") components.pop_back();
-      else if (root == 0) components.push_back(component);
+      else if (relative) components.push_back(component);
       continue;
     }
     component = last ? TrimEnd(component, L". ", false) : TrimEnd(component, L".", true);

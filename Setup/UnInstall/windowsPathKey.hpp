@@ -9,6 +9,7 @@
 /// root: "C:\", "\", "\\server\share"), a component followed by another loses one trailing
 /// dot and the last one its trailing dots and blanks. A path ending with a separator keeps
 /// one. "\\?\" paths, which Windows takes as they stand, are only upper-cased; a relative
-/// path stays relative (a ".." at its start stays). Two paths with one key name one file;
+/// path stays relative (a ".." at its start stays), and so does one after a drive ("C:..\x"
+/// is above the drive's current folder, not "C:\x"). Two paths with one key name one file;
 /// the converse does not hold (short 8.3 names, links).
 std::wstring WindowsPathKey(const std::wstring &path);
