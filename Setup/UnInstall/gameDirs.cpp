@@ -7,9 +7,9 @@
 #include "El/ParamFile/paramFile.hpp"
 #include "Es/Framework/appFrame.hpp"
 #include "Es/Strings/pathSeparator.hpp"
+#include "Setup/Common/pathIdentity.hpp"
 #include "Setup/Common/removalActions.hpp"
 #include "Setup/Common/textConvert.hpp"
-#include "Setup/UnInstall/windowsPathKey.hpp"
 
 namespace
 {

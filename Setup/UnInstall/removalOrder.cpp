@@ -1,6 +1,7 @@
 // The order in which a removal takes a log's lines, and the log rewritten in that order.
 #include "Setup/UnInstall/removalOrder.hpp"
 
+#include "Setup/Common/pathIdentity.hpp"
 #include "Setup/Common/uninstallLog.hpp"
 #include "Setup/Common/windowsValues.hpp"
 #include "Setup/WinApp/pathText.hpp"

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "Setup/Common/pathIdentity.hpp"
 #include "Setup/Common/textConvert.hpp"
 #include "Setup/Common/textFormat.hpp"
 #include "Setup/Common/uninstallLog.hpp"

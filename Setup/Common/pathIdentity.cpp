@@ -1,7 +1,6 @@
-// WindowsPathKey: the textual part of Windows' full-path resolution, and the case folding.
-#include "Setup/UnInstall/windowsPathKey.hpp"
+// WindowsPathKey: the textual part of Windows' full-path resolution; the comparisons made of it.
+#include "Setup/Common/pathIdentity.hpp"
 
-#include <cwctype>
 #include <vector>
 
 namespace
@@ -9,12 +8,6 @@ namespace
 constexpr wchar_t Separator = L'\\';
 /// The prefix of a path that Windows takes verbatim.
 const wchar_t VerbatimPrefix[] = L"\\\\?\\";
-
-std::wstring Upper(std::wstring text)
-{
-  for (wchar_t &c : text) c = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
-  return text;
-}
 
 /// Length of the root of `path` (separators already "\"): "\\server\share", "C:\", "C:", "\",
 /// or nothing for a relative path.
@@ -46,7 +39,7 @@ std::wstring WindowsPathKey(const std::wstring &path)
   std::wstring text = path;
   for (wchar_t &c : text)
     if (c == L'/') c = Separator;
-  if (text.compare(0, 4, VerbatimPrefix) == 0) return Upper(path);
+  if (text.compare(0, 4, VerbatimPrefix) == 0) return FoldPathCase(path);
 
   size_t root = RootLength(text);
   // "C:" alone is the drive's current folder, which a ".." leaves as a relative path's start does.
@@ -80,5 +73,15 @@ std::wstring WindowsPathKey(const std::wstring &path)
     key += components[i];
   }
   if (!components.empty() && text.back() == Separator) key += Separator;
-  return Upper(key);
+  return FoldPathCase(key);
+}
+
+bool SamePath(const CStringW &a, const CStringW &b) { return WindowsPathKey(a.Str()) == WindowsPathKey(b.Str()); }
+
+bool IsPathBelow(const CStringW &path, const CStringW &folder)
+{
+  if (folder.IsEmpty()) return false;
+  std::wstring base = WindowsPathKey(folder.Str()), key = WindowsPathKey(path.Str());
+  if (base.back() != Separator) base += Separator;
+  return key.size() > base.size() && key.compare(0, base.size(), base) == 0;
 }
