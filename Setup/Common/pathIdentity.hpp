@@ -41,10 +41,13 @@ struct PathIdentity
   bool operator==(const PathIdentity &other) const { return key == other.key; }
 };
 
-template <> struct std::hash<PathIdentity>
+namespace std
 {
-  size_t operator()(const PathIdentity &path) const noexcept { return std::hash<std::wstring>()(path.key); }
+template <> struct hash<PathIdentity>
+{
+  size_t operator()(const PathIdentity &path) const noexcept { return hash<wstring>()(path.key); }
 };
+} // namespace std
 
 /// Files, each once however it is spelled.
 using PathSet = std::unordered_set<PathIdentity>;
