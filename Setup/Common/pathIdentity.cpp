@@ -24,13 +24,10 @@ size_t RootLength(const std::wstring &path)
   return !path.empty() && path[0] == Separator ? 1 : 0;
 }
 
-/// `component` without the trailing chars of `trim`; only the last one of them when `one`.
-std::wstring TrimEnd(std::wstring component, const wchar_t *trim, bool one)
+/// True when [begin, end) of `text` is `word`.
+bool Is(const std::wstring &text, size_t begin, size_t end, const wchar_t *word)
 {
-  size_t end = component.find_last_not_of(trim);
-  end = end == std::wstring::npos ? 0 : end + 1;
-  if (one && end < component.size()) end = component.size() - 1;
-  return component.substr(0, end);
+  return text.compare(begin, end - begin, word) == 0;
 }
 } // namespace
 
@@ -44,35 +41,43 @@ std::wstring WindowsPathKey(const std::wstring &path)
   size_t root = RootLength(text);
   // "C:" alone is the drive's current folder, which a ".." leaves as a relative path's start does.
   bool relative = root == 0 || (root == 2 && text[1] == L':');
-  std::vector<std::wstring> components;
+  // Only a share's root ends without the separator before the first component ("C:x" is
+  // relative to the drive's current folder).
+  bool share = text.compare(0, 2, L"\\\\") == 0;
+  // Built in place, without a string per component: a log's every line takes a key.
+  std::wstring key = text.substr(0, root);
+  std::vector<size_t> kept; // for each component in `key`, the key's length before it
+  size_t ups = 0;           // leading ".." components of a relative path, which stay
   for (size_t begin = root; begin < text.size();)
   {
     size_t end = text.find(Separator, begin);
     bool last = end == std::wstring::npos;
     if (last) end = text.size();
-    std::wstring component = text.substr(begin, end - begin);
+    size_t from = begin;
     begin = end + 1;
-    if (component.empty() || component == L".") continue;
-    if (component == L"..")
+    if (end == from || Is(text, from, end, L".")) continue;
+    if (Is(text, from, end, L".."))
     {
-      if (!components.empty() && components.back() != L"..") components.pop_back();
-      else if (relative) components.push_back(component);
-      continue;
+      if (kept.size() > ups)
+      {
+        key.resize(kept.back());
+        kept.pop_back();
+        continue;
+      }
+      if (!relative) continue;
+      ++ups;
     }
-    component = last ? TrimEnd(component, L". ", false) : TrimEnd(component, L".", true);
-    if (!component.empty()) components.push_back(component);
+    // The last component loses its trailing dots and blanks, another one trailing dot.
+    else if (last)
+      while (end > from && (text[end - 1] == L'.' || text[end - 1] == L' ')) --end;
+    else if (text[end - 1] == L'.')
+      --end;
+    if (end == from) continue;
+    kept.push_back(key.size());
+    if (kept.size() > 1 || share) key += Separator;
+    key.append(text, from, end - from);
   }
-
-  // Only a share's root ends without the separator before the first component ("C:x" is
-  // relative to the drive's current folder).
-  std::wstring key = text.substr(0, root);
-  bool share = text.compare(0, 2, L"\\\\") == 0;
-  for (size_t i = 0; i < components.size(); ++i)
-  {
-    if (i > 0 || share) key += Separator;
-    key += components[i];
-  }
-  if (!components.empty() && text.back() == Separator) key += Separator;
+  if (!kept.empty() && text.back() == Separator) key += Separator;
   return FoldPathCase(key);
 }
 
