@@ -7,9 +7,9 @@
 #include "El/ParamFile/paramFile.hpp"
 #include "Es/Framework/appFrame.hpp"
 #include "Es/Strings/pathSeparator.hpp"
+#include "Setup/Common/pathIdentity.hpp"
 #include "Setup/Common/removalActions.hpp"
 #include "Setup/Common/textConvert.hpp"
-#include "Setup/UnInstall/windowsPathKey.hpp"
 
 namespace
 {
@@ -112,16 +112,7 @@ void UserDirsInfo::LoadConfig()
     }
     spelled->read = true;
   }
-  LoadedConfig &config = *spelled;
-  if (!config.file) return;
-  for (; config.looked < _entryNames.Size(); ++config.looked)
-  {
-    ParamEntryRef entry = config.file->LookupEntry(_entryNames[config.looked]);
-    if (entry.IsNull() || entry->IsError()) continue;
-    RString clean;
-    if (CleanDataFolderName(entry->GetValueString(), clean)) config.dirNames.Append(clean);
-  }
-  _current = &config;
+  if (spelled->file) _current = spelled;
 }
 
 RString UserDirsInfo::FindConfig(const RString &logged) const
@@ -138,7 +129,18 @@ RString UserDirsInfo::FindConfig(const RString &logged) const
 const AutoArray<RString> &UserDirsInfo::DirNames() const
 {
   static const AutoArray<RString> none;
-  return _current ? _current->dirNames : none;
+  if (!_current) return none;
+  // Only here, in the one configuration used: looked up in each configuration taken, a log of
+  // N files and N entries would cost N x N look-ups.
+  LoadedConfig &config = *_current;
+  for (; config.looked < _entryNames.Size(); ++config.looked)
+  {
+    ParamEntryRef entry = config.file->LookupEntry(_entryNames[config.looked]);
+    if (entry.IsNull() || entry->IsError()) continue;
+    RString clean;
+    if (CleanDataFolderName(entry->GetValueString(), clean)) config.dirNames.Append(clean);
+  }
+  return config.dirNames;
 }
 
 bool UserDirsInfo::GetLocalAppDataDir(RString &path) const

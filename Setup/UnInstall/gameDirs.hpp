@@ -46,12 +46,14 @@ public:
   /// the text values of the _entryNames in it, in order: a missing entry, an empty value or
   /// one that CleanDataFolderName refuses adds nothing. Nothing changes when a text is missing,
   /// no configuration file exists or it does not parse. Each configuration file is read once
-  /// per object, however the log spells its path (WindowsPathKey), and each entry name looked
-  /// up in it once, so a replay of many P lines stays linear: files changed after their first
-  /// reading are not read again.
+  /// per object, however the log spells its path (WindowsPathKey), and the entry names are
+  /// looked up only in the configuration taken last, each once, when DirNames is asked: a
+  /// replay of many P lines stays linear, however many files they name. Files changed after
+  /// their first reading are not read again.
   void LoadConfig();
 
-  /// The accepted folder names from the configuration last taken by LoadConfig (none before).
+  /// The accepted folder names from the configuration last taken by LoadConfig (none before);
+  /// looks up the entry names that it has not looked up in that configuration yet.
   const AutoArray<RString> &DirNames() const;
 
   /// Local Application Data + "\" + _localDirName into `path`. False when the name is empty,
@@ -86,7 +88,7 @@ private:
   {
     bool read = false;               ///< looked for and parsed (or found missing or broken)
     std::unique_ptr<ParamFile> file; ///< the parsed file, null when missing or broken
-    int looked = 0;                  ///< leading _entryNames looked up in `file`
+    int looked = 0;                  ///< leading _entryNames looked up in `file` (by DirNames)
     AutoArray<RString> dirNames;     ///< the accepted folder names of those entries
   };
 
@@ -99,7 +101,8 @@ private:
   std::map<std::wstring, LoadedConfig> _configs;
   /// The entry of _configs for each folder\file as the log spells them.
   std::map<std::string, LoadedConfig *> _spellings;
-  const LoadedConfig *_current = nullptr; ///< the one last taken, null before
+  /// The one last taken that parsed, null before; DirNames fills its look-ups.
+  LoadedConfig *_current = nullptr;
 };
 
 /// Checks a data-folder name from the log or the profile configuration: `clean` gets it

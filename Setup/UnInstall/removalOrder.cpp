@@ -1,6 +1,7 @@
 // The order in which a removal takes a log's lines, and the log rewritten in that order.
 #include "Setup/UnInstall/removalOrder.hpp"
 
+#include "Setup/Common/pathIdentity.hpp"
 #include "Setup/Common/uninstallLog.hpp"
 #include "Setup/Common/windowsValues.hpp"
 #include "Setup/WinApp/pathText.hpp"
@@ -19,7 +20,8 @@ RemovalOrder OrderForRemoval(const std::vector<std::wstring> &entries, const CSt
 {
   RemovalOrder order;
   CStringW entryKey = CStringW(AddRemoveProgramsKeys) + appName;
-  CStringW ownName = WithoutExtension(logPath);
+  // Once, not again for each F line (SamePath).
+  std::wstring ownKey = WindowsPathKey(WithoutExtension(logPath).Str());
   for (const std::wstring &text : entries)
   {
     if (text.empty()) continue;
@@ -30,7 +32,8 @@ RemovalOrder OrderForRemoval(const std::vector<std::wstring> &entries, const CSt
       order.profile.push_back(text);
     else if (parsed && !logPath.IsEmpty() && line.kind == LogKindFolder && IsPathBelow(logPath, payload))
       order.holding.push_back(text);
-    else if (parsed && !logPath.IsEmpty() && line.kind == LogKindFile && SamePath(WithoutExtension(payload), ownName))
+    else if (parsed && !logPath.IsEmpty() && line.kind == LogKindFile &&
+             WindowsPathKey(WithoutExtension(payload).Str()) == ownKey)
       order.ownFiles.push_back(text);
     else if (parsed && !logPath.IsEmpty() && line.kind == LogKindMachineKey && payload.CompareNoCase(entryKey) == 0)
       order.entry.push_back(text);

@@ -5,6 +5,7 @@
 #include "El/Stringtable/stringtableLoad.hpp"
 #include "Setup/Common/exitCodes.hpp"
 #include "Setup/Common/gameLock.hpp"
+#include "Setup/Common/pathIdentity.hpp"
 #include "Setup/Common/programFailure.hpp"
 #include "Setup/Common/removalActions.hpp"
 #include "Setup/Common/setupLanguages.hpp"
@@ -48,7 +49,7 @@ CStringW LeftoversText(const UninstallReplay &replay, const UserDirsInfo &userDi
 {
   CStringW list;
   for (const CStringW &left : replay.Leftovers())
-    if (left.CompareNoCase(ownPath) != 0) list += L"\n" + left;
+    if (!SamePath(left, ownPath)) list += L"\n" + left;
   RString pastLimit = userDirs.LocalDirPastLimit();
   if (!pastLimit.IsEmpty()) list += L"\n" + Utf8ToWide(pastLimit);
   return list.IsEmpty() ? list : list + L"\n";

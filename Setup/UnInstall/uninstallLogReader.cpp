@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "Setup/Common/pathIdentity.hpp"
 #include "Setup/Common/textConvert.hpp"
 #include "Setup/Common/textFormat.hpp"
 #include "Setup/Common/uninstallLog.hpp"
@@ -31,13 +32,16 @@ CStringW FilePayload(const std::wstring &line)
 /// The log's path as its own F line spells it (see ReadUninstallLogFile); empty without one.
 CStringW OwnPath(IUninstallPlatform &platform, const std::vector<std::wstring> &entries, const CStringW &path)
 {
+  // The keys of `path` once, not again for each line (SamePath).
+  std::wstring pathKey = WindowsPathKey(path.Str());
   for (const std::wstring &entry : entries)
-    if (SamePath(FilePayload(entry), path)) return path;
-  CStringW name = path.Mid(LastPathSeparator(path) + 1);
+    if (WindowsPathKey(FilePayload(entry).Str()) == pathKey) return path;
+  std::wstring nameKey = WindowsPathKey(path.Mid(LastPathSeparator(path) + 1).Str());
   for (const std::wstring &entry : entries)
   {
     CStringW payload = FilePayload(entry);
-    if (!payload.IsEmpty() && SamePath(payload.Mid(LastPathSeparator(payload) + 1), name) && platform.SameFile(payload, path))
+    if (!payload.IsEmpty() && WindowsPathKey(payload.Mid(LastPathSeparator(payload) + 1).Str()) == nameKey &&
+        platform.SameFile(payload, path))
       return payload;
   }
   return CStringW();

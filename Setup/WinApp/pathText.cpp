@@ -4,28 +4,7 @@
 namespace
 {
 bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
-
-/// `path` with every "/" as "\\".
-CStringW BackslashesOnly(const CStringW &path)
-{
-  CStringW out = path;
-  out.Replace(L'/', L'\\');
-  return out;
-}
 } // namespace
-
-bool SamePath(const CStringW &a, const CStringW &b)
-{
-  return a.GetLength() == b.GetLength() && BackslashesOnly(a).CompareNoCase(BackslashesOnly(b)) == 0;
-}
-
-bool IsPathBelow(const CStringW &path, const CStringW &folder)
-{
-  CStringW base = BackslashesOnly(folder);
-  if (base.IsEmpty()) return false;
-  if (base.GetAt(base.GetLength() - 1) != L'\\') base += L'\\';
-  return path.GetLength() > base.GetLength() && SamePath(path.Left(base.GetLength()), base);
-}
 
 int LastPathSeparator(const CStringW &path)
 {

@@ -1,7 +1,8 @@
 // The replay of an uninstall log: a profile configuration's entry names (P lines), the same with
-// the configuration's folder spelled anew after each, beside as many deletions of files that are
-// not there (F lines), the commonest line of a log. All touch the disk once per line at most, so
-// they should grow alike with the number of lines.
+// the configuration's folder spelled anew after each, or another configuration's folder after
+// each, beside as many deletions of files that are not there (F lines), the commonest line of a
+// log. All touch the disk once per line at most, so they should grow alike with the number of
+// lines.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -84,10 +85,17 @@ std::wstring FolderSpelling(const std::wstring &folder, int number)
   return spelling;
 }
 
+/// What follows each entry line of BM_ReplayProfileLines.
+enum class AfterEntry
+{
+  Nothing,     ///< the one configuration, the one spelling
+  Respelled,   ///< an M line that spells the folder anew: one file read once however spelled
+  AnotherFile, ///< an M line of a folder of its own, with an empty configuration of its own
+};
+
 /// The folder, the configuration with `count` values, then an entry line for each (the log's
-/// order, newest first, as the replay gets it); `respelled`: each followed by an M line that
-/// spells the folder anew, the one configuration read once however many ways the log spells it.
-void BM_ReplayProfileLines(benchmark::State &state, bool respelled)
+/// order, newest first, as the replay gets it), each followed as `after` says.
+void BM_ReplayProfileLines(benchmark::State &state, AfterEntry after)
 {
   const int count = static_cast<int>(state.range(0));
   BenchFolder folder;
@@ -98,13 +106,20 @@ void BM_ReplayProfileLines(benchmark::State &state, bool respelled)
   for (int i = 0; i < count; ++i)
   {
     lines.push_back(L"P:E:Dir" + std::to_wstring(i));
-    if (respelled) lines.push_back(L"P:M:" + FolderSpelling(folder.Path().wstring(), i));
+    if (after == AfterEntry::Respelled) lines.push_back(L"P:M:" + FolderSpelling(folder.Path().wstring(), i));
+    if (after != AfterEntry::AnotherFile) continue;
+    fs::path other = folder.Path() / std::to_string(i);
+    fs::create_directory(other);
+    std::ofstream(other / "profile.cfg").close();
+    lines.push_back(L"P:M:" + other.wstring());
   }
   ReplayEach(state, lines, folder, count);
 }
-BENCHMARK_CAPTURE(BM_ReplayProfileLines, one_spelling, false)
+BENCHMARK_CAPTURE(BM_ReplayProfileLines, one_spelling, AfterEntry::Nothing)
   ->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ReplayProfileLines, spelled_anew, true)
+BENCHMARK_CAPTURE(BM_ReplayProfileLines, spelled_anew, AfterEntry::Respelled)
+  ->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReplayProfileLines, other_files, AfterEntry::AnotherFile)
   ->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
 
 void BM_ReplayMissingFileLines(benchmark::State &state)

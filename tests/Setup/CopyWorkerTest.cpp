@@ -8,9 +8,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <thread>
-#include <unordered_set>
 #ifndef _WIN32
 #include <sys/stat.h>
 #endif
@@ -20,6 +20,7 @@
 #include "Setup/Common/fileCompanions.hpp"
 #include "Setup/Common/textConvert.hpp"
 #include "Setup/Common/systemErrorText.hpp"
+#include "Setup/Setup/Copy/writtenCopy.hpp"
 #include "Setup/Setup/Formats/crc32.hpp"
 #include "Setup/Setup/State/setupGlobals.hpp"
 #include "Setup/Setup/State/setupObject.hpp"
@@ -589,7 +590,8 @@ TEST_F(CopyWorkerTest, AReplacedFileIsKeptAsideOnceUntilTheRunEnds)
   EXPECT_EQ("old", Installed(KeptName("a.txt").c_str()));
   // A new file takes its name with nothing kept aside.
   EXPECT_EQ(L"", Copy(L"b.txt", L"b.txt"));
-  EXPECT_EQ(std::unordered_set<std::wstring>{InstalledPath(L"a.txt").Str()}, setup._keptAside);
+  ASSERT_EQ(1u, setup._keptAside.size());
+  EXPECT_EQ(InstalledPath(L"a.txt").Str(), setup._keptAside.begin()->spelling);
   EXPECT_EQ(3 + 5 + 5, setup._copiedBytes);
   setup.DiscardKeptAside();
   EXPECT_EQ((std::vector<std::string>{"a.txt", "b.txt"}), InstallFolderNames());
@@ -766,4 +768,65 @@ TEST_F(CopyWorkerTest, ACopyNotYetInPlaceGoesWithTheRollback)
   setup.ReplayUninstallLog();
   EXPECT_FALSE(fs::exists(root / "install" / TempName("taken")));
   EXPECT_TRUE(fs::is_directory(root / "install" / "taken")) << "what was there before stays";
+}
+
+TEST_F(CopyWorkerTest, TwoSpellingsOfOneFileKeepThePlayersFileForTheRollback)
+{
+  struct Spellings
+  {
+    const wchar_t *players; ///< the file there before
+    const wchar_t *first;   ///< the first item's destination
+    const wchar_t *second;  ///< the second item's: the same file spelled otherwise
+  };
+  const Spellings cases[] = {
+    {L"a.txt", L"a.txt", L".\\a.txt"},
+    {L"b.txt", L".\\b.txt", L"b.txt"},
+    {L"c.txt", L"c.txt", L"./c.txt"},
+#ifdef _WIN32
+    {L"d.txt", L"d.txt", L"D.TXT"},
+    {L"\u00e4.txt", L"\u00c4.TXT", L"\u00e4.txt"},
+#endif
+  };
+  WriteFile(root / "setup" / "first.txt", "first");
+  WriteFile(root / "setup" / "second.txt", "second");
+  for (const Spellings &c : cases)
+  {
+    SCOPED_TRACE(WideToUtf8(CStringW(c.first) + L" then " + c.second).Data());
+    WriteFile(root / "install" / fs::path(c.players), "old");
+    // A run of its own for each case: what one run kept aside or put in place is its own.
+    CSetupObject run(platform);
+    run._setupFolder = setup._setupFolder;
+    run._installFolder = setup._installFolder;
+    CStringWArray logs{LogName};
+    run._logs.Add(std::make_unique<CSetupLogFileItem>(logs, LogName, L"UnInstall.exe", L"Game", L"Game", false));
+    // Both copies, then a failure: the source of the third item is missing.
+    for (auto item : {std::make_pair(L"first.txt", c.first), std::make_pair(L"second.txt", c.second),
+           std::make_pair(L"missing.txt", L"never.txt")})
+    {
+      auto added = std::make_unique<CSetupFileItem>(&logs);
+      added->_source = item.first;
+      added->_destination = item.second;
+      run._fileItems.Add(std::move(added));
+    }
+    platform.answers = {IdAbort};
+    EXPECT_EQ(StepResult, RunCopySteps(run));
+    EXPECT_EQ("second", ReadFile(root / "install" / fs::path(c.players))) << "both copies went to the one file";
+    run.ReplayUninstallLog();
+    EXPECT_EQ("old", ReadFile(root / "install" / fs::path(c.players))) << "the player's file is back";
+    EXPECT_TRUE(run._keptAside.empty());
+    run.StopCopyThread();
+  }
+  EXPECT_EQ(static_cast<std::ptrdiff_t>(std::size(cases)),
+    std::distance(fs::directory_iterator(root / "install"), fs::directory_iterator()))
+    << "nothing but the players' files stays";
+}
+
+TEST_F(CopyWorkerTest, ACopyWaitsForTheOneBeforeToTheSameFileHoweverSpelled)
+{
+  // Both would write the one temporary file.
+  setup._copiesToPlace.push_back(std::make_shared<WrittenCopy>(InstalledPath(L"a.txt"), InstalledPath(L"a.txt.tmp"), L"", false));
+  for (const wchar_t *spelling : {L"a.txt", L".\\a.txt", L"./a.txt", L"x\\..\\a.txt", L"A.TXT"})
+    EXPECT_TRUE(setup.WaitsForPlace(InstalledPath(spelling))) << WideToUtf8(spelling).Data();
+  EXPECT_FALSE(setup.WaitsForPlace(InstalledPath(L"b.txt")));
+  setup._copiesToPlace.clear();
 }

@@ -107,7 +107,9 @@ public:
   {
     bool held = openFiles && (openFiles->count(from.Str()) || openFiles->count(to.Str()));
     std::error_code error;
-    if (replaceWorks && !held) std::filesystem::rename(FakeLocalPath(from), FakeLocalPath(to), error);
+    // UTF-8 named as such: a narrow path is the ANSI code page's under Windows.
+    if (replaceWorks && !held)
+      std::filesystem::rename(std::filesystem::u8path(FakeLocalPath(from)), std::filesystem::u8path(FakeLocalPath(to)), error);
     return replaceWorks && !held && !error;
   }
   void RunResultDialog(CSetupObject &setup) override

@@ -166,6 +166,12 @@ TEST_F(UserDirsInfoTest, TheLastConfigurationThatParsedNamesTheFoldersOfEveryEnt
     EXPECT_EQ(std::vector<std::string>(step.names.begin(), step.names.end()), names)
       << (step.line ? Utf8(step.line) : "M line");
   }
+  // Asked only at the end, the names are those of the last step.
+  UserDirsInfo once(platform);
+  for (const Step &step : steps) once.AddLine(step.line ? step.line : (L"M:" + install).c_str());
+  ASSERT_EQ(2, once.DirNames().Size());
+  EXPECT_EQ(RString("SavesB"), once.DirNames()[0]);
+  EXPECT_EQ(RString("MissionsB"), once.DirNames()[1]);
 }
 
 TEST_F(UserDirsInfoTest, ManyEntryLinesReadTheConfigurationOnce)

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "Setup/Common/fileCompanions.hpp"
+#include "Setup/Common/pathIdentity.hpp"
 #include "Setup/Common/textFormat.hpp"
 #include "Setup/Setup/Copy/writtenCopy.hpp"
 #include "Setup/Setup/State/setupObject.hpp"
@@ -112,6 +113,6 @@ void CSetupObject::DropWrittenCopies()
 bool CSetupObject::WaitsForPlace(const CStringW &destination) const
 {
   for (const auto &copy : _copiesToPlace)
-    if (copy->destination.CompareNoCase(destination) == 0) return true;
+    if (SamePath(copy->destination, destination)) return true;
   return false;
 }

@@ -11,10 +11,10 @@
 #include <optional>
 #include <string>
 #include <thread>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "Setup/Common/pathIdentity.hpp"
 #include "Setup/Setup/Formats/crcList.hpp"
 #include "Setup/Setup/Formats/crcListIndex.hpp"
 #include "Setup/Setup/Formats/fileList.hpp"
@@ -225,7 +225,7 @@ public:
   void DropFailedCopy();
   /// Closes and deletes every copy not yet in place (a rollback; the worker has stopped).
   void DropWrittenCopies();
-  /// True when a waiting copy is to take the place of `destination`.
+  /// True when a waiting copy is to take the place of `destination`, however either spells it (SamePath).
   bool WaitsForPlace(const CStringW &destination) const;
   /// Appends the check-file entry of a finished file (under the lock).
   void AddCheckFileEntry(const CStringW &destination, int64_t size);
@@ -442,10 +442,10 @@ public:
   CStringW _copySourceName;       ///< source name of the current file as the script gives it
   bool _copyHeldEarlier = false;  ///< an earlier log lists the current file (a run killed there
                                   ///< may have kept its file aside)
-  /// Installed files whose earlier file this run keeps aside (KeptAsidePath), under _copyLock:
-  /// the rollback puts them back, a successful run deletes them.
-  std::unordered_set<std::wstring> _keptAside;
-  std::unordered_set<std::wstring> _placedFiles; ///< files this run's copy put in place, under _copyLock
+  /// Installed files whose earlier file this run keeps aside (KeptAsidePath of the spelling that
+  /// kept it), under _copyLock: the rollback puts them back, a successful run deletes them.
+  PathSet _keptAside;
+  PathSet _placedFiles; ///< files this run's copy put in place, under _copyLock
   /// Files the worker has written whole and left for the steps' thread, under _copyLock.
   std::vector<std::shared_ptr<WrittenCopy>> _writtenCopies;
   /// Written files waiting to be put in place, oldest first (steps' thread only).

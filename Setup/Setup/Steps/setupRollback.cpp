@@ -75,14 +75,18 @@ bool CSetupObject::PutBackKeptAside(const UninstallLine &line)
   std::wstring path = line.payload;
   if (line.kind == LogKindConditionalFile) path.erase(0, path.find(L':') + 1);
   else if (line.kind != LogKindFile) return false;
-  if (!_keptAside.count(path)) return false;
-  // Met again in a second log once it is back: the move finds nothing to move.
-  _platform.Integration().ReplaceFile(CStringW(KeptAsidePath(path.c_str()).c_str()), CStringW(path.c_str()));
+  auto kept = _keptAside.find(path);
+  if (kept == _keptAside.end()) return false;
+  // Met again in a second log, or spelled another way, once it is back: the move finds nothing
+  // to move. The kept file is named after the spelling that kept it ("a.txt." would name another).
+  const std::wstring &spelling = kept->spelling;
+  _platform.Integration().ReplaceFile(CStringW(KeptAsidePath(spelling.c_str()).c_str()), CStringW(spelling.c_str()));
   return true;
 }
 
 void CSetupObject::DiscardKeptAside()
 {
-  for (const std::wstring &path : _keptAside) DeleteFileIfExists(_platform.Removal(), KeptAsidePath(path.c_str()).c_str());
+  for (const PathIdentity &path : _keptAside)
+    DeleteFileIfExists(_platform.Removal(), KeptAsidePath(path.spelling.c_str()).c_str());
   _keptAside.clear();
 }
