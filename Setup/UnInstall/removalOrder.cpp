@@ -3,15 +3,28 @@
 
 #include "Setup/Common/uninstallLog.hpp"
 #include "Setup/Common/windowsValues.hpp"
+#include "Setup/UnInstall/uninstallCommandLine.hpp"
 #include "Setup/WinApp/pathText.hpp"
 
-namespace
-{
-/// `path` without the extension of its last part.
+#include <algorithm>
+
 CStringW WithoutExtension(const CStringW &path)
 {
   int dot = path.ReverseFind(L'.');
   return dot > LastPathSeparator(path) ? path.Left(dot) : path;
+}
+
+namespace
+{
+/// 0 for the log's own line, 2 for the program (extension "exe"), 1 for the others.
+int OwnFileRank(const std::wstring &line, const CStringW &logPath)
+{
+  UninstallLine parsed;
+  ParseUninstallLine(line.c_str(), parsed);
+  CStringW path(parsed.payload.c_str());
+  if (SamePath(path, logPath)) return 0;
+  int dot = path.ReverseFind(L'.');
+  return dot > LastPathSeparator(path) && path.Mid(dot + 1).CompareNoCase(L"exe") == 0 ? 2 : 1;
 }
 } // namespace
 
@@ -37,6 +50,10 @@ RemovalOrder OrderForRemoval(const std::vector<std::wstring> &entries, const CSt
     else
       order.rest.push_back(text);
   }
+  // The log goes first: without it the program finishes from its entry. The program goes last:
+  // until then the entry starts it.
+  std::stable_sort(order.ownFiles.begin(), order.ownFiles.end(),
+    [&](const std::wstring &a, const std::wstring &b) { return OwnFileRank(a, logPath) < OwnFileRank(b, logPath); });
   return order;
 }
 
@@ -53,4 +70,14 @@ std::string RemovalLogBytes(const std::string &nameLine, const RemovalOrder &ord
     AppendUtf8Line(bytes, line.c_str());
   }
   return bytes;
+}
+
+RemovalOrder OrderWithoutLog(const CStringW &logPath, const CStringW &program, const CStringW &appName)
+{
+  RemovalOrder order;
+  for (const CStringW &file : {logPath + L".new", ReplaceExtension(program, L"csv"), program})
+    order.ownFiles.push_back(MakeUninstallLine(LogKindFile, file));
+  order.holding.push_back(MakeUninstallLine(LogKindFolder, FolderOfPath(logPath)));
+  order.entry.push_back(MakeUninstallLine(LogKindMachineKey, CStringW(AddRemoveProgramsKeys) + appName));
+  return order;
 }

@@ -79,6 +79,12 @@ public:
   /// Removes the program at `programPath` from the firewall's authorized applications; a
   /// program that is not listed, or a firewall that cannot be reached, leaves nothing to do.
   virtual void RemoveFirewallEntry(const wchar_t *programPath) = 0;
+
+  /// A moment at which a test may end the program as a kill would: `point` is "#@#" as the
+  /// second stage starts, else the log line about to be undone. The Windows body ends the
+  /// process at once (exit code 255) when the environment variable GS_TEST_UNINSTALL_KILL
+  /// holds `point` exactly; else nothing happens.
+  virtual void KillPoint(const wchar_t *point) = 0;
 };
 
 /// The Windows body, one object for the whole process (Windows builds only).

@@ -120,6 +120,23 @@ public:
   }
 
   void RemoveFirewallEntry(const wchar_t *programPath) override { RemoveAppFromWindowsFirewall(programPath); }
+
+  void KillPoint(const wchar_t *point) override
+  {
+    static const std::wstring named = KillPointNamed();
+    if (!named.empty() && named == point) TerminateProcess(GetCurrentProcess(), 255);
+  }
+
+private:
+  /// The test's kill point; empty without one.
+  static std::wstring KillPointNamed()
+  {
+    DWORD size = GetEnvironmentVariableW(L"GS_TEST_UNINSTALL_KILL", nullptr, 0);
+    if (size == 0) return std::wstring();
+    std::vector<wchar_t> text(size + 1, 0);
+    DWORD got = GetEnvironmentVariableW(L"GS_TEST_UNINSTALL_KILL", text.data(), size + 1);
+    return got > 0 && got <= size ? std::wstring(text.data()) : std::wstring();
+  }
 };
 } // namespace
 

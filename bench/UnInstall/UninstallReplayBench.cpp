@@ -39,6 +39,7 @@ public:
   CStringW FullPath(const wchar_t *path) override { return CStringW(path); }
   bool GetShellFolder(UninstallShellFolder, RString &) override { return false; }
   void RemoveFirewallEntry(const wchar_t *) override {}
+  void KillPoint(const wchar_t *) override {}
 };
 
 /// `lines` (newest first) sorted for the replay, with no log to keep for last.

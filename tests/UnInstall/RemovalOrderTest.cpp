@@ -30,7 +30,7 @@ TEST(RemovalOrderTest, TheLogTheFoldersThatHoldItAndItsEntryGoLast)
         L"F:C:\\Games\\Dunmere\\UnInstall.exe", L"F:C:\\Games\\Dunmere\\UnInstall.csv", L"K:Software\\Dunmere", Entry,
         L"P:P:profile.cfg", L"F:C:\\Games\\Dunmere\\UnInstall.log"},
       {L"P:P:profile.cfg"}, {L"D:C:\\Games", L"D:C:\\Games\\Dunmere"},
-      {L"F:C:\\Games\\Dunmere\\UnInstall.exe", L"F:C:\\Games\\Dunmere\\UnInstall.csv", L"F:C:\\Games\\Dunmere\\UnInstall.log"},
+      {L"F:C:\\Games\\Dunmere\\UnInstall.log", L"F:C:\\Games\\Dunmere\\UnInstall.csv", L"F:C:\\Games\\Dunmere\\UnInstall.exe"},
       {Entry}, {L"D:C:\\Games\\Dunmere\\Data", L"F:C:\\Games\\Dunmere\\Data\\a.pak", L"K:Software\\Dunmere"}},
     {"paths and keys in any letter case, either separator",
       {L"d:c:/games/DUNMERE/", L"f:c:/GAMES/dunmere/uninstall.LOG", L"k:SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\"

@@ -103,7 +103,7 @@ TEST_F(UninstallFlowTest, StageOneCopiesItselfAndStartsTheCopy)
   std::wstring copy = temp + L"\\STP1.tmp";
   ASSERT_EQ(std::vector<std::wstring>{L"\"" + copy + L"\" \"#@#" + log + L"\""}, platform.started);
   EXPECT_EQ(std::vector<std::wstring>{copy}, platform.removedWhenEnded) << "the copy goes when it has ended";
-  EXPECT_TRUE(Exists(temp + L"\\STP1.csv"));
+  EXPECT_FALSE(Exists(temp + L"\\STP1.csv")) << "the copy reads the stringtable beside the log: a kill leaves no copy of it";
   std::string bytes;
   ASSERT_TRUE(platform.ReadWholeFile(copy.c_str(), bytes));
   EXPECT_EQ("program", bytes);
@@ -135,17 +135,18 @@ TEST_F(UninstallFlowTest, WithoutStringtableBothStagesSpeakEnglishAndTheRemovalG
   EXPECT_FALSE(Exists(install + L"\\game.exe"));
 }
 
-TEST_F(UninstallFlowTest, StageTwoFromTheTemporaryFolderRemovesItsStringtableAndKeepsItsTexts)
+TEST_F(UninstallFlowTest, StageTwoFromTheTemporaryFolderSpeaksWithTheStringtableBesideTheLogItRemoves)
 {
   WriteLog(log, L"Dunmere 2", {L"F:" + program, L"F:" + install + L"\\UnInstall.csv", L"F:" + log});
+  WriteFile(install + L"\\UnInstall.csv", "LANGUAGE,English\nUNINSTALL_END_OK,\"%0 is gone.\"\n");
   std::wstring copy = temp + L"\\STP7.tmp";
   WriteFile(copy, "program");
-  WriteFile(temp + L"\\STP7.csv", Table);
+  WriteFile(temp + L"\\STP7.csv", "LANGUAGE,English\nUNINSTALL_END_OK,\"%0: not this table.\"\n");
   platform.moduleFileName = copy;
   Run({L"#@#" + log});
-  EXPECT_FALSE(Exists(temp + L"\\STP7.csv"));
+  EXPECT_FALSE(Exists(install + L"\\UnInstall.csv"));
   ASSERT_EQ(1u, platform.messages.size());
-  EXPECT_EQ(L"Dunmere 2 was removed.", platform.messages[0].text);
+  EXPECT_EQ(L"Dunmere 2 is gone.", platform.messages[0].text);
 }
 
 TEST_F(UninstallFlowTest, StageTwoOutsideTheTemporaryFolderKeepsItsStringtable)
@@ -389,7 +390,7 @@ TEST_F(UninstallFlowTest, StageOneThatCannotHandOverFailsAndSaysWhy)
   ASSERT_EQ(2u, platform.messages.size());
   EXPECT_EQ(errorBox + L"cannot start " + temp + L"\\STP1.tmp: " + reason, platform.messages[1].text);
   EXPECT_EQ(ErrorFlags, platform.messages[1].flags);
-  EXPECT_FALSE(Exists(temp + L"\\STP1.csv")) << "the copy's stringtable goes again";
+  EXPECT_FALSE(Exists(temp + L"\\STP1.csv")) << "no stringtable is copied";
 
   platform.messages.clear();
   platform.answers = {IdYes};
@@ -500,6 +501,84 @@ TEST_F(UninstallFlowTest, ARemovalCutShortLeavesTheLogOfWhatIsLeftAndTheNextOneF
     EXPECT_FALSE(KeyExists(HkeyLocalMachine, entryKey));
     EXPECT_FALSE(Exists(log + L".new"));
   }
+}
+
+TEST_F(UninstallFlowTest, KilledAtItsLastLinesARemovalLeavesAnEntryThatFinishesItOrOneWhoseProgramIsGone)
+{
+  const std::wstring name = L"UnInstallTests Last Lines";
+  const std::wstring entryKey = std::wstring(AddRemoveProgramsKeys) + name;
+  ScratchKeys keys{{{HkeyLocalMachine, entryKey}}};
+  const std::wstring game = install + L"\\game.exe", stringtable = install + L"\\UnInstall.csv";
+  // As the setup program writes it: the entry's line before the log's own.
+  const std::vector<std::wstring> entries = {L"D:" + install, L"F:" + game, L"F:" + stringtable, L"F:" + program,
+    L"K:" + entryKey, L"F:" + log};
+  const std::wstring copy = temp + L"\\STP1.tmp";
+  struct Case
+  {
+    std::wstring point;  ///< the kill point
+    bool programStays;   ///< the entry still starts a program
+  } cases[] = {
+    {L"#@#", true}, {L"F:" + log, true}, {L"F:" + stringtable, true}, {L"F:" + program, true},
+    {L"D:" + install, false}, {L"K:" + entryKey, false},
+  };
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << Utf8(c.point));
+    MakeFolder(install);
+    WriteFile(game);
+    WriteFile(program, "program");
+    WriteFile(stringtable, Table);
+    SetText(HkeyLocalMachine, entryKey.c_str(), L"UninstallString", (L"\"" + program + L"\"").c_str());
+    WriteLog(log, name.c_str(), entries);
+    WriteFile(copy, "program");
+    platform.moduleFileName = copy;
+    platform.killHook = [&](const std::wstring &point) {
+      if (point == c.point) throw Killed();
+    };
+    platform.messages.clear();
+    EXPECT_EQ(ExitFailed, Run({L"#@#" + log})) << "killed";
+    platform.killHook = nullptr;
+    ReleaseGameLocks();
+    EXPECT_TRUE(KeyExists(HkeyLocalMachine, entryKey)) << "the entry goes last";
+    EXPECT_EQ(c.programStays, Exists(program));
+    if (!c.programStays)
+    {
+      // What Windows offers to take off its list: nothing else is left but the folder that
+      // held the program, empty, when the kill came before it.
+      std::vector<RemovalFolderEntry> inside;
+      EXPECT_FALSE(platform.removal.ListFolder(install.c_str(), inside) && !inside.empty());
+      EXPECT_EQ(c.point == L"D:" + install, Exists(install));
+      DeleteRegistryTree(Registry(), HkeyLocalMachine, entryKey.c_str(), false);
+      continue;
+    }
+    // Add/Remove Programs starts the program again: it asks, hands over and finishes.
+    platform.messages.clear();
+    platform.started.clear();
+    platform.moduleFileName = program;
+    platform.answers = {IdYes};
+    EXPECT_EQ(ExitSucceeded, Run({}));
+    ASSERT_EQ(1u, platform.started.size());
+    ASSERT_EQ(1u, platform.messages.size());
+    EXPECT_EQ(L"Remove " + name + L"?", platform.messages[0].text);
+    platform.messages.clear();
+    WriteFile(copy, "program");
+    platform.moduleFileName = copy;
+    EXPECT_EQ(ExitSucceeded, Run({L"#@#" + log}));
+    ASSERT_EQ(1u, platform.messages.size());
+    EXPECT_EQ(name + L" was removed.", platform.messages[0].text);
+    EXPECT_FALSE(Exists(install)) << "the folder went with the program";
+    EXPECT_FALSE(KeyExists(HkeyLocalMachine, entryKey));
+  }
+  // An entry that names another program starts no removal here.
+  MakeFolder(install);
+  WriteFile(program, "program");
+  SetText(HkeyLocalMachine, entryKey.c_str(), L"UninstallString", (L"\"" + install + L"\\Other.exe\"").c_str());
+  platform.moduleFileName = program;
+  platform.messages.clear();
+  EXPECT_EQ(ExitRefused, Run({}));
+  ASSERT_EQ(1u, platform.messages.size());
+  EXPECT_EQ(L"Cannot find " + log + L".", platform.messages[0].text);
+  EXPECT_TRUE(Exists(program));
 }
 
 TEST_F(UninstallFlowTest, ADamagedLogIsReportedNeverCalledASuccess)

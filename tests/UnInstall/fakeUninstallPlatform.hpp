@@ -63,6 +63,7 @@ public:
   std::vector<std::wstring> replaced;  ///< paths of ReplaceWholeFile, in order
   bool replaceWorks = true;            ///< ReplaceWholeFile's answer (false: nothing written)
   std::function<void()> cutHook;       ///< called after each CutFile that worked
+  std::function<void(const std::wstring &)> killHook; ///< called with each KillPoint
 
   IRemovalPlatform &Removal() override { return removal; }
   CStringW ModuleFileName() override { return CStringW(moduleFileName.c_str()); }
@@ -146,6 +147,10 @@ public:
   {
     if (!firewallThrows.empty()) throw std::runtime_error(firewallThrows);
     firewallRemoved.push_back(programPath);
+  }
+  void KillPoint(const wchar_t *point) override
+  {
+    if (killHook) killHook(point);
   }
 };
 
