@@ -72,6 +72,54 @@ std::string RemovalLogBytes(const std::string &nameLine, const RemovalOrder &ord
   return bytes;
 }
 
+namespace
+{
+/// True when the last part of `path` is made of dots and blanks only, as "." and "..", which
+/// Windows reads as steps up or in place (it drops the trailing dots and blanks of a name).
+bool IsDotsName(const CStringW &path)
+{
+  std::wstring name = path.Mid(LastPathSeparator(path) + 1).Str();
+  return !name.empty() && name.find_first_not_of(L". ") == std::wstring::npos;
+}
+
+/// True when `path` is `folder` or lies below it, with no step up and no link between them.
+bool IsInsideWithoutLinks(const CStringW &path, const CStringW &folder, const std::function<bool(const CStringW &)> &isLink)
+{
+  if (SamePath(path, folder)) return true;
+  if (!IsPathBelow(path, folder) || IsDotsName(path)) return false;
+  for (CStringW above = FolderOfPath(path); !SamePath(above, folder); above = FolderOfPath(above))
+    if (!IsPathBelow(above, folder) || IsDotsName(above) || isLink(above)) return false;
+  return true;
+}
+
+/// True when `line` is an F, D or E line whose path is inside `folder` (IsInsideWithoutLinks).
+bool NamesInside(const std::wstring &line, const CStringW &folder, const std::function<bool(const CStringW &)> &isLink)
+{
+  UninstallLine parsed;
+  if (!ParseUninstallLine(line.c_str(), parsed)) return false;
+  std::wstring path = parsed.payload;
+  if (parsed.kind == LogKindConditionalFile)
+  {
+    size_t colon = path.find(L':');
+    if (colon == std::wstring::npos) return false;
+    path = path.substr(colon + 1);
+  }
+  else if (parsed.kind != LogKindFile && parsed.kind != LogKindFolder)
+    return false;
+  return IsInsideWithoutLinks(CStringW(path.c_str()), folder, isLink);
+}
+} // namespace
+
+void KeepInsideFolder(RemovalOrder &order, const CStringW &folder, const std::function<bool(const CStringW &)> &isLink)
+{
+  order.profile.clear();
+  order.entry.clear();
+  for (std::vector<std::wstring> *group : {&order.holding, &order.ownFiles, &order.rest})
+    group->erase(std::remove_if(group->begin(), group->end(),
+                   [&](const std::wstring &line) { return !NamesInside(line, folder, isLink); }),
+      group->end());
+}
+
 RemovalOrder OrderWithoutLog(const CStringW &logPath, const CStringW &program, const CStringW &appName)
 {
   RemovalOrder order;

@@ -22,6 +22,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,12 @@ std::string RemovalLogBytes(const std::string &nameLine, const RemovalOrder &ord
 /// Programs entry `appName` that names `program` finds it: the log's ".new" file, the program's
 /// stringtable (extension "csv") and the program, the log's folder, and the entry.
 RemovalOrder OrderWithoutLog(const CStringW &logPath, const CStringW &program, const CStringW &appName);
+
+/// Keeps of `order` only the F, D and E lines that name `folder` or a path below it, and not
+/// through a folder between them for which `isLink` holds (a link or junction, which could lead
+/// anywhere); the P lines, the entry and everything else go. For a log that someone else than
+/// an administrator may have written: the install folder is theirs to change anyway.
+void KeepInsideFolder(RemovalOrder &order, const CStringW &folder, const std::function<bool(const CStringW &)> &isLink);
 
 /// `path` without the extension of its last part.
 CStringW WithoutExtension(const CStringW &path);

@@ -141,6 +141,22 @@ bool TakeLock(UninstallProgram &program, bool keep)
   return false;
 }
 
+/// For a log whose access list lets others than administrators change it (OnlyAdministratorsCanChange):
+/// keeps of `order` what it names inside the install folder, which is theirs to change anyway,
+/// and the entry of the log's name when that entry starts a program named like the log (only
+/// administrators write the entries).
+void TrustOnlyInside(UninstallProgram &program, RemovalOrder &order, const CStringW &installFolder, const CStringW &logPath)
+{
+  FrameLogError("Others than administrators can change the log %s: only what it names inside %s is removed",
+    WideToUtf8(logPath).Data(), WideToUtf8(installFolder).Data());
+  IRemovalPlatform &removal = program._platform.Removal();
+  std::vector<std::wstring> entry = order.entry;
+  KeepInsideFolder(order, installFolder, [&](const CStringW &path) { return removal.IsLink(path); });
+  CStringW entryName, entryProgram;
+  if (FindOwnEntry(removal, logPath, entryName, entryProgram) && entryName.CompareNoCase(program._appName) == 0)
+    order.entry = entry;
+}
+
 /// Logs how the log is damaged.
 void LogDamage(const CStringW &path, const UninstallLogDamage &damage)
 {
@@ -221,11 +237,18 @@ int RunUninstall(UninstallProgram &program)
   // From here on the log's path is spelled as the log spells it, so that its own lines and the
   // folders that hold it are known.
   if (!file.ownPath.IsEmpty()) logPath = file.ownPath;
+  CStringW installFolder = FolderOfPath(logPath);
+  // The install folder is the players' to write: a log there counts beyond it only when its
+  // access list lets no one but administrators change it, as the setup program writes it.
+  FileAccessList access;
+  bool guarded = !withLog || !platform.EnforcesAccessLists() ||
+    (platform.ReadAccessList(logPath, access) && OnlyAdministratorsCanChange(access));
 
   RemovalOrder order = withLog ? OrderForRemoval(file.entries, logPath, program._appName)
                                : OrderWithoutLog(logPath, entryProgram, program._appName);
   // A log that lost its end still goes when its lines are done.
   if (file.damage.noOwnLine) order.ownFiles.insert(order.ownFiles.begin(), MakeUninstallLine(LogKindFile, logPath));
+  if (!guarded) TrustOnlyInside(program, order, installFolder, logPath);
   // Written in the order of the removal, each line is cut off the log once it is done: a
   // removal cut short leaves a log of what is still there, which the next one starts from.
   std::vector<uint64_t> restStarts;
@@ -236,7 +259,6 @@ int RunUninstall(UninstallProgram &program)
   if (withLog && !recording) DeleteFileIfExists(removal, freshLog);
 
   UserDirsInfo userDirs(platform);
-  CStringW installFolder = FolderOfPath(logPath);
   UninstallReplay replay(platform, userDirs, installFolder, program._upgradeMode);
   replay.ReplayUninstallLog(order,
     [&](size_t done) {
@@ -248,7 +270,7 @@ int RunUninstall(UninstallProgram &program)
     },
     [&] { DeleteFileIfExists(removal, freshLog); });
   CStringW leftovers = LeftoversText(replay, userDirs, program._ownPath);
-  bool damaged = file.damage.Any();
+  bool damaged = file.damage.Any() || !guarded;
   int exitCode = leftovers.IsEmpty() && !damaged ? ExitSucceeded : ExitFailed;
 
   CStringW dirs = Utf8ToWide(GetLeftoverDirsText(userDirs));

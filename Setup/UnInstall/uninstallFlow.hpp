@@ -53,6 +53,9 @@ int ConfirmAndRelaunch(UninstallProgram &program);
 /// its ".new" file, the program, the folders that hold them and the Add/Remove Programs entry go
 /// last. Without the log, the entry that starts a program named like it (FindOwnEntry) stands
 /// for it: what a removal killed after it deleted its log left (OrderWithoutLog) is removed.
+/// A log whose access list lets others than administrators change it (OnlyAdministratorsCanChange,
+/// on a system that enforces the lists) is damaged, and only what it names inside the install
+/// folder and the entry that starts a program named like it go (KeepInsideFolder).
 /// Then shows UNINSTALL_END with the
 /// data folders that are left and deletes them on Yes, or UNINSTALL_END_OK (the filled
 /// UNINSTALL_END when the stringtable has that key and lacks this one) when none is left; a

@@ -40,6 +40,8 @@ public:
   bool GetShellFolder(UninstallShellFolder, RString &) override { return false; }
   void RemoveFirewallEntry(const wchar_t *) override {}
   void KillPoint(const wchar_t *) override {}
+  bool ReadAccessList(const wchar_t *, FileAccessList &) override { return false; }
+  bool EnforcesAccessLists() override { return false; }
 };
 
 /// `lines` (newest first) sorted for the replay, with no log to keep for last.

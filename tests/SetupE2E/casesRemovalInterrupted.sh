@@ -11,6 +11,17 @@
 # The kill line: a GUID of its own, and the stand-in library of the build (outside the prefix).
 KILL_GUID='{0000DEAD-0000-4000-8000-000000000001}'
 
+# sample_installed_for_removal: the snapshot "before", then the sample installed into
+# C:\Games\Sample Game, its log copied to installed.log; fails (the prefix put back) without a log.
+sample_installed_for_removal() {
+  roundtrip_prepare
+  integration_package "$GAMES_DIR/Sample Game" || { roundtrip_forget; return 1; }
+  with_records install_package
+  expect_exit 0
+  [ -f "$INSTALL_DIR/UnInstall.log" ] || { fail "no UnInstall.log"; roundtrip_forget; return 1; }
+  cp "$INSTALL_DIR/UnInstall.log" installed.log
+}
+
 # removal_killed_case NAME AWK: installs the sample, puts the kill line into its log where the
 # awk program AWK prints it (it reads the log and prints it again with the line "KILL" added,
 # which becomes the kill line), removes the game through Add/Remove Programs (killed) and again
@@ -18,14 +29,8 @@ KILL_GUID='{0000DEAD-0000-4000-8000-000000000001}'
 removal_killed_case() {
   local name=$1 program=$2
   new_case "$name"
-  roundtrip_prepare
-  integration_package "$GAMES_DIR/Sample Game" || { roundtrip_forget; return; }
-  with_records install_package
-  expect_exit 0
-  local log=$INSTALL_DIR/UnInstall.log
-  [ -f "$log" ] || { fail "no UnInstall.log"; roundtrip_forget; return; }
-  cp "$log" installed.log
-  local kill
+  sample_installed_for_removal || return
+  local log=$INSTALL_DIR/UnInstall.log kill
   kill="G:$KILL_GUID:$(winpath "$STANDINS/GameuxInstallHelper.dll")"
   tr -d '\r' <installed.log | awk -v ownLog="F:$INSTALL\\UnInstall.log" "$program" |
     while IFS= read -r line; do
@@ -83,18 +88,13 @@ temp_folders() { find "$WINEPREFIX_DIR/drive_c/users" -maxdepth 4 -type d -name 
 # or an extended regular expression that picks the line of the installed log), checks what the
 # kill left (LEFT: "log" the log, the program and the entry; "program" the program and the
 # entry; "folder" the entry and the install folder, empty; "entry" the entry alone), then
-# removes the game again through Add/Remove Programs (Wine's uninstaller offers to take an
-# entry whose program is gone off its list: Yes) and compares the prefix with its snapshot.
+# removes the game again through Add/Remove Programs (for an entry whose program is gone, Wine's
+# uninstaller offers to take it off its list: Yes) and compares the prefix with its snapshot.
 removal_killed_at_case() {
   local name=$1 pattern=$2 left=$3 point
   new_case "$name"
-  roundtrip_prepare
-  integration_package "$GAMES_DIR/Sample Game" || { roundtrip_forget; return; }
-  with_records install_package
-  expect_exit 0
+  sample_installed_for_removal || return
   local log=$INSTALL_DIR/UnInstall.log
-  [ -f "$log" ] || { fail "no UnInstall.log"; roundtrip_forget; return; }
-  cp "$log" installed.log
   point=$pattern
   [ "$pattern" = '#@#' ] || point=$(tr -d '\r' <installed.log | grep -m1 -xE -- "$pattern") ||
     { fail "no line of the log matches $pattern"; roundtrip_forget; return; }

@@ -581,6 +581,76 @@ TEST_F(UninstallFlowTest, KilledAtItsLastLinesARemovalLeavesAnEntryThatFinishesI
   EXPECT_TRUE(Exists(program));
 }
 
+TEST_F(UninstallFlowTest, ALogThatOthersCanChangeIsTakenAtItsWordOnlyInsideTheInstallFolder)
+{
+  const std::wstring name = L"UnInstallTests Guarded";
+  const std::wstring entryKey = std::wstring(AddRemoveProgramsKeys) + name;
+  const std::wstring otherEntry = std::wstring(AddRemoveProgramsKeys) + L"UnInstallTests Other";
+  const std::wstring planted = L"Software\\UnInstallTests\\Planted";
+  ScratchKeys keys{{{HkeyLocalMachine, entryKey}, {HkeyLocalMachine, otherEntry}, {HkeyLocalMachine, planted}}};
+  const std::wstring game = install + L"\\game.exe", save = documents + L"\\Saves\\slot1.sav";
+  const std::wstring beside = folder / L"beside.txt", stepUp = install + L"\\..\\beside.txt";
+  const std::wstring link = install + L"\\saves", behindLink = documents + L"\\Saves\\slot2.sav";
+  // Three lines planted among the installation's: a save in Documents with its folder and a key.
+  const std::vector<std::wstring> entries = {L"D:" + install, L"F:" + game, L"D:" + documents + L"\\Saves",
+    L"F:" + save, L"K:" + planted, L"F:" + stepUp, L"F:" + link + L"\\slot2.sav", L"E:!none:" + beside,
+    L"K:" + otherEntry, L"P:P:profile.cfg", L"F:" + install + L"\\UnInstall.csv", L"F:" + program, L"K:" + entryKey,
+    L"F:" + log};
+  struct Case
+  {
+    const char *name;
+    bool readable;
+    const char *owner;
+    bool enforced;
+    bool guarded;
+  } cases[] = {
+    {"owned by a user", true, "S-1-5-21-1-2-3-1000", true, false},
+    {"a list that cannot be read", false, AdministratorsSid, true, false},
+    {"as the setup program writes it", true, AdministratorsSid, true, true},
+    {"on a system whose lists say nothing", true, "S-1-5-21-1-2-3-1000", false, true},
+  };
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    MakeFolder(install);
+    MakeFolder(documents + L"\\Saves");
+    for (const std::wstring &file : {game, save, beside, behindLink}) WriteFile(file);
+    WriteFile(program, "program");
+    std::error_code error;
+    fs::create_directory_symlink(Local(documents + L"\\Saves"), Local(link), error);
+    bool linked = !error;
+    SetText(HkeyLocalMachine, entryKey.c_str(), L"UninstallString", (L"\"" + program + L"\"").c_str());
+    SetText(HkeyLocalMachine, otherEntry.c_str(), L"UninstallString", L"C:\\Other\\UnInstall.exe");
+    Registry().CreateKey(HkeyLocalMachine, planted.c_str());
+    WriteLog(log, name.c_str(), entries);
+    const std::wstring copy = temp + L"\\STP1.tmp";
+    WriteFile(copy, "program");
+    platform.moduleFileName = copy;
+    platform.accessListReadable = c.readable;
+    platform.accessList.owner = c.owner;
+    platform.enforcesAccessLists = c.enforced;
+    platform.messages.clear();
+
+    EXPECT_EQ(c.guarded ? ExitSucceeded : ExitFailed, Run({L"#@#" + log}));
+    EXPECT_FALSE(Exists(game)) << "what it names inside the install folder goes";
+    EXPECT_FALSE(Exists(program));
+    EXPECT_FALSE(KeyExists(HkeyLocalMachine, entryKey)) << "the entry that starts this program goes";
+    EXPECT_EQ(c.guarded, !Exists(save)) << "the save in Documents";
+    EXPECT_EQ(c.guarded, !KeyExists(HkeyLocalMachine, planted));
+    EXPECT_EQ(c.guarded, !KeyExists(HkeyLocalMachine, otherEntry)) << "another program's entry";
+    EXPECT_EQ(c.guarded, !Exists(beside)) << "a file beside the install folder";
+    if (linked)
+    {
+      EXPECT_EQ(c.guarded, !Exists(behindLink)) << "a file reached through a link in the install folder";
+    }
+    ASSERT_EQ(1u, platform.messages.size());
+    EXPECT_EQ(!c.guarded, platform.messages[0].text.find(L"the log was damaged") != std::wstring::npos)
+      << Utf8(platform.messages[0].text);
+    fs::remove(Local(link), error);
+    fs::remove_all(Local(documents + L"\\Saves"), error);
+  }
+}
+
 TEST_F(UninstallFlowTest, ADamagedLogIsReportedNeverCalledASuccess)
 {
   const std::wstring game = install + L"\\game.exe";
