@@ -4,15 +4,28 @@
 #include "Setup/Common/pathIdentity.hpp"
 #include "Setup/Common/uninstallLog.hpp"
 #include "Setup/Common/windowsValues.hpp"
+#include "Setup/UnInstall/uninstallCommandLine.hpp"
 #include "Setup/WinApp/pathText.hpp"
 
-namespace
-{
-/// `path` without the extension of its last part.
+#include <algorithm>
+
 CStringW WithoutExtension(const CStringW &path)
 {
   int dot = path.ReverseFind(L'.');
   return dot > LastPathSeparator(path) ? path.Left(dot) : path;
+}
+
+namespace
+{
+/// 0 for the log's own line, 2 for the program (extension "exe"), 1 for the others.
+int OwnFileRank(const std::wstring &line, const CStringW &logPath)
+{
+  UninstallLine parsed;
+  ParseUninstallLine(line.c_str(), parsed);
+  CStringW path(parsed.payload.c_str());
+  if (SamePath(path, logPath)) return 0;
+  int dot = path.ReverseFind(L'.');
+  return dot > LastPathSeparator(path) && path.Mid(dot + 1).CompareNoCase(L"exe") == 0 ? 2 : 1;
 }
 } // namespace
 
@@ -40,6 +53,10 @@ RemovalOrder OrderForRemoval(const std::vector<std::wstring> &entries, const CSt
     else
       order.rest.push_back(text);
   }
+  // The log goes first: without it the program finishes from its entry. The program goes last:
+  // until then the entry starts it.
+  std::stable_sort(order.ownFiles.begin(), order.ownFiles.end(),
+    [&](const std::wstring &a, const std::wstring &b) { return OwnFileRank(a, logPath) < OwnFileRank(b, logPath); });
   return order;
 }
 
@@ -56,4 +73,62 @@ std::string RemovalLogBytes(const std::string &nameLine, const RemovalOrder &ord
     AppendUtf8Line(bytes, line.c_str());
   }
   return bytes;
+}
+
+namespace
+{
+/// True when the last part of `path` is made of dots and blanks only, as "." and "..", which
+/// Windows reads as steps up or in place (it drops the trailing dots and blanks of a name).
+bool IsDotsName(const CStringW &path)
+{
+  std::wstring name = path.Mid(LastPathSeparator(path) + 1).Str();
+  return !name.empty() && name.find_first_not_of(L". ") == std::wstring::npos;
+}
+
+/// True when `path` is `folder` or lies below it, with no step up and no link between them.
+bool IsInsideWithoutLinks(const CStringW &path, const CStringW &folder, const std::function<bool(const CStringW &)> &isLink)
+{
+  if (SamePath(path, folder)) return true;
+  if (!IsPathBelow(path, folder) || IsDotsName(path)) return false;
+  for (CStringW above = FolderOfPath(path); !SamePath(above, folder); above = FolderOfPath(above))
+    if (!IsPathBelow(above, folder) || IsDotsName(above) || isLink(above)) return false;
+  return true;
+}
+
+/// True when `line` is an F, D or E line whose path is inside `folder` (IsInsideWithoutLinks).
+bool NamesInside(const std::wstring &line, const CStringW &folder, const std::function<bool(const CStringW &)> &isLink)
+{
+  UninstallLine parsed;
+  if (!ParseUninstallLine(line.c_str(), parsed)) return false;
+  std::wstring path = parsed.payload;
+  if (parsed.kind == LogKindConditionalFile)
+  {
+    size_t colon = path.find(L':');
+    if (colon == std::wstring::npos) return false;
+    path = path.substr(colon + 1);
+  }
+  else if (parsed.kind != LogKindFile && parsed.kind != LogKindFolder)
+    return false;
+  return IsInsideWithoutLinks(CStringW(path.c_str()), folder, isLink);
+}
+} // namespace
+
+void KeepInsideFolder(RemovalOrder &order, const CStringW &folder, const std::function<bool(const CStringW &)> &isLink)
+{
+  order.profile.clear();
+  order.entry.clear();
+  for (std::vector<std::wstring> *group : {&order.holding, &order.ownFiles, &order.rest})
+    group->erase(std::remove_if(group->begin(), group->end(),
+                   [&](const std::wstring &line) { return !NamesInside(line, folder, isLink); }),
+      group->end());
+}
+
+RemovalOrder OrderWithoutLog(const CStringW &logPath, const CStringW &program, const CStringW &appName)
+{
+  RemovalOrder order;
+  for (const CStringW &file : {logPath + L".new", ReplaceExtension(program, L"csv"), program})
+    order.ownFiles.push_back(MakeUninstallLine(LogKindFile, file));
+  order.holding.push_back(MakeUninstallLine(LogKindFolder, FolderOfPath(logPath)));
+  order.entry.push_back(MakeUninstallLine(LogKindMachineKey, CStringW(AddRemoveProgramsKeys) + appName));
+  return order;
 }

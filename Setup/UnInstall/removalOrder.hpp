@@ -1,10 +1,10 @@
 // The order in which a removal takes a log's lines, and the log rewritten in that order so that
 // what is done can be cut off its end as the removal goes.
 //
-// A removal killed part-way (a crash, the task manager, a power cut) must leave a log that the
-// next removal starts from, and an Add/Remove Programs entry and a program that start it. So the
-// log's own files (the log, and the uninstall program and its stringtable, which are named like
-// it), the folders that hold them and the entry go last, and before the replay the log is
+// A removal killed part-way (a crash, the task manager, a power cut) must leave what starts the
+// next one: the Add/Remove Programs entry, the program it names and the log of what is left. So
+// the log's own files (the log, and the uninstall program and its stringtable, which are named
+// like it), the folders that hold them and the entry go last, and before the replay the log is
 // rewritten in the order below; the replay then takes `rest` from the end of the file, newest
 // line first, and cuts each line off the file once it is done:
 //   line 1: the name, as written;
@@ -13,11 +13,16 @@
 //   the F lines of the log's own files;
 //   the K lines of the Add/Remove Programs entry named after the log;
 //   every other line, in the order written.
-// A line done again after a kill (done, then killed before it was cut off) finds nothing left
-// to do: every removal action leaves what is already gone alone.
+// After `rest` the log goes first, the program last of its files, then the folders that held
+// them and the entry. Killed after the log went, the entry still starts the program, which
+// finds the entry naming it and finishes from there (OrderWithoutLog); killed after the
+// program went, an entry is left whose program is gone, which Windows offers to take off its
+// list. A line done again after a kill (done, then killed before it was cut off) finds nothing
+// left to do: every removal action leaves what is already gone alone.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,18 +33,33 @@ struct RemovalOrder
 {
   std::vector<std::wstring> profile;  ///< P lines
   std::vector<std::wstring> holding;  ///< D lines of the folders that hold the log
-  std::vector<std::wstring> ownFiles; ///< F lines of the log and of the files named like it
+  std::vector<std::wstring> ownFiles; ///< F lines of the log's own files, in removal order
   std::vector<std::wstring> entry;    ///< K lines of the Add/Remove Programs entry named after the log
   std::vector<std::wstring> rest;     ///< every other entry (empty lines left out)
 };
 
 /// Sorts `entries` (file order) of the log at `logPath` (full), whose first line names
 /// `appName`. The log's own files are the ones of its folder and name with any extension
-/// (UnInstall.log, UnInstall.exe, UnInstall.csv). Paths compare as SamePath does; the entry's
-/// key is AddRemoveProgramsKeys and the name. An empty `logPath` defers nothing.
+/// (UnInstall.log, UnInstall.exe, UnInstall.csv): the log first, the program (extension "exe")
+/// last, the others between in file order. Paths compare as SamePath does; the entry's key is
+/// AddRemoveProgramsKeys and the name. An empty `logPath` defers nothing.
 RemovalOrder OrderForRemoval(const std::vector<std::wstring> &entries, const CStringW &logPath, const CStringW &appName);
 
 /// The bytes of the log rewritten in removal order (see the top of this file) with the name
 /// line `nameLine` (UTF-8 as read); `restStarts` receives, for each line of `rest`, the offset
 /// at which it starts: cutting the file there leaves the lines before it.
 std::string RemovalLogBytes(const std::string &nameLine, const RemovalOrder &order, std::vector<uint64_t> &restStarts);
+
+/// What is left of a removal killed after its log at `logPath` (full) went, as the Add/Remove
+/// Programs entry `appName` that names `program` finds it: the log's ".new" file, the program's
+/// stringtable (extension "csv") and the program, the log's folder, and the entry.
+RemovalOrder OrderWithoutLog(const CStringW &logPath, const CStringW &program, const CStringW &appName);
+
+/// Keeps of `order` only the F, D and E lines that name `folder` or a path below it, and not
+/// through a folder between them for which `isLink` holds (a link or junction, which could lead
+/// anywhere); the P lines, the entry and everything else go. For a log that someone else than
+/// an administrator may have written: the install folder is theirs to change anyway.
+void KeepInsideFolder(RemovalOrder &order, const CStringW &folder, const std::function<bool(const CStringW &)> &isLink);
+
+/// `path` without the extension of its last part.
+CStringW WithoutExtension(const CStringW &path);

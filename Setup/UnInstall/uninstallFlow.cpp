@@ -14,6 +14,7 @@
 #include "Setup/Common/uninstallLog.hpp"
 #include "Es/Framework/appFrame.hpp"
 #include "Setup/UnInstall/gameDirs.hpp"
+#include "Setup/UnInstall/ownEntry.hpp"
 #include "Setup/UnInstall/removalOrder.hpp"
 #include "Setup/UnInstall/uninstallCommandLine.hpp"
 #include "Setup/UnInstall/uninstallLogReader.hpp"
@@ -29,18 +30,6 @@ const char StringtableName[] = "global";
 const wchar_t TempFilePrefix[] = L"STP";
 /// The log path's mark on the command line of stage 2.
 const wchar_t LogArgumentStart[] = L"\" \"#@#";
-
-/// True when `ownPath` is a copy that stage 1 made: a file of the temporary folder whose name
-/// begins with the copies' prefix.
-bool IsTemporaryCopy(IUninstallPlatform &platform, const CStringW &ownPath)
-{
-  CStringW temp = platform.TempFolder();
-  if (temp.IsEmpty()) return false;
-  int prefix = static_cast<int>(wcslen(TempFilePrefix));
-  return ownPath.GetLength() > temp.GetLength() + prefix && ownPath.Left(temp.GetLength()).CompareNoCase(temp) == 0 &&
-    ownPath.Mid(temp.GetLength()).Left(prefix).CompareNoCase(TempFilePrefix) == 0 &&
-    ownPath.Mid(temp.GetLength()).FindOneOf(L"\\/") < 0;
-}
 
 /// What the replay could not remove, each on a line of its own between line ends, but for the
 /// running program's own file (the upgrade runs the installed program itself, which cannot go
@@ -153,6 +142,22 @@ bool TakeLock(UninstallProgram &program, bool keep)
   return false;
 }
 
+/// For a log whose access list lets others than administrators change it (OnlyAdministratorsCanChange):
+/// keeps of `order` what it names inside the install folder, which is theirs to change anyway,
+/// and the entry of the log's name when that entry starts a program named like the log (only
+/// administrators write the entries).
+void TrustOnlyInside(UninstallProgram &program, RemovalOrder &order, const CStringW &installFolder, const CStringW &logPath)
+{
+  FrameLogError("Others than administrators can change the log %s: only what it names inside %s is removed",
+    WideToUtf8(logPath).Data(), WideToUtf8(installFolder).Data());
+  IRemovalPlatform &removal = program._platform.Removal();
+  std::vector<std::wstring> entry = order.entry;
+  KeepInsideFolder(order, installFolder, [&](const CStringW &path) { return removal.IsLink(path); });
+  CStringW entryName, entryProgram;
+  if (FindOwnEntry(removal, logPath, entryName, entryProgram) && entryName.CompareNoCase(program._appName) == 0)
+    order.entry = entry;
+}
+
 /// Logs how the log is damaged.
 void LogDamage(const CStringW &path, const UninstallLogDamage &damage)
 {
@@ -169,14 +174,19 @@ int ConfirmAndRelaunch(UninstallProgram &program)
 {
   IUninstallPlatform &platform = program._platform;
   program._logPath = ReplaceExtension(program._ownPath, L"log");
-  if (!platform.Removal().PathExists(program._logPath))
+  // A removal killed after it deleted its log leaves the entry that starts this program: its
+  // second stage finishes the rest.
+  CStringW entryProgram;
+  bool withoutLog = !platform.Removal().PathExists(program._logPath) &&
+    FindOwnEntry(platform.Removal(), program._logPath, program._appName, entryProgram);
+  if (!withoutLog && !platform.Removal().PathExists(program._logPath))
   {
     CStringW text = FormatUninstallMessage(UninstallFailNotFoundKey, program._appName, program._logPath, MaxNotFoundLength);
     platform.ShowMessage(text, Caption(program), MbOk | MbIconError);
     return ExitRefused;
   }
   UninstallLogFile file;
-  int read = ReadLog(program, program._logPath, file);
+  int read = withoutLog ? ExitSucceeded : ReadLog(program, program._logPath, file);
   if (read != ExitSucceeded) return read;
   if (!TakeLock(program, false)) return ExitBusy;
   CStringW question = GetUninstallMessage(UninstallQuestionKey, program._appName);
@@ -190,24 +200,15 @@ int ConfirmAndRelaunch(UninstallProgram &program)
   CStringW tempProgram = platform.CreateTempFile(tempFolder, TempFilePrefix);
   if (tempProgram.IsEmpty())
     return HandOverFailed(program, L"cannot create a file in " + tempFolder, platform.LastError());
-  CStringW tempStringtable = ReplaceExtension(tempProgram, L"csv");
-  // The stringtable is optional: without it every text is the built-in English one.
-  bool stringtable = platform.Removal().PathExists(program._stringtablePath);
-  if (!CopyForHandOver(program, program._ownPath, tempProgram) ||
-      (stringtable && !CopyForHandOver(program, program._stringtablePath, tempStringtable)))
+  if (!CopyForHandOver(program, program._ownPath, tempProgram))
   {
     // Nothing is started: what was made in the temporary folder goes again.
-    platform.Removal().RemoveFile(tempStringtable);
     platform.Removal().RemoveFile(tempProgram);
     return ExitFailed;
   }
-  // The copy goes when it has ended; it removes its stringtable itself (RunUninstall).
+  // The copy goes when it has ended, however it ends; it reads the stringtable beside the log.
   if (!platform.StartProcess(L"\"" + tempProgram + LogArgumentStart + program._logPath + L"\"", tempProgram))
-  {
-    unsigned long error = platform.LastError();
-    platform.Removal().RemoveFile(tempStringtable);
-    return HandOverFailed(program, L"cannot start " + tempProgram, error);
-  }
+    return HandOverFailed(program, L"cannot start " + tempProgram, platform.LastError());
   return ExitSucceeded;
 }
 
@@ -218,35 +219,47 @@ int RunUninstall(UninstallProgram &program)
   // The current folder moves while folders are removed: E conditions need a fixed folder.
   CStringW logPath = platform.FullPath(program._logPath);
   if (logPath.IsEmpty()) logPath = program._logPath;
+  // Without its log, a removal killed after it deleted the log: its entry names the program.
+  CStringW entryProgram;
+  bool withLog = removal.PathExists(logPath) || !FindOwnEntry(removal, logPath, program._appName, entryProgram);
   UninstallLogFile file;
-  int read = ReadLog(program, logPath, file);
+  int read = withLog ? ReadLog(program, logPath, file) : ExitSucceeded;
   if (read != ExitSucceeded) return read;
   // The upgrade's setup program, which started this one, holds the lock.
   if (!program._upgradeMode)
   {
     if (!TakeLock(program, true)) return ExitBusy;
     // Read again: a setup program may have ended between the first reading and the lock.
-    read = ReadLog(program, logPath, file);
+    withLog = withLog || removal.PathExists(logPath);
+    read = withLog ? ReadLog(program, logPath, file) : ExitSucceeded;
     if (read != ExitSucceeded) return read;
   }
   if (file.damage.Any()) LogDamage(logPath, file.damage);
   // From here on the log's path is spelled as the log spells it, so that its own lines and the
   // folders that hold it are known.
   if (!file.ownPath.IsEmpty()) logPath = file.ownPath;
+  CStringW installFolder = FolderOfPath(logPath);
+  // The install folder is the players' to write: a log there counts beyond it only when its
+  // access list lets no one but administrators change it, as the setup program writes it.
+  FileAccessList access;
+  bool guarded = !withLog || !platform.EnforcesAccessLists() ||
+    (platform.ReadAccessList(logPath, access) && OnlyAdministratorsCanChange(access));
 
-  RemovalOrder order = OrderForRemoval(file.entries, logPath, program._appName);
+  RemovalOrder order = withLog ? OrderForRemoval(file.entries, logPath, program._appName)
+                               : OrderWithoutLog(logPath, entryProgram, program._appName);
   // A log that lost its end still goes when its lines are done.
-  if (file.damage.noOwnLine) order.ownFiles.push_back(MakeUninstallLine(LogKindFile, logPath));
+  if (file.damage.noOwnLine) order.ownFiles.insert(order.ownFiles.begin(), MakeUninstallLine(LogKindFile, logPath));
+  if (!guarded) TrustOnlyInside(program, order, installFolder, logPath);
   // Written in the order of the removal, each line is cut off the log once it is done: a
   // removal cut short leaves a log of what is still there, which the next one starts from.
   std::vector<uint64_t> restStarts;
-  bool recording = platform.ReplaceWholeFile(logPath, RemovalLogBytes(file.nameLine, order, restStarts));
-  if (!recording) FrameLogError("Cannot rewrite %s: a removal cut short starts again from its first line", WideToUtf8(logPath).Data());
+  bool recording = withLog && platform.ReplaceWholeFile(logPath, RemovalLogBytes(file.nameLine, order, restStarts));
+  if (withLog && !recording)
+    FrameLogError("Cannot rewrite %s: a removal cut short starts again from its first line", WideToUtf8(logPath).Data());
   CStringW freshLog = logPath + L".new";
-  if (!recording) DeleteFileIfExists(removal, freshLog);
+  if (withLog && !recording) DeleteFileIfExists(removal, freshLog);
 
   UserDirsInfo userDirs(platform);
-  CStringW installFolder = FolderOfPath(logPath);
   UninstallReplay replay(platform, userDirs, installFolder, program._upgradeMode);
   replay.ReplayUninstallLog(order,
     [&](size_t done) {
@@ -258,7 +271,7 @@ int RunUninstall(UninstallProgram &program)
     },
     [&] { DeleteFileIfExists(removal, freshLog); });
   CStringW leftovers = LeftoversText(replay, userDirs, program._ownPath);
-  bool damaged = file.damage.Any();
+  bool damaged = file.damage.Any() || !guarded;
   int exitCode = leftovers.IsEmpty() && !damaged ? ExitSucceeded : ExitFailed;
 
   CStringW dirs = Utf8ToWide(GetLeftoverDirsText(userDirs));
@@ -308,14 +321,14 @@ int RunStages(UninstallProgram &program, const CStringWArray &args)
 {
   IUninstallPlatform &platform = program._platform;
   UninstallCommandLine line = ParseUninstallCommandLine(args);
+  if (line.hasLog) platform.KillPoint(L"#@#");
   GCurrentLanguage = FindSetupLanguage(platform.UserDefaultLanguageId()).name;
   program._ownPath = platform.ModuleFileName();
-  program._stringtablePath = ReplaceExtension(program._ownPath, L"csv");
+  // Stage 2 runs from a copy in the temporary folder, without a stringtable of its own: it
+  // reads the one beside the log (the installed program's), before anything is removed.
+  program._stringtablePath = ReplaceExtension(line.hasLog ? line.logPath : program._ownPath, L"csv");
   LoadStringtable(StringtableName, WideToUtf8(program._stringtablePath), 0.0f, true, nullptr);
   program._upgradeMode = line.upgradeMode;
-  // Stage 1's copy in the temporary folder: its stringtable, read now, goes at once (the
-  // program file goes when it has ended).
-  if (line.hasLog && IsTemporaryCopy(platform, program._ownPath)) platform.Removal().RemoveFile(program._stringtablePath);
   if (!line.hasLog) return ConfirmAndRelaunch(program);
   program._logPath = line.logPath;
   return RunUninstall(program);

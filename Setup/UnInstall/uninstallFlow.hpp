@@ -20,9 +20,9 @@ struct UninstallProgram
 
 /// The whole program: reads `args` (the command line after the program's name), sets the
 /// current language from the user's default language, loads the stringtable "global" beside
-/// the program (a missing one, or a missing key, gives the built-in English text) and runs stage 1
-/// without a "#@#" argument, stage 2 with one. Stage 1's copy in the temporary folder removes
-/// its stringtable once it has read it. Returns the exit code of the stage that ran; an
+/// the program (stage 2: beside its log, the installed program's, which stage 1 does not copy; a
+/// missing one, or a missing key, gives the built-in English text) and runs stage 1 without a
+/// "#@#" argument, stage 2 with one (a kill point, "#@#", first). Returns the exit code of the stage that ran; an
 /// exception that escapes it is logged and shown in the UNINSTALL_FAIL_ERROR box with its text,
 /// and the result is ExitFailed.
 int UninstallMain(IUninstallPlatform &platform, const CStringWArray &args);
@@ -30,15 +30,16 @@ int UninstallMain(IUninstallPlatform &platform, const CStringWArray &args);
 /// UninstallMain's work, on `program` (whose _platform it uses), without the last catch.
 int RunStages(UninstallProgram &program, const CStringWArray &args);
 
-/// Stage 1: the log beside the program (its extension "log"); without it the
-/// UNINSTALL_FAIL_NOTFOUND box naming it, and the same box with the system's reason when it
-/// cannot be read; UNINSTALL_FAIL_DAMAGED when nothing in it can be trusted; UNINSTALL_BUSY_*
-/// when the game's setup program or another removal of it is running. Else, once the user
-/// answers Yes to UNINSTALL_QUESTION, copies the program and its stringtable (when there is
-/// one) to a new temporary file ("STP" prefix) and the same name with the extension "csv",
-/// and starts that copy with "#@#" and the log path, without waiting; the copy's program file
-/// goes when it has ended. Any failure after the question removes what it made in the
-/// temporary folder and shows UNINSTALL_FAIL_ERROR with what failed and the system's reason.
+/// Stage 1: the log beside the program (its extension "log"); without it, and without an Add/Remove
+/// Programs entry that starts this program (FindOwnEntry: a removal killed after it deleted
+/// its log, which stage 2 finishes), the UNINSTALL_FAIL_NOTFOUND box naming it, and the same
+/// box with the system's reason when it cannot be read; UNINSTALL_FAIL_DAMAGED when nothing in
+/// it can be trusted; UNINSTALL_BUSY_* when the game's setup program or another removal of it
+/// is running. Else, once the user answers Yes to UNINSTALL_QUESTION, copies the program to a
+/// new temporary file ("STP" prefix) and starts that copy with "#@#" and the log path, without
+/// waiting; the copy's program file goes when it has ended, however it ends. Any failure after
+/// the question removes what it made in the temporary folder and shows UNINSTALL_FAIL_ERROR
+/// with what failed and the system's reason.
 /// Returns ExitSucceeded once the copy has started, ExitRefused without a readable or
 /// trustworthy log, ExitBusy when another program holds the game's lock, ExitCancelled for
 /// any answer but Yes, ExitFailed when the copy could not be made or started.
@@ -48,8 +49,14 @@ int ConfirmAndRelaunch(UninstallProgram &program);
 /// takes the game's lock for the rest of the run (not in upgrade mode: the setup program that
 /// started it holds it), rewrites the log in removal order (removalOrder.hpp) and replays it
 /// against the install folder (the log's folder, made absolute first), cutting each done line
-/// off the log, so that a removal cut short leaves the log of what is still there; the log,
-/// its ".new" file and the folders that hold it go last. Then shows UNINSTALL_END with the
+/// off the log, so that a removal cut short leaves the log of what is still there; the log and
+/// its ".new" file, the program, the folders that hold them and the Add/Remove Programs entry go
+/// last. Without the log, the entry that starts a program named like it (FindOwnEntry) stands
+/// for it: what a removal killed after it deleted its log left (OrderWithoutLog) is removed.
+/// A log whose access list lets others than administrators change it (OnlyAdministratorsCanChange,
+/// on a system that enforces the lists) is damaged, and only what it names inside the install
+/// folder and the entry that starts a program named like it go (KeepInsideFolder).
+/// Then shows UNINSTALL_END with the
 /// data folders that are left and deletes them on Yes, or UNINSTALL_END_OK (the filled
 /// UNINSTALL_END when the stringtable has that key and lacks this one) when none is left; a
 /// damaged log (UninstallLogDamage) adds UNINSTALL_END_DAMAGED, what could not be removed

@@ -7,6 +7,7 @@
 #include "Es/Strings/rString.hpp"
 #include "Setup/Common/removalPlatform.hpp"
 #include "Setup/WinApp/cStringW.hpp"
+#include "Setup/WinApp/fileAccessList.hpp"
 
 /// Shell folders of the current user that hold the user's own data.
 enum UninstallShellFolder
@@ -53,10 +54,17 @@ public:
   /// True when the file opens for binary reading (it is closed again at once).
   virtual bool IsFileReadable(const wchar_t *path) = 0;
   /// Puts a file holding `bytes` in the place of `path` in one step: written as `path` with
-  /// ".new" appended, forced to the disc and moved over `path`, so that a kill or a power cut
-  /// leaves either the old file or the new one whole. False when any of it failed (the ".new"
-  /// file may then stay).
+  /// ".new" appended, given the access list that only administrators and the system can change
+  /// (fileAccessList.hpp; the file is a log), forced to the disc and moved over `path`, so that
+  /// a kill or a power cut leaves either the old file or the new one whole. False when any of
+  /// it but the access list failed (the ".new" file may then stay).
   virtual bool ReplaceWholeFile(const wchar_t *path, const std::string &bytes) = 0;
+  /// The owner and access list of the file at `path`; false when they cannot be read.
+  virtual bool ReadAccessList(const wchar_t *path, FileAccessList &list) = 0;
+  /// False on a system whose files' access lists say nothing of who may write them: Wine runs
+  /// every program as one Unix user and keeps no list it is given. The Windows body answers
+  /// true there too when the environment variable GS_TEST_ACCESS_LISTS is set (a test's).
+  virtual bool EnforcesAccessLists() = 0;
   /// Cuts the file at `path` to its first `size` bytes; false on failure.
   virtual bool CutFile(const wchar_t *path, uint64_t size) = 0;
   /// True when both paths name one file, however they are spelled (another drive letter for
@@ -79,6 +87,12 @@ public:
   /// Removes the program at `programPath` from the firewall's authorized applications; a
   /// program that is not listed, or a firewall that cannot be reached, leaves nothing to do.
   virtual void RemoveFirewallEntry(const wchar_t *programPath) = 0;
+
+  /// A moment at which a test may end the program as a kill would: `point` is "#@#" as the
+  /// second stage starts, else the log line about to be undone. The Windows body ends the
+  /// process at once (exit code 255) when the environment variable GS_TEST_UNINSTALL_KILL
+  /// holds `point` exactly; else nothing happens.
+  virtual void KillPoint(const wchar_t *point) = 0;
 };
 
 /// The Windows body, one object for the whole process (Windows builds only).

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Es/Framework/appFrame.hpp"
 #include "El/WindowsFirewall/firewall.hpp"
 #include "Setup/Common/textConvert.hpp"
 #include "Setup/WinApp/osServices.hpp"
@@ -76,7 +77,17 @@ public:
     // Moved unflushed, a power cut could leave an empty file in the place of the old one.
     whole = whole && FlushFileBuffers(file);
     CloseHandle(file);
+    // A log whose list lets others in is no longer trusted beyond the install folder.
+    if (whole && !Win32ProtectForAdministrators(fresh.c_str()))
+      FrameLogError("Cannot give %s an access list of administrators (error %lu)", WideToUtf8(fresh.c_str()).Data(),
+        GetLastError());
     return whole && MoveFileExW(fresh.c_str(), path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  }
+  bool ReadAccessList(const wchar_t *path, FileAccessList &list) override { return Win32ReadAccessList(path, list); }
+  bool EnforcesAccessLists() override
+  {
+    static const bool wine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+    return !wine || GetEnvironmentVariableW(L"GS_TEST_ACCESS_LISTS", nullptr, 0) != 0;
   }
   bool CutFile(const wchar_t *path, uint64_t size) override
   {
@@ -120,6 +131,23 @@ public:
   }
 
   void RemoveFirewallEntry(const wchar_t *programPath) override { RemoveAppFromWindowsFirewall(programPath); }
+
+  void KillPoint(const wchar_t *point) override
+  {
+    static const std::wstring named = KillPointNamed();
+    if (!named.empty() && named == point) TerminateProcess(GetCurrentProcess(), 255);
+  }
+
+private:
+  /// The test's kill point; empty without one.
+  static std::wstring KillPointNamed()
+  {
+    DWORD size = GetEnvironmentVariableW(L"GS_TEST_UNINSTALL_KILL", nullptr, 0);
+    if (size == 0) return std::wstring();
+    std::vector<wchar_t> text(size + 1, 0);
+    DWORD got = GetEnvironmentVariableW(L"GS_TEST_UNINSTALL_KILL", text.data(), size + 1);
+    return got > 0 && got <= size ? std::wstring(text.data()) : std::wstring();
+  }
 };
 } // namespace
 

@@ -11,19 +11,23 @@
 void UninstallReplay::ReplayUninstallLog(const RemovalOrder &order, const std::function<void(size_t)> &restDone,
   const std::function<void()> &beforeLog)
 {
-  auto newestFirst = [this](const std::vector<std::wstring> &lines) {
-    for (auto line = lines.rbegin(); line != lines.rend(); ++line) ProcessUninstallLine(line->c_str());
+  auto take = [this](const std::wstring &line) {
+    _platform.KillPoint(line.c_str());
+    ProcessUninstallLine(line.c_str());
+  };
+  auto newestFirst = [&](const std::vector<std::wstring> &lines) {
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line) take(*line);
   };
   newestFirst(order.profile);
   for (size_t i = order.rest.size(); i-- > 0;)
   {
-    ProcessUninstallLine(order.rest[i].c_str());
+    take(order.rest[i]);
     if (restDone) restDone(i);
   }
-  newestFirst(order.entry);
   if (beforeLog) beforeLog();
-  newestFirst(order.ownFiles);
+  for (const std::wstring &line : order.ownFiles) take(line);
   newestFirst(order.holding);
+  newestFirst(order.entry);
 }
 
 void UninstallReplay::ProcessUninstallLine(const wchar_t *line)

@@ -28,9 +28,10 @@ public:
 
   /// Replays a log sorted by OrderForRemoval: first its P lines, so that the data-folder
   /// record is complete before anything is removed; then `rest` newest first, calling
-  /// `restDone` (when given) with each line's index once it is done; then the Add/Remove
-  /// Programs entry, `beforeLog` (when given), the log's own file and the folders that hold it,
-  /// each group newest first. Lines are taken whole, however long.
+  /// `restDone` (when given) with each line's index once it is done; then `beforeLog` (when
+  /// given), the log's own files in their order, the folders that hold them newest first and
+  /// the Add/Remove Programs entry. Each line is a kill point (IUninstallPlatform::KillPoint)
+  /// before it is undone. Lines are taken whole, however long.
   void ReplayUninstallLog(const RemovalOrder &order, const std::function<void(size_t)> &restDone = {},
     const std::function<void()> &beforeLog = {});
 

@@ -40,6 +40,9 @@ public:
   CStringW FullPath(const wchar_t *path) override { return CStringW(path); }
   bool GetShellFolder(UninstallShellFolder, RString &) override { return false; }
   void RemoveFirewallEntry(const wchar_t *) override {}
+  void KillPoint(const wchar_t *) override {}
+  bool ReadAccessList(const wchar_t *, FileAccessList &) override { return false; }
+  bool EnforcesAccessLists() override { return false; }
 };
 
 /// `lines` (newest first) sorted for the replay, with no log to keep for last.

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "Setup/WinApp/fileAccessList.hpp"
 #include "Setup/WinApp/pathText.hpp"
 
 namespace
@@ -139,4 +140,35 @@ TEST(OsServicesTest, StartedProgramsHandBackTheirExitCode)
   EXPECT_EQ(static_cast<unsigned long>(ERROR_FILE_NOT_FOUND), run.error);
   EXPECT_FALSE(Win32StartDetached(Win32ProcessStart(cmd, L"cmd.exe", here + L"\\no such folder", 0), error));
   EXPECT_NE(0u, error);
+}
+
+TEST(OsServicesTest, ALogsAccessListIsWrittenAndReadBack)
+{
+  std::wstring path = WorkFolder() + L"\\UnInstall.log";
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, file);
+  CloseHandle(file);
+  FileAccessList list;
+  ASSERT_TRUE(Win32ReadAccessList(path.c_str(), list));
+  EXPECT_FALSE(OnlyAdministratorsCanChange(list)) << "a file made by this user is owned by it";
+
+  ASSERT_TRUE(Win32ProtectForAdministrators(path.c_str())) << GetLastError();
+  ASSERT_TRUE(Win32ReadAccessList(path.c_str(), list));
+  // Wine takes the list and keeps none: it answers one made of the file's Unix permissions.
+  if (GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version"))
+  {
+    EXPECT_FALSE(OnlyAdministratorsCanChange(list));
+    EXPECT_TRUE(DeleteFileW(path.c_str()));
+    return;
+  }
+  EXPECT_EQ(AdministratorsSid, list.owner);
+  EXPECT_TRUE(list.hasList);
+  std::vector<std::string> named;
+  for (const FileAccessEntry &entry : list.entries) named.push_back(entry.sid);
+  EXPECT_EQ((std::vector<std::string>{AdministratorsSid, SystemSid, UsersSid}), named);
+  EXPECT_TRUE(OnlyAdministratorsCanChange(list));
+
+  EXPECT_FALSE(Win32ReadAccessList((path + L".missing").c_str(), list));
+  EXPECT_FALSE(Win32ProtectForAdministrators((path + L".missing").c_str()));
+  EXPECT_TRUE(DeleteFileW(path.c_str()));
 }

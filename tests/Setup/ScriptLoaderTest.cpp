@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "El/QStream/qOStream.hpp"
 #include "El/Stringtable/stringtable.hpp"
@@ -212,5 +214,48 @@ TEST_F(ScriptLoaderTest, WhileAnotherProgramChangesTheGameTheSetupProgramTouches
   CSetupObject object(fake);
   EXPECT_TRUE(object.Prepare());
   EXPECT_TRUE(fake.boxes.empty());
+  ReleaseGameLocks();
+}
+
+TEST_F(ScriptLoaderTest, UnderTheGamesLockTheTemporaryFoldersOfItsKilledRunsGo)
+{
+  WriteSignedScript("A:Dunmere: Gold\r\nL:1000\r\nU:D:UnInstall.exe:Dunmere Key:Dunmere\r\n");
+  const std::string temp = "temp/";
+  // A killed run's folder of this game goes with what is in it; nothing else that only looks
+  // alike, nor this run's own folder.
+  const std::vector<std::string> earlier = {"Dunmere  Gold - Installer 0123ABCD", "dunmere  gold - installer 89ABCDEF"};
+  const std::vector<std::string> kept = {"Dunmere  Gold - Installer 1A2B3C4D", "Dunmere  Gold - Installer",
+    "Dunmere  Gold - Installer 0123abcd", "Dunmere  Gold - Installer 0123ABC", "Dunmere  Gold - Installer 0123ABCDE",
+    "Dunmere  Gold - Installer_0123ABCD", "Dunmere - Installer 0123ABCD", "Other - Installer 0123ABCD"};
+  auto make = [&] {
+    for (const std::vector<std::string> *group : {&earlier, &kept})
+      for (const std::string &name : *group)
+      {
+        std::filesystem::create_directories(temp + name + "/sub");
+        WriteFile(temp + name + "/sub/setup.crc", "x");
+      }
+    WriteFile(temp + "Dunmere  Gold - Installer 76543210", "a file of that name");
+  };
+  make();
+  auto run = [&](FakeSetupPlatform &fake) {
+    fake.currentFolder = L".";
+    fake.tempFolder = L"temp\\";
+    fake.runName = L"1A2B3C4D";
+    CSetupObject object(fake);
+    return object.Prepare();
+  };
+  {
+    // Another program of the game holds the lock: its folder may be one of them.
+    HoldGameLockElsewhere(CStringW(L"Dunmere Key"), GameLockHolder::Setup);
+    FakeSetupPlatform fake;
+    EXPECT_FALSE(run(fake));
+    for (const std::string &name : earlier) EXPECT_TRUE(std::filesystem::exists(temp + name)) << name;
+    HoldGameLockElsewhere(CStringW(L"Dunmere Key"), GameLockHolder::None);
+  }
+  FakeSetupPlatform fake;
+  EXPECT_TRUE(run(fake));
+  for (const std::string &name : earlier) EXPECT_FALSE(std::filesystem::exists(temp + name)) << name;
+  for (const std::string &name : kept) EXPECT_TRUE(std::filesystem::exists(temp + name + "/sub/setup.crc")) << name;
+  EXPECT_TRUE(std::filesystem::is_regular_file(temp + "Dunmere  Gold - Installer 76543210"));
   ReleaseGameLocks();
 }

@@ -56,6 +56,7 @@ public:
   std::vector<std::pair<CStringW, CStringW>> spawns; ///< SpawnAndWait calls (program, argument)
   SpawnResult spawnResult = {true, false, 0};        ///< SpawnAndWait's answer
   bool replaceWorks = true;                  ///< ReplaceFile moves the file
+  std::vector<CStringW> protectedFiles;      ///< ProtectForAdministrators calls
   /// Files held open (the platform's appends): as under Windows, ReplaceFile cannot replace them.
   const std::set<std::wstring> *openFiles = nullptr;
   std::function<void(CSetupObject &)> resultDialog; ///< what the user does in the result dialog
@@ -103,6 +104,7 @@ public:
     spawns.emplace_back(path, argument);
     return spawnResult;
   }
+  void ProtectForAdministrators(const CStringW &path) override { protectedFiles.push_back(path); }
   bool ReplaceFile(const CStringW &from, const CStringW &to) override
   {
     bool held = openFiles && (openFiles->count(from.Str()) || openFiles->count(to.Str()));

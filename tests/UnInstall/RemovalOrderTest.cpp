@@ -8,6 +8,7 @@
 
 #include "Setup/Common/uninstallLog.hpp"
 #include "Setup/Common/windowsValues.hpp"
+#include "Setup/WinApp/pathText.hpp"
 
 namespace
 {
@@ -30,7 +31,7 @@ TEST(RemovalOrderTest, TheLogTheFoldersThatHoldItAndItsEntryGoLast)
         L"F:C:\\Games\\Dunmere\\UnInstall.exe", L"F:C:\\Games\\Dunmere\\UnInstall.csv", L"K:Software\\Dunmere", Entry,
         L"P:P:profile.cfg", L"F:C:\\Games\\Dunmere\\UnInstall.log"},
       {L"P:P:profile.cfg"}, {L"D:C:\\Games", L"D:C:\\Games\\Dunmere"},
-      {L"F:C:\\Games\\Dunmere\\UnInstall.exe", L"F:C:\\Games\\Dunmere\\UnInstall.csv", L"F:C:\\Games\\Dunmere\\UnInstall.log"},
+      {L"F:C:\\Games\\Dunmere\\UnInstall.log", L"F:C:\\Games\\Dunmere\\UnInstall.csv", L"F:C:\\Games\\Dunmere\\UnInstall.exe"},
       {Entry}, {L"D:C:\\Games\\Dunmere\\Data", L"F:C:\\Games\\Dunmere\\Data\\a.pak", L"K:Software\\Dunmere"}},
     {"paths and keys in any letter case, either separator",
       {L"d:c:/games/DUNMERE/", L"f:c:/GAMES/dunmere/uninstall.LOG", L"k:SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\"
@@ -77,4 +78,46 @@ TEST(RemovalOrderTest, CuttingTheRewrittenLogAtALineLeavesTheLinesBeforeIt)
     EXPECT_FALSE(cut.cutLine) << i;
     EXPECT_EQ(3 + i, cut.entries.size()) << "the P line, the folder and the log stay with the lines before " << i;
   }
+}
+
+TEST(RemovalOrderTest, ALogTakenAtItsWordOnlyInsideItsFolderKeepsWhatItNamesThere)
+{
+  const std::wstring link = L"C:\\Games\\Dunmere\\link";
+  struct Case
+  {
+    std::wstring line;
+    bool kept;
+  } cases[] = {
+    {L"D:C:\\Games\\Dunmere", true},
+    {L"D:c:/games/dunmere/Data/", true},
+    {L"F:C:\\Games\\Dunmere\\Data\\a.pak", true},
+    {L"E:!a.pak:C:\\Games\\Dunmere\\b.pak", true},
+    {L"F:" + link, true},
+    {L"F:" + link + L"\\save.sav", false},
+    {L"D:C:\\Games", false},
+    {L"D:C:\\Games\\Dunmere\\..", false},
+    {L"F:C:\\Games\\Dunmere\\Data\\..\\..\\x.txt", false},
+    {L"F:C:\\Games\\Dunmere\\...\\x.txt", false},
+    {L"F:C:\\Games\\Dunmere\\.. \\x.txt", false},
+    {L"F:C:\\Games\\Dunmere 2\\x.txt", false},
+    {L"F:C:\\Users\\Player\\Documents\\save.sav", false},
+    {L"E:!a.pak:C:\\Users\\Player\\Documents\\save.sav", false},
+    {L"E:no colon", false},
+    {L"K:Software\\Dunmere", false},
+    {L"C:.dunmere", false},
+    {L"G:{00000000-0000-0000-0000-000000000000}:C:\\Games\\Dunmere\\gx.dll", false},
+    {L"W:C:\\Games\\Dunmere\\game.exe", false},
+  };
+  std::vector<std::wstring> entries{L"P:P:profile.cfg", L"F:C:\\Games\\Dunmere\\UnInstall.log", Entry};
+  for (const Case &c : cases) entries.push_back(c.line);
+  RemovalOrder order = OrderForRemoval(entries, LogPath, CStringW(L"Dunmere"));
+  KeepInsideFolder(order, CStringW(L"C:\\Games\\Dunmere"), [&](const CStringW &path) { return SamePath(path, link.c_str()); });
+  EXPECT_TRUE(order.profile.empty());
+  EXPECT_TRUE(order.entry.empty());
+  EXPECT_EQ(Lines{L"F:C:\\Games\\Dunmere\\UnInstall.log"}, order.ownFiles);
+  EXPECT_EQ(Lines{L"D:C:\\Games\\Dunmere"}, order.holding);
+  Lines kept;
+  for (const Case &c : cases)
+    if (c.kept && c.line != L"D:C:\\Games\\Dunmere") kept.push_back(c.line);
+  EXPECT_EQ(kept, order.rest);
 }

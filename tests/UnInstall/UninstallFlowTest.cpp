@@ -103,7 +103,7 @@ TEST_F(UninstallFlowTest, StageOneCopiesItselfAndStartsTheCopy)
   std::wstring copy = temp + L"\\STP1.tmp";
   ASSERT_EQ(std::vector<std::wstring>{L"\"" + copy + L"\" \"#@#" + log + L"\""}, platform.started);
   EXPECT_EQ(std::vector<std::wstring>{copy}, platform.removedWhenEnded) << "the copy goes when it has ended";
-  EXPECT_TRUE(Exists(temp + L"\\STP1.csv"));
+  EXPECT_FALSE(Exists(temp + L"\\STP1.csv")) << "the copy reads the stringtable beside the log: a kill leaves no copy of it";
   std::string bytes;
   ASSERT_TRUE(platform.ReadWholeFile(copy.c_str(), bytes));
   EXPECT_EQ("program", bytes);
@@ -135,17 +135,18 @@ TEST_F(UninstallFlowTest, WithoutStringtableBothStagesSpeakEnglishAndTheRemovalG
   EXPECT_FALSE(Exists(install + L"\\game.exe"));
 }
 
-TEST_F(UninstallFlowTest, StageTwoFromTheTemporaryFolderRemovesItsStringtableAndKeepsItsTexts)
+TEST_F(UninstallFlowTest, StageTwoFromTheTemporaryFolderSpeaksWithTheStringtableBesideTheLogItRemoves)
 {
   WriteLog(log, L"Dunmere 2", {L"F:" + program, L"F:" + install + L"\\UnInstall.csv", L"F:" + log});
+  WriteFile(install + L"\\UnInstall.csv", "LANGUAGE,English\nUNINSTALL_END_OK,\"%0 is gone.\"\n");
   std::wstring copy = temp + L"\\STP7.tmp";
   WriteFile(copy, "program");
-  WriteFile(temp + L"\\STP7.csv", Table);
+  WriteFile(temp + L"\\STP7.csv", "LANGUAGE,English\nUNINSTALL_END_OK,\"%0: not this table.\"\n");
   platform.moduleFileName = copy;
   Run({L"#@#" + log});
-  EXPECT_FALSE(Exists(temp + L"\\STP7.csv"));
+  EXPECT_FALSE(Exists(install + L"\\UnInstall.csv"));
   ASSERT_EQ(1u, platform.messages.size());
-  EXPECT_EQ(L"Dunmere 2 was removed.", platform.messages[0].text);
+  EXPECT_EQ(L"Dunmere 2 is gone.", platform.messages[0].text);
 }
 
 TEST_F(UninstallFlowTest, StageTwoOutsideTheTemporaryFolderKeepsItsStringtable)
@@ -389,7 +390,7 @@ TEST_F(UninstallFlowTest, StageOneThatCannotHandOverFailsAndSaysWhy)
   ASSERT_EQ(2u, platform.messages.size());
   EXPECT_EQ(errorBox + L"cannot start " + temp + L"\\STP1.tmp: " + reason, platform.messages[1].text);
   EXPECT_EQ(ErrorFlags, platform.messages[1].flags);
-  EXPECT_FALSE(Exists(temp + L"\\STP1.csv")) << "the copy's stringtable goes again";
+  EXPECT_FALSE(Exists(temp + L"\\STP1.csv")) << "no stringtable is copied";
 
   platform.messages.clear();
   platform.answers = {IdYes};
@@ -499,6 +500,154 @@ TEST_F(UninstallFlowTest, ARemovalCutShortLeavesTheLogOfWhatIsLeftAndTheNextOneF
     EXPECT_FALSE(Exists(install)) << "the folder went after its log";
     EXPECT_FALSE(KeyExists(HkeyLocalMachine, entryKey));
     EXPECT_FALSE(Exists(log + L".new"));
+  }
+}
+
+TEST_F(UninstallFlowTest, KilledAtItsLastLinesARemovalLeavesAnEntryThatFinishesItOrOneWhoseProgramIsGone)
+{
+  const std::wstring name = L"UnInstallTests Last Lines";
+  const std::wstring entryKey = std::wstring(AddRemoveProgramsKeys) + name;
+  ScratchKeys keys{{{HkeyLocalMachine, entryKey}}};
+  const std::wstring game = install + L"\\game.exe", stringtable = install + L"\\UnInstall.csv";
+  // As the setup program writes it: the entry's line before the log's own.
+  const std::vector<std::wstring> entries = {L"D:" + install, L"F:" + game, L"F:" + stringtable, L"F:" + program,
+    L"K:" + entryKey, L"F:" + log};
+  const std::wstring copy = temp + L"\\STP1.tmp";
+  struct Case
+  {
+    std::wstring point;  ///< the kill point
+    bool programStays;   ///< the entry still starts a program
+  } cases[] = {
+    {L"#@#", true}, {L"F:" + log, true}, {L"F:" + stringtable, true}, {L"F:" + program, true},
+    {L"D:" + install, false}, {L"K:" + entryKey, false},
+  };
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << Utf8(c.point));
+    MakeFolder(install);
+    WriteFile(game);
+    WriteFile(program, "program");
+    WriteFile(stringtable, Table);
+    SetText(HkeyLocalMachine, entryKey.c_str(), L"UninstallString", (L"\"" + program + L"\"").c_str());
+    WriteLog(log, name.c_str(), entries);
+    WriteFile(copy, "program");
+    platform.moduleFileName = copy;
+    platform.killHook = [&](const std::wstring &point) {
+      if (point == c.point) throw Killed();
+    };
+    platform.messages.clear();
+    EXPECT_EQ(ExitFailed, Run({L"#@#" + log})) << "killed";
+    platform.killHook = nullptr;
+    ReleaseGameLocks();
+    EXPECT_TRUE(KeyExists(HkeyLocalMachine, entryKey)) << "the entry goes last";
+    EXPECT_EQ(c.programStays, Exists(program));
+    if (!c.programStays)
+    {
+      // What Windows offers to take off its list: nothing else is left but the folder that
+      // held the program, empty, when the kill came before it.
+      std::vector<RemovalFolderEntry> inside;
+      EXPECT_FALSE(platform.removal.ListFolder(install.c_str(), inside) && !inside.empty());
+      EXPECT_EQ(c.point == L"D:" + install, Exists(install));
+      DeleteRegistryTree(Registry(), HkeyLocalMachine, entryKey.c_str(), false);
+      continue;
+    }
+    // Add/Remove Programs starts the program again: it asks, hands over and finishes.
+    platform.messages.clear();
+    platform.started.clear();
+    platform.moduleFileName = program;
+    platform.answers = {IdYes};
+    EXPECT_EQ(ExitSucceeded, Run({}));
+    ASSERT_EQ(1u, platform.started.size());
+    ASSERT_EQ(1u, platform.messages.size());
+    EXPECT_EQ(L"Remove " + name + L"?", platform.messages[0].text);
+    platform.messages.clear();
+    WriteFile(copy, "program");
+    platform.moduleFileName = copy;
+    EXPECT_EQ(ExitSucceeded, Run({L"#@#" + log}));
+    ASSERT_EQ(1u, platform.messages.size());
+    EXPECT_EQ(name + L" was removed.", platform.messages[0].text);
+    EXPECT_FALSE(Exists(install)) << "the folder went with the program";
+    EXPECT_FALSE(KeyExists(HkeyLocalMachine, entryKey));
+  }
+  // An entry that names another program starts no removal here.
+  MakeFolder(install);
+  WriteFile(program, "program");
+  SetText(HkeyLocalMachine, entryKey.c_str(), L"UninstallString", (L"\"" + install + L"\\Other.exe\"").c_str());
+  platform.moduleFileName = program;
+  platform.messages.clear();
+  EXPECT_EQ(ExitRefused, Run({}));
+  ASSERT_EQ(1u, platform.messages.size());
+  EXPECT_EQ(L"Cannot find " + log + L".", platform.messages[0].text);
+  EXPECT_TRUE(Exists(program));
+}
+
+TEST_F(UninstallFlowTest, ALogThatOthersCanChangeIsTakenAtItsWordOnlyInsideTheInstallFolder)
+{
+  const std::wstring name = L"UnInstallTests Guarded";
+  const std::wstring entryKey = std::wstring(AddRemoveProgramsKeys) + name;
+  const std::wstring otherEntry = std::wstring(AddRemoveProgramsKeys) + L"UnInstallTests Other";
+  const std::wstring planted = L"Software\\UnInstallTests\\Planted";
+  ScratchKeys keys{{{HkeyLocalMachine, entryKey}, {HkeyLocalMachine, otherEntry}, {HkeyLocalMachine, planted}}};
+  const std::wstring game = install + L"\\game.exe", save = documents + L"\\Saves\\slot1.sav";
+  const std::wstring beside = folder / L"beside.txt", stepUp = install + L"\\..\\beside.txt";
+  const std::wstring link = install + L"\\saves", behindLink = documents + L"\\Saves\\slot2.sav";
+  // Three lines planted among the installation's: a save in Documents with its folder and a key.
+  const std::vector<std::wstring> entries = {L"D:" + install, L"F:" + game, L"D:" + documents + L"\\Saves",
+    L"F:" + save, L"K:" + planted, L"F:" + stepUp, L"F:" + link + L"\\slot2.sav", L"E:!none:" + beside,
+    L"K:" + otherEntry, L"P:P:profile.cfg", L"F:" + install + L"\\UnInstall.csv", L"F:" + program, L"K:" + entryKey,
+    L"F:" + log};
+  struct Case
+  {
+    const char *name;
+    bool readable;
+    const char *owner;
+    bool enforced;
+    bool guarded;
+  } cases[] = {
+    {"owned by a user", true, "S-1-5-21-1-2-3-1000", true, false},
+    {"a list that cannot be read", false, AdministratorsSid, true, false},
+    {"as the setup program writes it", true, AdministratorsSid, true, true},
+    {"on a system whose lists say nothing", true, "S-1-5-21-1-2-3-1000", false, true},
+  };
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    MakeFolder(install);
+    MakeFolder(documents + L"\\Saves");
+    for (const std::wstring &file : {game, save, beside, behindLink}) WriteFile(file);
+    WriteFile(program, "program");
+    std::error_code error;
+    fs::create_directory_symlink(Local(documents + L"\\Saves"), Local(link), error);
+    bool linked = !error;
+    SetText(HkeyLocalMachine, entryKey.c_str(), L"UninstallString", (L"\"" + program + L"\"").c_str());
+    SetText(HkeyLocalMachine, otherEntry.c_str(), L"UninstallString", L"C:\\Other\\UnInstall.exe");
+    Registry().CreateKey(HkeyLocalMachine, planted.c_str());
+    WriteLog(log, name.c_str(), entries);
+    const std::wstring copy = temp + L"\\STP1.tmp";
+    WriteFile(copy, "program");
+    platform.moduleFileName = copy;
+    platform.accessListReadable = c.readable;
+    platform.accessList.owner = c.owner;
+    platform.enforcesAccessLists = c.enforced;
+    platform.messages.clear();
+
+    EXPECT_EQ(c.guarded ? ExitSucceeded : ExitFailed, Run({L"#@#" + log}));
+    EXPECT_FALSE(Exists(game)) << "what it names inside the install folder goes";
+    EXPECT_FALSE(Exists(program));
+    EXPECT_FALSE(KeyExists(HkeyLocalMachine, entryKey)) << "the entry that starts this program goes";
+    EXPECT_EQ(c.guarded, !Exists(save)) << "the save in Documents";
+    EXPECT_EQ(c.guarded, !KeyExists(HkeyLocalMachine, planted));
+    EXPECT_EQ(c.guarded, !KeyExists(HkeyLocalMachine, otherEntry)) << "another program's entry";
+    EXPECT_EQ(c.guarded, !Exists(beside)) << "a file beside the install folder";
+    if (linked)
+    {
+      EXPECT_EQ(c.guarded, !Exists(behindLink)) << "a file reached through a link in the install folder";
+    }
+    ASSERT_EQ(1u, platform.messages.size());
+    EXPECT_EQ(!c.guarded, platform.messages[0].text.find(L"the log was damaged") != std::wstring::npos)
+      << Utf8(platform.messages[0].text);
+    fs::remove(Local(link), error);
+    fs::remove_all(Local(documents + L"\\Saves"), error);
   }
 }
 

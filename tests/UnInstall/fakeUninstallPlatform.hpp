@@ -63,6 +63,12 @@ public:
   std::vector<std::wstring> replaced;  ///< paths of ReplaceWholeFile, in order
   bool replaceWorks = true;            ///< ReplaceWholeFile's answer (false: nothing written)
   std::function<void()> cutHook;       ///< called after each CutFile that worked
+  std::function<void(const std::wstring &)> killHook; ///< called with each KillPoint
+  /// ReadAccessList's answer for every file, as the setup program writes a log's list; not
+  /// readable when `accessListReadable` is false.
+  FileAccessList accessList = AdministratorsOnly();
+  bool accessListReadable = true;
+  bool enforcesAccessLists = true;     ///< EnforcesAccessLists's answer
 
   IRemovalPlatform &Removal() override { return removal; }
   CStringW ModuleFileName() override { return CStringW(moduleFileName.c_str()); }
@@ -97,6 +103,22 @@ public:
     WriteFile(fresh, bytes);
     fs::rename(Local(fresh), Local(path));
     return true;
+  }
+  bool ReadAccessList(const wchar_t *, FileAccessList &list) override
+  {
+    if (accessListReadable) list = accessList;
+    return accessListReadable;
+  }
+  bool EnforcesAccessLists() override { return enforcesAccessLists; }
+  /// The list that the setup program gives a log.
+  static FileAccessList AdministratorsOnly()
+  {
+    FileAccessList list;
+    list.owner = AdministratorsSid;
+    list.hasList = true;
+    list.entries = {{AccessAllowed, 0x1F01FF, AdministratorsSid, false}, {AccessAllowed, 0x1F01FF, SystemSid, false},
+      {AccessAllowed, 0x120089, UsersSid, false}};
+    return list;
   }
   bool CutFile(const wchar_t *path, uint64_t size) override
   {
@@ -146,6 +168,10 @@ public:
   {
     if (!firewallThrows.empty()) throw std::runtime_error(firewallThrows);
     firewallRemoved.push_back(programPath);
+  }
+  void KillPoint(const wchar_t *point) override
+  {
+    if (killHook) killHook(point);
   }
 };
 

@@ -106,4 +106,7 @@ public:
   CStringW FullPath(const wchar_t *path) override { return CStringW(path); }
   bool GetShellFolder(UninstallShellFolder folder, RString &path) override { return false; }
   void RemoveFirewallEntry(const wchar_t *programPath) override {}
+  void KillPoint(const wchar_t *) override {}
+  bool ReadAccessList(const wchar_t *, FileAccessList &) override { return false; }
+  bool EnforcesAccessLists() override { return false; }
 };

@@ -106,6 +106,7 @@ void CSetupObject::SyncLogJournal(CSetupLogFileItem &log, bool durable)
     // one, which holds its lines, is on the disc.
     CStringW fresh = path + L".new";
     if (!_platform.WriteWholeFile(fresh, bytes.data(), static_cast<int>(bytes.size()))) return;
+    _platform.Integration().ProtectForAdministrators(fresh);
     if (!_platform.Integration().ReplaceFile(fresh, path))
     {
       _platform.RemoveFile(fresh);

@@ -90,8 +90,9 @@ void CSetupObject::WriteUninstallLogs()
     // action stays whole when the new one cannot be written.
     CStringW path = LogFilePath(log._fileName), fresh = path + L".new";
     _platform.CloseAppendedFile(path);
-    if (_platform.WriteWholeFile(fresh, bytes.data(), static_cast<int>(bytes.size())) &&
-        _platform.Integration().ReplaceFile(fresh, path))
+    bool written = _platform.WriteWholeFile(fresh, bytes.data(), static_cast<int>(bytes.size()));
+    if (written) _platform.Integration().ProtectForAdministrators(fresh);
+    if (written && _platform.Integration().ReplaceFile(fresh, path))
     {
       log._journalStarted = true;
       log._journalWritten = log._entries.size();

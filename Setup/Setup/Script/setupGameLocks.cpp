@@ -2,6 +2,7 @@
 #include "Es/Framework/appFrame.hpp"
 #include "Setup/Common/gameLock.hpp"
 #include "Setup/Common/textConvert.hpp"
+#include "Setup/Setup/State/setupGlobals.hpp"
 #include "Setup/Setup/State/setupObject.hpp"
 #include "Setup/Setup/Texts/localize.hpp"
 
@@ -17,5 +18,8 @@ bool CSetupObject::LockGames()
     _result = ResultBusy;
     return false;
   }
+  // Under the lock no other run of the game uses its temporary installer folder: the ones that
+  // killed runs left go.
+  if (_logs.GetSize() > 0) RemoveEarlierInstallerTempFolders(_platform, GProductName);
   return true;
 }

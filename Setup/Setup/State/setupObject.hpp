@@ -490,3 +490,9 @@ const char *FileExtensionPart(const char *path);
 /// replays the log of a run killed before, whose lines of its own folder would otherwise take
 /// this run's files). Empty when there is no temporary folder. It is not created.
 CStringW GetInstallerTempFolder(ISetupPlatform &platform, const CStringW &productName);
+/// Deletes, with everything in them, the temporary installer folders of earlier runs of the
+/// product that a killed run left: the folders of the user's temporary folder named as
+/// GetInstallerTempFolder names them with a run's name of eight upper-case hexadecimal digits,
+/// but this run's. For a setup program that holds the game's lock: no other run of the game
+/// is using one.
+void RemoveEarlierInstallerTempFolders(ISetupPlatform &platform, const CStringW &productName);

@@ -107,6 +107,10 @@ public:
   /// Puts the file `from` in the place of `to` (which may exist), `from`'s bytes on the disc
   /// before the move and the move itself written through; false when it stays where it was.
   virtual bool ReplaceFile(const CStringW &from, const CStringW &to) = 0;
+  /// Gives the file an access list that only administrators and the system can change (an
+  /// uninstall log: the uninstall program takes the word of no other log for anything outside
+  /// the install folder). A refusal is logged; the file stays as it is.
+  virtual void ProtectForAdministrators(const CStringW &path) = 0;
   /// Runs the result dialog modally, without a parent: it shows the finish actions that have a
   /// caption and sets setup._finishActionRun from their check boxes when its button closes it.
   virtual void RunResultDialog(CSetupObject &setup) = 0;

@@ -11,12 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "Es/Framework/appFrame.hpp"
 #include "El/WindowsFirewall/firewall.hpp"
 #include "Setup/Setup/Windows/resultOK.hpp"
 #include "Setup/Setup/Windows/setupPlatformSteps.hpp"
 #include "Setup/Setup/State/setupObject.hpp"
 #include "Setup/Setup/State/systemIntegration.hpp"
 #include "Setup/Common/textConvert.hpp"
+#include "Setup/WinApp/fileAccessList.hpp"
 #include "Setup/WinApp/winApp.hpp"
 
 namespace
@@ -153,6 +155,11 @@ public:
   }
 
   bool ReplaceFile(const CStringW &from, const CStringW &to) override { return Win32ReplaceFile(from, to); }
+  void ProtectForAdministrators(const CStringW &path) override
+  {
+    if (!Win32ProtectForAdministrators(path))
+      FrameLogError("Cannot give %s an access list of administrators (error %lu)", WideToUtf8(path).Data(), GetLastError());
+  }
 
   void RunResultDialog(CSetupObject &setup) override
   {
