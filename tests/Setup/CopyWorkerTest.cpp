@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -18,6 +19,9 @@
 #include "El/Stringtable/stringtable.hpp"
 #include "El/Stringtable/stringtableLoad.hpp"
 #include "Setup/Common/fileCompanions.hpp"
+#ifndef _WIN32
+#include "Setup/Common/replacedFileTesting.hpp"
+#endif
 #include "Setup/Common/textConvert.hpp"
 #include "Setup/Common/systemErrorText.hpp"
 #include "Setup/Setup/Formats/crc32.hpp"
@@ -609,6 +613,92 @@ TEST_F(CopyWorkerTest, WhatAKilledRunKeptAsideIsKeptForThisRun)
   EXPECT_EQ((std::vector<std::string>{"a.txt", KeptName("a.txt")}), InstallFolderNames());
   EXPECT_EQ(1u, setup._keptAside.count(InstalledPath(L"a.txt").Str()));
 }
+
+namespace
+{
+/// Sets the test seam of putting a file in place ("NAME:STEP:ACTION", replacedFile.hpp) while
+/// it lives.
+class PlaceSeam
+{
+public:
+  explicit PlaceSeam(const std::string &text) { Set(text); }
+  ~PlaceSeam() { Set(""); }
+
+private:
+  static void Set(const std::string &text)
+  {
+#ifdef _WIN32
+    _putenv_s("GAMESETUP_TEST_PLACE", text.c_str());
+#else
+    if (text.empty()) unsetenv("GAMESETUP_TEST_PLACE");
+    else setenv("GAMESETUP_TEST_PLACE", text.c_str(), 1);
+#endif
+  }
+};
+} // namespace
+
+TEST_F(CopyWorkerTest, AReplacedFileStaysWholeWhenAStepOfPuttingItsCopyInPlaceFails)
+{
+  // Each step fails in turn; the copy is then ignored, and the run ends well: the file from
+  // before is at its name, and nothing is kept aside that the end would discard.
+  WriteFile(root / "setup" / "a.txt", "new");
+  for (const char *step : {"keep", "flush", "take"})
+  {
+    WriteFile(root / "install" / "a.txt", "old");
+    std::wstring error;
+    {
+      PlaceSeam seam(std::string("A.TXT:") + step + ":fail");
+      error = Copy(L"a.txt", L"a.txt");
+    }
+    EXPECT_EQ(0u, error.find((L"Cannot create " + InstalledPath(L"a.txt") + L".").Str())) << step;
+    EXPECT_EQ("old", Installed("a.txt")) << step;
+    EXPECT_TRUE(setup._keptAside.empty()) << step;
+    setup.DiscardKeptAside();
+    EXPECT_EQ("old", Installed("a.txt")) << step;
+    EXPECT_EQ(std::vector<std::string>{"a.txt"}, InstallFolderNames()) << step;
+  }
+  // The seam fails only the file it names.
+  PlaceSeam seam("b.txt:take:fail");
+  EXPECT_EQ(L"", Copy(L"a.txt", L"a.txt"));
+  EXPECT_EQ("new", Installed("a.txt"));
+}
+
+#ifndef _WIN32
+TEST_F(CopyWorkerTest, AKillWhileAFileIsReplacedLeavesAWholeFileAtItsName)
+{
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  WriteFile(root / "setup" / "a.txt", "new");
+  for (const char *step : {"keep", "flush", "take", "placed"})
+  {
+    fs::remove_all(root / "install");
+    WriteFile(root / "install" / "a.txt", "old");
+    EXPECT_EXIT(
+      {
+        PlaceSeam seam(std::string("a.txt:") + step + ":kill");
+        Copy(L"a.txt", L"a.txt");
+      },
+      testing::KilledBySignal(SIGKILL), "")
+      << step;
+    std::string there = Installed("a.txt");
+    EXPECT_TRUE(there == "old" || there == "new") << step << ": " << there;
+    // What the name no longer holds is kept.
+    if (there == "new") EXPECT_EQ("old", Installed(KeptName("a.txt").c_str())) << step;
+  }
+}
+
+TEST_F(CopyWorkerTest, OnAVolumeWithoutSecondNamesTheReplacedFileIsKeptAsACopy)
+{
+  RefuseSecondNames(true);
+  WriteFile(root / "setup" / "a.txt", "new");
+  WriteFile(root / "install" / "a.txt", "old");
+  EXPECT_EQ(L"", Copy(L"a.txt", L"a.txt"));
+  RefuseSecondNames(false);
+  EXPECT_EQ("new", Installed("a.txt"));
+  EXPECT_EQ("old", Installed(KeptName("a.txt").c_str()));
+  setup.DiscardKeptAside();
+  EXPECT_EQ(std::vector<std::string>{"a.txt"}, InstallFolderNames());
+}
+#endif
 
 #ifdef _WIN32
 TEST_F(CopyWorkerTest, AFileInUseStaysAsItWas)

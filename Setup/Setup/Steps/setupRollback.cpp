@@ -1,6 +1,9 @@
 // Undoing a failed or cancelled installation from the records kept for its uninstall logs.
+#include "Es/Framework/appFrame.hpp"
 #include "Setup/Common/fileCompanions.hpp"
 #include "Setup/Common/removalActions.hpp"
+#include "Setup/Common/replacedFile.hpp"
+#include "Setup/Common/textConvert.hpp"
 #include "Setup/Setup/State/setupObject.hpp"
 #include "Setup/Setup/State/systemIntegration.hpp"
 #include "Setup/Common/uninstallLog.hpp"
@@ -77,12 +80,21 @@ bool CSetupObject::PutBackKeptAside(const UninstallLine &line)
   else if (line.kind != LogKindFile) return false;
   if (!_keptAside.count(path)) return false;
   // Met again in a second log once it is back: the move finds nothing to move.
-  _platform.Integration().ReplaceFile(CStringW(KeptAsidePath(path.c_str()).c_str()), CStringW(path.c_str()));
+  PutBack(path.c_str());
   return true;
 }
 
 void CSetupObject::DiscardKeptAside()
 {
-  for (const std::wstring &path : _keptAside) DeleteFileIfExists(_platform.Removal(), KeptAsidePath(path.c_str()).c_str());
+  for (const std::wstring &path : _keptAside)
+  {
+    // A kept file in use (the uninstall program, running while a repair ends) goes when the
+    // system restarts; if not then, the next setup's copy or the removal takes it, as a
+    // companion of its file.
+    DiscardResult discarded = Discard(path.c_str());
+    if (discarded != DiscardResult::Gone)
+      FrameLogText("The replaced file kept as %s could not be deleted; %s", WideToUtf8(KeptAsidePath(path.c_str()).c_str()).Data(),
+        discarded == DiscardResult::AtRestart ? "it goes when Windows restarts" : "it stays");
+  }
   _keptAside.clear();
 }
