@@ -666,7 +666,6 @@ TEST_F(CopyWorkerTest, AReplacedFileStaysWholeWhenAStepOfPuttingItsCopyInPlaceFa
 #ifndef _WIN32
 TEST_F(CopyWorkerTest, AKillWhileAFileIsReplacedLeavesAWholeFileAtItsName)
 {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
   WriteFile(root / "setup" / "a.txt", "new");
   for (const char *step : {"keep", "flush", "take", "placed"})
   {
