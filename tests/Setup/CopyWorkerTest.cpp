@@ -716,19 +716,30 @@ TEST_F(CopyWorkerTest, AFileInUseStaysAsItWas)
 }
 #endif
 
-TEST_F(CopyWorkerTest, TheTemporaryNameOfAFileMustFitThePathLimit)
+TEST_F(CopyWorkerTest, TheDeepestPathInstallsWhateverItsCompanionNames)
 {
   WriteFile(root / "setup" / "a.txt", "a");
-  // 259 chars for the file and its longer temporary name: the file takes 254 at most.
-  const int limit = 259 - 5;
+  WriteFile(root / "setup" / "b.txt", "b");
+  // 259 chars for the file itself; its temporary and kept-aside names pass that.
+  const int limit = 259;
   int prefix = InstalledPath(L"").GetLength();
   ASSERT_LT(prefix + 10, limit);
   CStringW longest(L'n', limit - prefix), tooLong(L'n', limit - prefix + 1);
+  std::string name = WideToUtf8(longest).Data();
   EXPECT_EQ(L"", Copy(L"a.txt", longest));
-  EXPECT_EQ("a", Installed(WideToUtf8(longest).Data()));
+  EXPECT_EQ("a", Installed(name.c_str()));
+  // Replaced in a second run: the file from before is kept aside under the longer name, then
+  // discarded.
+  setup._placedFiles.clear();
+  EXPECT_EQ(L"", Copy(L"b.txt", longest));
+  EXPECT_EQ("b", Installed(name.c_str()));
+  EXPECT_EQ("a", Installed(KeptName(name.c_str()).c_str()));
+  setup.DiscardKeptAside();
+  EXPECT_EQ(std::vector<std::string>{name}, InstallFolderNames());
+  // One char more: the path is too long, and the message says so.
   EXPECT_FALSE(Begin(L"a.txt", tooLong));
   ASSERT_EQ(1u, platform.boxes.size());
-  EXPECT_EQ(L"Cannot create the folder of " + InstalledPath(tooLong) + L".", platform.boxes[0].text);
+  EXPECT_EQ(L"The path is too long (more than 259 characters): " + InstalledPath(tooLong), platform.boxes[0].text);
 }
 
 TEST_F(CopyWorkerTest, AFolderThatCannotBeCreatedStopsBeforeTheWorker)
