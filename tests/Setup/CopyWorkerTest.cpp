@@ -14,6 +14,8 @@
 #include <unordered_set>
 #ifndef _WIN32
 #include <sys/stat.h>
+#else
+#include <windows.h>
 #endif
 
 #include "El/Stringtable/stringtable.hpp"
@@ -696,6 +698,63 @@ TEST_F(CopyWorkerTest, OnAVolumeWithoutSecondNamesTheReplacedFileIsKeptAsACopy)
   EXPECT_EQ("old", Installed(KeptName("a.txt").c_str()));
   setup.DiscardKeptAside();
   EXPECT_EQ(std::vector<std::string>{"a.txt"}, InstallFolderNames());
+}
+#endif
+
+TEST_F(CopyWorkerTest, AKeptFileLeftByAnEarlierRunGivesWayToTheFileFoundNow)
+{
+  // An earlier run could not delete what it kept (in use at its end) and was not followed by a
+  // restart: this run keeps the file it finds at the name instead.
+  WriteFile(root / "setup" / "a.txt", "new");
+  WriteFile(root / "install" / "a.txt", "repaired before");
+  WriteFile(root / "install" / KeptName("a.txt"), "older");
+  EXPECT_EQ(L"", Copy(L"a.txt", L"a.txt"));
+  EXPECT_EQ("new", Installed("a.txt"));
+  EXPECT_EQ("repaired before", Installed(KeptName("a.txt").c_str()));
+  setup.DiscardKeptAside();
+  EXPECT_EQ(std::vector<std::string>{"a.txt"}, InstallFolderNames());
+}
+
+#ifdef _WIN32
+TEST_F(CopyWorkerTest, AKeptFileInUseAtTheEndGoesAtTheNextRestart)
+{
+  const wchar_t *key = L"SYSTEM\\CurrentControlSet\\Control\\Session Manager";
+  const wchar_t *value = L"PendingFileRenameOperations";
+  auto pending = [&]() {
+    std::wstring text;
+    DWORD size = 0;
+    if (RegGetValueW(HKEY_LOCAL_MACHINE, key, value, RRF_RT_REG_MULTI_SZ, nullptr, nullptr, &size) != ERROR_SUCCESS)
+      return text;
+    text.resize(size / sizeof(wchar_t));
+    RegGetValueW(HKEY_LOCAL_MACHINE, key, value, RRF_RT_REG_MULTI_SZ, nullptr, &text[0], &size);
+    return text;
+  };
+  std::wstring before = pending();
+  WriteFile(root / "setup" / "a.txt", "new");
+  WriteFile(root / "install" / "a.txt", "old");
+  EXPECT_EQ(L"", Copy(L"a.txt", L"a.txt"));
+  // The uninstall program running while the repair ends holds its file from before.
+  FILE *held = _wfopen((root / "install" / KeptName("a.txt")).wstring().c_str(), L"rb");
+  ASSERT_TRUE(held);
+  RecordingFrame frame;
+  setup.DiscardKeptAside();
+  fclose(held);
+  std::wstring after = pending();
+  // The system's list of files to delete at its start names it (in its "\??\" form).
+  EXPECT_NE(std::wstring::npos, after.find(L"\\install\\a.txt.gs~o")) << WideToUtf8(after.c_str()).Data();
+  bool logged = false;
+  for (const std::string &text : frame.Texts())
+    logged = logged || text.find("could not be deleted; it goes when Windows restarts") != std::string::npos;
+  EXPECT_TRUE(logged);
+  EXPECT_TRUE(setup._keptAside.empty());
+  // The prefix's list as it was.
+  HKEY opened;
+  ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExW(HKEY_LOCAL_MACHINE, key, 0, KEY_SET_VALUE, &opened));
+  if (before.empty()) RegDeleteValueW(opened, value);
+  else
+    RegSetValueExW(opened, value, 0, REG_MULTI_SZ, reinterpret_cast<const BYTE *>(before.data()),
+      static_cast<DWORD>(before.size() * sizeof(wchar_t)));
+  RegCloseKey(opened);
 }
 #endif
 
