@@ -17,8 +17,8 @@
 /// Keeps the file at `path` aside under KeptAsidePath(path) while it keeps its own name: a
 /// second name of the same file, or, on a volume without them, a copy on the disc. A kept file
 /// there from a killed run is replaced: what `path` holds now is what the run found. False, with
-/// the system's text in `reason`, when nothing was kept (a folder at `path`, access denied, a
-/// full disc for a copy).
+/// the system's text in `reason`, when nothing was kept (a folder at `path`, the file held by
+/// another program so that it could not be replaced, access denied, a full disc for a copy).
 bool KeepAside(const wchar_t *path, std::wstring &reason);
 
 /// True when a file is kept aside for `path` (a killed run's, when this run kept none).

@@ -105,8 +105,21 @@ RenameResult DestinationFile::CloseAs(const CStringW &to, bool replace)
   info->fileNameLength = static_cast<ULONG>(name.size() * sizeof(wchar_t));
   std::memcpy(info->fileName, name.data(), info->fileNameLength);
   ULONG_PTR status[2] = {}; // IO_STATUS_BLOCK
-  LONG result = setInformation(reinterpret_cast<HANDLE>(_file), status, info, static_cast<ULONG>(buffer.size()),
-    FileRenameInformation);
+  auto rename = [&]() {
+    return setInformation(reinterpret_cast<HANDLE>(_file), status, info, static_cast<ULONG>(buffer.size()),
+      FileRenameInformation);
+  };
+  LONG result = rename();
+  DWORD attributes = replace && result < 0 ? GetFileAttributesW(to) : INVALID_FILE_ATTRIBUTES;
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
+      !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+  {
+    // Windows replaces no read-only file by a rename (Wine does); the player's read-only file
+    // is replaced all the same, as a copy over it was before.
+    SetFileAttributesW(to, attributes & ~FILE_ATTRIBUTE_READONLY);
+    result = rename();
+    if (result < 0) SetFileAttributesW(to, attributes);
+  }
   if (result < 0)
   {
     DWORD error = statusToError(result);

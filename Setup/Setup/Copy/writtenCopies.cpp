@@ -44,13 +44,13 @@ void ForgetKept(CSetupObject &setup, const CStringW &destination)
   setup._keptAside.erase(destination.Str());
 }
 
-/// The copy takes the name of a file that is there, closing it; the reason when it cannot.
-bool TakeName(WrittenCopy &copy, bool replaces, CStringW &reason)
+/// The copy takes the name of a file that is there, closing it; false when it cannot (the
+/// system's reason is the copy's).
+bool TakeName(WrittenCopy &copy)
 {
-  // A repaired file reaches the disc before its name does: after a power cut the name holds
+  // A replacing copy reaches the disc before its name does: after a power cut the name holds
   // the new file or the old one, never one with a name and no data. A new name costs no flush.
-  if (replaces && (PlaceStepFails(copy.destination, PlaceStep::Flush) || !copy.output.Flush()))
-    return false;
+  if (PlaceStepFails(copy.destination, PlaceStep::Flush) || !copy.output.Flush()) return false;
   if (PlaceStepFails(copy.destination, PlaceStep::Take)) return false;
   if (copy.output.CloseAs(copy.destination, true) != RenameResult::Done) return false;
   PlaceStepFails(copy.destination, PlaceStep::Placed);
@@ -72,7 +72,7 @@ bool PutInPlace(CSetupObject &setup, WrittenCopy &copy, CStringW &reason)
     RecordKept(setup, copy.destination);
   }
   if (put == RenameResult::Taken && PlacedByThisRun(setup, copy.destination))
-    placed = TakeName(copy, false, reason);
+    placed = TakeName(copy);
   else if (put == RenameResult::Taken)
   {
     // The file from before keeps its name until the copy takes it in one step, and stays kept
@@ -83,7 +83,7 @@ bool PutInPlace(CSetupObject &setup, WrittenCopy &copy, CStringW &reason)
     if (kept)
     {
       RecordKept(setup, copy.destination);
-      placed = TakeName(copy, true, reason);
+      placed = TakeName(copy);
       if (!placed)
       {
         ReleaseKept(copy.destination);
