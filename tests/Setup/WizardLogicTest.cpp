@@ -381,10 +381,15 @@ TEST_F(WizardLogicTest, TheLongestPathBelowTheFolderCountsFilesFolderItemsAndLog
   EXPECT_EQ(std::make_pair(static_cast<int>(std::wstring(L"\\gamedata\\maps\\the longest map name.map.gs~n").size()),
               static_cast<int>(std::wstring(L"\\gamedata\\maps").size())),
     longest());
-  // A deeper folder whose file is short: the two longest need not be of one file.
-  add(L"a", L"\\a deeper folder\\below\\a", false, L"");
+  // A folder item whose files the list does not name: its own folder still counts.
+  add(L"on the disc", L"a folder item of unknown files", true, L"");
   EXPECT_EQ(std::make_pair(static_cast<int>(std::wstring(L"\\gamedata\\maps\\the longest map name.map.gs~n").size()),
-              static_cast<int>(std::wstring(L"\\a deeper folder\\below").size())),
+              static_cast<int>(std::wstring(L"\\a folder item of unknown files").size())),
+    longest());
+  // A deeper folder whose file is short: the two longest need not be of one file.
+  add(L"a", L"\\a deeper folder\\far below it all\\a", false, L"");
+  EXPECT_EQ(std::make_pair(static_cast<int>(std::wstring(L"\\gamedata\\maps\\the longest map name.map.gs~n").size()),
+              static_cast<int>(std::wstring(L"\\a deeper folder\\far below it all").size())),
     longest());
 }
 

@@ -128,6 +128,9 @@ PathsBelow LongestPathsBelowInstallFolder(CSetupObject &setup)
       TakePath(longest, item._destination, CompanionChars);
       continue;
     }
+    // Its own folder counts also where the file list does not name its files (a disc's folder).
+    longest.file = std::max(longest.file, JoinedLength(item._destination));
+    longest.folder = std::max(longest.folder, JoinedLength(item._destination));
     setup.LoadFileList();
     RString source = WideToAnsi(item._source);
     for (const FileListEntry &entry : setup._fileList)
