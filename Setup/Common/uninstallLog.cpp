@@ -15,20 +15,51 @@ bool StartsWith(const char *text, size_t size, const unsigned char *mark, size_t
   return size >= markSize && std::memcmp(text, mark, markSize) == 0;
 }
 
-/// The line from `begin` to `end` without a CR that ends it.
-std::string LineWithoutCr(const char *begin, const char *end)
+/// The end of the line from `begin` to `end` without a CR that ends it.
+const char *EndWithoutCr(const char *begin, const char *end)
 {
-  if (end > begin && end[-1] == '\r') --end;
-  return std::string(begin, end);
+  return end > begin && end[-1] == '\r' ? end - 1 : end;
 }
 
-/// True when the line from `begin` to `end` can be one the setup program wrote.
+/// True when the line from `begin` to `end` (its end dropped) can be one the setup program
+/// wrote: not too long, no NUL byte, UTF-8. The writer writes only such lines, and a line that
+/// is not UTF-8 would come back longer or otherwise from a rewrite through UTF-16.
 bool IsSoundLine(const char *begin, const char *end)
 {
   size_t size = static_cast<size_t>(end - begin);
-  return size <= MaxLogLineBytes + 1 && !std::memchr(begin, '\0', size);
+  return size <= MaxLogLineBytes && !std::memchr(begin, '\0', size) && IsUtf8Text(begin, size);
+}
+
+/// True when the name line from `begin` to `end` is a sound line without control chars.
+bool IsNameText(const char *begin, const char *end)
+{
+  if (!IsSoundLine(begin, end)) return false;
+  for (const char *p = begin; p < end; ++p)
+    if (static_cast<unsigned char>(*p) < 0x20 || *p == 0x7F) return false;
+  return true;
 }
 } // namespace
+
+bool IsUtf8Text(const char *text, size_t size)
+{
+  const unsigned char *p = reinterpret_cast<const unsigned char *>(text);
+  for (size_t i = 0; i < size;)
+  {
+    unsigned c = p[i];
+    size_t extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : 4;
+    if (extra == 4 || extra >= size - i) return false;
+    unsigned code = c & (0x7F >> extra);
+    for (size_t k = 1; k <= extra; ++k)
+    {
+      if ((p[i + k] & 0xC0) != 0x80) return false;
+      code = (code << 6) | (p[i + k] & 0x3F);
+    }
+    static const unsigned minimum[] = {0, 0x80, 0x800, 0x10000};
+    if (code < minimum[extra] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+    i += extra + 1;
+  }
+  return true;
+}
 
 int GetBOMLength(const char *text, size_t size)
 {
@@ -56,14 +87,17 @@ UninstallLogText SplitUninstallLog(const char *bytes, size_t size)
 {
   UninstallLogText log;
   if (!bytes) return log;
+  log.tooLarge = size > MaxLogFileBytes;
+  if (log.tooLarge) return log;
   const char *p = bytes + GetBOMLength(bytes, size);
   const char *end = bytes + size;
   const char *lineEnd = static_cast<const char *>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
   if (lineEnd)
   {
     log.hasAppName = true;
-    log.nameDamaged = !IsSoundLine(p, lineEnd);
-    if (!log.nameDamaged) log.appName = LineWithoutCr(p, lineEnd);
+    const char *nameEnd = EndWithoutCr(p, lineEnd);
+    log.nameDamaged = !IsNameText(p, nameEnd);
+    if (!log.nameDamaged) log.appName.assign(p, nameEnd);
     p = lineEnd + 1;
   }
   while (p < end)
@@ -76,9 +110,9 @@ UninstallLogText SplitUninstallLog(const char *bytes, size_t size)
       log.cutLine = true;
       break;
     }
-    const char *stop = lineEnd ? lineEnd : end;
+    const char *stop = EndWithoutCr(p, lineEnd ? lineEnd : end);
     if (IsSoundLine(p, stop))
-      log.entries.push_back(LineWithoutCr(p, stop));
+      log.entries.emplace_back(p, stop);
     else
       ++log.droppedLines;
     p = lineEnd ? lineEnd + 1 : end;

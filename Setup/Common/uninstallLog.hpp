@@ -32,10 +32,15 @@ constexpr char LogLineEnd[] = "\r\n";
 constexpr size_t LogColonPosition = 1;
 /// Position where the payload starts.
 constexpr size_t LogPayloadPosition = 2;
-/// The longest line either program reads, in bytes: the longest entry the setup program writes
-/// (an R line: a key, a value name of up to 16,383 chars and a previous text of up to 16 KB,
-/// in UTF-8) with room to spare. A longer line is damage, not an entry.
+/// The longest line either program reads, in bytes, its end (CR LF, or LF alone) not counted:
+/// the longest entry the setup program writes (an R line: a key, a value name of up to 16,383
+/// chars and a previous text of up to 16 KB, in UTF-8) with room to spare. A longer line is
+/// damage, not an entry.
 constexpr size_t MaxLogLineBytes = 65536;
+/// The largest log file either program reads, in bytes. A larger file is refused whole: no
+/// installation writes one (it holds over 80,000 lines of 100 bytes), and its lines would cost
+/// several times its size in memory (decoded, sorted and written back).
+constexpr size_t MaxLogFileBytes = size_t(8) << 20;
 /// Byte-order marks a reader skips: UTF-8 (3 bytes), UTF-16 either order (2 bytes).
 constexpr unsigned char Utf8Bom[] = {0xEF, 0xBB, 0xBF};
 constexpr unsigned char Utf16LeBom[] = {0xFF, 0xFE};
@@ -59,6 +64,11 @@ constexpr wchar_t LogKindClassesPrevious = L'R'; ///< "key:value name:previous t
 constexpr wchar_t LogKindClassesValue = L'S';    ///< "key:value name" under HKEY_CLASSES_ROOT
 /// @}
 
+/// True when the `size` bytes at `text` are UTF-8 as the standard defines it: no overlong form,
+/// no surrogate, nothing past U+10FFFF, no sequence cut short. Only such text comes back from
+/// UTF-16 byte for byte.
+bool IsUtf8Text(const char *text, size_t size);
+
 /// Length in bytes of a byte-order mark at the start of `text` (`size` bytes): 3 for EF BB BF,
 /// 2 for FF FE or FE FF, else 0. Texts shorter than 3 bytes have none.
 int GetBOMLength(const char *text, size_t size);
@@ -75,17 +85,21 @@ struct UninstallLogText
   bool hasAppName = false;          ///< the file has a line end, so its first line is the name
   std::string appName;              ///< the first line
   std::vector<std::string> entries; ///< the other lines in file order, empty ones included
-  bool nameDamaged = false;         ///< the first line holds a NUL byte or is too long (appName empty)
+  bool nameDamaged = false;         ///< the first line is no name: not sound, or a control char in it (appName empty)
   bool cutLine = false;             ///< text after the last LF: a line cut short, not an entry
-  size_t droppedLines = 0;          ///< entries left out: a NUL byte in them, or too long
+  size_t droppedLines = 0;          ///< entries left out: not sound
+  bool tooLarge = false;            ///< the file is larger than MaxLogFileBytes: nothing else is read
 };
 
-/// Splits the bytes of a log file: a byte-order mark is skipped; lines end at LF, with a CR
+/// Splits the bytes of a log file: a file larger than MaxLogFileBytes gives nothing but
+/// tooLarge; a byte-order mark is skipped; lines end at LF, with a CR
 /// before it dropped; the first line is the application name, unless the text has no LF at all
 /// (then the whole text is one entry); the text after the last LF is no entry: the writer ends
 /// every line, so that text is a line cut short. A line holding a NUL byte (what a crash leaves
 /// in a file whose size was written before its bytes) or longer than MaxLogLineBytes is no
-/// line the setup program wrote: it is left out and counted.
+/// line the setup program wrote: it is left out and counted. So is a line that is not UTF-8
+/// (IsUtf8Text): written back through UTF-16 it would not read back the same. The name line
+/// must also hold no control char (below 0x20, 0x7F): it is shown as the game's name.
 UninstallLogText SplitUninstallLog(const char *bytes, size_t size);
 
 /// One log line taken apart.

@@ -132,8 +132,12 @@ int ReadLog(UninstallProgram &program, const CStringW &path, UninstallLogFile &f
   }
   if (!file.damage.noName) program._appName = file.appName;
   if (!file.damage.Untrusted()) return ExitSucceeded;
-  FrameLogError("Nothing in the log %s can be trusted: %s", WideToUtf8(path).Data(),
-    file.damage.noName ? "it has no name line" : "it names nothing");
+  if (file.damage.tooLarge)
+    FrameLogError("The log %s is larger than any log (%u bytes at most)", WideToUtf8(path).Data(),
+      static_cast<unsigned>(MaxLogFileBytes));
+  else
+    FrameLogError("Nothing in the log %s can be trusted: %s", WideToUtf8(path).Data(),
+      file.damage.noName ? "it has no name line" : "it names nothing");
   CStringW text = FormatUninstallMessage(UninstallFailDamagedKey, program._appName, path, MaxNotFoundLength);
   platform.ShowMessage(text, Caption(program), MbOk | MbIconError);
   return ExitRefused;

@@ -51,6 +51,7 @@ bool ReadUninstallLogFile(IUninstallPlatform &platform, const wchar_t *path, Uni
   UninstallLogText log = SplitUninstallLog(bytes.data(), bytes.size());
   bytes = std::string(); // a log of many megabytes is not kept twice
   UninstallLogFile file;
+  file.damage.tooLarge = log.tooLarge;
   file.damage.noName = !log.hasAppName || log.nameDamaged;
   file.damage.cutLine = log.cutLine;
   file.damage.droppedLines = log.droppedLines;

@@ -18,16 +18,17 @@ constexpr int MaxAppNameBytes = 255;
 /// line): a log without either lost its end, and what the lost lines named is not removed.
 struct UninstallLogDamage
 {
+  bool tooLarge = false;    ///< larger than MaxLogFileBytes: nothing of it was read
   bool noName = false;      ///< no line end at all, or a first line that is no name
   bool cutLine = false;     ///< the last line lacks its end
   size_t droppedLines = 0;  ///< lines left out: a NUL byte in them, or too long
   bool noOwnLine = false;   ///< no F line names the log's own file
   bool noEntries = false;   ///< not one entry is left
 
-  /// Nothing in the log can be trusted: no name, or nothing to remove.
-  bool Untrusted() const { return noName || noEntries; }
+  /// Nothing in the log can be trusted: too large, no name, or nothing to remove.
+  bool Untrusted() const { return tooLarge || noName || noEntries; }
   /// Anything is damaged.
-  bool Any() const { return noName || cutLine || droppedLines != 0 || noOwnLine || noEntries; }
+  bool Any() const { return tooLarge || noName || cutLine || droppedLines != 0 || noOwnLine || noEntries; }
 };
 
 /// A log file read and checked.

@@ -78,8 +78,17 @@ TEST(UninstallLogTest, DamageFoundWhileSplitting)
     {"zero-filled after the name", "Game\r\n" + std::string(40, '\0'), false, true, 0, {}},
     {"zero-filled lines", "Game\r\n" + std::string(8, '\0') + "\r\n" + std::string(8, '\0') + "\r\n", false, false, 2, {}},
     {"a name with a NUL byte", std::string("Ga\0me\r\nF:x\r\n", 12), true, false, 0, {"F:x"}},
-    {"the longest line is kept", "Game\r\n" + longest + "\r\n", false, false, 0, {longest}},
-    {"one byte more is damage", "Game\r\n" + longest + "a\r\nF:x\r\n", false, false, 1, {"F:x"}},
+    // One limit whatever ends the line: its end is not counted.
+    {"the longest line is kept (CR LF)", "Game\r\n" + longest + "\r\n", false, false, 0, {longest}},
+    {"the longest line is kept (LF)", "Game\n" + longest + "\n", false, false, 0, {longest}},
+    {"one byte more is damage (CR LF)", "Game\r\n" + longest + "a\r\nF:x\r\n", false, false, 1, {"F:x"}},
+    {"one byte more is damage (LF)", "Game\n" + longest + "a\nF:x\n", false, false, 1, {"F:x"}},
+    {"one byte more is damage (no line end, no name)", longest + "a", false, false, 1, {}},
+    {"a line that is not UTF-8 is damage", "Game\r\nF:a\xFF\r\nF:x\r\n", false, false, 1, {"F:x"}},
+    {"so is a torn char", "Game\r\nF:\xE6\xB8\r\nF:x\r\n", false, false, 1, {"F:x"}},
+    {"a name that is not UTF-8", "G\xC3\r\nF:x\r\n", true, false, 0, {"F:x"}},
+    {"a name with a control char", "G\x01me\r\nF:x\r\n", true, false, 0, {"F:x"}},
+    {"a name with a lone CR", "Ga\rme\r\nF:x\r\n", true, false, 0, {"F:x"}},
   };
   for (const Case &c : cases)
   {
@@ -89,6 +98,31 @@ TEST(UninstallLogTest, DamageFoundWhileSplitting)
     EXPECT_EQ(c.dropped, log.droppedLines) << c.name;
     EXPECT_EQ(c.entries, log.entries) << c.name;
   }
+}
+
+TEST(UninstallLogTest, Utf8Text)
+{
+  struct Case
+  {
+    const char *name;
+    std::string bytes;
+    bool text;
+  } cases[] = {
+    {"empty", "", true},
+    {"ASCII", "F:C:\\a", true},
+    {"two, three and four bytes", "\xC3\xA8\xE6\xB8\xB8\xF0\x9F\x8E\xAE", true},
+    {"the mark's char", "\xEF\xBB\xBFGame", true},
+    {"U+10FFFF", "\xF4\x8F\xBF\xBF", true},
+    {"past U+10FFFF", "\xF4\x90\x80\x80", false},
+    {"a lone continuation byte", "a\x80", false},
+    {"a sequence cut by the end", "a\xE6\xB8", false},
+    {"a sequence cut by an ASCII byte", "\xE6\xB8a", false},
+    {"overlong", "\xC0\xAF", false},
+    {"overlong in three bytes", "\xE0\x80\xAF", false},
+    {"a surrogate", "\xED\xA0\x80", false},
+    {"a byte no sequence begins with", "\xFF", false},
+  };
+  for (const Case &c : cases) EXPECT_EQ(c.text, IsUtf8Text(c.bytes.data(), c.bytes.size())) << c.name;
 }
 
 TEST(UninstallLogTest, ParsingALine)

@@ -74,3 +74,16 @@ TEST(RemovalOrderTest, CuttingTheRewrittenLogAtALineLeavesTheLinesBeforeIt)
     EXPECT_EQ(3 + i, cut.entries.size()) << "the P line, the folder and the log stay with the lines before " << i;
   }
 }
+
+TEST(RemovalOrderTest, TheRewrittenLogKeepsItsNameAsRead)
+{
+  // The reader skips one mark: a name that begins with the mark's bytes gets a mark before it.
+  for (const std::string name : {"Dunmere", "\xEF\xBB\xBF" "Dunmere", "\xEF\xBB\xBF\xEF\xBB\xBF" "Dunmere"})
+  {
+    std::vector<uint64_t> starts;
+    std::string bytes = RemovalLogBytes(name, OrderForRemoval({L"F:x"}, LogPath, CStringW(L"Dunmere")), starts);
+    UninstallLogText again = SplitUninstallLog(bytes.data(), bytes.size());
+    EXPECT_EQ(name, again.appName);
+    EXPECT_EQ(Lines{L"F:x"}.size(), again.entries.size());
+  }
+}

@@ -9,6 +9,7 @@
 #include "Setup/Common/exitCodes.hpp"
 #include "Setup/Common/gameLockTesting.hpp"
 #include "Setup/Common/systemErrorText.hpp"
+#include "Setup/Common/uninstallLog.hpp"
 #include "Setup/UnInstall/uninstallCommandLine.hpp"
 #include "Setup/UnInstall/gameDirs.hpp"
 #include "Setup/UnInstall/uninstallLogReader.hpp"
@@ -533,6 +534,11 @@ TEST_F(UninstallFlowTest, ADamagedLogIsReportedNeverCalledASuccess)
     {"a last line cut short", name + gameLine + ownLine + "F:C:\\Ga", ExitFailed, damaged, true},
     {"NUL bytes in a line", name + gameLine + std::string("F:\0\0\0\r\n", 7) + ownLine, ExitFailed, damaged, true},
     {"its last lines lost", name + gameLine, ExitFailed, damaged, true},
+    {"a char torn in an F line", name + gameLine + "F:C:\\G\xE6\xB8\r\n" + ownLine, ExitFailed, damaged, true},
+    {"a name that is no text", "Dun\x01mere\r\n" + gameLine + ownLine, ExitRefused,
+      untrusted + L"Unknown Application was removed.", false},
+    {"larger than any log", name + gameLine + ownLine + std::string(MaxLogFileBytes, '\n'), ExitRefused,
+      untrusted + L"Unknown Application was removed.", false},
     {"sound", name + gameLine + ownLine, ExitSucceeded, L"Dunmere 2 was removed.", true},
   };
   std::wstring copy = temp + L"\\STP1.tmp";

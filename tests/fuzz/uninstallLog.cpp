@@ -44,16 +44,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     platform.log = RemovalLogBytes(file.nameLine, order, restStarts);
     UninstallLogFile again;
     RemovalOrder reread = ReadOrder(platform, again);
-    // Only a line that grew past the longest line on its way through UTF-16 (bytes that are no
-    // UTF-8 come back as U+FFFD) may read back otherwise.
-    bool same = reread.rest == order.rest && reread.ownFiles == order.ownFiles && reread.entry == order.entry;
-    if (!same && again.damage.droppedLines == 0) std::abort();
+    bool same = again.nameLine == file.nameLine && reread.profile == order.profile && reread.holding == order.holding &&
+      reread.rest == order.rest && reread.ownFiles == order.ownFiles && reread.entry == order.entry;
+    if (!same || again.damage.droppedLines != 0) std::abort();
     UserDirsInfo userDirs(platform);
     UninstallReplay replay(platform, userDirs, CStringW(L"c:\\game"), upgrade);
     replay.ReplayUninstallLog(order, [&](size_t i) {
       platform.CutFile(LogPath, restStarts[i]);
       // What a removal killed now leaves for the next one: the lines not done yet.
-      if (i == order.rest.size() / 2 && ReadOrder(platform, again).rest.size() != i && again.damage.droppedLines == 0)
+      if (i == order.rest.size() / 2 && (ReadOrder(platform, again).rest.size() != i || again.damage.droppedLines != 0))
         std::abort();
     });
   }

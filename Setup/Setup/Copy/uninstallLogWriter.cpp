@@ -2,6 +2,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "Es/Framework/appFrame.hpp"
 #include "Es/Strings/pathSeparator.hpp"
 #include "Setup/Setup/Texts/localize.hpp"
 #include "Setup/Setup/State/setupObject.hpp"
@@ -56,6 +57,9 @@ void CSetupObject::ReadEarlierLogs()
     // this run does not make again is still removed with the game. A line cut short by the end
     // of the file is not one.
     UninstallLogText earlier = SplitUninstallLog(bytes.data(), bytes.size());
+    if (earlier.tooLarge)
+      FrameLogError("The earlier log %s is larger than any log: none of its lines is taken over",
+        WideToUtf8(LogFilePath(log._fileName)).Data());
     for (const std::string &entry : earlier.entries)
       if (!entry.empty()) log.AddEarlierEntry(Utf8ToWide(entry.data(), static_cast<int>(entry.size())));
   }
