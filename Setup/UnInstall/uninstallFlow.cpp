@@ -3,6 +3,7 @@
 
 #include "El/Stringtable/stringtable.hpp"
 #include "El/Stringtable/stringtableLoad.hpp"
+#include "Setup/Common/durableFile.hpp"
 #include "Setup/Common/exitCodes.hpp"
 #include "Setup/Common/gameLock.hpp"
 #include "Setup/Common/programFailure.hpp"
@@ -75,7 +76,7 @@ CStringW KeptFolderNote(UninstallProgram &program, const CStringW &installFolder
   {
     CStringW path = installFolder + L"\\" + entry.name.c_str();
     bool own = false;
-    for (const CStringW &file : {program._ownPath, program._stringtablePath, logPath, logPath + L".new"})
+    for (const CStringW &file : {program._ownPath, program._stringtablePath, logPath, CStringW(ReplacementPath(logPath).c_str())})
       own = own || SamePath(path, file);
     if (!own) return FormatUninstallMessage(UninstallEndKeptKey, program._appName, installFolder, MaxEndMessageLength);
   }
@@ -154,6 +155,16 @@ bool TakeLock(UninstallProgram &program, bool keep)
   const char *key = holder == GameLockHolder::Uninstall ? UninstallBusyRemovalKey : UninstallBusySetupKey;
   program._platform.ShowMessage(GetUninstallMessage(key, program._appName), Caption(program), MbOk | MbIconWarning);
   return false;
+}
+
+/// True when undoing `line` changes the registry (or a store of the system that keeps its data
+/// there): everything but files, folders and the profile hints.
+bool ChangesRegistry(const std::wstring &line)
+{
+  UninstallLine parsed;
+  if (!ParseUninstallLine(line.c_str(), parsed)) return false;
+  return parsed.kind != LogKindFile && parsed.kind != LogKindFolder && parsed.kind != LogKindConditionalFile &&
+    parsed.kind != LogKindProfile;
 }
 
 /// Logs how the log is damaged.
@@ -245,7 +256,7 @@ int RunUninstall(UninstallProgram &program)
   std::vector<uint64_t> restStarts;
   bool recording = platform.ReplaceWholeFile(logPath, RemovalLogBytes(file.nameLine, order, restStarts));
   if (!recording) FrameLogError("Cannot rewrite %s: a removal cut short starts again from its first line", WideToUtf8(logPath).Data());
-  CStringW freshLog = logPath + L".new";
+  CStringW freshLog = ReplacementPath(logPath).c_str();
   if (!recording) DeleteFileIfExists(removal, freshLog);
 
   UserDirsInfo userDirs(platform);
@@ -253,13 +264,18 @@ int RunUninstall(UninstallProgram &program)
   UninstallReplay replay(platform, userDirs, installFolder, program._upgradeMode);
   replay.ReplayUninstallLog(order,
     [&](size_t done) {
+      if (recording && ChangesRegistry(order.rest[done])) platform.FlushRegistry();
       if (recording && !platform.CutFile(logPath, restStarts[done]))
       {
         FrameLogError("Cannot cut %s: a removal cut short starts again from its first line", WideToUtf8(logPath).Data());
         recording = false;
       }
     },
-    [&] { DeleteFileIfExists(removal, freshLog); });
+    [&] {
+      // The entry is gone for good before the log that lists it.
+      platform.FlushRegistry();
+      DeleteFileIfExists(removal, freshLog);
+    });
   CStringW leftovers = LeftoversText(replay, userDirs, program._ownPath);
   bool damaged = file.damage.Any();
   int exitCode = leftovers.IsEmpty() && !damaged ? ExitSucceeded : ExitFailed;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "El/WindowsFirewall/firewall.hpp"
+#include "Setup/Common/durableFile.hpp"
 #include "Setup/Common/textConvert.hpp"
 #include "Setup/WinApp/osServices.hpp"
 
@@ -67,16 +68,9 @@ public:
   }
   bool ReplaceWholeFile(const wchar_t *path, const std::string &bytes) override
   {
-    std::wstring fresh = std::wstring(path) + L".new";
-    HANDLE file = CreateFileW(fresh.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    DWORD written = 0;
-    bool whole = bytes.size() <= MAXDWORD &&
-      WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) && written == bytes.size();
-    // Moved unflushed, a power cut could leave an empty file in the place of the old one.
-    whole = whole && FlushFileBuffers(file);
-    CloseHandle(file);
-    return whole && MoveFileExW(fresh.c_str(), path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    DWORD error = ReplaceFileDurably(path, bytes.data(), bytes.size());
+    if (error) SetLastError(error);
+    return error == 0;
   }
   bool CutFile(const wchar_t *path, uint64_t size) override
   {
@@ -87,6 +81,12 @@ public:
     bool cut = SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && SetEndOfFile(file);
     CloseHandle(file);
     return cut;
+  }
+  void FlushRegistry() override
+  {
+    // HKEY_CLASSES_ROOT is a view of both.
+    RegFlushKey(HKEY_LOCAL_MACHINE);
+    RegFlushKey(HKEY_CURRENT_USER);
   }
   bool SameFile(const wchar_t *a, const wchar_t *b) override
   {

@@ -635,3 +635,24 @@ TEST_F(UninstallFlowTest, ALogReachedThroughAnotherSpellingOfItsFolderIsWhole)
   EXPECT_FALSE(Exists(install)) << "the log went before the folder that holds it";
   fs::remove(Local(other), error);
 }
+
+TEST_F(UninstallFlowTest, AKeyIsOnTheDiscGoneBeforeItsLineIsCutOffTheLog)
+{
+  const std::wstring name = L"UnInstallTests Flush";
+  const std::wstring key = L"Software\\UnInstallTests Flush";
+  ScratchKeys keys{{{HkeyLocalMachine, key}}};
+  Registry().CreateKey(HkeyLocalMachine, key.c_str());
+  const std::wstring a = install + L"\\a.pak", b = install + L"\\b.pak";
+  WriteFile(a);
+  WriteFile(b);
+  WriteLog(log, name.c_str(), {L"D:" + install, L"F:" + a, L"K:" + key, L"F:" + b, L"F:" + program, L"F:" + log});
+  std::wstring copy = temp + L"\\STP1.tmp";
+  WriteFile(copy, "program");
+  platform.moduleFileName = copy;
+  std::vector<int> flushesAtCuts;
+  platform.cutHook = [&] { flushesAtCuts.push_back(platform.registryFlushes); };
+  EXPECT_EQ(ExitSucceeded, Run({L"#@#" + log}));
+  EXPECT_EQ((std::vector<int>{0, 1, 1}), flushesAtCuts) << "b.pak's cut, the key's, a.pak's";
+  EXPECT_EQ(2, platform.registryFlushes) << "and once more before the log goes";
+  EXPECT_FALSE(KeyExists(HkeyLocalMachine, key));
+}

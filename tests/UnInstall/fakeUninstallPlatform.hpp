@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Setup/Common/durableFile.hpp"
 #include "Setup/Common/textConvert.hpp"
 #include "Setup/UnInstall/uninstallPlatform.hpp"
 #include "tests/SetupCommon/removalTestSupport.hpp"
@@ -63,6 +64,7 @@ public:
   std::vector<std::wstring> replaced;  ///< paths of ReplaceWholeFile, in order
   bool replaceWorks = true;            ///< ReplaceWholeFile's answer (false: nothing written)
   std::function<void()> cutHook;       ///< called after each CutFile that worked
+  int registryFlushes = 0;             ///< FlushRegistry calls
 
   IRemovalPlatform &Removal() override { return removal; }
   CStringW ModuleFileName() override { return CStringW(moduleFileName.c_str()); }
@@ -93,11 +95,10 @@ public:
   {
     replaced.push_back(path);
     if (!replaceWorks) return false;
-    std::wstring fresh = std::wstring(path) + L".new";
-    WriteFile(fresh, bytes);
-    fs::rename(Local(fresh), Local(path));
-    return true;
+    lastError = ReplaceFileDurably(path, bytes.data(), bytes.size());
+    return lastError == 0;
   }
+  void FlushRegistry() override { ++registryFlushes; }
   bool CutFile(const wchar_t *path, uint64_t size) override
   {
     std::error_code error;
