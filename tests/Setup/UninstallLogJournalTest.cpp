@@ -2,6 +2,9 @@
 // what the next run takes over, and what a rollback takes away.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
+#include "Setup/Common/systemErrorText.hpp"
 #include "Setup/Common/uninstallLog.hpp"
 #include "tests/Setup/installRecordSupport.hpp"
 
@@ -95,16 +98,49 @@ TEST_F(UninstallLogJournalTest, OnlyWhatLiesInsideTheInstallFolderWaitsForTheSys
   EXPECT_TRUE(platform.appends[1].second);
 }
 
-TEST_F(UninstallLogJournalTest, ALineThatCouldNotBeAppendedGoesWithTheNext)
+TEST_F(UninstallLogJournalTest, ALineThatCannotBeWrittenStopsTheChangeItStandsFor)
 {
   MakeFolder(L"install\\Game");
   setup.BeginLogJournal();
-  platform.failAppends = true;
-  setup.AddLogEntry(L"UnInstall.log", LogKindFile, Path(L"install\\Game\\a.txt"));
-  platform.failAppends = false;
-  setup.AddLogEntry(L"UnInstall.log", LogKindFile, Path(L"install\\Game\\b.txt"));
-  EXPECT_EQ(Log(), "Game\r\n" + Line('F', L"install\\Game\\UnInstall.log") + Line('F', L"install\\Game\\a.txt") +
-    Line('F', L"install\\Game\\b.txt"));
+  std::string head = "Game\r\n" + Line('F', L"install\\Game\\UnInstall.log");
+  platform.appendError = ENOSPC;
+  try
+  {
+    setup.AddLogEntry(L"UnInstall.log", LogKindFile, Path(L"install\\Game\\a.txt"));
+    ADD_FAILURE() << "the caller went on to make the file";
+  }
+  catch (const LogJournalFailure &failure)
+  {
+    EXPECT_EQ(Path(L"install\\Game\\UnInstall.log"), failure.path);
+    EXPECT_EQ(static_cast<unsigned long>(ENOSPC), failure.error);
+  }
+  EXPECT_EQ(Log(), head);
+  EXPECT_TRUE(setup._logs[0]->_entries.empty()) << "taken back: the rollback leaves alone what it names";
+
+  // After the result (a finish action's shortcut) the line waits for the finished log.
+  setup._resultDecided = true;
+  EXPECT_TRUE(setup.AddLogEntry(L"UnInstall.log", LogKindFile, Path(L"desktop\\Game.lnk")));
+  EXPECT_EQ(setup._result, ResultOK);
+  ASSERT_EQ(1u, setup._warnings.size());
+  platform.appendError = 0;
+  setup.WriteUninstallLogs();
+  EXPECT_EQ(Log(), "Game\r\n" + Line('F', L"desktop\\Game.lnk") + Line('F', L"install\\Game\\UnInstall.log"));
+}
+
+TEST_F(UninstallLogJournalTest, ALogThatCannotBeWrittenFailsTheRunWithItsBoxAndTheSystemsReason)
+{
+  MakeFolder(L"install\\Game");
+  // The log cannot be put in place when the copy begins.
+  platform.integration.replaceWorks = false;
+  setup._step = StepCopyBegin;
+  EXPECT_TRUE(setup.Step());
+  EXPECT_EQ(setup._step, StepResult);
+  EXPECT_EQ(setup._result, ResultError);
+  ASSERT_EQ(1u, platform.boxes.size());
+  EXPECT_EQ(L"Cannot write " + Path(L"install\\Game\\UnInstall.log") + L": " + SystemErrorText(EACCES) + L".",
+    platform.boxes[0].text);
+  EXPECT_FALSE(Exists(L"install\\Game\\UnInstall.log"));
+  EXPECT_FALSE(Exists(L"install\\Game\\UnInstall.log.new"));
 }
 
 TEST_F(UninstallLogJournalTest, AWithdrawnLineLeavesTheFinishedLog)

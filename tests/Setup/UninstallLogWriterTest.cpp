@@ -85,7 +85,10 @@ TEST_F(UninstallLogWriterTest, AFailedWriteIsAnErrorOfTheInstallation)
   setup.WriteUninstallLogs();
 
   ASSERT_EQ(platform.boxes.size(), 1u);
-  EXPECT_EQ(platform.boxes[0].text, L"Cannot write " + Path(L"missing\\First.log") + L".");
+  // The system's reason follows the path (its text is the system's own).
+  std::wstring prefix = (L"Cannot write " + Path(L"missing\\First.log") + L": ").Str(), text = platform.boxes[0].text.Str();
+  EXPECT_EQ(0u, text.rfind(prefix, 0)) << WideToUtf8(text.c_str()).Data();
+  EXPECT_GT(text.size(), prefix.size() + 1);
   EXPECT_EQ(platform.boxes[0].type, static_cast<unsigned>(MbIconError));
   EXPECT_EQ(setup._result, ResultError);
   // The entries stay in memory for the rollback, and later logs are not tried.
