@@ -6,7 +6,16 @@
 //   every line, the last one included, ends with CR LF;
 //   line 1: the application name (the Add/Remove Programs key name);
 //   lines 2 on: one entry each, in the order added: a kind letter (upper case as written,
-//   either case read), ":", the payload. No entry twice, no empty entry.
+//   either case read), ":", the payload. No entry twice, no empty entry;
+//   a finished log ends with its closing record (a Z line, below); a log without one is an
+//   interrupted installation's (or an earlier version's).
+// The closing record lets a reader verify the log whole:
+//   "Z:LINES:HASH" as the last line: LINES (decimal) lines precede it, the name included, and
+//   HASH (16 hexadecimal digits) is the 64-bit FNV-1a hash of their bytes as in the file (a
+//   byte-order mark left out, line ends included);
+//   "Z:LINES:HASH:REST" in a log that a removal wrote again: the same of the lines before it,
+//   followed by at most REST lines, which the removal cuts off the end one by one.
+// Earlier versions read a Z line as a kind they do not know, and skip it.
 // Kinds: A "extension:application id" (file type version entry), C key under
 // HKEY_CLASSES_ROOT, D created folder, E "condition:file" (conditional file), F file,
 // G "{GUID}:Game Explorer library path", K key under HKEY_LOCAL_MACHINE, P "sub-kind:text"
@@ -62,6 +71,7 @@ constexpr wchar_t LogKindMachineValue = L'V';    ///< "key:value name" under HKE
 constexpr wchar_t LogKindFirewall = L'W';        ///< program of a firewall exception
 constexpr wchar_t LogKindClassesPrevious = L'R'; ///< "key:value name:previous text" under HKEY_CLASSES_ROOT
 constexpr wchar_t LogKindClassesValue = L'S';    ///< "key:value name" under HKEY_CLASSES_ROOT
+constexpr wchar_t LogKindClosing = L'Z';         ///< the closing record, no entry
 /// @}
 
 /// True when the `size` bytes at `text` are UTF-8 as the standard defines it: no overlong form,
@@ -79,6 +89,18 @@ std::wstring MakeUninstallLine(wchar_t kind, const wchar_t *payload);
 /// Appends `text` in UTF-8 and CR LF to `bytes`: one line of a log or of the check-file list.
 void AppendUtf8Line(std::string &bytes, const wchar_t *text);
 
+/// Appends the closing record of `bytes` (a log's bytes so far, from its start) to them: the
+/// finished form, or with `restLines` the form of a log that a removal wrote again.
+void AppendClosingRecord(std::string &bytes, const size_t *restLines = nullptr);
+
+/// What a log's closing record says of it.
+enum class LogRecord
+{
+  None,     ///< no record where one belongs: an interrupted installation's log (or an earlier version's)
+  Whole,    ///< the lines it covers are as written
+  Mismatch, ///< the lines it covers were changed, lost or added to: damage
+};
+
 /// A log file split into lines (UTF-8, undecoded), with what the split found damaged.
 struct UninstallLogText
 {
@@ -89,6 +111,7 @@ struct UninstallLogText
   bool cutLine = false;             ///< text after the last LF: a line cut short, not an entry
   size_t droppedLines = 0;          ///< entries left out: not sound
   bool tooLarge = false;            ///< the file is larger than MaxLogFileBytes: nothing else is read
+  LogRecord record = LogRecord::None; ///< what the closing record says
 };
 
 /// Splits the bytes of a log file: a file larger than MaxLogFileBytes gives nothing but
@@ -100,6 +123,10 @@ struct UninstallLogText
 /// line the setup program wrote: it is left out and counted. So is a line that is not UTF-8
 /// (IsUtf8Text): written back through UTF-16 it would not read back the same. The name line
 /// must also hold no control char (below 0x20, 0x7F): it is shown as the game's name.
+/// Z lines are no entries: the last one is the closing record when it stands where one
+/// belongs (the last line of the text; or, in the removal's form, followed by at most its REST
+/// lines), and is checked; one elsewhere is stale (an earlier version took the log over) and
+/// leaves the log without a record; one that does not parse is left out and counted.
 UninstallLogText SplitUninstallLog(const char *bytes, size_t size);
 
 /// One log line taken apart.

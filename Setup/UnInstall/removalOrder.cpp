@@ -42,7 +42,8 @@ RemovalOrder OrderForRemoval(const std::vector<std::wstring> &entries, const CSt
   return order;
 }
 
-std::string RemovalLogBytes(const std::string &nameLine, const RemovalOrder &order, std::vector<uint64_t> &restStarts)
+std::string RemovalLogBytes(const std::string &nameLine, const RemovalOrder &order, bool closed,
+  std::vector<uint64_t> &restStarts)
 {
   // A name that begins with the mark's bytes keeps them behind a mark of its own: the reader
   // skips one.
@@ -50,6 +51,8 @@ std::string RemovalLogBytes(const std::string &nameLine, const RemovalOrder &ord
   bytes += nameLine + LogLineEnd;
   for (const std::vector<std::wstring> *group : {&order.profile, &order.holding, &order.ownFiles, &order.entry})
     for (const std::wstring &line : *group) AppendUtf8Line(bytes, line.c_str());
+  size_t restLines = order.rest.size();
+  if (closed) AppendClosingRecord(bytes, &restLines);
   restStarts.clear();
   restStarts.reserve(order.rest.size());
   for (const std::wstring &line : order.rest)

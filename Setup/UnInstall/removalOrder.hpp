@@ -12,6 +12,8 @@
 //   the D lines of the folders that hold the log;
 //   the F lines of the log's own files;
 //   the K lines of the Add/Remove Programs entry named after the log;
+//   the closing record in the removal's form, when the log read was finished and whole
+//   (uninstallLog.hpp): it covers the lines above and allows as many lines as follow;
 //   every other line, in the order written.
 // A line done again after a kill (done, then killed before it was cut off) finds nothing left
 // to do: every removal action leaves what is already gone alone.
@@ -40,6 +42,9 @@ struct RemovalOrder
 RemovalOrder OrderForRemoval(const std::vector<std::wstring> &entries, const CStringW &logPath, const CStringW &appName);
 
 /// The bytes of the log rewritten in removal order (see the top of this file) with the name
-/// line `nameLine` (UTF-8 as read); `restStarts` receives, for each line of `rest`, the offset
-/// at which it starts: cutting the file there leaves the lines before it.
-std::string RemovalLogBytes(const std::string &nameLine, const RemovalOrder &order, std::vector<uint64_t> &restStarts);
+/// line `nameLine` (UTF-8 as read), with the closing record when `closed` (a log without one
+/// stays without: the next removal still tells it from a finished installation's);
+/// `restStarts` receives, for each line of `rest`, the offset at which it starts: cutting the
+/// file there leaves the lines before it, and a log its record still matches.
+std::string RemovalLogBytes(const std::string &nameLine, const RemovalOrder &order, bool closed,
+  std::vector<uint64_t> &restStarts);

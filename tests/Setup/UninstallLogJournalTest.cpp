@@ -60,8 +60,8 @@ TEST_F(UninstallLogJournalTest, TheLogGrowsOnTheDiscFromTheMomentItsFolderExists
 
   // The finished log is the one written without the journal.
   setup.WriteUninstallLogs();
-  EXPECT_EQ(Log(), "Game\r\n" + Line('D', L"install\\Game") + Line('F', L"install\\Game\\a.txt") +
-    "K:Software\\Game\r\n" + Line('F', L"install\\Game\\UnInstall.log"));
+  EXPECT_EQ(Log(), Closed("Game\r\n" + Line('D', L"install\\Game") + Line('F', L"install\\Game\\a.txt") +
+    "K:Software\\Game\r\n" + Line('F', L"install\\Game\\UnInstall.log")));
   EXPECT_EQ(setup._result, ResultOK);
 }
 
@@ -124,7 +124,7 @@ TEST_F(UninstallLogJournalTest, ALineThatCannotBeWrittenStopsTheChangeItStandsFo
   ASSERT_EQ(1u, setup._warnings.size());
   platform.appendError = 0;
   setup.WriteUninstallLogs();
-  EXPECT_EQ(Log(), "Game\r\n" + Line('F', L"desktop\\Game.lnk") + Line('F', L"install\\Game\\UnInstall.log"));
+  EXPECT_EQ(Log(), Closed("Game\r\n" + Line('F', L"desktop\\Game.lnk") + Line('F', L"install\\Game\\UnInstall.log")));
 }
 
 TEST_F(UninstallLogJournalTest, ALogThatCannotBeWrittenFailsTheRunWithItsBoxAndTheSystemsReason)
@@ -154,7 +154,7 @@ TEST_F(UninstallLogJournalTest, AWithdrawnLineLeavesTheFinishedLog)
   // was never made does nothing.
   EXPECT_EQ(Log(), "Game\r\n" + Line('F', L"install\\Game\\UnInstall.log") + "K:Software\\Failed\r\nK:Software\\Game\r\n");
   setup.WriteUninstallLogs();
-  EXPECT_EQ(Log(), "Game\r\nK:Software\\Game\r\n" + Line('F', L"install\\Game\\UnInstall.log"));
+  EXPECT_EQ(Log(), Closed("Game\r\nK:Software\\Game\r\n" + Line('F', L"install\\Game\\UnInstall.log")));
 }
 
 TEST_F(UninstallLogJournalTest, TheNextRunKeepsTheLinesOfALogThatWasCutShort)
@@ -178,9 +178,9 @@ TEST_F(UninstallLogJournalTest, TheNextRunKeepsTheLinesOfALogThatWasCutShort)
   setup.AddLogEntry(L"UnInstall.log", LogKindFile, Path(L"install\\Game\\a.txt"));
   setup.AddLogEntry(L"UnInstall.log", LogKindFile, Path(L"install\\Game\\b.txt"));
   setup.WriteUninstallLogs();
-  EXPECT_EQ(Log(), "Game\r\n" + Line('D', L"install") + Line('D', L"install\\Game") +
+  EXPECT_EQ(Log(), Closed("Game\r\n" + Line('D', L"install") + Line('D', L"install\\Game") +
     Line('F', L"install\\Game\\old.txt") + "K:Software\\Game\r\n" + Line('F', L"install\\Game\\a.txt") +
-    Line('F', L"install\\Game\\b.txt") + Line('F', L"install\\Game\\UnInstall.log"));
+    Line('F', L"install\\Game\\b.txt") + Line('F', L"install\\Game\\UnInstall.log")));
   EXPECT_TRUE(setup._installationRecord.MadeFolder(Path(L"install"))) << "its folders count as made";
 }
 
@@ -246,5 +246,5 @@ TEST_F(UninstallLogJournalTest, TheTemporaryInstallerFolderIsInTheLogOnlyWhileIt
   // The end of the run removes the folder and writes the logs again without it.
   std::filesystem::remove_all(FakeSetupPlatform::LocalPath(Path(L"temp")));
   setup.ForgetInstallerTemp();
-  EXPECT_EQ(Log(), "Game\r\n" + Line('F', L"install\\Game\\a.txt") + Line('F', L"install\\Game\\UnInstall.log"));
+  EXPECT_EQ(Log(), Closed("Game\r\n" + Line('F', L"install\\Game\\a.txt") + Line('F', L"install\\Game\\UnInstall.log")));
 }

@@ -125,6 +125,58 @@ TEST(UninstallLogTest, Utf8Text)
   for (const Case &c : cases) EXPECT_EQ(c.text, IsUtf8Text(c.bytes.data(), c.bytes.size())) << c.name;
 }
 
+TEST(UninstallLogTest, TheClosingRecordVerifiesTheLogWhole)
+{
+  const std::string head = "Game\r\nD:C:\\G\r\nF:C:\\G\\a\r\n";
+  auto closed = [](std::string bytes) {
+    AppendClosingRecord(bytes);
+    return bytes;
+  };
+  auto removal = [](std::string bytes, size_t rest, const std::string &lines) {
+    AppendClosingRecord(bytes, &rest);
+    return bytes + lines;
+  };
+  const std::string finished = closed(head);
+  EXPECT_EQ(finished.substr(head.size(), 4), "Z:3:") << "the lines before it, the name included";
+  std::string torn = finished;
+  torn[torn.find("a\r")] = '\xE6';
+  std::string reordered = "Game\r\nF:C:\\G\\a\r\nD:C:\\G\r\n" + finished.substr(head.size());
+  struct Case
+  {
+    const char *name;
+    std::string bytes;
+    LogRecord record;
+    size_t entries, dropped;
+  } cases[] = {
+    {"finished", finished, LogRecord::Whole, 2, 0},
+    {"behind a byte-order mark", "\xEF\xBB\xBF" + finished, LogRecord::Whole, 2, 0},
+    {"with LF line ends", closed("Game\nF:a\n"), LogRecord::Whole, 1, 0},
+    {"read in lower case", "Game\r\nz" + closed("Game\r\n").substr(7), LogRecord::Whole, 0, 0},
+    {"none: an interrupted installation's", head, LogRecord::None, 2, 0},
+    {"its last lines lost at a line end", finished.substr(0, head.size() - 10), LogRecord::None, 1, 0},
+    {"lines after it: an earlier version took the log over", finished + "F:b\r\n", LogRecord::None, 3, 0},
+    {"a cut line after it is no line", finished + "F:b", LogRecord::Whole, 2, 0},
+    {"lines reordered", reordered, LogRecord::Mismatch, 2, 0},
+    {"a char torn", torn, LogRecord::Mismatch, 1, 1},
+    {"a line added", "Game\r\nF:x\r\n" + finished.substr(6), LogRecord::Mismatch, 3, 0},
+    {"a stale record, then the finished one", closed(closed("Game\r\n") + "F:a\r\n"), LogRecord::Whole, 1, 0},
+    {"a record that does not parse is no entry", head + "Z:3:12\r\n", LogRecord::None, 2, 1},
+    {"so is a Z line of no record", head + "Z:x\r\n", LogRecord::None, 2, 1},
+    {"the removal's: all its lines", removal(head, 2, "F:b\r\nF:c\r\n"), LogRecord::Whole, 4, 0},
+    {"the removal's: some cut off", removal(head, 2, "F:b\r\n"), LogRecord::Whole, 3, 0},
+    {"the removal's: all cut off", removal(head, 2, ""), LogRecord::Whole, 2, 0},
+    {"the removal's: a line more", removal(head, 2, "F:b\r\nF:c\r\nF:d\r\n"), LogRecord::Mismatch, 5, 0},
+    {"the removal's: its head changed", "Game\r\nD:C:\\H" + removal(head, 2, "").substr(13), LogRecord::Mismatch, 2, 0},
+  };
+  for (const Case &c : cases)
+  {
+    UninstallLogText log = SplitUninstallLog(c.bytes.data(), c.bytes.size());
+    EXPECT_EQ(c.record, log.record) << c.name;
+    EXPECT_EQ(c.entries, log.entries.size()) << c.name;
+    EXPECT_EQ(c.dropped, log.droppedLines) << c.name;
+  }
+}
+
 TEST(UninstallLogTest, ParsingALine)
 {
   struct Case

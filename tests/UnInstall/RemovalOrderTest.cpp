@@ -62,7 +62,7 @@ TEST(RemovalOrderTest, CuttingTheRewrittenLogAtALineLeavesTheLinesBeforeIt)
   RemovalOrder order = OrderForRemoval({L"D:C:\\Games\\Dunmere", L"F:C:\\Games\\Dunmere\\\u00E9.pak", L"P:M:x",
     L"F:C:\\Games\\Dunmere\\b.pak", L"F:C:\\Games\\Dunmere\\UnInstall.log"}, LogPath, CStringW(L"Dunmere"));
   std::vector<uint64_t> starts;
-  std::string bytes = RemovalLogBytes("Dunmere", order, starts);
+  std::string bytes = RemovalLogBytes("Dunmere", order, false, starts);
   EXPECT_EQ("Dunmere\r\nP:M:x\r\nD:C:\\Games\\Dunmere\r\nF:C:\\Games\\Dunmere\\UnInstall.log\r\n"
             "F:C:\\Games\\Dunmere\\\xC3\xA9.pak\r\nF:C:\\Games\\Dunmere\\b.pak\r\n",
     bytes);
@@ -81,9 +81,10 @@ TEST(RemovalOrderTest, TheRewrittenLogKeepsItsNameAsRead)
   for (const std::string name : {"Dunmere", "\xEF\xBB\xBF" "Dunmere", "\xEF\xBB\xBF\xEF\xBB\xBF" "Dunmere"})
   {
     std::vector<uint64_t> starts;
-    std::string bytes = RemovalLogBytes(name, OrderForRemoval({L"F:x"}, LogPath, CStringW(L"Dunmere")), starts);
+    std::string bytes = RemovalLogBytes(name, OrderForRemoval({L"F:x"}, LogPath, CStringW(L"Dunmere")), true, starts);
     UninstallLogText again = SplitUninstallLog(bytes.data(), bytes.size());
     EXPECT_EQ(name, again.appName);
+    EXPECT_EQ(LogRecord::Whole, again.record);
     EXPECT_EQ(Lines{L"F:x"}.size(), again.entries.size());
   }
 }

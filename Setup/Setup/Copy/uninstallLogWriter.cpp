@@ -97,7 +97,9 @@ void CSetupObject::WriteUninstallLogs()
   for (int i = 0; i < _logs.GetSize(); ++i)
   {
     CSetupLogFileItem &log = *_logs[i];
+    // Closed: a reader can verify it whole, and tells it from an interrupted run's.
     std::string bytes = LogFileBytes(log, CStringWArray());
+    AppendClosingRecord(bytes);
     // Put in place in one step: a log written again after a finish action stays whole when the
     // new one cannot be written.
     CStringW path = LogFilePath(log._fileName);
