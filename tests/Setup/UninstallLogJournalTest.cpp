@@ -184,6 +184,32 @@ TEST_F(UninstallLogJournalTest, TheNextRunKeepsTheLinesOfALogThatWasCutShort)
   EXPECT_TRUE(setup._installationRecord.MadeFolder(Path(L"install"))) << "its folders count as made";
 }
 
+TEST_F(UninstallLogJournalTest, AFinishedLogTakenOverIsClosedOnceAtItsEnd)
+{
+  // A repair over a finished installation: its record is no line this run keeps. The log is
+  // without one while the run goes (a killed run's is an interrupted installation's), and the
+  // finished log has one, at its end.
+  MakeFolder(L"install\\Game");
+  const std::string earlier = "Game\r\n" + Line('F', L"install\\Game\\a.txt") + Line('F', L"install\\Game\\UnInstall.log");
+  WriteFile(L"install\\Game\\UnInstall.log", Closed(earlier));
+  setup.ReadEarlierLogs();
+  setup.BeginLogJournal();
+  EXPECT_EQ(Log(), earlier);
+  setup.AddLogEntry(L"UnInstall.log", LogKindFile, Path(L"install\\Game\\b.txt"));
+  EXPECT_EQ(Log(), earlier + Line('F', L"install\\Game\\b.txt"));
+  setup.WriteUninstallLogs();
+  EXPECT_EQ(Log(), Closed("Game\r\n" + Line('F', L"install\\Game\\a.txt") + Line('F', L"install\\Game\\b.txt") +
+    Line('F', L"install\\Game\\UnInstall.log")));
+}
+
+TEST_F(UninstallLogJournalTest, ALogLargerThanAnyLogIsTakenOverInNothing)
+{
+  MakeFolder(L"install\\Game");
+  WriteFile(L"install\\Game\\UnInstall.log", "Game\r\n" + Line('F', L"install\\Game\\a.txt") + std::string(MaxLogFileBytes, '\n'));
+  setup.ReadEarlierLogs();
+  EXPECT_TRUE(setup._logs[0]->_earlierEntries.empty());
+}
+
 TEST_F(UninstallLogJournalTest, ARollbackTakesAwayTheLogFileOfThisRunButNotOneThatHeldAnEarlierLog)
 {
   struct Case
