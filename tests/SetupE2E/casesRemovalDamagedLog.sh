@@ -152,7 +152,7 @@ open(sys.argv[2], 'wb').write(b''.join(lines))
 PY
   second_stage
   expect_exit 1
-  expect_line "^$(regex "$(removal_box damaged)")$"
+  grep -qxF -- "$(removal_box damaged)" transcript.txt || fail "no transcript line: $(removal_box damaged)"
   expect_round_trip_clean
   roundtrip_forget
 }
