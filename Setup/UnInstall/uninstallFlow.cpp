@@ -95,8 +95,8 @@ bool MadeByInstallation(IRemovalPlatform &removal, const CStringW &path, bool is
   const std::unordered_set<std::wstring> &named, int depth)
 {
   if (!named.count(WindowsPathKey(path.Str()))) return false;
-  std::vector<RemovalFolderEntry> entries;
   if (!isFolder) return true;
+  std::vector<RemovalFolderEntry> entries;
   if (depth == 0 || !removal.ListFolder(path, entries)) return false;
   for (const RemovalFolderEntry &entry : entries)
     if (!MadeByInstallation(removal, path + L"\\" + entry.name.c_str(), entry.isFolder && !entry.isLink, named, depth - 1))
@@ -217,7 +217,7 @@ void LogDamage(const CStringW &path, const UninstallLogDamage &damage)
   RString log = WideToUtf8(path);
   if (damage.cutLine) FrameLogError("The log %s ends in a line cut short", log.Data());
   if (damage.droppedLines)
-    FrameLogError("The log %s holds %u lines that no log holds (NUL bytes, or too long)", log.Data(),
+    FrameLogError("The log %s holds %u lines that no log holds (NUL bytes, too long, not UTF-8)", log.Data(),
       static_cast<unsigned>(damage.droppedLines));
   if (damage.unparsedLines)
     FrameLogError("The log %s holds %u lines that are no entry", log.Data(), static_cast<unsigned>(damage.unparsedLines));
