@@ -1021,6 +1021,8 @@ TEST_F(CopyWorkerTest, TheRollbackLeavesAFileAtADestinationThatNoCopyOfTheRunToo
   for (const Road &road : roads)
   {
     SCOPED_TRACE(road.name);
+    // The run before left the install folder its current one, which Windows does not remove.
+    fs::current_path(home);
     fs::remove_all(root / "install");
     WriteFile(root / "install" / "a.txt", "mine");
     CSetupObject run(platform);
