@@ -28,8 +28,8 @@ void CSetupObject::ReplayUninstallLog()
   IRemovalPlatform &removal = _platform.Removal();
   // Copies written but not yet in place hold their temporary files open.
   DropWrittenCopies();
-  // The copies of the run-after programs that this run put in place go first, with retries: one may still be ending, and
-  // the folder lines that follow find their folders empty then.
+  // The copies of the run-after programs that this run put in place go first, with retries: one
+  // may still be ending, and the folder lines that follow find their folders empty then.
   CStringW folder;
   EnsureTrailingBackslash(folder, _installFolder);
   for (int i = 0; i < _runApps.GetSize(); ++i)
