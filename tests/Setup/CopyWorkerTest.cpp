@@ -1077,6 +1077,74 @@ TEST_F(CopyWorkerTest, TheRollbackLeavesAFileAtADestinationThatNoCopyOfTheRunToo
   }
 }
 
+TEST_F(CopyWorkerTest, TheFinishedLogLeavesOutAnIgnoredCopyThatNeverTookThePlayersFile)
+{
+  // The player's own a.txt lies where an item goes; its copy fails and the player ignores it.
+  // The installation ends, and its finished log must not name a.txt: the removal would take it.
+  struct Road
+  {
+    const char *name;
+    const wchar_t *source;    ///< the item's source; "missing.txt" cannot be read
+    const wchar_t *condition;
+    const char *seam;         ///< the seam of putting a file in place while the run copies
+    bool earlierLog;          ///< an earlier log of this name lists a.txt (the game's file)
+    bool copiedAgain;         ///< a later item copies a.txt whole
+    bool listed;              ///< the finished log names a.txt
+  };
+  const Road roads[] = {
+    {"a source that cannot be read", L"missing.txt", L"", "", false, false, false},
+    {"an item under a condition (E line)", L"missing.txt", L"!none.cfg", "", false, false, false},
+    {"the copy cannot take the name", L"new.txt", L"", "a.txt:take:fail", false, false, false},
+    {"a file an earlier log lists", L"missing.txt", L"", "", true, false, true},
+    {"a later item copies it", L"missing.txt", L"", "", false, true, true},
+  };
+  RecordingFrame frame;
+  WriteFile(root / "setup" / "new.txt", "new");
+  const std::string named = ":" + std::string(WideToUtf8(InstalledPath(L"a.txt")).Data()) + "\r\n";
+  for (const Road &road : roads)
+  {
+    SCOPED_TRACE(road.name);
+    fs::current_path(home);
+    fs::remove_all(root / "install");
+    WriteFile(root / "install" / "a.txt", "mine");
+    CSetupObject run(platform);
+    run._setupFolder = setup._setupFolder;
+    run._installFolder = setup._installFolder;
+    CStringWArray logs{LogName};
+    run._logs.Add(std::make_unique<CSetupLogFileItem>(logs, LogName, L"UnInstall.exe", L"Game", L"Game", false));
+    if (road.earlierLog)
+    {
+      run._logs[0]->_earlierBytes = "Game\r\nF" + named;
+      run._logs[0]->AddEarlierEntry((L"F:" + InstalledPath(L"a.txt")).Str());
+    }
+    std::vector<std::pair<const wchar_t *, const wchar_t *>> items{{L"new.txt", L"b.txt"}, {road.source, L"a.txt"}};
+    if (road.copiedAgain) items.push_back({L"new.txt", L"a.txt"});
+    for (const auto &item : items)
+    {
+      auto added = std::make_unique<CSetupFileItem>(&logs);
+      added->_source = item.first;
+      added->_destination = item.second;
+      if (item.first == road.source) added->_condition = road.condition;
+      run._fileItems.Add(std::move(added));
+    }
+    platform.answers = {IdIgnore};
+    platform.boxes.clear();
+    {
+      PlaceSeam seam(road.seam);
+      EXPECT_EQ(StepCopyEnd, RunCopySteps(run));
+    }
+    EXPECT_EQ(ResultErrorIgnored, run._result);
+    EXPECT_TRUE(platform.answers.empty()) << "the failure was asked about";
+    run.WriteUninstallLogs();
+    run.StopCopyThread();
+    std::string log = ReadFile(root / "install" / WideToUtf8(LogName).Data());
+    EXPECT_EQ(road.listed, log.find(named) != std::string::npos) << log;
+    EXPECT_NE(std::string::npos, log.find(":" + std::string(WideToUtf8(InstalledPath(L"b.txt")).Data()) + "\r\n"))
+      << "the file this run put in place stays listed";
+    EXPECT_EQ(road.copiedAgain ? "new" : "mine", Installed("a.txt"));
+  }
+}
+
 TEST_F(CopyWorkerTest, ACopyWaitsForTheOneBeforeToTheSameFileHoweverSpelled)
 {
   // Both would write the one temporary file.
