@@ -189,6 +189,29 @@ protected:
   /// The entries of the log, in order.
   const CStringWArray &LogEntries() { return setup._logs[0]->_entries; }
 
+  /// A run of its own, with the one log, over an install folder that holds nothing but the
+  /// player's own a.txt; with `earlierLog`, an earlier log of that name lists a.txt.
+  std::unique_ptr<CSetupObject> RunOverPlayersFile(bool earlierLog)
+  {
+    // The run before left the install folder its current one, which Windows does not remove.
+    fs::current_path(home);
+    fs::remove_all(root / "install");
+    WriteFile(root / "install" / "a.txt", "mine");
+    auto run = std::make_unique<CSetupObject>(platform);
+    run->_setupFolder = setup._setupFolder;
+    run->_installFolder = setup._installFolder;
+    run->_dataModulePath = setup._dataModulePath;
+    CStringWArray logs{LogName};
+    run->_logs.Add(std::make_unique<CSetupLogFileItem>(logs, LogName, L"UnInstall.exe", L"Game", L"Game", false));
+    if (earlierLog)
+    {
+      CStringW entry = L"F:" + InstalledPath(L"a.txt");
+      run->_logs[0]->_earlierBytes = "Game\r\n" + std::string(WideToUtf8(entry).Data()) + "\r\n";
+      run->_logs[0]->AddEarlierEntry(entry.Str());
+    }
+    return run;
+  }
+
   fs::path home, root;
   FakeSetupPlatform platform;
   CSetupObject setup{platform};
@@ -1021,21 +1044,9 @@ TEST_F(CopyWorkerTest, TheRollbackLeavesAFileAtADestinationThatNoCopyOfTheRunToo
   for (const Road &road : roads)
   {
     SCOPED_TRACE(road.name);
-    // The run before left the install folder its current one, which Windows does not remove.
-    fs::current_path(home);
-    fs::remove_all(root / "install");
-    WriteFile(root / "install" / "a.txt", "mine");
-    CSetupObject run(platform);
-    run._setupFolder = setup._setupFolder;
-    run._installFolder = setup._installFolder;
-    run._dataModulePath = setup._dataModulePath;
+    std::unique_ptr<CSetupObject> fresh = RunOverPlayersFile(road.earlierLog);
+    CSetupObject &run = *fresh;
     CStringWArray logs{LogName};
-    run._logs.Add(std::make_unique<CSetupLogFileItem>(logs, LogName, L"UnInstall.exe", L"Game", L"Game", false));
-    if (road.earlierLog)
-    {
-      run._logs[0]->_earlierBytes = "Game\r\nF:" + std::string(WideToUtf8(InstalledPath(L"a.txt")).Data()) + "\r\n";
-      run._logs[0]->AddEarlierEntry((L"F:" + InstalledPath(L"a.txt")).Str());
-    }
     if (road.badCrc) run._crcList.Add("crc.txt", 7, CCrc32().Compute("crc", 3) + 1);
     if (road.runApp)
     {
@@ -1104,19 +1115,9 @@ TEST_F(CopyWorkerTest, TheFinishedLogLeavesOutAnIgnoredCopyThatNeverTookThePlaye
   for (const Road &road : roads)
   {
     SCOPED_TRACE(road.name);
-    fs::current_path(home);
-    fs::remove_all(root / "install");
-    WriteFile(root / "install" / "a.txt", "mine");
-    CSetupObject run(platform);
-    run._setupFolder = setup._setupFolder;
-    run._installFolder = setup._installFolder;
+    std::unique_ptr<CSetupObject> fresh = RunOverPlayersFile(road.earlierLog);
+    CSetupObject &run = *fresh;
     CStringWArray logs{LogName};
-    run._logs.Add(std::make_unique<CSetupLogFileItem>(logs, LogName, L"UnInstall.exe", L"Game", L"Game", false));
-    if (road.earlierLog)
-    {
-      run._logs[0]->_earlierBytes = "Game\r\nF" + named;
-      run._logs[0]->AddEarlierEntry((L"F:" + InstalledPath(L"a.txt")).Str());
-    }
     std::vector<std::pair<const wchar_t *, const wchar_t *>> items{{L"new.txt", L"b.txt"}, {road.source, L"a.txt"}};
     if (road.copiedAgain) items.push_back({L"new.txt", L"a.txt"});
     for (const auto &item : items)
