@@ -237,6 +237,12 @@ bool ParseUninstallLine(const wchar_t *line, UninstallLine &out)
   return true;
 }
 
+std::wstring FileOfUninstallLine(const UninstallLine &line)
+{
+  if (line.kind == LogKindConditionalFile) return line.payload.substr(line.payload.find(L':') + 1);
+  return line.kind == LogKindFile ? line.payload : std::wstring();
+}
+
 bool ProcessCommonUninstallLine(IRemovalPlatform &platform, const UninstallLine &line)
 {
   switch (line.kind)

@@ -141,6 +141,9 @@ struct UninstallLine
 /// another file, folder or key.
 bool ParseUninstallLine(const wchar_t *line, UninstallLine &out);
 
+/// The file that an F or E line names; empty for a line of another kind.
+std::wstring FileOfUninstallLine(const UninstallLine &line);
+
 /// An R or S line's payload taken apart: the key and the value name end at the first and the
 /// second ":"; an R line's previous text is everything after that (it may hold ":").
 struct ClassesValueLine

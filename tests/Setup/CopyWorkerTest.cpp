@@ -189,6 +189,29 @@ protected:
   /// The entries of the log, in order.
   const CStringWArray &LogEntries() { return setup._logs[0]->_entries; }
 
+  /// A run of its own, with the one log, over an install folder that holds nothing but the
+  /// player's own a.txt; with `earlierLog`, an earlier log of that name lists a.txt.
+  std::unique_ptr<CSetupObject> RunOverPlayersFile(bool earlierLog)
+  {
+    // The run before left the install folder its current one, which Windows does not remove.
+    fs::current_path(home);
+    fs::remove_all(root / "install");
+    WriteFile(root / "install" / "a.txt", "mine");
+    auto run = std::make_unique<CSetupObject>(platform);
+    run->_setupFolder = setup._setupFolder;
+    run->_installFolder = setup._installFolder;
+    run->_dataModulePath = setup._dataModulePath;
+    CStringWArray logs{LogName};
+    run->_logs.Add(std::make_unique<CSetupLogFileItem>(logs, LogName, L"UnInstall.exe", L"Game", L"Game", false));
+    if (earlierLog)
+    {
+      CStringW entry = L"F:" + InstalledPath(L"a.txt");
+      run->_logs[0]->_earlierBytes = "Game\r\n" + std::string(WideToUtf8(entry).Data()) + "\r\n";
+      run->_logs[0]->AddEarlierEntry(entry.Str());
+    }
+    return run;
+  }
+
   fs::path home, root;
   FakeSetupPlatform platform;
   CSetupObject setup{platform};
@@ -1021,21 +1044,9 @@ TEST_F(CopyWorkerTest, TheRollbackLeavesAFileAtADestinationThatNoCopyOfTheRunToo
   for (const Road &road : roads)
   {
     SCOPED_TRACE(road.name);
-    // The run before left the install folder its current one, which Windows does not remove.
-    fs::current_path(home);
-    fs::remove_all(root / "install");
-    WriteFile(root / "install" / "a.txt", "mine");
-    CSetupObject run(platform);
-    run._setupFolder = setup._setupFolder;
-    run._installFolder = setup._installFolder;
-    run._dataModulePath = setup._dataModulePath;
+    std::unique_ptr<CSetupObject> fresh = RunOverPlayersFile(road.earlierLog);
+    CSetupObject &run = *fresh;
     CStringWArray logs{LogName};
-    run._logs.Add(std::make_unique<CSetupLogFileItem>(logs, LogName, L"UnInstall.exe", L"Game", L"Game", false));
-    if (road.earlierLog)
-    {
-      run._logs[0]->_earlierBytes = "Game\r\nF:" + std::string(WideToUtf8(InstalledPath(L"a.txt")).Data()) + "\r\n";
-      run._logs[0]->AddEarlierEntry((L"F:" + InstalledPath(L"a.txt")).Str());
-    }
     if (road.badCrc) run._crcList.Add("crc.txt", 7, CCrc32().Compute("crc", 3) + 1);
     if (road.runApp)
     {
@@ -1074,6 +1085,64 @@ TEST_F(CopyWorkerTest, TheRollbackLeavesAFileAtADestinationThatNoCopyOfTheRunToo
     run.StopCopyThread();
     EXPECT_EQ("mine", Installed("a.txt"));
     EXPECT_EQ(std::vector<std::string>{"a.txt"}, InstallFolderNames()) << "this run's own files went";
+  }
+}
+
+TEST_F(CopyWorkerTest, TheFinishedLogLeavesOutAnIgnoredCopyThatNeverTookThePlayersFile)
+{
+  // The player's own a.txt lies where an item goes; its copy fails and the player ignores it.
+  // The installation ends, and its finished log must not name a.txt: the removal would take it.
+  struct Road
+  {
+    const char *name;
+    const wchar_t *source;    ///< the item's source; "missing.txt" cannot be read
+    const wchar_t *condition;
+    const char *seam;         ///< the seam of putting a file in place while the run copies
+    bool earlierLog;          ///< an earlier log of this name lists a.txt (the game's file)
+    bool copiedAgain;         ///< a later item copies a.txt whole
+    bool listed;              ///< the finished log names a.txt
+  };
+  const Road roads[] = {
+    {"a source that cannot be read", L"missing.txt", L"", "", false, false, false},
+    {"an item under a condition (E line)", L"missing.txt", L"!none.cfg", "", false, false, false},
+    {"the copy cannot take the name", L"new.txt", L"", "a.txt:take:fail", false, false, false},
+    {"a file an earlier log lists", L"missing.txt", L"", "", true, false, true},
+    {"a later item copies it", L"missing.txt", L"", "", false, true, true},
+  };
+  RecordingFrame frame;
+  WriteFile(root / "setup" / "new.txt", "new");
+  const std::string named = ":" + std::string(WideToUtf8(InstalledPath(L"a.txt")).Data()) + "\r\n";
+  for (const Road &road : roads)
+  {
+    SCOPED_TRACE(road.name);
+    std::unique_ptr<CSetupObject> fresh = RunOverPlayersFile(road.earlierLog);
+    CSetupObject &run = *fresh;
+    CStringWArray logs{LogName};
+    std::vector<std::pair<const wchar_t *, const wchar_t *>> items{{L"new.txt", L"b.txt"}, {road.source, L"a.txt"}};
+    if (road.copiedAgain) items.push_back({L"new.txt", L"a.txt"});
+    for (const auto &item : items)
+    {
+      auto added = std::make_unique<CSetupFileItem>(&logs);
+      added->_source = item.first;
+      added->_destination = item.second;
+      if (item.first == road.source) added->_condition = road.condition;
+      run._fileItems.Add(std::move(added));
+    }
+    platform.answers = {IdIgnore};
+    platform.boxes.clear();
+    {
+      PlaceSeam seam(road.seam);
+      EXPECT_EQ(StepCopyEnd, RunCopySteps(run));
+    }
+    EXPECT_EQ(ResultErrorIgnored, run._result);
+    EXPECT_TRUE(platform.answers.empty()) << "the failure was asked about";
+    run.WriteUninstallLogs();
+    run.StopCopyThread();
+    std::string log = ReadFile(root / "install" / WideToUtf8(LogName).Data());
+    EXPECT_EQ(road.listed, log.find(named) != std::string::npos) << log;
+    EXPECT_NE(std::string::npos, log.find(":" + std::string(WideToUtf8(InstalledPath(L"b.txt")).Data()) + "\r\n"))
+      << "the file this run put in place stays listed";
+    EXPECT_EQ(road.copiedAgain ? "new" : "mine", Installed("a.txt"));
   }
 }
 

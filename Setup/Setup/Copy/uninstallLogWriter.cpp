@@ -97,6 +97,18 @@ void CSetupObject::WriteUninstallLogs()
   for (int i = 0; i < _logs.GetSize(); ++i)
   {
     CSetupLogFileItem &log = *_logs[i];
+    // An item recorded before its copy that never put its file in place (ignored after its
+    // source could not be read or its file could not take the name) left there what was there:
+    // the player's own file, which the removal must not take. The journal keeps such a line
+    // until now. One that an earlier log lists names the game's file: it stays with that log's
+    // lines.
+    CStringWArray untaken;
+    for (const CStringW &entry : log._entries)
+    {
+      UninstallLine line;
+      if (ParseUninstallLine(entry, line) && NeverPlacedCopy(line)) untaken.push_back(entry);
+    }
+    for (const CStringW &entry : untaken) log.WithdrawEntry(entry);
     // Closed: a reader can verify it whole, and tells it from an interrupted run's.
     std::string bytes = LogFileBytes(log, CStringWArray());
     AppendClosingRecord(bytes);

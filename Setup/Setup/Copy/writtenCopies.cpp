@@ -5,6 +5,7 @@
 #include "Setup/Common/pathIdentity.hpp"
 #include "Setup/Common/replacedFile.hpp"
 #include "Setup/Common/textFormat.hpp"
+#include "Setup/Common/uninstallLog.hpp"
 #include "Setup/Setup/Copy/writtenCopy.hpp"
 #include "Setup/Setup/State/setupObject.hpp"
 #include "Setup/Setup/Texts/localize.hpp"
@@ -146,6 +147,12 @@ bool CSetupObject::PlacedByThisRun(const CStringW &destination)
   // An earlier copy of the item, damaged, before a retry, is this run's too.
   std::lock_guard<SetupLock> guard(_copyLock);
   return _keptAside.count(destination.Str()) || _placedFiles.count(destination.Str());
+}
+
+bool CSetupObject::NeverPlacedCopy(const UninstallLine &line)
+{
+  std::wstring file = FileOfUninstallLine(line);
+  return _copyTargets.count(file) && !PlacedByThisRun(file.c_str());
 }
 
 bool CSetupObject::WaitsForPlace(const CStringW &destination) const

@@ -238,6 +238,9 @@ public:
   /// True when this run's copy put `destination` in place or kept the file there aside, however
   /// either spells it: what is there is no file from before the run (under the lock).
   bool PlacedByThisRun(const CStringW &destination);
+  /// True when `line` is the F or E line of a copy that this run recorded and never put in
+  /// place (nor kept the file there aside): what is at its destination is from before the run.
+  bool NeverPlacedCopy(const UninstallLine &line);
   /// Appends the check-file entry of a finished file (under the lock).
   void AddCheckFileEntry(const CStringW &destination, int64_t size);
   /// Writes the check-file list (_checkFileListName) into the setup folder.

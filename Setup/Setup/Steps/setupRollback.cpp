@@ -14,13 +14,6 @@ namespace
 /// program may still be ending.
 constexpr int RunAppDeleteTries = 10;
 constexpr int RunAppDeletePauseMs = 100;
-
-/// The file that an F or E line names; empty for a line of another kind.
-std::wstring FileOfLine(const UninstallLine &line)
-{
-  if (line.kind == LogKindConditionalFile) return line.payload.substr(line.payload.find(L':') + 1);
-  return line.kind == LogKindFile ? line.payload : std::wstring();
-}
 } // namespace
 
 void CSetupObject::ReplayUninstallLog()
@@ -63,8 +56,7 @@ void CSetupObject::ReplayUninstallLog()
       if (!_logs[i]->_earlierBytes.empty() && _logs[i]->HeldEarlier(entries[e].Str())) continue;
       // An item recorded before its copy, which never put its file in place (its source could not
       // be read, its file could not take the name): what is there is the player's, and stays.
-      CStringW file = parsed ? FileOfLine(line).c_str() : L"";
-      if (_copyTargets.count(file.Str()) && !PlacedByThisRun(file)) continue;
+      if (parsed && NeverPlacedCopy(line)) continue;
       // Firewall exceptions go through the system's firewall, which the removal actions do not reach.
       if (parsed && line.kind == LogKindFirewall)
         _platform.Integration().RemoveFirewallException(CStringW(line.payload.c_str()));
@@ -84,7 +76,7 @@ void CSetupObject::ReplayUninstallLog()
 
 bool CSetupObject::PutBackKeptAside(const UninstallLine &line)
 {
-  std::wstring path = FileOfLine(line);
+  std::wstring path = FileOfUninstallLine(line);
   if (path.empty()) return false;
   auto kept = _keptAside.find(path);
   if (kept == _keptAside.end()) return false;
