@@ -119,7 +119,7 @@ public:
     return true;
   }
 
-  void RemoveFirewallEntry(const wchar_t *programPath) override { RemoveAppFromWindowsFirewall(programPath); }
+  bool RemoveFirewallEntry(const wchar_t *programPath) override { return RemoveAppFromWindowsFirewall(programPath); }
 };
 } // namespace
 

@@ -38,7 +38,7 @@ public:
   CStringW CreateTempFile(const wchar_t *, const wchar_t *) override { return CStringW(); }
   CStringW FullPath(const wchar_t *path) override { return CStringW(path); }
   bool GetShellFolder(UninstallShellFolder, RString &) override { return false; }
-  void RemoveFirewallEntry(const wchar_t *) override {}
+  bool RemoveFirewallEntry(const wchar_t *) override { return true; }
 };
 
 /// `lines` (newest first) sorted for the replay, with no log to keep for last.
