@@ -3,10 +3,12 @@
 // another key made for these tests (both by openssl at build time).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "El/QStream/qOStream.hpp"
 #include "El/Stringtable/stringtable.hpp"
@@ -18,6 +20,7 @@
 #include "Setup/Setup/Steps/setupStartUp.hpp"
 #include "Setup/Setup/Steps/setupStepParts.hpp"
 #include "tests/Setup/scriptTestSupport.hpp"
+#include "tests/support/recordingFrame.hpp"
 
 namespace
 {
@@ -205,6 +208,24 @@ TEST_F(ScriptLoaderTest, WhileAnotherProgramChangesTheGameTheSetupProgramTouches
     EXPECT_EQ(1u, fake.boxes.size());
     EXPECT_EQ(ExitBusy, SetupExitCode(object._result, false));
     HoldGameLockElsewhere(CStringW(L"Dunmere Key"), GameLockHolder::None);
+  }
+  // A silent installation over the game says it in its log, without a box.
+  {
+    WriteSignedScript("A:Dunmere\r\nL:1000\r\nU:D:UnInstall.exe:Dunmere Key:Dunmere\r\nR:Software\\Dunmere\r\n"
+                      "Q:forceinstall:silent\r\n");
+    FakeSetupPlatform fake;
+    fake.currentFolder = L".";
+    fake.registryKeys.insert(FakeSetupPlatform::RegistryPath(HkeyLocalMachine, L"Software\\Dunmere", L""));
+    CSetupObject object(fake);
+    HoldGameLockElsewhere(CStringW(L"Dunmere Key"), GameLockHolder::Setup);
+    RecordingFrame frame;
+    EXPECT_FALSE(object.Prepare());
+    EXPECT_TRUE(fake.boxes.empty());
+    EXPECT_EQ(ResultBusy, object._result);
+    std::vector<std::string> texts = frame.Texts();
+    EXPECT_NE(texts.end(), std::find(texts.begin(), texts.end(), "Silent installation, no box: Setup of Dunmere runs."));
+    HoldGameLockElsewhere(CStringW(L"Dunmere Key"), GameLockHolder::None);
+    WriteSignedScript("A:Dunmere\r\nL:1000\r\nU:D:UnInstall.exe:Dunmere Key:Dunmere\r\n");
   }
   // Free again: this one takes the lock and goes on.
   FakeSetupPlatform fake;

@@ -22,6 +22,7 @@
 #include "Setup/Setup/Steps/setupStepParts.hpp"
 #include "tests/Setup/fakeSetupPlatform.hpp"
 #include "tests/SetupCommon/removalTestSupport.hpp"
+#include "tests/support/recordingFrame.hpp"
 
 namespace
 {
@@ -272,6 +273,69 @@ TEST_F(StepMachineTest, WithoutRightsTheElevatedCopyEndsWithAnError)
   EXPECT_EQ(Texts{L"NO_ACCESS"}, BoxTexts());
   EXPECT_EQ(MbIconError, platform.boxes[0].type);
   EXPECT_EQ(ResultError, setup._result);
+}
+
+TEST_F(StepMachineTest, ARunIsSilentForASilentForcedInstallationOverAnEarlierOne)
+{
+  struct
+  {
+    int forceInstall;
+    bool keyExists;
+    bool silent;
+  } cases[] = {{2, true, true}, {2, false, false}, {1, true, false}, {0, true, false}};
+  for (const auto &c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << "forceinstall " << c.forceInstall << (c.keyExists ? ", key" : ", no key"));
+    FakeSetupPlatform fake;
+    CSetupObject object(fake);
+    object._forceInstall = c.forceInstall;
+    object._appKeys = {L"Software\\Game"};
+    if (c.keyExists) fake.registryKeys.insert(FakeSetupPlatform::RegistryPath(HkeyLocalMachine, L"Software\\Game", L""));
+    EXPECT_EQ(c.silent, object.IsSilentRun());
+  }
+}
+
+TEST_F(StepMachineTest, ASilentRunShowsNoBoxAndGivesTheAnswerThatChangesNothing)
+{
+  setup._silent = true;
+  RecordingFrame frame;
+  struct
+  {
+    unsigned type;
+    int answer;
+    const char *operation;
+  } cases[] = {
+    {MbOk, IdOk, "LogText"},
+    {MbIconExclamation, IdOk, "LogError"},
+    {MbYesNo | MbIconQuestion, IdNo, "LogText"},
+    {MbAbortRetryIgnore | MbIconError, IdAbort, "LogError"},
+  };
+  for (const auto &c : cases)
+  {
+    SCOPED_TRACE(c.type);
+    frame.Clear();
+    EXPECT_EQ(c.answer, setup.ShowText(L"A message of %0.", c.type));
+    ASSERT_EQ(1u, frame.Entries().size());
+    EXPECT_EQ(c.operation, frame.Entries()[0].operation);
+    EXPECT_EQ("Silent installation, no box: A message of Application.", frame.Entries()[0].text);
+  }
+
+  // A copy error is aborted: the installation fails and is rolled back, without a box.
+  setup._retryAllowed = 1;
+  setup._copyError = L"Cannot read a.bin.";
+  EXPECT_EQ(StepResult, setup.RunStep(StepCopy));
+  EXPECT_EQ(ResultError, setup._result);
+
+  // The result dialog is not shown: the actions it would offer ticked run, as after OK.
+  setup._result = ResultOK;
+  setup._showResultOk = true;
+  setup._finishActions = {L"E:+:D:game.exe|Play", L"E: :D:readme.txt|Read me", L"E:+:D:hidden.exe"};
+  setup.ShowResultDialog();
+  EXPECT_EQ(0, platform.integration.resultDialogs);
+  EXPECT_EQ(1, setup._finishActionRun[0]);
+  EXPECT_EQ(0, setup._finishActionRun[1]);
+  EXPECT_EQ(0, setup._finishActionRun[2]) << "without a caption the dialog offers it not";
+  EXPECT_TRUE(platform.boxes.empty());
 }
 
 TEST_F(StepMachineTest, StartAfterPreparation)
