@@ -17,6 +17,7 @@ constexpr char UninstallFailDamagedKey[] = "UNINSTALL_FAIL_DAMAGED";   ///< noth
 constexpr char UninstallEndDamagedKey[] = "UNINSTALL_END_DAMAGED";     ///< removed what a damaged log names; "%s": what is wrong
 constexpr char UninstallBusySetupKey[] = "UNINSTALL_BUSY_SETUP";       ///< the game's setup program is running
 constexpr char UninstallBusyRemovalKey[] = "UNINSTALL_BUSY_REMOVAL";   ///< another removal of the game is running
+constexpr char UninstallBusyUnknownKey[] = "UNINSTALL_BUSY_UNKNOWN";   ///< a setup or a removal, not yet known which
 /// @}
 
 /// The English text built in for `key`, used when no stringtable holds the key (a missing or
