@@ -221,11 +221,11 @@ public:
       id.Data2 = guid->data2;
       id.Data3 = guid->data3;
       for (int i = 0; i < 8; ++i) id.Data4[i] = guid->data4[i];
-      auto export_ = [library](const char *name) {
+      auto exported = [library](const char *name) {
         return reinterpret_cast<GuidCall>(reinterpret_cast<void *>(GetProcAddress(library, name)));
       };
-      if (GuidCall remove = export_("RemoveFromGameExplorer")) removed = SUCCEEDED(remove(&id));
-      if (GuidCall removeTasks = export_("RemoveTasks")) removeTasks(&id);
+      if (GuidCall remove = exported("RemoveFromGameExplorer")) removed = SUCCEEDED(remove(&id));
+      if (GuidCall removeTasks = exported("RemoveTasks")) removeTasks(&id);
     }
     FreeLibrary(library);
     return removed;
