@@ -2,8 +2,9 @@
 # Cases of the exit codes of parts beside the game's files that the system refuses (helpers in
 # casesSteps.sh, casesUninstall.sh and casesExitCodes.sh): the setup program's warnings for an
 # Add/Remove Programs entry, an application key, a registry value and a firewall exception not
-# made, and the uninstall program's failure for a key, a firewall exception and a data folder
-# it could not remove. The registry refuses a key name longer than 255 characters; Wine's
+# made, and the uninstall program's failure for a key, a value, a firewall exception, a Game
+# Explorer entry and a data folder it could not remove (under HKEY_LOCAL_MACHINE: Wine answers a
+# name it refuses under HKEY_CURRENT_USER or HKEY_CLASSES_ROOT as missing). The registry refuses a key name longer than 255 characters; Wine's
 # firewall is out of reach with its library (hnetcfg) turned off for the driver and what it
 # starts.
 
@@ -70,15 +71,26 @@ parts_removal() {
 # which names it.
 case_exit_codes_removal_parts_left() {
   local variant named
-  for variant in key firewall data_folder; do
+  for variant in key machine_value firewall game_explorer data_folder; do
     new_case "exit_codes_removal_parts_left_$variant"
     case $variant in
       key)
         named='Software\\\\E2ETest\\\\K{255}'
         parts_removal "K:Software\\E2ETest\\$PARTS_LONG" ;;
+      machine_value)
+        named='Software\\\\E2ETest\\\\K{255}.*:Level'
+        parts_removal "V:Software\\E2ETest\\$PARTS_LONG:Level" ;;
       firewall)
         named=$(transcript_path "$CASE_DIR/game/Game.exe")
         WINEDLLOVERRIDES="hnetcfg=" parts_removal "W:$(winpath "$CASE_DIR/game")\\Game.exe" ;;
+      game_explorer)
+        # The library stand-in fails the removal; its choice and records lie beside it.
+        mkdir -p "$CASE_DIR/game"
+        cp "$STANDINS/GameuxInstallHelper.dll" "$CASE_DIR/game/"
+        : >"$CASE_DIR/game/GameuxInstallHelper.removefail"
+        named='\{0000BEEF-0042-4A1B-8007-01020304050F\}:'
+        parts_removal "F:$(winpath "$CASE_DIR/game")\\GameuxInstallHelper.dll" \
+          "G:{0000BEEF-0042-4A1B-8007-01020304050F}:$(winpath "$CASE_DIR/game")\\GameuxInstallHelper.dll" ;;
       data_folder)
         # The user's Local Application Data folder with this name is past 259 bytes.
         named='Parts Game\\\\K{240}'
