@@ -19,15 +19,16 @@ enum class GameLockHolder
   Setup,     ///< a setup program
   Uninstall, ///< an uninstall program's removal
   Unknown,   ///< a program that has not said yet (it took the lock a moment ago)
+  Refused,   ///< the system refused the lock (`error` says why; access denied: a program of
+             ///< another user holds it): the caller goes no further, as for a holder
 };
 
 /// Takes the lock of the game whose Add/Remove Programs key is named `keyName`, for a program
 /// of kind `holder` (Setup or Uninstall), and keeps it until the process ends or
 /// ReleaseGameLocks. Answers None when the caller holds it now (also when it held it already),
-/// else who holds it. Taking the lock cannot fail for a reason of its own: when the system
-/// cannot make the object the answer is None and the program goes on as it would without the
-/// lock.
-GameLockHolder TakeGameLock(const CStringW &keyName, GameLockHolder holder);
+/// else who holds it, or Refused when the system could not make or open the lock: `error`
+/// (when given) then holds the system's error code.
+GameLockHolder TakeGameLock(const CStringW &keyName, GameLockHolder holder, unsigned long *error = nullptr);
 
 /// Releases every lock this process holds.
 void ReleaseGameLocks();

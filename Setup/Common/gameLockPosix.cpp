@@ -18,9 +18,12 @@ std::map<std::wstring, GameLockHolder> &Locks()
 }
 } // namespace
 
-GameLockHolder TakeGameLock(const CStringW &keyName, GameLockHolder)
+GameLockHolder TakeGameLock(const CStringW &keyName, GameLockHolder, unsigned long *error)
 {
   auto inserted = Locks().emplace(GameLockName(keyName).Str(), GameLockHolder::None);
+  // As Windows answers a lock of another user's that this one may not open.
+  constexpr unsigned long AccessDenied = 5;
+  if (inserted.first->second == GameLockHolder::Refused && error) *error = AccessDenied;
   return inserted.first->second;
 }
 

@@ -4,5 +4,6 @@
 #include "Setup/Common/gameLock.hpp"
 
 /// Makes the lock of `keyName` held by another program of kind `holder`, as a second program
-/// would see it; None makes it free again (also when this process held it).
+/// would see it (Refused: one the system refuses, access denied); None makes it free again
+/// (also when this process held it).
 void HoldGameLockElsewhere(const CStringW &keyName, GameLockHolder holder);

@@ -29,13 +29,17 @@ bool Exists(const std::wstring &name)
 }
 } // namespace
 
-GameLockHolder TakeGameLock(const CStringW &keyName, GameLockHolder holder)
+GameLockHolder TakeGameLock(const CStringW &keyName, GameLockHolder holder, unsigned long *error)
 {
   // Global: a setup program started in another session of the same machine counts too.
   std::wstring name = std::wstring(GlobalNames) + GameLockName(keyName).Str();
   if (HeldLocks().count(name)) return GameLockHolder::None;
   HANDLE mutex = CreateMutexW(nullptr, FALSE, name.c_str());
-  if (!mutex) return GameLockHolder::None;
+  if (!mutex)
+  {
+    if (error) *error = GetLastError();
+    return GameLockHolder::Refused;
+  }
   // A mutex abandoned by a killed holder is the caller's now.
   DWORD wait = WaitForSingleObject(mutex, 0);
   if (wait != WAIT_OBJECT_0 && wait != WAIT_ABANDONED)

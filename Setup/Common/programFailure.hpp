@@ -17,3 +17,11 @@ int RunCatchingExceptions(const std::function<int()> &run, const std::function<v
 /// From now on std::terminate (an exception escaping a thread, or a window procedure that the
 /// system cannot unwind through) logs and ends the process with ExitFailed.
 void EndWithFailureOnTerminate();
+
+/// Sets EndWithFailureOnTerminate when it is built. A program defines one, built before its
+/// other globals (GS_GLOBAL_ORDER(GlobalsOrderTerminateHandler)): an exception while one of
+/// them is built then ends with ExitFailed and a log line, not with abort's code.
+struct TerminateHandlerFirst
+{
+  TerminateHandlerFirst() { EndWithFailureOnTerminate(); }
+};

@@ -103,15 +103,15 @@ bool ParseGameExplorerGuid(const wchar_t *text, RemovalGuid &guid)
   return true;
 }
 
-void RemoveGameExplorerEntry(IRemovalPlatform &platform, const wchar_t *payload)
+bool RemoveGameExplorerEntry(IRemovalPlatform &platform, const wchar_t *payload)
 {
   const wchar_t *colon = payload ? wcschr(payload, L':') : nullptr;
-  if (!colon) return;
+  if (!colon) return true;
   size_t length = static_cast<size_t>(colon - payload);
   std::wstring guidText(payload, length < MaxGuidText ? length : MaxGuidText);
   RemovalGuid guid;
   bool parsed = ParseGameExplorerGuid(guidText.c_str(), guid);
-  platform.CallGameExplorerRemoval(colon + 1, parsed ? &guid : nullptr);
+  return platform.CallGameExplorerRemoval(colon + 1, parsed ? &guid : nullptr);
 }
 
 bool DeleteFileWithRetries(IRemovalPlatform &platform, const wchar_t *path, int tries, int pauseMs)

@@ -52,14 +52,17 @@ long DeleteRegistryTree(IRemovalPlatform &platform, RegistryRoot root, const wch
 /// program identifier's shell\open\command and DefaultIcon); when none remains, deletes the
 /// extension's and the program identifier's keys (each only when it has no other sub-keys).
 /// Nothing without a ":" or with an empty extension or application id; the program identifier's keys are left
-/// alone when the extension names none.
-void RemoveFileAssociation(IRemovalPlatform &platform, const wchar_t *payload);
+/// alone when the extension names none. False when the registry refused to delete the
+/// application's AppsTable entry (it is still registered); true when it is gone or never was.
+bool RemoveFileAssociation(IRemovalPlatform &platform, const wchar_t *payload);
 
 /// Undoes one Game Explorer registration: `payload` is "{GUID}:library path" (a G line's
 /// payload; the GUID in its registry text form). Loads the library and calls its
 /// "RemoveFromGameExplorer" and "RemoveTasks" with the GUID; a GUID text that does not parse
 /// completely loads and unloads the library without calling either. Nothing without a ":".
-void RemoveGameExplorerEntry(IRemovalPlatform &platform, const wchar_t *payload);
+/// False when the entry may still be registered: the library does not load or lacks the call,
+/// the GUID does not parse, or the call fails (CallGameExplorerRemoval).
+bool RemoveGameExplorerEntry(IRemovalPlatform &platform, const wchar_t *payload);
 
 /// Reads `text` in the form "{%8X-%4X-%4X-%2X%2X-%2X%2X%2X%2X%2X%2X}" (as scanf reads it: hex
 /// digits of either case, fewer digits accepted). False when any of the eleven fields is

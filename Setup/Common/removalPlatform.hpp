@@ -110,9 +110,11 @@ public:
   /// @{
   /// Loads the Game Explorer installation library at `libraryPath`; when it loads and `guid` is
   /// set, calls its exports "RemoveFromGameExplorer" and then "RemoveTasks" (each when present,
-  /// standard calling convention, a pointer to the GUID as the one argument, results ignored);
-  /// then unloads it. Nothing when the library does not load.
-  virtual void CallGameExplorerRemoval(const wchar_t *libraryPath, const RemovalGuid *guid) = 0;
+  /// standard calling convention, a pointer to the GUID as the one argument); then unloads it.
+  /// True when "RemoveFromGameExplorer" was called and succeeded (RemoveTasks' result is not
+  /// counted: a game without tasks has none to remove); false when the library does not load,
+  /// lacks it, `guid` is null, or the call fails.
+  virtual bool CallGameExplorerRemoval(const wchar_t *libraryPath, const RemovalGuid *guid) = 0;
   /// @}
 };
 

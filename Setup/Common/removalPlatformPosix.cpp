@@ -101,7 +101,8 @@ public:
   }
   void LeaveFolder(const wchar_t *) override {}
 
-  void CallGameExplorerRemoval(const wchar_t *, const RemovalGuid *) override {}
+  /// No Game Explorer here: nothing is registered, so nothing stays.
+  bool CallGameExplorerRemoval(const wchar_t *, const RemovalGuid *) override { return true; }
 };
 
 } // namespace

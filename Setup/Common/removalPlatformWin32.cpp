@@ -208,11 +208,12 @@ public:
     return RegDeleteValueW(opened._key, valueName);
   }
 
-  void CallGameExplorerRemoval(const wchar_t *libraryPath, const RemovalGuid *guid) override
+  bool CallGameExplorerRemoval(const wchar_t *libraryPath, const RemovalGuid *guid) override
   {
     typedef HRESULT(WINAPI * GuidCall)(GUID *);
     HMODULE library = LoadLibraryW(SystemPath(libraryPath).c_str());
-    if (!library) return;
+    if (!library) return false;
+    bool removed = false;
     if (guid)
     {
       GUID id;
@@ -220,10 +221,14 @@ public:
       id.Data2 = guid->data2;
       id.Data3 = guid->data3;
       for (int i = 0; i < 8; ++i) id.Data4[i] = guid->data4[i];
-      for (const char *name : {"RemoveFromGameExplorer", "RemoveTasks"})
-        if (GuidCall call = reinterpret_cast<GuidCall>(reinterpret_cast<void *>(GetProcAddress(library, name)))) call(&id);
+      auto exported = [library](const char *name) {
+        return reinterpret_cast<GuidCall>(reinterpret_cast<void *>(GetProcAddress(library, name)));
+      };
+      if (GuidCall remove = exported("RemoveFromGameExplorer")) removed = SUCCEEDED(remove(&id));
+      if (GuidCall removeTasks = exported("RemoveTasks")) removeTasks(&id);
     }
     FreeLibrary(library);
+    return removed;
   }
 };
 } // namespace

@@ -86,21 +86,23 @@ long DeleteRegistryTree(IRemovalPlatform &platform, RegistryRoot root, const wch
   return result;
 }
 
-void RemoveFileAssociation(IRemovalPlatform &platform, const wchar_t *payload)
+bool RemoveFileAssociation(IRemovalPlatform &platform, const wchar_t *payload)
 {
   const wchar_t *colon = payload ? wcschr(payload, L':') : nullptr;
-  if (!colon || colon == payload || colon[1] == 0) return;
+  if (!colon || colon == payload || colon[1] == 0) return true;
   const RegistryRoot root = HkeyClassesRoot;
   std::wstring extension(payload, colon);
   std::wstring appsTable = extension + AppsTableKey;
-  platform.DeleteKey(root, (appsTable + L"\\" + (colon + 1)).c_str());
+  long entryDeleted = platform.DeleteKey(root, (appsTable + L"\\" + (colon + 1)).c_str());
+  // What follows makes the extension's other entries current again; this one is gone or not.
+  bool gone = entryDeleted == RemovalOk || entryDeleted == RemovalNotFound;
 
-  if (platform.OpenKey(root, extension.c_str(), RemovalKeyRead) != RemovalOk) return;
+  if (platform.OpenKey(root, extension.c_str(), RemovalKeyRead) != RemovalOk) return gone;
   std::wstring programId;
   if (platform.ReadText(root, extension.c_str(), L"", MaxTypeTextBytes, programId) != RemovalOk)
   {
     platform.DeleteKey(root, extension.c_str());
-    return;
+    return gone;
   }
 
   BestEntry best = FindBestAppsTableEntry(platform, appsTable);
@@ -108,21 +110,22 @@ void RemoveFileAssociation(IRemovalPlatform &platform, const wchar_t *payload)
   {
     std::wstring entry = appsTable + L"\\" + best.name;
     std::wstring program, icon;
-    if (platform.OpenKey(root, entry.c_str(), RemovalKeyRead) != RemovalOk) return;
-    if (platform.ReadText(root, entry.c_str(), L"", MaxTypeTextBytes, program) != RemovalOk) return;
-    if (platform.ReadText(root, entry.c_str(), DefaultIconValue, MaxTypeTextBytes, icon) != RemovalOk) return;
+    if (platform.OpenKey(root, entry.c_str(), RemovalKeyRead) != RemovalOk) return gone;
+    if (platform.ReadText(root, entry.c_str(), L"", MaxTypeTextBytes, program) != RemovalOk) return gone;
+    if (platform.ReadText(root, entry.c_str(), DefaultIconValue, MaxTypeTextBytes, icon) != RemovalOk) return gone;
     platform.WriteNumber(root, extension.c_str(), FileVersionValue, static_cast<uint32_t>(best.version));
-    if (programId.empty()) return;
+    if (programId.empty()) return gone;
     std::wstring command = L"\"" + program + L"\" \"%1\"";
     platform.WriteText(root, (programId + ShellOpenCommandKey).c_str(), L"", command.c_str());
     platform.WriteText(root, (programId + DefaultIconKey).c_str(), L"", icon.c_str());
-    return;
+    return gone;
   }
 
   platform.DeleteKey(root, appsTable.c_str());
   platform.DeleteKey(root, extension.c_str());
   // An empty identifier would name keys at the top of HKEY_CLASSES_ROOT.
-  if (programId.empty()) return;
+  if (programId.empty()) return gone;
   for (const wchar_t *below : {ShellOpenCommandKey, ShellOpenKey, ShellKey, DefaultIconKey, L""})
     platform.DeleteKey(root, (programId + below).c_str());
+  return gone;
 }

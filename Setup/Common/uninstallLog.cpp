@@ -243,18 +243,26 @@ std::wstring FileOfUninstallLine(const UninstallLine &line)
   return line.kind == LogKindFile ? line.payload : std::wstring();
 }
 
-bool ProcessCommonUninstallLine(IRemovalPlatform &platform, const UninstallLine &line)
+bool ProcessCommonUninstallLine(IRemovalPlatform &platform, const UninstallLine &line, bool *undone)
 {
+  bool done = true;
   switch (line.kind)
   {
-  case LogKindFileType: RemoveFileAssociation(platform, line.payload.c_str()); return true;
-  case LogKindFolder: RemoveEmptyDirectory(platform, line.payload.c_str()); return true;
-  case LogKindFile: DeleteFileIfExists(platform, line.payload.c_str()); return true;
-  case LogKindGameExplorer: RemoveGameExplorerEntry(platform, line.payload.c_str()); return true;
+  case LogKindFileType: done = RemoveFileAssociation(platform, line.payload.c_str()); break;
+  case LogKindFolder: RemoveEmptyDirectory(platform, line.payload.c_str()); break;
+  case LogKindFile: DeleteFileIfExists(platform, line.payload.c_str()); break;
+  case LogKindGameExplorer: done = RemoveGameExplorerEntry(platform, line.payload.c_str()); break;
   case LogKindClassesPrevious:
-  case LogKindClassesValue: UndoClassesValue(platform, line); return true;
+  case LogKindClassesValue: done = RegistryAnswerUndone(UndoClassesValue(platform, line)); break;
   default: return false;
   }
+  if (undone) *undone = done;
+  return true;
+}
+
+bool RegistryAnswerUndone(long answer)
+{
+  return answer == RemovalOk || answer == RemovalNotFound || answer == RemovalDirNotEmpty;
 }
 
 bool ParseClassesValueLine(const UninstallLine &line, ClassesValueLine &out)
@@ -269,18 +277,14 @@ bool ParseClassesValueLine(const UninstallLine &line, ClassesValueLine &out)
   return true;
 }
 
-void UndoClassesValue(IRemovalPlatform &platform, const UninstallLine &line)
+long UndoClassesValue(IRemovalPlatform &platform, const UninstallLine &line)
 {
   ClassesValueLine value;
-  if (!ParseClassesValueLine(line, value)) return;
-  if (line.kind == LogKindClassesValue)
-  {
-    platform.DeleteValue(HkeyClassesRoot, value.key.c_str(), value.name.c_str());
-    return;
-  }
+  if (!ParseClassesValueLine(line, value)) return RemovalOk;
+  if (line.kind == LogKindClassesValue) return platform.DeleteValue(HkeyClassesRoot, value.key.c_str(), value.name.c_str());
   // A key that its program has taken away since is not made again.
-  if (platform.OpenKey(HkeyClassesRoot, value.key.c_str(), RemovalKeyRead) == RemovalOk)
-    platform.WriteText(HkeyClassesRoot, value.key.c_str(), value.name.c_str(), value.previous.c_str());
+  if (platform.OpenKey(HkeyClassesRoot, value.key.c_str(), RemovalKeyRead) != RemovalOk) return RemovalOk;
+  return platform.WriteText(HkeyClassesRoot, value.key.c_str(), value.name.c_str(), value.previous.c_str());
 }
 
 void ProcessUninstallLine(IRemovalPlatform &platform, const wchar_t *line)
@@ -305,10 +309,10 @@ void ProcessUninstallLine(IRemovalPlatform &platform, const wchar_t *line)
   }
 }
 
-void RemoveRegistryValue(IRemovalPlatform &platform, RegistryRoot root, const wchar_t *payload)
+long RemoveRegistryValue(IRemovalPlatform &platform, RegistryRoot root, const wchar_t *payload)
 {
   const wchar_t *colon = std::wcschr(payload, L':');
-  if (!colon) return;
+  if (!colon) return RemovalOk;
   std::wstring key(payload, colon);
-  platform.DeleteValue(root, key.c_str(), colon + 1);
+  return platform.DeleteValue(root, key.c_str(), colon + 1);
 }

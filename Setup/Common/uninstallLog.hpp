@@ -157,19 +157,27 @@ struct ClassesValueLine
 bool ParseClassesValueLine(const UninstallLine &line, ClassesValueLine &out);
 
 /// Undoes an R line (the previous text written back as a text value, when the key is still
-/// there) or an S line (the value deleted, the key kept).
-void UndoClassesValue(IRemovalPlatform &platform, const UninstallLine &line);
+/// there) or an S line (the value deleted, the key kept). Returns the registry's answer:
+/// RemovalOk for a line that does not parse and for an R line whose key is gone.
+long UndoClassesValue(IRemovalPlatform &platform, const UninstallLine &line);
 
 /// Undoes a line of the kinds that both programs undo alike, in upgrade mode too: A
 /// (RemoveFileAssociation), D (RemoveEmptyDirectory), F (DeleteFileIfExists), G
 /// (RemoveGameExplorerEntry), R and S (UndoClassesValue: an upgrade gives another program's
 /// file type back before the new version records it again). False, with nothing done, for
-/// every other kind: the caller's dispatcher handles those.
-bool ProcessCommonUninstallLine(IRemovalPlatform &platform, const UninstallLine &line);
+/// every other kind: the caller's dispatcher handles those. `undone`, when given, is set
+/// false when the registry or the Game Explorer library refused an A, G, R or S line (what
+/// it names may still be there); an F or D line is left for the caller to look at.
+bool ProcessCommonUninstallLine(IRemovalPlatform &platform, const UninstallLine &line, bool *undone = nullptr);
+
+/// True when the registry's `answer` to a deletion means that nothing of the installation's
+/// stays: gone, never there, or a key kept for sub-keys that are not the installation's.
+bool RegistryAnswerUndone(long answer);
 
 /// Deletes the value that a V or U line's payload ("key:value name", split at the first ":")
-/// names under `root`; the key stays. Nothing without a ":".
-void RemoveRegistryValue(IRemovalPlatform &platform, RegistryRoot root, const wchar_t *payload);
+/// names under `root`; the key stays. Nothing without a ":" (RemovalOk). Returns the
+/// registry's answer.
+long RemoveRegistryValue(IRemovalPlatform &platform, RegistryRoot root, const wchar_t *payload);
 
 /// The setup program's dispatcher (its rollback): the common kinds, C and K through
 /// DeleteRegistryTree under HKEY_CLASSES_ROOT and HKEY_LOCAL_MACHINE with sub-keys kept, V

@@ -178,14 +178,23 @@ int ReadLog(UninstallProgram &program, const CStringW &path, UninstallLogFile &f
 }
 
 /// Takes the game's lock for this removal (`keep`: until the program ends; else only to see
-/// that it is free). When another program holds it, says which and answers false.
+/// that it is free). When another program holds it, or the system refuses it, says so and
+/// answers false.
 bool TakeLock(UninstallProgram &program, bool keep)
 {
-  GameLockHolder holder = TakeGameLock(program._appName, GameLockHolder::Uninstall);
+  unsigned long error = 0;
+  GameLockHolder holder = TakeGameLock(program._appName, GameLockHolder::Uninstall, &error);
   if (!keep) ReleaseGameLocks();
   if (holder == GameLockHolder::None) return true;
-  FrameLogError("Another program is changing %s", WideToUtf8(program._appName).Data());
-  const char *key = holder == GameLockHolder::Uninstall ? UninstallBusyRemovalKey : UninstallBusySetupKey;
+  RString game = WideToUtf8(program._appName);
+  if (holder == GameLockHolder::Refused)
+    FrameLogError("The lock of %s cannot be taken: %s", game.Data(), WideToUtf8(SystemErrorText(error)).Data());
+  else
+    FrameLogError("Another program is changing %s", game.Data());
+  // Until the holder has said what it is, or when the lock is another user's, either may run.
+  const char *key = holder == GameLockHolder::Uninstall ? UninstallBusyRemovalKey
+    : holder == GameLockHolder::Setup                   ? UninstallBusySetupKey
+                                                        : UninstallBusyUnknownKey;
   program._platform.ShowMessage(GetUninstallMessage(key, program._appName), Caption(program), MbOk | MbIconWarning);
   return false;
 }

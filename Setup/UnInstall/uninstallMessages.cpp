@@ -34,6 +34,7 @@ const struct
                                "the log did not finish (%s): parts of %0 that it does not name may still be there."},
   {UninstallBusySetupKey, "The setup program of %0 is running. Wait until it has ended, then remove %0 again."},
   {UninstallBusyRemovalKey, "%0 is being removed already."},
+  {UninstallBusyUnknownKey, "Another setup or removal of %0 is running. Wait until it has ended, then remove %0 again."},
 };
 
 /// The stringtable text of `key` as a wide text, or the built-in one when no table holds it.

@@ -18,6 +18,7 @@ constexpr char UninstallEndDamagedKey[] = "UNINSTALL_END_DAMAGED";     ///< remo
 constexpr char UninstallEndInterruptedKey[] = "UNINSTALL_END_INTERRUPTED"; ///< removed what an unfinished log names; "%s": its path
 constexpr char UninstallBusySetupKey[] = "UNINSTALL_BUSY_SETUP";       ///< the game's setup program is running
 constexpr char UninstallBusyRemovalKey[] = "UNINSTALL_BUSY_REMOVAL";   ///< another removal of the game is running
+constexpr char UninstallBusyUnknownKey[] = "UNINSTALL_BUSY_UNKNOWN";   ///< a setup or a removal, not yet known which
 /// @}
 
 /// The English text built in for `key`, used when no stringtable holds the key (a missing or

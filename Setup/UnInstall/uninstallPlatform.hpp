@@ -88,9 +88,9 @@ public:
   virtual bool GetShellFolder(UninstallShellFolder folder, RString &path) = 0;
   /// @}
 
-  /// Removes the program at `programPath` from the firewall's authorized applications; a
-  /// program that is not listed, or a firewall that cannot be reached, leaves nothing to do.
-  virtual void RemoveFirewallEntry(const wchar_t *programPath) = 0;
+  /// Removes the program at `programPath` from the firewall's authorized applications. False
+  /// when the firewall could not be reached or refused the removal: the exception may stay.
+  virtual bool RemoveFirewallEntry(const wchar_t *programPath) = 0;
 
   /// A moment at which a test may end the program as a kill would: `point` is "#@#" as the
   /// second stage starts, else the log line about to be undone. The Windows body ends the

@@ -130,7 +130,7 @@ public:
     return true;
   }
 
-  void RemoveFirewallEntry(const wchar_t *programPath) override { RemoveAppFromWindowsFirewall(programPath); }
+  bool RemoveFirewallEntry(const wchar_t *programPath) override { return RemoveAppFromWindowsFirewall(programPath); }
 
   void KillPoint(const wchar_t *point) override
   {

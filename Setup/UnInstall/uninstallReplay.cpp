@@ -36,8 +36,12 @@ void UninstallReplay::ProcessUninstallLine(const wchar_t *line)
   if (!ParseUninstallLine(line, parsed)) return;
   IRemovalPlatform &removal = _platform.Removal();
   const wchar_t *payload = parsed.payload.c_str();
-  if (ProcessCommonUninstallLine(removal, parsed))
+  bool undone = true;
+  if (ProcessCommonUninstallLine(removal, parsed, &undone))
   {
+    // A file type, a Game Explorer entry or a file type's value that the system refused to
+    // give up.
+    if (!undone) Left(payload);
     if (parsed.kind == LogKindFile && removal.PathExists(payload)) Left(payload);
     // A folder that still holds something is kept on purpose (the user's files in it).
     if (parsed.kind == LogKindFolder && removal.PathExists(payload) && IsDirectoryEmpty(removal, payload))
@@ -50,7 +54,7 @@ void UninstallReplay::ProcessUninstallLine(const wchar_t *line)
   case LogKindMachineKey: CheckRegistryAnswer(RemoveRegistryEntry(HkeyLocalMachine, payload), payload); break;
   case LogKindUserValue: CheckRegistryAnswer(RemoveRegistryEntry(HkeyCurrentUser, payload), payload); break;
   case LogKindMachineValue:
-    if (!_upgradeMode) RemoveRegistryValue(_platform.Removal(), HkeyLocalMachine, payload);
+    if (!_upgradeMode) CheckRegistryAnswer(RemoveRegistryValue(_platform.Removal(), HkeyLocalMachine, payload), payload);
     break;
   case LogKindConditionalFile:
   {
@@ -63,7 +67,9 @@ void UninstallReplay::ProcessUninstallLine(const wchar_t *line)
     break;
   }
   case LogKindProfile: _userDirs.AddLine(payload); break;
-  case LogKindFirewall: _platform.RemoveFirewallEntry(payload); break;
+  case LogKindFirewall:
+    if (!_platform.RemoveFirewallEntry(payload)) Left(payload);
+    break;
   default: break;
   }
 }
@@ -87,9 +93,7 @@ void UninstallReplay::Left(const wchar_t *payload)
 
 void UninstallReplay::CheckRegistryAnswer(long answer, const wchar_t *payload)
 {
-  // Gone, never there, or kept for sub-keys that are not the installation's.
-  if (answer == RemovalOk || answer == RemovalNotFound || answer == RemovalDirNotEmpty) return;
-  Left(payload);
+  if (!RegistryAnswerUndone(answer)) Left(payload);
 }
 
 bool CheckFileCondition(IUninstallPlatform &platform, const wchar_t *condition, const wchar_t *folder)

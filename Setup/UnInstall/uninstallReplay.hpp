@@ -51,9 +51,11 @@ public:
   long RemoveRegistryEntry(RegistryRoot root, const wchar_t *payload);
 
   /// The payloads of the lines whose removal failed, in replay order: an F or E file still
-  /// there, a D folder still there and empty, a C, K or U key or value the registry refused to
-  /// delete (not one that is missing, nor a key kept for its other sub-keys). A folder kept for
-  /// what it holds, and A, G, R, S, V and W lines, are never listed.
+  /// there, a D folder still there and empty, a C, K, U or V key or value the registry refused
+  /// to delete (not one that is missing, nor a key kept for its other sub-keys), an A file type
+  /// whose entry the registry kept, an R or S value it refused to write back or delete, a G
+  /// entry the Game Explorer library did not remove, a W exception the firewall did not
+  /// remove. A folder kept for what it holds is never listed.
   const CStringWArray &Leftovers() const { return _leftovers; }
 
 private:
@@ -65,7 +67,8 @@ private:
 
   /// Logs `payload` and lists it in _leftovers.
   void Left(const wchar_t *payload);
-  /// Left(payload) unless the registry's `answer` says it is gone or was kept on purpose.
+  /// Left(payload) unless the registry's `answer` says it is gone or was kept on purpose
+  /// (RegistryAnswerUndone).
   void CheckRegistryAnswer(long answer, const wchar_t *payload);
 };
 

@@ -87,6 +87,10 @@ public:
   /// when the sheet finished by itself, IDCANCEL when it was cancelled, -1 when it could not be
   /// created.
   INT_PTR DoModal();
+  /// Why the last DoModal returned -1: what the system's sheet creation answered (0 or -1;
+  /// 1 when there was no page to show) and its last error code (0 when it gave none).
+  INT_PTR CreationAnswer() const { return _creationAnswer; }
+  DWORD CreationError() const { return _creationError; }
   /// Ends the sheet with `result` (from any of its handlers; the window goes when the current
   /// message has been handled).
   void EndDialog(INT_PTR result);
@@ -116,4 +120,6 @@ private:
   bool _endCalled = false;             ///< EndDialog was called
   INT_PTR _result = IDCANCEL;          ///< the result DoModal returns
   int _lastButton = 0;                 ///< last of the sheet's buttons pressed (its command id)
+  INT_PTR _creationAnswer = 0;         ///< PropertySheetW's answer when it made no sheet
+  DWORD _creationError = 0;            ///< the system's error code then
 };

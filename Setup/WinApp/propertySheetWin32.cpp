@@ -145,6 +145,8 @@ LRESULT CALLBACK CPropertySheet::SheetProc(HWND hwnd, UINT message, WPARAM wPara
 
 INT_PTR CPropertySheet::DoModal()
 {
+  _creationAnswer = 1;
+  _creationError = 0;
   if (_pages.empty()) return -1;
   CWinApp *app = CWinApp::Current();
   HINSTANCE module = app ? app->GetResourceInstance() : GetModuleHandleW(nullptr);
@@ -174,8 +176,14 @@ INT_PTR CPropertySheet::DoModal()
   _endCalled = false;
   _result = IDCANCEL;
   _lastButton = 0;
+  SetLastError(0);
   INT_PTR created = PropertySheetW(&header);
-  if (created == 0 || created == -1) return -1;
+  if (created == 0 || created == -1)
+  {
+    _creationAnswer = created;
+    _creationError = GetLastError();
+    return -1;
+  }
   _hwnd = reinterpret_cast<HWND>(created);
   SetPropW(_hwnd, SheetObjectProperty, this);
   _baseProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(_hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SheetProc)));

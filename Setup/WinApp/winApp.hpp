@@ -74,7 +74,12 @@ private:
   int _exitCode = 0;             ///< what the default ExitInstance returns
 };
 
-/// Called by WinMain (library WinAppMain): runs the application object; -1 when there is none.
+/// The exit code of a program without an application object: the programs' failure code
+/// (ExitFailed), so that whoever started it reads a failure, not a code of its own.
+constexpr int WinAppNoApplicationCode = 1;
+
+/// Called by WinMain (library WinAppMain): runs the application object;
+/// WinAppNoApplicationCode when there is none.
 int WinAppMain(HINSTANCE instance);
 
 /// A message box with the application's name as caption (the module name when there is no

@@ -72,7 +72,7 @@ int CWinApp::Main(HINSTANCE instance)
 int WinAppMain(HINSTANCE instance)
 {
   CWinApp *app = CWinApp::Current();
-  return app ? app->Main(instance) : -1;
+  return app ? app->Main(instance) : WinAppNoApplicationCode;
 }
 
 int AppMessageBox(HWND owner, const wchar_t *text, UINT type)

@@ -40,7 +40,7 @@ public:
   CStringW CreateTempFile(const wchar_t *, const wchar_t *) override { return CStringW(); }
   CStringW FullPath(const wchar_t *path) override { return CStringW(path); }
   bool GetShellFolder(UninstallShellFolder, RString &) override { return false; }
-  void RemoveFirewallEntry(const wchar_t *) override {}
+  bool RemoveFirewallEntry(const wchar_t *) override { return true; }
   void KillPoint(const wchar_t *) override {}
   bool ReadAccessList(const wchar_t *, FileAccessList &) override { return false; }
   bool EnforcesAccessLists() override { return false; }

@@ -114,17 +114,25 @@ TEST_F(RegistrationTest, AnEntryOrKeyThatCannotBeMadeIsAWarningWithoutALogLine)
   removaltest::RecordingRemovalPlatform refusing;
   platform.removal = &refusing;
   std::wstring game = std::wstring(Uninstall) + L"GsGame", tools = std::wstring(Uninstall) + L"GsTools";
-  refusing.refusedCreates = {game, AppKey};
+  const std::wstring refusedKey = std::wstring(AppKey) + L"\\Refused";
+  refusing.refusedCreates = {game, AppKey, refusedKey, RunKey};
   SystemLog(L"GsGame", L"\\UnInstall.exe", true);
   SystemLog(L"GsTools", L"UnInstall.exe", true);
   setup._appKeys.push_back(AppKey);
+  // Registry values of the script: in a new key (a K line), in a key that was there (a V line),
+  // under HKEY_CURRENT_USER (a U line).
+  registry.WriteText(HkeyLocalMachine, RunKey, L"Theirs", L"their.exe");
+  Registry(HkeyLocalMachine, refusedKey.c_str(), L"Path", L"x");
+  Registry(HkeyLocalMachine, RunKey, L"Ours", L"game.exe");
+  Registry(HkeyCurrentUser, AppKey, L"Name", L"Player");
 
   setup.RegisterInstallation();
 
   EXPECT_EQ(Entries(0), (std::vector<std::wstring>{L"K:" + tools}));
-  ASSERT_EQ(2u, setup._warnings.size()) << "the Add/Remove Programs entry and the application key";
+  ASSERT_EQ(5u, setup._warnings.size()) << "the entry, the application key and the three values";
   EXPECT_NE(-1, setup._warnings[0].Find(L"GsGame"));
   EXPECT_NE(-1, setup._warnings[1].Find(AppKey));
+  EXPECT_NE(-1, setup._warnings[2].Find(refusedKey.c_str()));
   EXPECT_EQ(ResultOK, setup._result) << "the installation goes on";
 }
 

@@ -3,6 +3,7 @@
 // another key made for these tests (both by openssl at build time).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include "Setup/Setup/Steps/setupStartUp.hpp"
 #include "Setup/Setup/Steps/setupStepParts.hpp"
 #include "tests/Setup/scriptTestSupport.hpp"
+#include "tests/support/recordingFrame.hpp"
 
 namespace
 {
@@ -184,6 +186,7 @@ TEST_F(ScriptLoaderTest, WhileAnotherProgramChangesTheGameTheSetupProgramTouches
 {
   WriteFile("loader.csv", "LANGUAGE,English\nSETUP_STR_BUSY_SETUP,\"Setup of %0 runs.\"\n"
                           "SETUP_STR_BUSY_REMOVAL,\"%0 is being removed.\"\n");
+  const wchar_t either[] = L"Another setup or removal of Dunmere is running. Start the setup program again when it has ended.";
   ClearStringtables();
   ASSERT_TRUE(LoadStringtable("global", "loader.csv", 0.0f, true, nullptr));
   WriteSignedScript("A:Dunmere\r\nL:1000\r\nU:D:UnInstall.exe:Dunmere Key:Dunmere\r\n");
@@ -192,14 +195,26 @@ TEST_F(ScriptLoaderTest, WhileAnotherProgramChangesTheGameTheSetupProgramTouches
   {
     GameLockHolder holder;
     const wchar_t *text;
-  } cases[] = {{GameLockHolder::Setup, L"Setup of Dunmere runs."}, {GameLockHolder::Uninstall, L"Dunmere is being removed."}};
+    const char *logged;
+  } cases[] = {
+    {GameLockHolder::Setup, L"Setup of Dunmere runs.", "Another program is changing Dunmere Key"},
+    {GameLockHolder::Uninstall, L"Dunmere is being removed.", "Another program is changing Dunmere Key"},
+    // The holder has not said yet; the text is the built-in one, which the table lacks.
+    {GameLockHolder::Unknown, either, "Another program is changing Dunmere Key"},
+    // Another user's lock, which this one may not open.
+    {GameLockHolder::Refused, either, "The lock of Dunmere Key cannot be taken: "},
+  };
   for (const auto &c : cases)
   {
     FakeSetupPlatform fake;
     fake.currentFolder = L".";
     CSetupObject object(fake);
     HoldGameLockElsewhere(CStringW(L"DUNMERE KEY"), c.holder);
+    RecordingFrame frame;
     EXPECT_FALSE(object.Prepare());
+    std::vector<std::string> texts = frame.Texts();
+    EXPECT_NE(texts.end(), std::find_if(texts.begin(), texts.end(), [&c](const std::string &t) { return t.rfind(c.logged, 0) == 0; }))
+      << c.logged;
     ASSERT_EQ(1u, fake.boxes.size());
     EXPECT_EQ(CStringW(c.text), fake.boxes[0].text);
     EXPECT_EQ(ResultBusy, object._result);
@@ -207,6 +222,24 @@ TEST_F(ScriptLoaderTest, WhileAnotherProgramChangesTheGameTheSetupProgramTouches
     EXPECT_EQ(1u, fake.boxes.size());
     EXPECT_EQ(ExitBusy, SetupExitCode(object._result, false));
     HoldGameLockElsewhere(CStringW(L"Dunmere Key"), GameLockHolder::None);
+  }
+  // A silent installation over the game says it in its log, without a box.
+  {
+    WriteSignedScript("A:Dunmere\r\nL:1000\r\nU:D:UnInstall.exe:Dunmere Key:Dunmere\r\nR:Software\\Dunmere\r\n"
+                      "Q:forceinstall:silent\r\n");
+    FakeSetupPlatform fake;
+    fake.currentFolder = L".";
+    fake.registryKeys.insert(FakeSetupPlatform::RegistryPath(HkeyLocalMachine, L"Software\\Dunmere", L""));
+    CSetupObject object(fake);
+    HoldGameLockElsewhere(CStringW(L"Dunmere Key"), GameLockHolder::Setup);
+    RecordingFrame frame;
+    EXPECT_FALSE(object.Prepare());
+    EXPECT_TRUE(fake.boxes.empty());
+    EXPECT_EQ(ResultBusy, object._result);
+    std::vector<std::string> texts = frame.Texts();
+    EXPECT_NE(texts.end(), std::find(texts.begin(), texts.end(), "Silent installation, no box: Setup of Dunmere runs."));
+    HoldGameLockElsewhere(CStringW(L"Dunmere Key"), GameLockHolder::None);
+    WriteSignedScript("A:Dunmere\r\nL:1000\r\nU:D:UnInstall.exe:Dunmere Key:Dunmere\r\n");
   }
   // Free again: this one takes the lock and goes on.
   FakeSetupPlatform fake;

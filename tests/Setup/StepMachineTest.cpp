@@ -22,6 +22,7 @@
 #include "Setup/Setup/Steps/setupStepParts.hpp"
 #include "tests/Setup/fakeSetupPlatform.hpp"
 #include "tests/SetupCommon/removalTestSupport.hpp"
+#include "tests/support/recordingFrame.hpp"
 
 namespace
 {
@@ -35,6 +36,8 @@ const char Table[] =
   "SETUP_STR_UPGRADE_NOT_REMOVED,\"NOT_REMOVED %1\"\n"
   "SETUP_STR_ALREADY_INSTALLED,ALREADY_INSTALLED\n"
   "SETUP_STR_RESULT_INTERERR,RESULT_INTERERR\n"
+  "SETUP_STR_END_INTERERR,END_INTERERR\n"
+  "SETUP_STR_ELEVATION_FAILED,\"ELEVATION_FAILED %1\"\n"
   "SETUP_STR_RESULT_CANCELUSER,RESULT_CANCELUSER\n"
   "SETUP_STR_RESULT_ERROR,RESULT_ERROR\n"
   "SETUP_STR_RESULT_DIRECTX_ERROR,RESULT_DIRECTX_ERROR\n"
@@ -241,6 +244,26 @@ TEST_F(StepMachineTest, WithoutRightsTheProgramRestartsElevatedOnce)
   EXPECT_EQ(L"-runas", fake.elevatedStarts[0].second);
 }
 
+TEST_F(StepMachineTest, WithoutRightsAnElevatedCopyThatCannotRunFailsWithItsReason)
+{
+  // Not started for another reason than the user's refusal, or its end not known: a failure
+  // with the system's reason, never a code of the copy's that it did not give.
+  for (const wchar_t *error : {L"cannot start C:\\setup\\setup.exe: Access is denied.",
+         L"cannot wait for the end of C:\\setup\\setup.exe: The handle is invalid."})
+  {
+    SCOPED_TRACE(WideToUtf8(error).Data());
+    FakeSetupPlatform fake;
+    CSetupObject object(fake);
+    fake.adminRights = false;
+    fake.elevatedExitCode = 259;
+    fake.elevatedError = error;
+    EXPECT_EQ(ExitFailed, RunSetupSteps(object));
+    ASSERT_EQ(1u, fake.boxes.size());
+    EXPECT_EQ(CStringW(L"ELEVATION_FAILED ") + error, fake.boxes[0].text);
+    EXPECT_EQ(MbIconError, fake.boxes[0].type);
+  }
+}
+
 TEST_F(StepMachineTest, WithoutRightsTheElevatedCopyEndsWithAnError)
 {
   platform.adminRights = false;
@@ -250,6 +273,69 @@ TEST_F(StepMachineTest, WithoutRightsTheElevatedCopyEndsWithAnError)
   EXPECT_EQ(Texts{L"NO_ACCESS"}, BoxTexts());
   EXPECT_EQ(MbIconError, platform.boxes[0].type);
   EXPECT_EQ(ResultError, setup._result);
+}
+
+TEST_F(StepMachineTest, ARunIsSilentForASilentForcedInstallationOverAnEarlierOne)
+{
+  struct
+  {
+    int forceInstall;
+    bool keyExists;
+    bool silent;
+  } cases[] = {{2, true, true}, {2, false, false}, {1, true, false}, {0, true, false}};
+  for (const auto &c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << "forceinstall " << c.forceInstall << (c.keyExists ? ", key" : ", no key"));
+    FakeSetupPlatform fake;
+    CSetupObject object(fake);
+    object._forceInstall = c.forceInstall;
+    object._appKeys = {L"Software\\Game"};
+    if (c.keyExists) fake.registryKeys.insert(FakeSetupPlatform::RegistryPath(HkeyLocalMachine, L"Software\\Game", L""));
+    EXPECT_EQ(c.silent, object.IsSilentRun());
+  }
+}
+
+TEST_F(StepMachineTest, ASilentRunShowsNoBoxAndGivesTheAnswerThatChangesNothing)
+{
+  setup._silent = true;
+  RecordingFrame frame;
+  struct
+  {
+    unsigned type;
+    int answer;
+    const char *operation;
+  } cases[] = {
+    {MbOk, IdOk, "LogText"},
+    {MbIconExclamation, IdOk, "LogError"},
+    {MbYesNo | MbIconQuestion, IdNo, "LogText"},
+    {MbAbortRetryIgnore | MbIconError, IdAbort, "LogError"},
+  };
+  for (const auto &c : cases)
+  {
+    SCOPED_TRACE(c.type);
+    frame.Clear();
+    EXPECT_EQ(c.answer, setup.ShowText(L"A message of %0.", c.type));
+    ASSERT_EQ(1u, frame.Entries().size());
+    EXPECT_EQ(c.operation, frame.Entries()[0].operation);
+    EXPECT_EQ("Silent installation, no box: A message of Application.", frame.Entries()[0].text);
+  }
+
+  // A copy error is aborted: the installation fails and is rolled back, without a box.
+  setup._retryAllowed = 1;
+  setup._copyError = L"Cannot read a.bin.";
+  EXPECT_EQ(StepResult, setup.RunStep(StepCopy));
+  EXPECT_EQ(ResultError, setup._result);
+
+  // The result dialog is not shown: the actions it would offer ticked run, as after OK.
+  setup._result = ResultOK;
+  setup._showResultOk = true;
+  setup._finishActions = {L"E:+:D:game.exe|Play", L"E: :D:readme.txt|Read me", L"E:+:D:hidden.exe"};
+  setup.ShowResultDialog();
+  EXPECT_EQ(0, platform.integration.resultDialogs);
+  EXPECT_EQ(1, setup._finishActionRun[0]);
+  EXPECT_EQ(0, setup._finishActionRun[1]);
+  EXPECT_EQ(0, setup._finishActionRun[2]) << "without a caption the dialog offers it not";
+  EXPECT_TRUE(platform.boxes.empty());
 }
 
 TEST_F(StepMachineTest, StartAfterPreparation)
@@ -578,15 +664,42 @@ TEST_F(StepMachineTest, AnExceptionInAStepIsShownAndRolledBack)
   EXPECT_EQ(Texts{L"RESULT_INTERERR\nbad page"}, BoxTexts());
   EXPECT_FALSE(std::filesystem::exists("install/game.exe")) << "rolled back";
 
-  // Thrown by the result step itself: shown at once, and the machine stops.
-  platform.boxes.clear();
-  setup._result = ResultOK;
-  setup._finishActions.push_back(L"E:+:D:game.exe|Play");
-  platform.integration.resultDialog = [](CSetupObject &) { throw std::runtime_error("bad dialog"); };
-  setup._step = StepResult;
-  EXPECT_FALSE(setup.Step());
-  EXPECT_EQ(ResultInternalError, setup._result);
-  EXPECT_EQ(Texts{L"RESULT_INTERERR\nbad dialog"}, BoxTexts());
+  // Thrown by the result step itself: the result is decided and nothing is rolled back any
+  // more, so the installed game stays with a warning; shown at once, and the machine stops.
+  struct
+  {
+    const char *name;
+    int result;
+    int exitCode;
+  } afterTheResult[] = {
+    {"installed", ResultOK, ExitWarnings},
+    {"cancelled, thrown at its box", ResultCancelled, ExitCancelled},
+    {"failed, thrown at its box", ResultError, ExitFailed},
+  };
+  for (const auto &c : afterTheResult)
+  {
+    SCOPED_TRACE(c.name);
+    WriteFile("install/game.exe");
+    platform.boxes.clear();
+    setup._warnings.clear();
+    setup._result = c.result;
+    setup._finishActions.assign(1, L"E:+:D:game.exe|Play");
+    platform.integration.resultDialog = [](CSetupObject &) { throw std::runtime_error("bad dialog"); };
+    // A failure's result box throws; the internal error's own box that follows does not.
+    int boxesBefore = 0;
+    setup._beforeBox = [&boxesBefore, &c] {
+      if (c.result != ResultOK && boxesBefore++ == 0) throw std::runtime_error("bad dialog");
+    };
+    setup._resultDecided = false;
+    setup._step = StepResult;
+    EXPECT_FALSE(setup.Step());
+    EXPECT_EQ(c.result, setup._result);
+    EXPECT_EQ(c.exitCode, SetupExitCode(setup._result, !setup._warnings.empty()));
+    ASSERT_EQ(1u, platform.boxes.size());
+    EXPECT_EQ(L"END_INTERERR\nbad dialog", platform.boxes.back().text);
+    setup._beforeBox = nullptr;
+  }
+  EXPECT_TRUE(std::filesystem::exists("install/game.exe")) << "the installed game stays";
 }
 
 TEST_F(StepMachineTest, AnExceptionOnTheCopyThreadIsShownAndRolledBack)

@@ -76,6 +76,7 @@ public:
   CStringW moduleFileName = L"C:\\setup\\setup.exe"; ///< ModuleFileName
   CStringW commandLineArguments;   ///< CommandLineArguments
   int elevatedExitCode = 0;        ///< RunElevated's answer
+  CStringW elevatedError;          ///< not empty: RunElevated fails with this text
   std::vector<std::pair<CStringW, CStringW>> elevatedStarts; ///< RunElevated calls (program, parameters)
   /// The wizard: runs inside RunWizard (as the copy page runs the steps); none: not finished.
   std::function<bool(CSetupObject &)> wizard;
@@ -251,10 +252,12 @@ public:
   bool HasAdminRights() override { return adminRights; }
   CStringW ModuleFileName() override { return moduleFileName; }
   CStringW CommandLineArguments() override { return commandLineArguments; }
-  int RunElevated(const CStringW &program, const CStringW &parameters) override
+  bool RunElevated(const CStringW &program, const CStringW &parameters, int &exitCode, CStringW &error) override
   {
     elevatedStarts.emplace_back(program, parameters);
-    return elevatedExitCode;
+    exitCode = elevatedExitCode;
+    error = elevatedError;
+    return elevatedError.IsEmpty();
   }
   int ShowMessageBoxWithCaption(const CStringW &text, const CStringW &caption, unsigned type) override
   {

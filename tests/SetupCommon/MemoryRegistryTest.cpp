@@ -24,7 +24,7 @@ public:
   bool RemoveLink(const wchar_t *, bool) override { return false; }
   bool ListFolder(const wchar_t *, std::vector<RemovalFolderEntry> &) override { return false; }
   void LeaveFolder(const wchar_t *) override {}
-  void CallGameExplorerRemoval(const wchar_t *, const RemovalGuid *) override {}
+  bool CallGameExplorerRemoval(const wchar_t *, const RemovalGuid *) override { return true; }
 };
 
 long OpenKey(IRemovalPlatform &p, const wchar_t *key) { return p.OpenKey(HkeyLocalMachine, key, RemovalKeyRead); }

@@ -104,7 +104,8 @@ struct GameExplorerCall
 };
 
 /// The build's platform with a few calls watched or refused: Game Explorer calls are recorded
-/// (never made), keys in `refusedKeys` cannot be deleted, keys in `refusedCreates` cannot be
+/// (never made; they fail with `refusedGameExplorer`), keys in `refusedKeys` cannot be deleted,
+/// the values of keys in `refusedValueKeys` cannot be deleted, keys in `refusedCreates` cannot be
 /// created or written, files in `refusedFiles` and folders in `refusedFolders` cannot be
 /// removed, folders in `unlistableFolders` cannot be listed (as when access is denied), and the
 /// first `failingRemoves` file deletions fail.
@@ -114,10 +115,12 @@ public:
   std::vector<GameExplorerCall> gameExplorerCalls;
   std::set<std::wstring> refusedKeys;
   std::set<std::wstring> refusedCreates;
+  std::set<std::wstring> refusedValueKeys;
   std::set<std::wstring> refusedFolders;
   std::set<std::wstring> refusedFiles;
   std::set<std::wstring> unlistableFolders;
   int failingRemoves = 0;
+  bool refusedGameExplorer = false; ///< the library's removal call fails
   int removeCalls = 0;
   int enumCalls = 0;
 
@@ -188,11 +191,13 @@ public:
   }
   long DeleteValue(RegistryRoot root, const wchar_t *key, const wchar_t *valueName) override
   {
+    if (refusedValueKeys.count(key)) return RemovalAccessDenied;
     return _base.DeleteValue(root, key, valueName);
   }
-  void CallGameExplorerRemoval(const wchar_t *libraryPath, const RemovalGuid *guid) override
+  bool CallGameExplorerRemoval(const wchar_t *libraryPath, const RemovalGuid *guid) override
   {
     gameExplorerCalls.push_back(GameExplorerCall{libraryPath, guid != nullptr, guid ? *guid : RemovalGuid{}});
+    return guid && !refusedGameExplorer;
   }
 
 private:

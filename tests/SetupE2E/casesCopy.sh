@@ -38,11 +38,28 @@ use_package() {
 # the case folder.
 install_package() {
   # A failed reg add is a failed check, not the end of the whole run.
-  "$WINELOADER" reg add "$APP_KEY" /f >"$CASE_DIR/reg.log" 2>&1 </dev/null || fail "reg add $APP_KEY: $(cat "$CASE_DIR/reg.log")"
+  [ -n "${COPY_WIZARD:-}" ] ||
+    "$WINELOADER" reg add "$APP_KEY" /f >"$CASE_DIR/reg.log" 2>&1 </dev/null || fail "reg add $APP_KEY: $(cat "$CASE_DIR/reg.log")"
   cd "$CASE_DIR/pkg" || { fail "no package folder"; return; }
   WINEDEBUG=-all,warn+seh drive "$@" -- "$SETUP" "$(winpath "$CASE_DIR/pkg/Data.dll")"
   mv transcript.txt driver.log "$CASE_DIR/"
   cd "$CASE_DIR" || return
+}
+
+# install_package_wizard [UIDRIVER OPTIONS...]: install_package through the wizard (no application
+# key: Next on its pages), for the boxes that answer a copy error, which a silent installation
+# never shows.
+install_package_wizard() {
+  "$WINELOADER" reg delete "$APP_KEY" /f >"$CASE_DIR/reg.log" 2>&1 </dev/null || true
+  COPY_WIZARD=1 install_package --press "This wizard installs=#12324" --press "will be installed in this folder=#12324" \
+    --press "Copying the files=Wait" "$@"
+}
+
+# expect_logged TEXT: the installation logged TEXT (a box that a silent installation does not
+# show goes to the log, which the driver's log holds), with each backslash of a path doubled
+# as the log writes it.
+expect_logged() {
+  grep -qF -- "Silent installation, no box: ${1//\\/\\\\}" driver.log || fail "not logged: $1"
 }
 
 # regex TEXT: TEXT with the characters that extended regular expressions treat specially escaped,
@@ -124,7 +141,7 @@ case_copy_crc_plain_abort() {
   new_case copy_crc_plain_abort
   use_package sample || return
   printf 'changed' >>pkg/readme.txt
-  install_package --press "damaged=Abort"
+  install_package_wizard --press "damaged=Abort"
   local box
   box="^text \"The file $(regex "$INSTALL\\readme.txt") is damaged \\(CRC error\\)\\.\"$"
   expect_count 1 "$box"
@@ -144,7 +161,7 @@ case_copy_crc_plain_retry() {
   new_case copy_crc_plain_retry
   use_package sample || return
   printf 'changed' >>pkg/readme.txt
-  install_package --press-once "damaged=Retry" --press "damaged=Abort"
+  install_package_wizard --press-once "damaged=Retry" --press "damaged=Abort"
   expect_count 2 "^text \"The file $(regex "$INSTALL\\readme.txt") is damaged"
   [ "$(grep -c 'OutputDebugStringA "CRC-32 of .*readme.txt is .*(copy [0-9]* of 10)' driver.log)" = 20 ] ||
     fail "$(grep -c 'OutputDebugStringA "CRC-32 of .*readme.txt' driver.log) copies of readme.txt logged, expected 20"
@@ -157,7 +174,7 @@ case_copy_crc_plain_ignore() {
   new_case copy_crc_plain_ignore
   use_package sample || return
   printf 'changed' >>pkg/readme.txt
-  install_package --press "damaged=Ignore"
+  install_package_wizard --press "damaged=Ignore"
   expect_count 1 "^text \"The file $(regex "$INSTALL\\readme.txt") is damaged"
   expect_line '^text "The installation failed\."$'
   expect_exit 1
@@ -172,7 +189,7 @@ case_copy_crc_plain_ignore() {
 case_copy_crc_volume() {
   new_case copy_crc_volume
   use_package wrong_crc --wrong-crc 'data\levels\level1.txt' || return
-  install_package --press "damaged=Abort"
+  install_package_wizard --press "damaged=Abort"
   expect_count 1 "^text \"The file $(regex "$INSTALL\\data\\levels\\level1.txt ($(winpath "$CASE_DIR/pkg/Data.dll"))") is damaged"
   expect_line '^text "The installation failed\."$'
   expect_exit 1
@@ -185,7 +202,7 @@ case_copy_missing_volume() {
   new_case copy_missing_volume
   use_package sample || return
   rm pkg/Data03.bin
-  install_package
+  install_package_wizard
   expect_count 1 "^text \"Cannot read $(regex "$(winpath "$CASE_DIR/pkg")\\data\\sounds.pak.gz ($(winpath "$CASE_DIR/pkg/Data03.bin")).")\"$"
   expect_no_line '^button "&Retry"$'
   expect_line '^text "The installation failed\."$'
@@ -199,7 +216,7 @@ case_copy_damaged_gz() {
   new_case copy_damaged_gz
   use_package sample || return
   head -c 2000 pkg/manual.txt.gz >cut.gz && mv cut.gz pkg/manual.txt.gz
-  install_package --press "Cannot read=Abort"
+  install_package_wizard --press "Cannot read=Abort"
   expect_count 1 "^text \"Cannot read $(regex "$(winpath "$CASE_DIR/pkg")\\manual.txt.gz.")\"$"
   expect_line '^text "The installation failed\."$'
   expect_exit 1
@@ -212,7 +229,7 @@ case_copy_missing_plain_xz() {
   new_case copy_missing_plain_xz
   use_package sample || return
   rm pkg/changes.txt.xz
-  install_package --press "Cannot read=Ignore"
+  install_package_wizard --press "Cannot read=Ignore"
   expect_count 1 "^text \"Cannot read $(regex "$(winpath "$CASE_DIR/pkg")\\changes.txt.xz.")\"$"
   expect_line '^button "&Retry"$'
   expect_line '^text "The installation failed\."$'
@@ -240,7 +257,7 @@ case_copy_volume_one_missing() {
   new_case copy_volume_one_missing
   use_package separate --appended 0 || return
   rm pkg/Data01.bin
-  install_package
+  install_package_wizard
   expect_count 1 '^text "The data files of the installation are missing\."$'
   expect_no_line '^button "&Retry"$'
   expect_line '^text "The installation failed\."$'
@@ -261,7 +278,7 @@ case_copy_disc_full() {
   # The copies are written under their temporary names.
   ln -s /dev/full "$INSTALL_DIR/readme.txt.gs~n"
   ln -s /dev/full "$INSTALL_DIR/data/textures.pak.gs~n"
-  install_package --press-once "Cannot write=Ignore" --press "Cannot write=Abort"
+  install_package_wizard --press-once "Cannot write=Ignore" --press "Cannot write=Abort"
   local module
   module=$(winpath "$CASE_DIR/pkg/Data.dll")
   expect_count 1 "^text \"Cannot write $(regex "$INSTALL\\readme.txt.")\\\\n(Disk full|There is not enough space on the disk)\\.\"$"

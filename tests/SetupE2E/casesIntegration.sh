@@ -194,13 +194,21 @@ case_integration_sample_footprint() {
 
 # small_install SCRIPT_LINES...: a signed silent installation in the case folder's "my setup"
 # (a blank in the path) with setup.csv, over the steps' application key, driven from there;
-# the transcript is moved into the case folder.
+# the transcript is moved into the case folder. With SMALL_WIZARD set, through the wizard
+# instead (wizard_script and WIZARD_RULES of casesWizard.sh), for boxes that a silent
+# installation does not show.
 small_install() {
   mkdir -p "my setup" records
   cp "$SOURCE_DIR/tests/SetupE2E/setup.csv" "my setup/"
-  (cd "my setup" && silent_script "$@") || { fail "cannot sign the script"; return 1; }
-  app_key add
-  (cd "my setup" && with_records drive "${SMALL_DRIVE[@]}" --class "Vedro Setup" -- "$SETUP"; echo "$EXIT" >exit.txt)
+  local pages=()
+  if [ -n "${SMALL_WIZARD:-}" ]; then
+    (cd "my setup" && wizard_script "$@") || { fail "cannot sign the script"; return 1; }
+    pages=("${WIZARD_RULES[@]}")
+  else
+    (cd "my setup" && silent_script "$@") || { fail "cannot sign the script"; return 1; }
+    app_key add
+  fi
+  (cd "my setup" && WINEDEBUG=-all,warn+seh with_records drive "${pages[@]}" "${SMALL_DRIVE[@]}" --class "Vedro Setup" -- "$SETUP"; echo "$EXIT" >exit.txt)
   EXIT=$(cat "my setup/exit.txt")
   mv "my setup/transcript.txt" "my setup/driver.log" .
   app_key delete

@@ -2,8 +2,9 @@
 # Cases of the system integration that fail or are cancelled: the rollback of the sample game,
 # back to the snapshot from before (helpers in casesIntegration.sh).
 
-# The Game Explorer library fails: the error message, then the rollback takes every key, file,
-# shortcut and folder the installation made (what it leaves is what the uninstall leaves).
+# The Game Explorer library fails: the error message (in the log: the installation is silent),
+# then the rollback takes every key, file, shortcut and folder the installation made (what it
+# leaves is what the uninstall leaves).
 case_integration_game_explorer_fails() {
   new_case integration_game_explorer_fails
   integration_clean
@@ -12,7 +13,8 @@ case_integration_game_explorer_fails() {
   snapshot before
   with_records install_package
   expect_exit 1
-  expect_line '^text "The installation failed\."$'
+  expect_logged "The installation failed."
+  expect_no_line '^window '
   expect_record GameuxInstallHelper.calls.txt \
     "AddToGameExplorerA {00000000-0000-0000-0000-000000000000} scope=2 gdf=$INSTALL\\sample.gdf folder=$INSTALL\\"
   expect_no_file "$INSTALL_DIR"

@@ -1,18 +1,18 @@
 # shellcheck shell=bash
-# Cases of the DirectX and OpenAL redistributables, run from a small silent installation
-# (helpers in casesIntegration.sh).
+# Cases of the DirectX and OpenAL redistributables, run from a small silent installation, or
+# through the wizard where a box is looked at (helpers in casesIntegration.sh).
 
-# DirectX: without DXSETUP.exe anywhere the DirectX message, then the game is installed with a
-# warning; with it in the setup folder (whose path has a blank), it runs with /silent while the
-# steps wait for it.
+# DirectX: without DXSETUP.exe anywhere the DirectX message (in the log: the installation is
+# silent), then the game is installed with a warning; with it in the setup folder (whose path
+# has a blank), it runs with /silent while the steps wait for it.
 case_integration_directx() {
   new_case integration_directx_missing
   SMALL_DRIVE=()
   small_install "Q:directx:silent" || return
   expect_exit 4
-  expect_line '^text "DirectX could not be installed\."$'
+  expect_logged "DirectX could not be installed."
   expect_no_line 'failed'
-  expect_count 1 '^window '
+  expect_count 0 '^window '
 
   new_case integration_directx_runs
   mkdir -p "my setup/DirectX" records
@@ -32,7 +32,7 @@ case_integration_directx_after_ignored_error() {
   mkdir -p "my setup"
   echo hello >"my setup/readme.txt"
   SMALL_DRIVE=(--press "Cannot read=Ignore")
-  small_install "Q:directx:silent" "F:missing.txt:missing.txt" "F:readme.txt:readme.txt" || return
+  SMALL_WIZARD=1 small_install "Q:directx:silent" "F:missing.txt:missing.txt" "F:readme.txt:readme.txt" || return
   expect_line '^press "Ignore"$'
   expect_line '^text "The installation failed\."$'
   expect_no_line 'DirectX could not be installed'
@@ -53,10 +53,10 @@ case_integration_openal() {
     fi
     # shellcheck disable=SC2034 # read by small_install (casesIntegration.sh)
     SMALL_DRIVE=()
-    small_install "Q:openAL:silent" || continue
+    SMALL_WIZARD=1 small_install "Q:openAL:silent" || continue
     if [ $outcome = 0 ]; then expect_exit 0; else expect_exit 4; fi
     case $outcome in
-      0) expect_count 0 '^window ' ;;
+      0) expect_no_line "^window #32770 \"E2E Game Setup\"$" ;;
       1) expect_line '^text "Restart Windows to finish installing OpenAL\."$' ;;
       2) expect_line '^text "OpenAL needs administrator rights\."$' ;;
       5) expect_line '^text "Unable to install OpenAL\.\\nReturned value was: 5"$' ;;

@@ -4,7 +4,8 @@
 # The result dialog: three finish actions with captions, the second ticked: three boxes with
 # the template's ids, that tick, the button 7 pixels below the last box and the dialog 7 below
 # the button. Ticking the third and unticking the second runs the third only, then the success
-# message follows the program waited for.
+# message follows the program waited for. (Through the wizard: a silent installation shows no
+# dialog and runs the ticked actions.)
 case_integration_result_dialog() {
   new_case integration_result_dialog
   mkdir -p "my setup"
@@ -12,8 +13,11 @@ case_integration_result_dialog() {
   for name in first second third hidden; do cp "$STANDINS/recorder.exe" "my setup/$name.exe"; done
   # shellcheck disable=SC2034 # read by small_install (casesIntegration.sh)
   SMALL_DRIVE=(--geometry --press-once "Second action=#1025;#1024;OK")
-  small_install "W: :S:first.exe|First action" "W:+:S:second.exe|Second action" "W: :S:third.exe|Third action" \
+  SMALL_WIZARD=1 small_install "W: :S:first.exe|First action" "W:+:S:second.exe|Second action" "W: :S:third.exe|Third action" \
     "W:+:S:hidden.exe" || return
+  # Through the wizard (a silent installation shows no dialog): its pages come first.
+  mv transcript.txt wizard-transcript.txt
+  sed -n '/^window #32770 "E2E Game Setup"$/,$p' wizard-transcript.txt >transcript.txt
   expect_exit 0
   expect_line '^window #32770 "E2E Game Setup"$'
   expect_line '^text "E2E Game is installed\."$'
@@ -34,4 +38,24 @@ case_integration_result_dialog() {
   expect_no_file records/hidden.calls.txt
   expect_record third.calls.txt "args=|"
   expect_line '^text "E2E Game was installed\."$'
+}
+
+# The same actions in a silent installation: no dialog and no box; the action the dialog would
+# offer ticked runs, as after OK, and the others do not.
+case_integration_result_dialog_silent() {
+  new_case integration_result_dialog_silent
+  mkdir -p "my setup"
+  local name
+  for name in first second third hidden; do cp "$STANDINS/recorder.exe" "my setup/$name.exe"; done
+  # shellcheck disable=SC2034 # read by small_install (casesIntegration.sh)
+  SMALL_DRIVE=()
+  small_install "W: :S:first.exe|First action" "W:+:S:second.exe|Second action" "W: :S:third.exe|Third action" \
+    "W:+:S:hidden.exe" || return
+  expect_exit 0
+  expect_no_line '^window '
+  expect_record second.calls.txt "args=|"
+  expect_no_file records/first.calls.txt
+  expect_no_file records/third.calls.txt
+  expect_no_file records/hidden.calls.txt
+  expect_logged "E2E Game was installed."
 }

@@ -41,12 +41,15 @@ interrupted_case() {
   mkdir -p records
 }
 
-# Killed while copying: the second disc's box waits. The next run (the disc there now) takes
-# over the folders the killed run made.
+# Killed while copying: the second disc's box waits (through the wizard: a silent installation
+# asks for no disc). The next run (the disc there now) takes over the folders the killed run
+# made.
 case_interrupted_while_copying() {
   SAMPLE_EXTRA_LAYOUT=$'script   C:SAMPLE_DISC2:SAMPLE_DISC2.id:\nscript   F:intro.pak:data\\intro.pak' \
     interrupted_case interrupted_while_copying || return
-  interrupted_run copying --class "Vedro Setup" --press "insert the disc=Wait"
+  wine_call reg.log reg delete "$APP_KEY" /f || true
+  COPY_WIZARD=1 interrupted_run copying --class "Vedro Setup" "${SAMPLE_WIZARD_RULES[@]}" --press "Copying the files=Wait" \
+    --press "insert the disc=Wait"
   grep -qi 'insert the disc' killed-transcript.txt || fail "the second disc was not asked for"
   ! reg_query "$ARP_KEY" query.txt || fail "Add/Remove Programs lists the game before its registration"
   mkdir -p pkg/SAMPLE_DISC2 && echo SAMPLE_DISC2 >pkg/SAMPLE_DISC2/SAMPLE_DISC2.id && echo intro >pkg/SAMPLE_DISC2/intro.pak

@@ -20,9 +20,11 @@ repair_case() {
   tree_digest "$INSTALL_DIR" >installed.sha256
 }
 
-# expect_game_as_installed: the repair ended with 1 and left the installed tree as it was.
+# expect_game_as_installed: the silent repair ended with 1, without a box, and left the
+# installed tree as it was.
 expect_game_as_installed() {
-  expect_line '^text "The installation failed\."$'
+  expect_logged "The installation failed."
+  expect_no_line '^window '
   expect_exit 1
   tree_digest "$INSTALL_DIR" >repaired.sha256
   diff installed.sha256 repaired.sha256 >tree.diff || fail "the failed repair changed the game: $(head -10 tree.diff)"
@@ -33,8 +35,8 @@ expect_game_as_installed() {
 case_repair_source_unreadable() {
   repair_case repair_source_unreadable || return
   rm pkg/UnInstall.csv
-  with_records install_package --press "Cannot read=Abort"
-  expect_count 1 "^text \"Cannot read $(regex "$(winpath "$CASE_DIR/pkg")\\UnInstall.csv.")\"$"
+  with_records install_package
+  expect_logged "Cannot read $(winpath "$CASE_DIR/pkg")\\UnInstall.csv."
   expect_game_as_installed
   remove_through_arp
   expect_round_trip_clean
@@ -50,11 +52,11 @@ case_repair_file_held_open() {
   local holder=$! waited=0
   while [ ! -e "$held.held" ] && [ $waited -lt 300 ]; do sleep 0.1; waited=$((waited + 1)); done
   [ -e "$held.held" ] || fail "the file was not held"
-  with_records install_package --press "Cannot create=Abort"
+  with_records install_package
   touch "$held.release"
   wait "$holder" || fail "the holder ended with $?"
   rm -f "$held.held" "$held.release"
-  expect_count 1 "^text \"Cannot create $(regex "$INSTALL\\UnInstall.exe.")"
+  expect_logged "Cannot create $INSTALL\\UnInstall.exe."
   expect_game_as_installed
   remove_through_arp
   expect_round_trip_clean

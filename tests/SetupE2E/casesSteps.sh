@@ -131,19 +131,32 @@ case_steps_version_required() {
 }
 
 # An item on a disc that is nowhere: the insert-disc dialog asks for the disc by its label;
-# the user gives up and the installation ends as cancelled.
+# the user gives up and the installation ends as cancelled (through the wizard: wizard_script
+# and WIZARD_RULES of casesWizard.sh). A silent installation asks for
+# nothing: it fails, without a window, and says why in its log.
 case_steps_disc_missing() {
   new_case steps_disc_missing
   cp "$SOURCE_DIR/tests/SetupE2E/setup.csv" .
   mkdir install
-  silent_script "C:E2E_DISC_2:disc2.id:" "F:readme.txt:readme.txt" || { fail "cannot sign the script"; return; }
-  drive_installed --class "Vedro Setup" --press "insert the disc=Cancel" -- "$SETUP"
+  wizard_script "C:E2E_DISC_2:disc2.id:" "F:readme.txt:readme.txt" || { fail "cannot sign the script"; return; }
+  drive --class "Vedro Setup" "${WIZARD_RULES[@]}" --press "insert the disc=Cancel" -- "$SETUP"
   expect_line '^window Vedro Setup ""$'
   expect_line '^text "Please insert the disc \\"E2E_DISC_2\\"\."$'
   expect_line '^press "Cancel"$'
   expect_line '^text "The installation was cancelled\."$'
   expect_no_file install/readme.txt
   expect_exit 2
+
+  new_case steps_disc_missing_silent
+  cp "$SOURCE_DIR/tests/SetupE2E/setup.csv" .
+  mkdir install
+  silent_script "C:E2E_DISC_2:disc2.id:" "F:readme.txt:readme.txt" || { fail "cannot sign the script"; return; }
+  WINEDEBUG=-all,warn+seh drive_installed --class "Vedro Setup" -- "$SETUP"
+  expect_no_line '^window '
+  grep -qF 'Silent installation, no box: the disc \"E2E_DISC_2\" is in no drive' driver.log ||
+    fail "the missing disc is not logged: $(grep -m3 'Silent installation' driver.log)"
+  expect_no_file install/readme.txt
+  expect_exit 1
 }
 
 # The disc comes while the insert-disc dialog is open (the user presses nothing): the dialog's
@@ -152,18 +165,19 @@ case_steps_disc_inserted() {
   new_case steps_disc_inserted
   cp "$SOURCE_DIR/tests/SetupE2E/setup.csv" .
   mkdir install
-  silent_script "C:E2E_DISC_3:disc3.id:" "F:map.dat:map.dat" || { fail "cannot sign the script"; return; }
+  wizard_script "C:E2E_DISC_3:disc3.id:" "F:map.dat:map.dat" || { fail "cannot sign the script"; return; }
   # The disc is "inserted" (its copy made beside the program) once the dialog asks for it.
   (
     for _ in $(seq 120); do grep -q '^window Vedro Setup' transcript.txt 2>/dev/null && break; sleep 0.5; done
     mkdir -p E2E_DISC_3 && echo map >E2E_DISC_3/map.dat && echo disc3 >E2E_DISC_3/disc3.id
   ) &
   local inserter=$!
-  drive_installed --class "Vedro Setup" --press "insert the disc=Wait" -- "$SETUP"
+  drive --class "Vedro Setup" "${WIZARD_RULES[@]}" --press "insert the disc=Wait" -- "$SETUP"
+  app_key delete
   wait $inserter
   expect_line '^window Vedro Setup ""$'
   expect_line '^press "Wait" \(no such enabled button\)$'
-  expect_no_line '^window #32770'
+  expect_no_line '^window #32770 "E2E Game Setup"'
   expect_exit 0
   expect_line '^exit 0$'
   [ "$(cat install/map.dat 2>/dev/null)" = map ] || fail "install/map.dat was not copied from the disc"

@@ -23,7 +23,7 @@ case_unicode_temp_damaged_file() {
   use_package wide_texts_wrong_crc --texts-in-module --wrong-crc 'data\levels\level1.txt' || return
   [ ! -e pkg/setup.csv ] || fail "the texts are beside the setup program, not only in its data module"
   wide_temp "$CASE_DIR/$WIDE_NAME"
-  LC_ALL=C.UTF-8 install_package "${WIDE_TEMP_ARGS[@]}" --press "damaged=Abort"
+  LC_ALL=C.UTF-8 install_package_wizard "${WIDE_TEMP_ARGS[@]}" --press "damaged=Abort"
   expect_no_line 'MISSING STRING'
   expect_count 1 "^text \"The file $(regex "$INSTALL\\data\\levels\\level1.txt (")[^\"]*\\) is damaged"
   expect_line '^text "The installation failed\."$'
@@ -41,8 +41,10 @@ case_unicode_crc_list_not_unpacked() {
   win=$(winpath "$CASE_DIR/$WIDE_NAME")
   LC_ALL=C.UTF-8 install_package --env "TEMP=$win" --env "TMP=$win"
   # The folder's name ends with a name of the run.
-  expect_count 1 "^text \"Cannot read $(regex "$win\\$PRODUCT - Installer ")[0-9A-F]{8}$(regex "\\setup.crc.")\"$"
-  expect_no_line '^text "The installation is complete'
+  # Wine's debug channel writes the path's characters outside ASCII as escapes.
+  grep -Eq -- 'Silent installation, no box: Cannot read .*Installer [0-9A-F]{8}\\\\setup\.crc\.' driver.log ||
+    fail "the unreadable check list is not logged: $(grep -m3 'Silent installation' driver.log)"
+  expect_no_line '^window '
   expect_exit 1
   expect_no_file "$INSTALL_DIR/Game.exe"
 }

@@ -64,6 +64,9 @@ kinds_setup() {
     printf 'data' >"$GAME/$f"
   done
   printf 'SaveDir = "UnInstallE2E Saves";\n' >"$GAME/profile.cfg"
+  # The Game Explorer library installed with the game, which its G line calls (the calls are
+  # recorded in records/ by with_records).
+  cp "$STANDINS/GameuxInstallHelper.dll" "$GAME/"
   rm -rf "$DOCS/UnInstallE2E Saves" "$LOCAL/UnInstallE2E Data"
   mkdir -p "$DOCS/UnInstallE2E Saves" "$LOCAL/UnInstallE2E Data"
   printf 'save' >"$DOCS/UnInstallE2E Saves/a.sav"
@@ -87,7 +90,8 @@ kinds_setup() {
   # tested once Game.exe is gone, those below it while it is still there.
   crlf_lines "Test Game" "D:$W" "D:$W\\data" "E:!Game.exe:$W\\after_delete.txt" "F:$W\\Game.exe" \
     "f:$W\\data\\level.txt" "E:!Game.exe:$W\\while_present.txt" "E:Game.exe:$W\\cond_present.txt" \
-    "e::$W\\always.txt" "G:{01234567-89AB-CDEF-0123-456789ABCDEF}:$W\\GameuxInstallHelper.dll" "W:$W\\Game.exe" \
+    "e::$W\\always.txt" "F:$W\\GameuxInstallHelper.dll" "G:{01234567-89AB-CDEF-0123-456789ABCDEF}:$W\\GameuxInstallHelper.dll" \
+    "W:$W\\Game.exe" \
     "K:$E2E_KEY\\Game" "K:$E2E_KEY\\Shared" "C:$E2E_CLASS" "U:$E2E_KEY\\Prefs:Volume" "A:$E2E_EXT:App1" \
     "P:A:UnInstallE2E Data" "P:P:profile.cfg" "P:E:SaveDir" "P:M:$W" "F:$W\\profile.cfg" \
     "F:$W\\UnInstall.exe" "F:$W\\UnInstall.csv" "F:$W\\UnInstall.log" | close_log >"$GAME/UnInstall.log"
@@ -104,7 +108,7 @@ kinds_registry_clean() {
 # kinds_files_removed: what the log names is gone, the rest of the game folder is not.
 kinds_files_removed() {
   local f
-  for f in Game.exe data after_delete.txt cond_present.txt always.txt profile.cfg UnInstall.log; do
+  for f in Game.exe data after_delete.txt cond_present.txt always.txt profile.cfg GameuxInstallHelper.dll UnInstall.log; do
     expect_no_file "$GAME/$f"
   done
   expect_file "$GAME/while_present.txt"
@@ -130,8 +134,9 @@ final_box_pattern() {
 case_uninstall_log_kinds() {
   new_case uninstall_log_kinds
   kinds_setup
-  drive --press "Remove Test Game=Yes" --press "own data=Yes" -- "$GAME/UnInstall.exe"
+  with_records drive --press "Remove Test Game=Yes" --press "own data=Yes" -- "$GAME/UnInstall.exe"
   expect_exit 0
+  expect_record GameuxInstallHelper.calls.txt "RemoveFromGameExplorer {01234567-89AB-CDEF-0123-456789ABCDEF}"
   expect_count 2 '^window #32770 "Test Game Uninstall"$'
   expect_line '^text "Remove Test Game and all of its components\?"$'
   # The player's user.sav keeps the game folder.
@@ -162,7 +167,7 @@ case_uninstall_upgrade() {
   new_case uninstall_upgrade
   kinds_setup
   cd "$GAME" || { fail "no game folder"; return; }
-  drive --press "own data=No" -- "$GAME/UnInstall.exe" '#@#UnInstall.log' -upgrade
+  with_records drive --press "own data=No" -- "$GAME/UnInstall.exe" '#@#UnInstall.log' -upgrade
   mv transcript.txt driver.log "$CASE_DIR/"
   cd "$CASE_DIR" || return
   expect_exit 0

@@ -3,9 +3,10 @@
 # through the upgrade hand-over. The killed run's log lists that run's temporary installer
 # folder, which the earlier uninstall program removes in upgrade mode while version 2 runs:
 # version 2's own folder has another name, so it still reads its unpacked files (helpers in
-# casesRemoval.sh and casesCopy.sh).
+# casesRemoval.sh, casesCopy.sh and casesIntegrationRollback.sh).
 
-# Version 1 held at the second disc's box, killed by the driver's time-out; version 2 upgrades
+# Version 1 held at the second disc's box (through the wizard: a silent installation asks for
+# no disc), killed by the driver's time-out; version 2 upgrades
 # over what it left and installs whole (extras\bonus.txt comes from its temporary folder); the
 # removal then leaves the games folder empty and no temporary folder.
 case_upgrade_over_interrupted_installation() {
@@ -14,9 +15,10 @@ case_upgrade_over_interrupted_installation() {
   removal_package pkg2 new.marker 'setting forceinstall no' 'script U:U:new.marker:old.marker' || return
   removal_start || return
 
-  reg_set "$APP_KEY"
+  reg_remove "$APP_KEY"
   cd pkg1 || return
-  WINEDEBUG=-all DRIVE_TIMEOUT=45 drive --class "Vedro Setup" --press "insert the disc=Wait" -- \
+  WINEDEBUG=-all DRIVE_TIMEOUT=45 drive --class "Vedro Setup" "${SAMPLE_WIZARD_RULES[@]}" --press "Copying the files=Wait" \
+    --press "insert the disc=Wait" -- \
     "$SETUP" "$(winpath "$CASE_DIR/pkg1/Data.dll")"
   mv transcript.txt "$CASE_DIR/killed-transcript.txt"
   cd "$CASE_DIR" || return

@@ -756,6 +756,10 @@ TEST_F(UninstallFlowTest, WhileAnotherProgramChangesTheGameNothingIsTouched)
   } cases[] = {
     {GameLockHolder::Setup, L"The setup program of Dunmere 2 is running. Wait until it has ended, then remove Dunmere 2 again."},
     {GameLockHolder::Uninstall, L"Dunmere 2 is being removed already."},
+    {GameLockHolder::Unknown,
+      L"Another setup or removal of Dunmere 2 is running. Wait until it has ended, then remove Dunmere 2 again."},
+    {GameLockHolder::Refused,
+      L"Another setup or removal of Dunmere 2 is running. Wait until it has ended, then remove Dunmere 2 again."},
   };
   for (const auto &c : cases)
   {

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
 #include "Setup/UnInstall/uninstallLogReader.hpp"
 #include "tests/UnInstall/uninstallTestSupport.hpp"
 
@@ -127,6 +132,45 @@ TEST_F(UninstallReplayTest, WhatCouldNotBeRemovedIsListedButNotWhatIsKeptOnPurpo
   Replay(EveryKind());
   EXPECT_EQ((std::vector<std::wstring>{GameKey, folder / L"always.txt"}), leftovers)
     << "a folder with the user's file, a key with another sub-key, a file whose condition fails are kept on purpose";
+}
+
+TEST_F(UninstallReplayTest, WhatTheRegistryTheGameExplorerOrTheFirewallKeepsIsListed)
+{
+  SetText(HkeyClassesRoot, ClassKey, L"Tag", L"game");
+  const std::wstring entry = std::wstring(Extension) + L"\\AppsTable\\App1";
+  struct
+  {
+    const char *name;
+    std::wstring line;
+    std::function<void(bool)> refuse;
+  } cases[] = {
+    {"an HKLM value", std::wstring(L"V:") + GameKey + L":MAIN",
+      [&](bool on) { platform.removal.refusedValueKeys = on ? std::set<std::wstring>{GameKey} : std::set<std::wstring>{}; }},
+    {"a file type", std::wstring(L"A:") + Extension + L":App1",
+      [&](bool on) { platform.removal.refusedKeys = on ? std::set<std::wstring>{entry} : std::set<std::wstring>{}; }},
+    {"an HKCR value made", std::wstring(L"S:") + ClassKey + L":Tag",
+      [&](bool on) { platform.removal.refusedValueKeys = on ? std::set<std::wstring>{ClassKey} : std::set<std::wstring>{}; }},
+    {"an HKCR value given back", std::wstring(L"R:") + ClassKey + L"::earlier",
+      [&](bool on) { platform.removal.refusedCreates = on ? std::set<std::wstring>{ClassKey} : std::set<std::wstring>{}; }},
+    {"a Game Explorer entry", L"G:{01234567-89AB-CDEF-0123-456789ABCDEF}:" + folder / L"GameuxInstallHelper.dll",
+      [&](bool on) { platform.removal.refusedGameExplorer = on; }},
+    {"a firewall exception", L"W:" + folder / L"a.exe", [&](bool on) { platform.firewallRefuses = on; }},
+  };
+  for (const auto &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    c.refuse(true);
+    Replay({c.line});
+    EXPECT_EQ(std::vector<std::wstring>{c.line.substr(2)}, leftovers);
+    c.refuse(false);
+    Replay({c.line});
+    EXPECT_TRUE(leftovers.empty()) << "done, or found gone";
+  }
+  EXPECT_FALSE(HasValue(HkeyLocalMachine, GameKey, L"MAIN"));
+  EXPECT_FALSE(KeyExists(HkeyClassesRoot, Extension));
+  std::wstring previous;
+  Registry().ReadText(HkeyClassesRoot, ClassKey, L"", 2048, previous);
+  EXPECT_EQ(L"earlier", previous) << "the R line wrote back its previous text";
 }
 
 TEST_F(UninstallReplayTest, AFullRemovalListsNothingAndAnEmptyFolderThatStaysIsListed)

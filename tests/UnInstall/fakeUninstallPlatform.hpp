@@ -61,6 +61,7 @@ public:
   std::string myDocuments;             ///< empty: the shell cannot give the folder
   std::vector<std::wstring> firewallRemoved; ///< programs of RemoveFirewallEntry
   std::string firewallThrows;          ///< not empty: RemoveFirewallEntry throws this text
+  bool firewallRefuses = false;        ///< RemoveFirewallEntry fails (after recording the call)
   std::vector<std::wstring> replaced;  ///< paths of ReplaceWholeFile, in order
   bool replaceWorks = true;            ///< ReplaceWholeFile's answer (false: nothing written)
   std::function<void()> cutHook;       ///< called after each CutFile that worked
@@ -165,10 +166,11 @@ public:
     path = RString(answer.c_str());
     return true;
   }
-  void RemoveFirewallEntry(const wchar_t *programPath) override
+  bool RemoveFirewallEntry(const wchar_t *programPath) override
   {
     if (!firewallThrows.empty()) throw std::runtime_error(firewallThrows);
     firewallRemoved.push_back(programPath);
+    return !firewallRefuses;
   }
   void KillPoint(const wchar_t *point) override
   {

@@ -54,7 +54,7 @@ public:
     return true;
   }
   void LeaveFolder(const wchar_t *folder) override {}
-  void CallGameExplorerRemoval(const wchar_t *libraryPath, const RemovalGuid *guid) override {}
+  bool CallGameExplorerRemoval(const wchar_t *libraryPath, const RemovalGuid *guid) override { return true; }
 
 private:
   /// `path` as the sets keep it: lower case, "\" separators, no trailing "\".
@@ -106,7 +106,7 @@ public:
   CStringW CreateTempFile(const wchar_t *folder, const wchar_t *prefix) override { return CStringW(); }
   CStringW FullPath(const wchar_t *path) override { return CStringW(path); }
   bool GetShellFolder(UninstallShellFolder folder, RString &path) override { return false; }
-  void RemoveFirewallEntry(const wchar_t *programPath) override {}
+  bool RemoveFirewallEntry(const wchar_t *programPath) override { return true; }
   void KillPoint(const wchar_t *) override {}
   bool ReadAccessList(const wchar_t *, FileAccessList &) override { return false; }
   bool EnforcesAccessLists() override { return false; }

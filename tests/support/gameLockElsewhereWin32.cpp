@@ -1,6 +1,8 @@
 // Another program's hold on a game's lock, for the Windows tests: a thread of its own takes
 // the lock's mutex (a mutex belongs to the thread that waited for it) and makes the object
-// that names the holder, as a second setup or uninstall program would.
+// that names the holder, as a second setup or uninstall program would (none for Unknown: it
+// has not said yet). A lock the system refuses (Refused) is its name taken by an event, which
+// no mutex can open.
 #include <windows.h>
 
 #include <map>
@@ -33,9 +35,15 @@ std::map<std::wstring, Hold> &Holds()
 DWORD WINAPI HoldLock(void *argument)
 {
   const HoldStart &start = *static_cast<HoldStart *>(argument);
-  HANDLE mutex = CreateMutexW(nullptr, FALSE, start.mutexName.c_str());
-  if (mutex) WaitForSingleObject(mutex, 0);
-  HANDLE holder = CreateEventW(nullptr, TRUE, FALSE, start.holderName.c_str());
+  HANDLE mutex = nullptr, holder = nullptr;
+  if (start.holderName.empty())
+    holder = CreateEventW(nullptr, TRUE, FALSE, start.mutexName.c_str());
+  else
+  {
+    mutex = CreateMutexW(nullptr, FALSE, start.mutexName.c_str());
+    if (mutex) WaitForSingleObject(mutex, 0);
+    if (start.holderName != L"-") holder = CreateEventW(nullptr, TRUE, FALSE, start.holderName.c_str());
+  }
   HANDLE release = start.release;
   SetEvent(start.ready);
   WaitForSingleObject(release, INFINITE);
@@ -66,8 +74,12 @@ void HoldGameLockElsewhere(const CStringW &keyName, GameLockHolder holder)
     ReleaseGameLocks();
     return;
   }
-  HoldStart start{L"Global\\" + name, L"Global\\" + GameLockHolderName(keyName, holder).Str(),
-    CreateEventW(nullptr, TRUE, FALSE, nullptr), CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+  // The holder's object: none yet (Unknown, "-"), or the lock's name taken (Refused, empty).
+  std::wstring holderName = holder == GameLockHolder::Refused ? std::wstring()
+    : holder == GameLockHolder::Unknown                      ? std::wstring(L"-")
+                                                             : L"Global\\" + GameLockHolderName(keyName, holder).Str();
+  HoldStart start{L"Global\\" + name, holderName, CreateEventW(nullptr, TRUE, FALSE, nullptr),
+    CreateEventW(nullptr, TRUE, FALSE, nullptr)};
   HANDLE thread = CreateThread(nullptr, 0, HoldLock, &start, 0, nullptr);
   WaitForSingleObject(start.ready, INFINITE);
   CloseHandle(start.ready);

@@ -92,6 +92,8 @@ TEXTS = [
      "Le programme d'installation de %0 est déjà en cours."),
     ("SETUP_STR_BUSY_REMOVAL", "%0 is being removed. Start the setup program again when the removal has ended.",
      "%0 est en cours de suppression. Relancez l'installation quand la suppression sera terminée."),
+    ("SETUP_STR_BUSY_UNKNOWN", "Another setup or removal of %0 is running. Start the setup program again when it has ended.",
+     "Une autre installation ou suppression de %0 est en cours. Relancez l'installation quand elle sera terminée."),
     ("SETUP_STR_OPEN_AL_REBOOT", "Restart Windows to finish installing OpenAL.",
      "Redémarrez Windows pour terminer l'installation d'OpenAL."),
     ("SETUP_STR_OPEN_AL_ACCESS_DENIED", "OpenAL cannot be installed without administrator rights.",

@@ -145,6 +145,7 @@ bool CSetupObject::ParseScript()
 
   if (_appKeys.empty()) _appKeys.push_back(_defaultAppKey);
   _currentDisc = nullptr;
+  _silent = IsSilentRun();
   if (!LockGames()) return false;
   if (!LoadCrcList()) return false;
   PlacePictures(*this);

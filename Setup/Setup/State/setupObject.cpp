@@ -78,3 +78,10 @@ CStringW CSetupObject::AppendFolderName(const CStringW &folder) const
   EnsureTrailingBackslash(result, folder);
   return result + _jText;
 }
+
+bool CSetupObject::IsSilentRun()
+{
+  // "forceinstall silent": the value 2 of the setting.
+  constexpr int32_t ForceInstallSilent = 2;
+  return _forceInstall == ForceInstallSilent && !_appKeys.empty() && _platform.RegistryKeyExists(HkeyLocalMachine, _appKeys[0]);
+}

@@ -132,9 +132,15 @@ public:
   /// list's temporary files).
   bool ParseScript();
   /// Takes the lock of every game the script declares a log for (its Add/Remove Programs key),
-  /// held until the program ends. When another setup or uninstall program holds one, says which
-  /// and answers false with the result ResultBusy: the run then ends without touching anything.
+  /// held until the program ends; a script that declares none takes no lock. When another
+  /// setup or uninstall program holds one, says which (either, while the holder has not said
+  /// yet, and when the system refuses the lock, whose reason is logged) and answers false with
+  /// the result ResultBusy: the run then ends without touching anything.
   bool LockGames();
+  /// True when this run installs without a window: the script asks for a silent forced
+  /// installation ("forceinstall silent") and the first application key exists, so that the
+  /// start step goes straight to the copy (a first installation shows the wizard).
+  bool IsSilentRun();
   /// SplitAtColon (free function) on behalf of the object.
   bool SplitAtColon(const CStringW &text, CStringW &head, CStringW &tail) const;
   /// @}
@@ -342,7 +348,9 @@ public:
   /// @name Messages (every text shown goes through here)
   /// @{
   /// Replaces every "%0" of `text` by GProductName, then shows it in a message box of `type`
-  /// captioned with the application title; returns the pressed button.
+  /// captioned with the application title; returns the pressed button. In a silent run
+  /// (_silent) nothing is shown: the text goes to the log and the answer that changes nothing
+  /// is returned at once (IdNo to a question, IdAbort to a copy error, IdOk to a message).
   int ShowMessage(CStringW &text, unsigned type, SetupWindow owner = nullptr);
   /// ShowMessage on a copy of `text`.
   int ShowText(CStringW text, unsigned type, SetupWindow owner = nullptr);
@@ -426,6 +434,9 @@ public:
   bool _createVersionFile = false; ///< "createVersionFile" (no step reads it)
   bool _showWelcome = true;       ///< "welcome"
   int32_t _forceInstall = 0;      ///< "forceinstall": 0 no, 1 yes, 2 silent
+  /// The run installs without a window (IsSilentRun, decided once the script is read): no box
+  /// waits for an answer from then on.
+  bool _silent = false;
   bool _showResultOk = true;      ///< "showresultok"
   CVolumeTable _volumes;          ///< bank volumes
   CStringW _dataModulePath;       ///< data module from the command line, absolute

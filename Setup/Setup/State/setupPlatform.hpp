@@ -143,9 +143,10 @@ public:
   /// begins it (quoted or not), as written.
   virtual CStringW CommandLineArguments() = 0;
   /// Starts `program` with `parameters` through the shell verb "runas" (no folder, normal
-  /// window) and waits for it to end. Returns its exit code; ExitCancelled when the user
-  /// refused it the rights, ExitFailed when it could not be started.
-  virtual int RunElevated(const CStringW &program, const CStringW &parameters) = 0;
+  /// window) and waits for it to end. True when it ended (`exitCode`: its code) or the user
+  /// refused it the rights (`exitCode`: ExitCancelled); false when it could not be started or
+  /// its end could not be waited for or read: `error` then says which, with the system's text.
+  virtual bool RunElevated(const CStringW &program, const CStringW &parameters, int &exitCode, CStringW &error) = 0;
   /// A message box without owner showing `text` under `caption` (not the application title);
   /// returns the pressed button.
   virtual int ShowMessageBoxWithCaption(const CStringW &text, const CStringW &caption, unsigned type) = 0;

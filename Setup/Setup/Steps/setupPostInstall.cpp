@@ -2,6 +2,7 @@
 // installation.
 #include "Setup/Setup/Steps/setupPostInstall.hpp"
 
+#include <algorithm>
 #include <cwctype>
 #include <system_error>
 
@@ -123,7 +124,18 @@ void CSetupObject::RunAppWorker()
 
 int CSetupObject::ShowResultDialog()
 {
-  _platform.Integration().RunResultDialog(*this);
+  if (!_silent)
+  {
+    _platform.Integration().RunResultDialog(*this);
+    return 1;
+  }
+  // No window: the actions the dialog would offer ticked, as if OK were pressed at once.
+  int count = std::min(static_cast<int>(_finishActions.size()), static_cast<int>(MaxFinishActions));
+  for (int i = 0; i < count; ++i)
+  {
+    CStringW caption;
+    _finishActionRun[i] = _finishActions[i].GetAt(FinishTickPosition) == L'+' && FinishActionCaption(_finishActions[i], caption);
+  }
   return 1;
 }
 

@@ -190,16 +190,25 @@ public:
     // the key would take other programs' values with it.
     bool keyExisted = root == HkeyLocalMachine && _registry.OpenKey(root, value._key, RemovalKeyRead) == RemovalOk &&
       !InSystemLog(CStringW(L"K:") + value._key);
+    wchar_t kind = 0;
+    CStringW line;
     if (root == HkeyLocalMachine)
     {
-      if (keyExisted) AddSystemLogEntry(LogKindMachineValue, value._key + L":" + value._valueName);
-      else AddSystemLogEntry(LogKindMachineKey, value._key);
+      kind = keyExisted ? LogKindMachineValue : LogKindMachineKey;
+      line = keyExisted ? value._key + L":" + value._valueName : value._key;
     }
     else if (root == HkeyCurrentUser)
-      AddSystemLogEntry(LogKindUserValue, value._key + L":" + value._valueName);
-    if (_registry.CreateKey(root, value._key) != RemovalOk ||
-        _registry.WriteText(root, value._key, value._valueName, data) != RemovalOk)
-      _setup.Warn(L"registry value", value._key + L"\\" + value._valueName);
+    {
+      kind = LogKindUserValue;
+      line = value._key + L":" + value._valueName;
+    }
+    std::vector<CStringW> recorded = kind ? AddSystemLogEntry(kind, line) : std::vector<CStringW>();
+    bool keyMade = _registry.CreateKey(root, value._key) == RemovalOk;
+    if (keyMade && _registry.WriteText(root, value._key, value._valueName, data) == RemovalOk) return;
+    // What was not made is not listed; a key that was made stays listed with it.
+    if (!keyMade || kind != LogKindMachineKey)
+      for (const CStringW &log : recorded) _setup.WithdrawLogEntry(log, kind, line);
+    _setup.Warn(L"registry value", value._key + L"\\" + value._valueName);
   }
 
 private:

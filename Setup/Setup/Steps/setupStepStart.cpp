@@ -37,6 +37,8 @@ constexpr int VersionBodyChars = 269;
 /// No administrator rights: the elevated restart says so and ends with an error; the first
 /// instance runs the elevated one and ends quietly with its exit code (its result is still
 /// ResultOK), so that whoever started the setup program learns how the installation ended.
+/// When the elevated copy cannot be started or waited for, a box says why and the run fails:
+/// nothing was installed that it knows of.
 int WithoutRights(CSetupObject &setup)
 {
   if (GRelaunchedElevated)
@@ -47,9 +49,19 @@ int WithoutRights(CSetupObject &setup)
   }
   CStringW arguments = setup._platform.CommandLineArguments();
   CStringW parameters = arguments.IsEmpty() ? CStringW(RunAsOption) : arguments + L" " + RunAsOption;
-  setup._elevatedExitCode = setup._platform.RunElevated(setup._platform.ModuleFileName(), parameters);
-  if (*setup._elevatedExitCode != ExitSucceeded)
-    FrameLogError("The setup program with administrator rights ended with exit code %d", *setup._elevatedExitCode);
+  int exitCode = ExitFailed;
+  CStringW error;
+  if (!setup._platform.RunElevated(setup._platform.ModuleFileName(), parameters, exitCode, error))
+  {
+    FrameLogError("The setup program with administrator rights: %s", WideToUtf8(error).Data());
+    CStringW text;
+    FormatMessage1(text, Localize(L"SETUP_STR_ELEVATION_FAILED"), error);
+    setup.ShowMessage(text, MbIconError);
+    setup._result = ResultError;
+    return StepDone;
+  }
+  setup._elevatedExitCode = exitCode;
+  if (exitCode != ExitSucceeded) FrameLogError("The setup program with administrator rights ended with exit code %d", exitCode);
   return StepResult;
 }
 

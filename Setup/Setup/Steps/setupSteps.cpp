@@ -26,7 +26,8 @@
 //   and the clean-up ─> StepDone. A number that is no step goes to StepResult.
 //
 //   An exception out of any step (or a worker's, rethrown by StepCopy or StepRunApps) is an
-//   internal error ─> StepResult, which shows it and rolls back; out of StepResult ─> StepDone.
+//   internal error ─> StepResult, which shows it and rolls back; out of StepResult it is a
+//   warning (the result is decided, nothing is rolled back any more) ─> StepDone.
 #include "Setup/Setup/Steps/setupStepParts.hpp"
 
 #include <exception>
@@ -78,16 +79,22 @@ bool CSetupObject::Step()
   {
     std::string text = CurrentExceptionText();
     FrameLogError("Internal error in step %d: %s", _step, text.c_str());
-    _failureReason = Utf8ToWide(text.c_str());
-    WorsenResult(ResultInternalError);
     StopCopyThread();
     if (_resultDecided)
     {
-      ShowText(Localize(L"SETUP_STR_RESULT_INTERERR") + L"\n" + _failureReason, MbIconError);
+      // The result is shown and nothing is rolled back any more: what stopped is a part
+      // beside the game's files, a warning that never replaces a failure or a cancel.
+      CStringW reason = Utf8ToWide(text.c_str());
+      Warn(L"the end of the installation, after an internal error:", reason);
+      ShowText(Localize(L"SETUP_STR_END_INTERERR") + L"\n" + reason, MbIconExclamation);
       _step = StepDone;
     }
     else
+    {
+      _failureReason = Utf8ToWide(text.c_str());
+      WorsenResult(ResultInternalError);
       _step = StepResult;
+    }
   }
   return _step != StepDone;
 }

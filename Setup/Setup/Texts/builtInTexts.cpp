@@ -28,6 +28,9 @@ const BuiltInText Texts[] = {
   {"SETUP_EXE_NO_VERSION", L"The version of %s cannot be read."},
   {"SETUP_VERSION_REQUIRED_TITLE", L"Version %s required"},
   {"SETUP_VERSION_REQUIRED_BODY", L"Install version %s of the game first."},
+  {"SETUP_STR_END_INTERERR", L"%0 was installed, but its last steps stopped on an internal error:"},
+  {"SETUP_STR_BUSY_UNKNOWN", L"Another setup or removal of %0 is running. Start the setup program again when it has ended."},
+  {"SETUP_STR_ELEVATION_FAILED", L"The setup program could not run with administrator rights: %1"},
   // The texts of every box and page, as the sample game's stringtable has them in English.
   {"SETUP_STR_APP_NAME", L"%0 Setup"},
   {"SETUP_STR_ERR_FILE_READ", L"Cannot read %1."},

@@ -6,9 +6,33 @@
 #include "Setup/Common/textConvert.hpp"
 #include "Setup/Common/textFormat.hpp"
 
+namespace
+{
+/// The buttons' part of a message box's type.
+constexpr unsigned ButtonsMask = 0xF;
+
+/// A box of a silent run: its text goes to the log, and the answer that changes nothing comes
+/// at once: No to a question, Abort to an error that offers a retry, OK to anything else.
+int AnswerWithoutBox(const CStringW &text, unsigned type)
+{
+  unsigned icon = type & ~ButtonsMask;
+  if (icon == MbIconError || icon == MbIconExclamation)
+    FrameLogError("Silent installation, no box: %s", WideToUtf8(text).Data());
+  else
+    FrameLogText("Silent installation, no box: %s", WideToUtf8(text).Data());
+  switch (type & ButtonsMask)
+  {
+  case MbYesNo: return IdNo;
+  case MbAbortRetryIgnore: return IdAbort;
+  default: return IdOk;
+  }
+}
+} // namespace
+
 int CSetupObject::ShowMessage(CStringW &text, unsigned type, SetupWindow owner)
 {
   text.Replace(L"%0", GProductName);
+  if (_silent) return AnswerWithoutBox(text, type);
   if (_beforeBox) _beforeBox();
   return _platform.ShowMessageBox(owner, text, type);
 }

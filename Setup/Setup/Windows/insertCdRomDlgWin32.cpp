@@ -4,6 +4,8 @@
 #include "Setup/Setup/Texts/dialogTexts.hpp"
 #include "Setup/Setup/Windows/setupPlatformSteps.hpp"
 #include "Setup/Setup/Copy/sourceDisc.hpp"
+#include "Es/Framework/appFrame.hpp"
+#include "Setup/Common/textConvert.hpp"
 #include "Setup/Common/textFormat.hpp"
 
 namespace
@@ -64,6 +66,12 @@ void CInsertCdRomDlg::OnDestroy()
 
 int Win32RunInsertDiscDialog(CSetupObject &setup, const CCdRom &disc, CStringW &root)
 {
+  // A silent installation waits for no one: a disc that is not there fails it.
+  if (setup._silent)
+  {
+    FrameLogError("Silent installation, no box: the disc \"%s\" is in no drive", WideToUtf8(disc._label).Data());
+    return IdAbort;
+  }
   CInsertCdRomDlg dialog(setup, disc, setup._setupFolder, root, nullptr, CopyingWindow());
   return static_cast<int>(dialog.DoModal());
 }

@@ -11,12 +11,7 @@
 
 namespace
 {
-/// Sets the terminate handler before every other global is built: a throw while one is built
-/// (the application object's included) ends with ExitFailed and a log line, not abort's code.
-struct TerminateHandlerFirst
-{
-  TerminateHandlerFirst() { EndWithFailureOnTerminate(); }
-};
+/// Before every other global, the application object's included.
 TerminateHandlerFirst TheTerminateHandler GS_GLOBAL_ORDER(GlobalsOrderTerminateHandler);
 } // namespace
 

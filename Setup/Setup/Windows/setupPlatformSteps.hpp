@@ -8,7 +8,7 @@
 /// @{
 bool Win32HasAdminRights();
 CStringW Win32CommandLineArguments();
-int Win32RunElevated(const CStringW &program, const CStringW &parameters);
+bool Win32RunElevated(const CStringW &program, const CStringW &parameters, int &exitCode, CStringW &error);
 int Win32ShowMessageBoxWithCaption(const CStringW &text, const CStringW &caption, unsigned type);
 int Win32RunInsertDiscDialog(CSetupObject &setup, const CCdRom &disc, CStringW &root);
 bool Win32RegistryKeyExists(RegistryRoot root, const CStringW &key);

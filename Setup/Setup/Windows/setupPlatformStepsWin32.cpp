@@ -97,7 +97,7 @@ bool Win32HasAdminRights()
 
 CStringW Win32CommandLineArguments() { return CommandLineArgumentsOf(GetCommandLineW()); }
 
-int Win32RunElevated(const CStringW &program, const CStringW &parameters)
+bool Win32RunElevated(const CStringW &program, const CStringW &parameters, int &exitCode, CStringW &error)
 {
   SHELLEXECUTEINFOW info = {};
   info.cbSize = sizeof(info);
@@ -106,13 +106,30 @@ int Win32RunElevated(const CStringW &program, const CStringW &parameters)
   info.lpFile = program;
   info.lpParameters = parameters;
   info.nShow = SW_SHOWNORMAL;
-  if (!ShellExecuteExW(&info)) return GetLastError() == ERROR_CANCELLED ? ExitCancelled : ExitFailed;
-  if (!info.hProcess) return ExitFailed;
-  WaitForSingleObject(info.hProcess, INFINITE);
-  DWORD code = ExitFailed;
-  if (!GetExitCodeProcess(info.hProcess, &code)) code = ExitFailed;
+  if (!ShellExecuteExW(&info))
+  {
+    DWORD code = GetLastError();
+    exitCode = ExitCancelled;
+    if (code == ERROR_CANCELLED) return true;
+    error = L"cannot start " + program + L": " + SystemErrorText(code);
+    return false;
+  }
+  if (!info.hProcess)
+  {
+    error = L"cannot start " + program + L": the shell gave no process";
+    return false;
+  }
+  // Its end must be known: a code read before it (STILL_ACTIVE) tells no outcome of it.
+  DWORD code = 0;
+  if (WaitForSingleObject(info.hProcess, INFINITE) != WAIT_OBJECT_0)
+    error = L"cannot wait for the end of " + program + L": " + SystemErrorText(GetLastError());
+  else if (!GetExitCodeProcess(info.hProcess, &code))
+    error = L"cannot read the exit code of " + program + L": " + SystemErrorText(GetLastError());
+  else if (code == STILL_ACTIVE)
+    error = program + L" ended with the code that means still running (259)";
   CloseHandle(info.hProcess);
-  return static_cast<int>(code);
+  exitCode = static_cast<int>(code);
+  return error.IsEmpty();
 }
 
 int Win32ShowMessageBoxWithCaption(const CStringW &text, const CStringW &caption, unsigned type)

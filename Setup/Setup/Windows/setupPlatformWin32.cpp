@@ -187,9 +187,9 @@ public:
   bool HasAdminRights() override { return Win32HasAdminRights(); }
   CStringW ModuleFileName() override { return Win32ModuleFileName(); }
   CStringW CommandLineArguments() override { return Win32CommandLineArguments(); }
-  int RunElevated(const CStringW &program, const CStringW &parameters) override
+  bool RunElevated(const CStringW &program, const CStringW &parameters, int &exitCode, CStringW &error) override
   {
-    return Win32RunElevated(program, parameters);
+    return Win32RunElevated(program, parameters, exitCode, error);
   }
   int ShowMessageBoxWithCaption(const CStringW &text, const CStringW &caption, unsigned type) override
   {

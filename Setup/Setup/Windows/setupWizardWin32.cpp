@@ -1,6 +1,9 @@
 // The setup wizard's sheet: page choice, buttons, cancelling, and its modal run.
 #include "Setup/Setup/Windows/setupWizard.hpp"
 
+#include "Es/Framework/appFrame.hpp"
+#include "Setup/Common/systemErrorText.hpp"
+#include "Setup/Common/textConvert.hpp"
 #include "Setup/Setup/Texts/dialogTexts.hpp"
 #include "Setup/Setup/Windows/setupWizardDlg.hpp"
 #include "Setup/Setup/Steps/wizardLogic.hpp"
@@ -108,5 +111,12 @@ WizardEnd RunSetupWizard(CSetupObject &setup)
   setup.StopCopyThread();
   if (result != ID_WIZFINISH) setup.StopRunAppThread();
   if (result == ID_WIZFINISH) return WizardEnd::Finished;
-  return result == -1 ? WizardEnd::NotCreated : WizardEnd::Cancelled;
+  if (result != -1) return WizardEnd::Cancelled;
+  // Under Wine, error 1400 (invalid window handle) with the log's "no driver could be loaded":
+  // the desktop process did not start in time, and this process has no windows for its life.
+  DWORD error = wizard.CreationError();
+  FrameLogError("The wizard's sheet was not made: PropertySheetW answered %d, error %lu (%s)",
+    static_cast<int>(wizard.CreationAnswer()), static_cast<unsigned long>(error),
+    error ? WideToUtf8(SystemErrorText(error)).Data() : "no reason given");
+  return WizardEnd::NotCreated;
 }

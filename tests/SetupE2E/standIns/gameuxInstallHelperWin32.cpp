@@ -7,8 +7,9 @@
 // ends the program that loaded it in the middle of the registration (exit code 255), and
 // RemoveFromGameExplorer of the GUID that "GameuxInstallHelper.removekill" holds (in its
 // registry text form) ends it in the middle of a removal, once (the file goes first), as a
-// crash or the task manager would. These files lie in the
-// records folder: the one the environment variable STANDIN_RECORDS names,
+// crash or the task manager would; "GameuxInstallHelper.removesleep" holds the milliseconds
+// that RemoveFromGameExplorer takes, and with "GameuxInstallHelper.removefail" it fails with
+// E_FAIL. These files lie in the records folder: the one the environment variable STANDIN_RECORDS names,
 // else the library's own.
 #include <windows.h>
 
@@ -83,6 +84,14 @@ extern "C" __declspec(dllexport) HRESULT WINAPI RemoveFromGameExplorer(GUID *gui
     std::fclose(file);
   }
   if (GuidText(guid) == named && DeleteFileW(kill.c_str())) TerminateProcess(GetCurrentProcess(), 255);
+  if (FILE *sleep = _wfopen((StandInFolder() + L"GameuxInstallHelper.removesleep").c_str(), L"r"))
+  {
+    int ms = 0;
+    if (std::fscanf(sleep, "%d", &ms) == 1 && ms > 0) Sleep(static_cast<DWORD>(ms));
+    std::fclose(sleep);
+  }
+  if (GetFileAttributesW((StandInFolder() + L"GameuxInstallHelper.removefail").c_str()) != INVALID_FILE_ATTRIBUTES)
+    return E_FAIL;
   return S_OK;
 }
 
