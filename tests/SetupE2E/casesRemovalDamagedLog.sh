@@ -11,12 +11,7 @@
 # prefix) for the second stage started directly.
 damaged_install() {
   new_case "$1"
-  roundtrip_prepare
-  integration_package "$GAMES_DIR/Sample Game" || { roundtrip_forget; return 1; }
-  with_records install_package
-  expect_exit 0
-  [ -f "$INSTALL_DIR/UnInstall.log" ] || { fail "no UnInstall.log"; roundtrip_forget; return 1; }
-  cp "$INSTALL_DIR/UnInstall.log" installed.log
+  sample_installed_for_removal || return 1
   # What the installation left (its run-after programs' copies went at its end).
   tr -d '\r' <installed.log | sed -n 's/^F:C:\\//p' | while IFS= read -r path; do
     path=$WINEPREFIX_DIR/drive_c/${path//\\//}
