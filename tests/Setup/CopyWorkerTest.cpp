@@ -752,6 +752,53 @@ TEST_F(CopyWorkerTest, TheCopyStepPutsEachFileInPlaceWhileTheWorkerWritesTheNext
   EXPECT_EQ(5u, setup._checkFileEntries.size()) << "an entry for each file put in place";
 }
 
+TEST_F(CopyWorkerTest, AConditionSeesTheFileCopiedJustBefore)
+{
+  // The file a condition names is the item just before: written whole, not yet in place when
+  // the conditional item comes (the steps take what the worker wrote only at their next call).
+  WriteFile(root / "setup" / "a.txt", "a");
+  WriteFile(root / "setup" / "b.txt", "b");
+  CStringWArray logs{LogName};
+  auto add = [&](const wchar_t *source, const wchar_t *destination, const wchar_t *condition) {
+    auto item = std::make_unique<CSetupFileItem>(&logs);
+    item->_source = source;
+    item->_destination = destination;
+    item->_condition = condition;
+    setup._fileItems.Add(std::move(item));
+  };
+  add(L"a.txt", L"a.txt", L"");
+  add(L"b.txt", L"yes.txt", L"a.txt");
+  add(L"b.txt", L"b.txt", L"");
+  add(L"a.txt", L"no.txt", L"!b.txt");
+  EXPECT_EQ(StepCopyEnd, RunCopySteps(setup));
+  EXPECT_EQ("b", Installed("yes.txt")) << "the file it names is there";
+  EXPECT_EQ((std::vector<std::string>{"a.txt", "b.txt", "yes.txt"}), InstallFolderNames())
+    << "no.txt: the file its condition excludes is there";
+  EXPECT_TRUE(platform.boxes.empty());
+}
+
+TEST_F(CopyWorkerTest, ACopyToTheFileTheOneBeforeGoesToWaitsForItWhicheverThreadIsFaster)
+{
+  // The worker writes each item whole before the steps put the one before in place: the copy
+  // to the same file would write the temporary file that the one before still holds.
+  WriteFile(root / "setup" / "a.txt", "a");
+  WriteFile(root / "setup" / "b.txt", "b");
+  CStringWArray logs{LogName};
+  for (const wchar_t *source : {L"a.txt", L"b.txt"})
+  {
+    auto item = std::make_unique<CSetupFileItem>(&logs);
+    item->_source = source;
+    item->_destination = L"twice.txt";
+    setup._fileItems.Add(std::move(item));
+  }
+  setup._beforePlacing = [this] { setup.WaitForCopyThread(); };
+  EXPECT_EQ(StepCopyEnd, RunCopySteps(setup));
+  EXPECT_EQ("b", Installed("twice.txt"));
+  EXPECT_EQ(std::vector<std::string>{"twice.txt"}, InstallFolderNames()) << "no temporary file stays";
+  EXPECT_TRUE(platform.boxes.empty());
+  EXPECT_EQ(ResultOK, setup._result);
+}
+
 TEST_F(CopyWorkerTest, ACopyNotYetInPlaceGoesWithTheRollback)
 {
   WriteFile(root / "setup" / "a.txt", "a");
