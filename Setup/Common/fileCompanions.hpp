@@ -10,8 +10,8 @@
 constexpr wchar_t CopyTempSuffix[] = L".gs~n";
 /// Suffix of the file that an installation replaced, kept until it has succeeded.
 constexpr wchar_t KeptAsideSuffix[] = L".gs~o";
-// The path limit of an installed file leaves room for the temporary name, and so for both.
-static_assert(sizeof(CopyTempSuffix) == sizeof(KeptAsideSuffix), "both companions add as many chars");
+// Both are longer than their file's name: the Windows calls take them in the long form where
+// they pass MAX_PATH (longPathWin32.hpp), so that the file's own path alone has the limit.
 
 /// The temporary file of `path`'s copy.
 std::wstring CopyTempPath(const wchar_t *path);

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <string>
 
+#include "Setup/Common/pathIdentity.hpp"
 #include "Setup/Common/windowsValues.hpp"
 #include "Setup/UnInstall/removalOrder.hpp"
 #include "Setup/WinApp/pathText.hpp"

@@ -267,6 +267,8 @@ class Method:
 
 def methods_for(payload, variants, files, names, work, args, prefixes):
     methods = []
+    if args.repair:
+        return setup_methods(payload, variants, files, names, work, args, prefixes)
     cp_target = os.path.join(work, "target-cp")
     methods.append(Method("cp", cp_target, ["cp", "-r", files + "/.", cp_target], files))
 
@@ -279,6 +281,22 @@ def methods_for(payload, variants, files, names, work, args, prefixes):
     methods.append(Method("NSIS /S", nsis.target, [WINE_LOADER, winpath(nsis_exe), "/S", "/D=" + TARGET_WIN],
                           nsis_exe, env=nsis.env))
 
+    for variant in variants:
+        methods += setup_methods(payload, [variant], files, names, work, args, prefixes)
+        if variant in UNPACKERS:
+            tool, suffix = UNPACKERS[variant]
+            packed = make_packed_copies(work, payload, files, names, variant)
+            target = os.path.join(work, "target-" + tool)
+            # The packed files are brought into the folder and unpacked there by one process.
+            script = 'cp -r "$1"/. "$2" && find "$2" -name "*%s" -print0 | xargs -0 %s -d -q' % (suffix, tool)
+            methods.append(Method("%s -d" % tool, target, ["sh", "-c", script, "sh", packed, target], packed,
+                                  prepare=lambda t=target: os.makedirs(t)))
+    return methods
+
+
+def setup_methods(payload, variants, files, names, work, args, prefixes):
+    """Our setup.exe (and the build before a change) on each package variant."""
+    methods = []
     for variant in variants:
         package = make_package(work, payload, files, names, variant, args)
         for label, setup in [("setup.exe", args.setup)] + ([("before", args.before)] if args.before else []):
@@ -293,14 +311,6 @@ def methods_for(payload, variants, files, names, work, args, prefixes):
             methods.append(Method("%s %s" % (label, variant), prefix.target,
                                   [WINE_LOADER, winpath(setup), winpath(os.path.join(package, "Data.dll"))],
                                   cwd=package, env=prefix.env, extra=("UnInstall.log",), source=package))
-        if variant in UNPACKERS:
-            tool, suffix = UNPACKERS[variant]
-            packed = make_packed_copies(work, payload, files, names, variant)
-            target = os.path.join(work, "target-" + tool)
-            # The packed files are brought into the folder and unpacked there by one process.
-            script = 'cp -r "$1"/. "$2" && find "$2" -name "*%s" -print0 | xargs -0 %s -d -q' % (suffix, tool)
-            methods.append(Method("%s -d" % tool, target, ["sh", "-c", script, "sh", packed, target], packed,
-                                  prepare=lambda t=target: os.makedirs(t)))
     return methods
 
 
@@ -315,10 +325,15 @@ def read_through(path):
                 pass
 
 
-def run_method(method, digests, log):
+def run_method(method, digests, log, repair=False):
     shutil.rmtree(method.target, ignore_errors=True)
     if method.prepare:
         method.prepare()
+    if repair:
+        # The installation that the timed run repairs: every file is then replaced.
+        _, status, _ = timed(method.command, cwd=method.cwd, env=method.env, log=log)
+        if status != 0:
+            fail("%s (the installation to repair) ended with exit status %d (log: %s)" % (method.name, status, log))
     os.sync()
     read_through(method.source)
     seconds, status, peak = timed(method.command, cwd=method.cwd, env=method.env, log=log)
@@ -328,6 +343,23 @@ def run_method(method, digests, log):
     if problem:
         fail("%s: %s (log: %s)" % (method.name, problem, log))
     return seconds, peak
+
+
+def report_repair(payload, count, methods, rounds):
+    """The repair's median with its spread (lowest and highest round), and the build before."""
+    by_name = {m.name: statistics.median(m.times) for m in methods}
+    print()
+    print("%s: %d files, repaired; median of %d rounds" % (payload, count, rounds))
+    print("| method | median s | lowest s | highest s | peak RSS MiB |")
+    print("|---|---|---|---|---|")
+    for m in methods:
+        print("| %s | %.3f | %.3f | %.3f | %.1f |" % (m.name, by_name[m.name], min(m.times), max(m.times),
+                                                      max(m.peaks) / 1024))
+    for m in methods:
+        before = m.name.replace("setup.exe ", "before ", 1)
+        if m.name.startswith("setup.exe ") and before in by_name:
+            print("%s: %.3fx the speed of %s" % (m.name, by_name[before] / by_name[m.name], before))
+    sys.stdout.flush()
 
 
 def report(payload, total_bytes, count, methods, rounds):
@@ -367,13 +399,16 @@ def main():
                         help="our package variants to time (repeatable; default: each payload's own)")
     parser.add_argument("--scale", type=float, default=1.0,
                         help="fraction of each payload's file count (big: of its file size) while iterating")
+    parser.add_argument("--repair", action="store_true",
+                        help="time setup.exe run again over its own installation (each round installs first, "
+                             "untimed), without the other methods")
     args = parser.parse_args()
     for option in ("setup", "before", "key", "tools", "work"):
         if getattr(args, option):
             setattr(args, option, os.path.abspath(getattr(args, option)))
     if not os.environ.get("DISPLAY"):
         fail("no display: run through bench/install/run")
-    for tool in ("makensis", "gzip", "xz", WINE_LOADER):
+    for tool in ((WINE_LOADER,) if args.repair else ("makensis", "gzip", "xz", WINE_LOADER)):
         if not shutil.which(tool):
             fail("%s is missing (see 'Install speed' in README.md)" % tool)
     os.makedirs(args.work, exist_ok=True)
@@ -406,7 +441,7 @@ def main():
             for round_number in range(args.rounds + 1):
                 for method in methods:
                     log = os.path.join(logs, "%s-%s.log" % (name, method.name.replace(" ", "_").replace("/", "")))
-                    seconds, peak = run_method(method, digests, log)
+                    seconds, peak = run_method(method, digests, log, args.repair)
                     method.last = seconds
                     if round_number:
                         method.times.append(seconds)
@@ -415,7 +450,10 @@ def main():
                                            ", ".join("%s %.3f" % (m.name, m.last) for m in methods)), flush=True)
             for method in methods:
                 shutil.rmtree(method.target, ignore_errors=True)
-            report(payload, count * size, count, methods, args.rounds)
+            if args.repair:
+                report_repair(payload, count, methods, args.rounds)
+            else:
+                report(payload, count * size, count, methods, args.rounds)
     finally:
         for prefix in prefixes.values():
             prefix.stop()

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,11 +14,16 @@
 #include <thread>
 #ifndef _WIN32
 #include <sys/stat.h>
+#else
+#include <windows.h>
 #endif
 
 #include "El/Stringtable/stringtable.hpp"
 #include "El/Stringtable/stringtableLoad.hpp"
 #include "Setup/Common/fileCompanions.hpp"
+#ifndef _WIN32
+#include "Setup/Common/replacedFileTesting.hpp"
+#endif
 #include "Setup/Common/textConvert.hpp"
 #include "Setup/Common/systemErrorText.hpp"
 #include "Setup/Setup/Copy/writtenCopy.hpp"
@@ -612,6 +618,148 @@ TEST_F(CopyWorkerTest, WhatAKilledRunKeptAsideIsKeptForThisRun)
   EXPECT_EQ(1u, setup._keptAside.count(InstalledPath(L"a.txt").Str()));
 }
 
+namespace
+{
+/// Sets the test seam of putting a file in place ("NAME:STEP:ACTION", replacedFile.hpp) while
+/// it lives.
+class PlaceSeam
+{
+public:
+  explicit PlaceSeam(const std::string &text) { Set(text); }
+  ~PlaceSeam() { Set(""); }
+
+private:
+  static void Set(const std::string &text)
+  {
+#ifdef _WIN32
+    _putenv_s("GAMESETUP_TEST_PLACE", text.c_str());
+#else
+    if (text.empty()) unsetenv("GAMESETUP_TEST_PLACE");
+    else setenv("GAMESETUP_TEST_PLACE", text.c_str(), 1);
+#endif
+  }
+};
+} // namespace
+
+TEST_F(CopyWorkerTest, AReplacedFileStaysWholeWhenAStepOfPuttingItsCopyInPlaceFails)
+{
+  // Each step fails in turn; the copy is then ignored, and the run ends well: the file from
+  // before is at its name, and nothing is kept aside that the end would discard.
+  WriteFile(root / "setup" / "a.txt", "new");
+  for (const char *step : {"keep", "flush", "take"})
+  {
+    WriteFile(root / "install" / "a.txt", "old");
+    std::wstring error;
+    {
+      PlaceSeam seam(std::string("A.TXT:") + step + ":fail");
+      error = Copy(L"a.txt", L"a.txt");
+    }
+    EXPECT_EQ(0u, error.find((L"Cannot create " + InstalledPath(L"a.txt") + L".").Str())) << step;
+    EXPECT_EQ("old", Installed("a.txt")) << step;
+    EXPECT_TRUE(setup._keptAside.empty()) << step;
+    setup.DiscardKeptAside();
+    EXPECT_EQ("old", Installed("a.txt")) << step;
+    EXPECT_EQ(std::vector<std::string>{"a.txt"}, InstallFolderNames()) << step;
+  }
+  // The seam fails only the file it names.
+  PlaceSeam seam("b.txt:take:fail");
+  EXPECT_EQ(L"", Copy(L"a.txt", L"a.txt"));
+  EXPECT_EQ("new", Installed("a.txt"));
+}
+
+#ifndef _WIN32
+TEST_F(CopyWorkerTest, AKillWhileAFileIsReplacedLeavesAWholeFileAtItsName)
+{
+  WriteFile(root / "setup" / "a.txt", "new");
+  for (const char *step : {"keep", "flush", "take", "placed"})
+  {
+    fs::remove_all(root / "install");
+    WriteFile(root / "install" / "a.txt", "old");
+    EXPECT_EXIT(
+      {
+        PlaceSeam seam(std::string("a.txt:") + step + ":kill");
+        Copy(L"a.txt", L"a.txt");
+      },
+      testing::KilledBySignal(SIGKILL), "")
+      << step;
+    std::string there = Installed("a.txt");
+    EXPECT_TRUE(there == "old" || there == "new") << step << ": " << there;
+    // What the name no longer holds is kept.
+    if (there == "new") EXPECT_EQ("old", Installed(KeptName("a.txt").c_str())) << step;
+  }
+}
+
+TEST_F(CopyWorkerTest, OnAVolumeWithoutSecondNamesTheReplacedFileIsKeptAsACopy)
+{
+  RefuseSecondNames(true);
+  WriteFile(root / "setup" / "a.txt", "new");
+  WriteFile(root / "install" / "a.txt", "old");
+  EXPECT_EQ(L"", Copy(L"a.txt", L"a.txt"));
+  RefuseSecondNames(false);
+  EXPECT_EQ("new", Installed("a.txt"));
+  EXPECT_EQ("old", Installed(KeptName("a.txt").c_str()));
+  setup.DiscardKeptAside();
+  EXPECT_EQ(std::vector<std::string>{"a.txt"}, InstallFolderNames());
+}
+#endif
+
+TEST_F(CopyWorkerTest, AKeptFileLeftByAnEarlierRunGivesWayToTheFileFoundNow)
+{
+  // An earlier run could not delete what it kept (in use at its end) and was not followed by a
+  // restart: this run keeps the file it finds at the name instead.
+  WriteFile(root / "setup" / "a.txt", "new");
+  WriteFile(root / "install" / "a.txt", "repaired before");
+  WriteFile(root / "install" / KeptName("a.txt"), "older");
+  EXPECT_EQ(L"", Copy(L"a.txt", L"a.txt"));
+  EXPECT_EQ("new", Installed("a.txt"));
+  EXPECT_EQ("repaired before", Installed(KeptName("a.txt").c_str()));
+  setup.DiscardKeptAside();
+  EXPECT_EQ(std::vector<std::string>{"a.txt"}, InstallFolderNames());
+}
+
+#ifdef _WIN32
+TEST_F(CopyWorkerTest, AKeptFileInUseAtTheEndGoesAtTheNextRestart)
+{
+  const wchar_t *key = L"SYSTEM\\CurrentControlSet\\Control\\Session Manager";
+  const wchar_t *value = L"PendingFileRenameOperations";
+  auto pending = [&]() {
+    std::wstring text;
+    DWORD size = 0;
+    if (RegGetValueW(HKEY_LOCAL_MACHINE, key, value, RRF_RT_REG_MULTI_SZ, nullptr, nullptr, &size) != ERROR_SUCCESS)
+      return text;
+    text.resize(size / sizeof(wchar_t));
+    RegGetValueW(HKEY_LOCAL_MACHINE, key, value, RRF_RT_REG_MULTI_SZ, nullptr, &text[0], &size);
+    return text;
+  };
+  std::wstring before = pending();
+  WriteFile(root / "setup" / "a.txt", "new");
+  WriteFile(root / "install" / "a.txt", "old");
+  EXPECT_EQ(L"", Copy(L"a.txt", L"a.txt"));
+  // The uninstall program running while the repair ends holds its file from before.
+  FILE *held = _wfopen((root / "install" / KeptName("a.txt")).wstring().c_str(), L"rb");
+  ASSERT_TRUE(held);
+  RecordingFrame frame;
+  setup.DiscardKeptAside();
+  fclose(held);
+  std::wstring after = pending();
+  // The system's list of files to delete at its start names it (in its "\??\" form).
+  EXPECT_NE(std::wstring::npos, after.find(L"\\install\\a.txt.gs~o")) << WideToUtf8(after.c_str()).Data();
+  bool logged = false;
+  for (const std::string &text : frame.Texts())
+    logged = logged || text.find("could not be deleted; it goes when Windows restarts") != std::string::npos;
+  EXPECT_TRUE(logged);
+  EXPECT_TRUE(setup._keptAside.empty());
+  // The prefix's list as it was.
+  HKEY opened;
+  ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExW(HKEY_LOCAL_MACHINE, key, 0, KEY_SET_VALUE, &opened));
+  if (before.empty()) RegDeleteValueW(opened, value);
+  else
+    RegSetValueExW(opened, value, 0, REG_MULTI_SZ, reinterpret_cast<const BYTE *>(before.data()),
+      static_cast<DWORD>(before.size() * sizeof(wchar_t)));
+  RegCloseKey(opened);
+}
+#endif
+
 #ifdef _WIN32
 TEST_F(CopyWorkerTest, AFileInUseStaysAsItWas)
 {
@@ -629,19 +777,30 @@ TEST_F(CopyWorkerTest, AFileInUseStaysAsItWas)
 }
 #endif
 
-TEST_F(CopyWorkerTest, TheTemporaryNameOfAFileMustFitThePathLimit)
+TEST_F(CopyWorkerTest, TheDeepestPathInstallsWhateverItsCompanionNames)
 {
   WriteFile(root / "setup" / "a.txt", "a");
-  // 259 chars for the file and its longer temporary name: the file takes 254 at most.
-  const int limit = 259 - 5;
+  WriteFile(root / "setup" / "b.txt", "b");
+  // 259 chars for the file itself; its temporary and kept-aside names pass that.
+  const int limit = 259;
   int prefix = InstalledPath(L"").GetLength();
   ASSERT_LT(prefix + 10, limit);
   CStringW longest(L'n', limit - prefix), tooLong(L'n', limit - prefix + 1);
+  std::string name = WideToUtf8(longest).Data();
   EXPECT_EQ(L"", Copy(L"a.txt", longest));
-  EXPECT_EQ("a", Installed(WideToUtf8(longest).Data()));
+  EXPECT_EQ("a", Installed(name.c_str()));
+  // Replaced in a second run: the file from before is kept aside under the longer name, then
+  // discarded.
+  setup._placedFiles.clear();
+  EXPECT_EQ(L"", Copy(L"b.txt", longest));
+  EXPECT_EQ("b", Installed(name.c_str()));
+  EXPECT_EQ("a", Installed(KeptName(name.c_str()).c_str()));
+  setup.DiscardKeptAside();
+  EXPECT_EQ(std::vector<std::string>{name}, InstallFolderNames());
+  // One char more: the path is too long, and the message says so.
   EXPECT_FALSE(Begin(L"a.txt", tooLong));
   ASSERT_EQ(1u, platform.boxes.size());
-  EXPECT_EQ(L"Cannot create the folder of " + InstalledPath(tooLong) + L".", platform.boxes[0].text);
+  EXPECT_EQ(L"The path is too long (more than 259 characters): " + InstalledPath(tooLong), platform.boxes[0].text);
 }
 
 TEST_F(CopyWorkerTest, AFolderThatCannotBeCreatedStopsBeforeTheWorker)

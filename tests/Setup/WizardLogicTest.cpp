@@ -300,9 +300,9 @@ TEST_F(WizardLogicTest, TheLongestPathBelowTheFolderCountsFilesFolderItemsAndLog
   };
   EXPECT_EQ(0, LongestPathBelowInstallFolder(setup));
   add(L"game.exe", L"bin\\game.exe", false, L"");
-  EXPECT_EQ(18, LongestPathBelowInstallFolder(setup)) << "\\bin\\game.exe.gs~n while it is copied";
+  EXPECT_EQ(13, LongestPathBelowInstallFolder(setup)) << "\\bin\\game.exe: its temporary name takes the long form";
   add(L"save.txt", L"a much longer name below another base.txt", false, L"D:\\Docs");
-  EXPECT_EQ(18, LongestPathBelowInstallFolder(setup)) << "another base folder is not the install folder's";
+  EXPECT_EQ(13, LongestPathBelowInstallFolder(setup)) << "another base folder is not the install folder's";
   setup._logs.Add(std::make_unique<CSetupLogFileItem>(CStringWArray(), L"UnInstall.log", L"UnInstall.exe", L"Game",
     L"Game", false));
   setup._logs.Add(std::make_unique<CSetupLogFileItem>(CStringWArray(), L"Uninstall of the game.log", L"x.exe", L"Game",
@@ -318,7 +318,7 @@ TEST_F(WizardLogicTest, TheLongestPathBelowTheFolderCountsFilesFolderItemsAndLog
   std::string bytes = WriteFileList(list);
   platform.resources["SETUP_FILE_LIST"] = bytes;
   add(L"data", L"gamedata", true, L"");
-  EXPECT_EQ(static_cast<int>(std::wstring(L"\\gamedata\\maps\\the longest map name.map.gs~n").size()),
+  EXPECT_EQ(static_cast<int>(std::wstring(L"\\gamedata\\maps\\the longest map name.map").size()),
     LongestPathBelowInstallFolder(setup));
 }
 

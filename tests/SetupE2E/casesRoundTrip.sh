@@ -76,13 +76,13 @@ case_roundtrip_silent() {
   roundtrip_forget
 }
 
-# The install folder so deep that the longest installed path (GameuxInstallHelper.dll's) has
-# 254 characters, the most the setup program copies to: its log lines are longer than 255.
+# The install folder so deep (235 characters) that the longest installed path
+# (GameuxInstallHelper.dll's) has 259 characters, the most Windows allows: its log lines are
+# longer than 255, and its temporary name and that of tools\configure.exe pass 259.
 case_roundtrip_deepest_path() {
   new_case roundtrip_deepest_path
   roundtrip_prepare
-  # Its temporary name, five characters longer, fits the system's 259.
-  local folder="C:\\Games\\Sample Game" name=GameuxInstallHelper.dll longest=254
+  local folder="C:\\Games\\Sample Game" name=GameuxInstallHelper.dll longest=259
   while [ $((${#folder} + 1 + ${#name})) -lt $longest ]; do
     local room=$((longest - ${#folder} - 1 - ${#name} - 1))
     [ $room -gt 60 ] && room=60
@@ -92,7 +92,13 @@ case_roundtrip_deepest_path() {
   integration_package "${unix//\\//}" || { roundtrip_forget; return; }
   [ ${#INSTALL} -eq $((longest - 1 - ${#name})) ] || fail "install folder of ${#INSTALL} characters: $INSTALL"
   with_records install_package
+  expect_exit 0
   expect_file "$INSTALL_DIR/$name"
+  # Repaired: each file replaced is kept aside under its longer name until the end.
+  mv transcript.txt first-transcript.txt
+  with_records install_package
+  expect_exit 0
+  [ -z "$(find "$INSTALL_DIR" -name '*.gs~*')" ] || fail "companions left: $(find "$INSTALL_DIR" -name '*.gs~*')"
   remove_through_arp
   expect_round_trip_clean
   roundtrip_forget

@@ -21,10 +21,9 @@ constexpr int CopyBlockBytes = 262144;
 /// How renaming a file ended.
 enum class RenameResult
 {
-  Done,    ///< the file has its new name
-  Missing, ///< there was no file to rename
-  Taken,   ///< without replacing: a file has the new name already
-  Failed,  ///< the file stays where it was (in use, access denied...)
+  Done,   ///< the file has its new name
+  Taken,  ///< without replacing: a file has the new name already
+  Failed, ///< the file stays where it was (in use, access denied...)
 };
 
 /// The file a copy writes: created or truncated, written in the worker's blocks (no buffer of
@@ -44,6 +43,8 @@ public:
   bool Open(const CStringW &path);
   /// Writes all `size` bytes; false when the file took fewer (a full disc, a device error).
   bool Write(const void *bytes, size_t size);
+  /// Has the system write the file's data to the disc itself; false when it could not.
+  bool Flush();
   /// Closes the file; false when the system reported a failure (data not written after all).
   bool Close();
   /// True from a successful Open until the file is closed.
@@ -66,12 +67,6 @@ private:
   CStringW _reason;    ///< see Reason
 };
 
-/// Renames the file `from` to `to` in the same folder, replacing a file there when `replace`.
-/// With `replace`, a folder at `from` stays (Failed, with the system's reason for writing a file
-/// over a folder): a copy keeps only files aside. Nothing is flushed to the disc: the files lie in the install folder, whose log lines are
-/// not flushed either (a power cut takes the file and its line alike). `reason` gets the
-/// system's text when it failed.
-RenameResult RenameFile(const CStringW &from, const CStringW &to, bool replace, CStringW &reason);
 /// Deletes the file; false when it stays (in use, or missing).
 bool DeleteCopyFile(const CStringW &path);
 /// Makes `path` the process's current folder (the test that a folder exists, with that side

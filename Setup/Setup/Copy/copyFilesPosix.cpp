@@ -63,6 +63,13 @@ bool DestinationFile::Write(const void *bytes, size_t size)
   return true;
 }
 
+bool DestinationFile::Flush()
+{
+  if (fsync(static_cast<int>(_file)) == 0) return true;
+  KeepReason();
+  return false;
+}
+
 bool DestinationFile::Close()
 {
   if (_file == -1) return true;
@@ -74,31 +81,20 @@ bool DestinationFile::Close()
 
 RenameResult DestinationFile::CloseAs(const CStringW &to, bool replace)
 {
-  RenameResult renamed = RenameFile(_path, to, replace, _reason);
-  if (renamed == RenameResult::Done && !Close()) return RenameResult::Failed;
-  return renamed;
-}
-
-void DestinationFile::KeepReason() { _reason = SystemErrorText(static_cast<unsigned long>(errno)); }
-
-RenameResult RenameFile(const CStringW &from, const CStringW &to, bool replace, CStringW &reason)
-{
-  std::string source = LocalPath(from), target = LocalPath(to);
-  struct stat info;
-  if (replace && lstat(source.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-  {
-    reason = SystemErrorText(EISDIR);
-    return RenameResult::Failed;
-  }
+  std::string source = LocalPath(_path), target = LocalPath(to);
   // Without replacing: a second name that fails when taken, then the first one dropped.
   bool done = replace ? rename(source.c_str(), target.c_str()) == 0
                       : link(source.c_str(), target.c_str()) == 0 && unlink(source.c_str()) == 0;
-  if (done) return RenameResult::Done;
-  if (errno == ENOENT) return RenameResult::Missing;
-  if (!replace && errno == EEXIST) return RenameResult::Taken;
-  reason = SystemErrorText(static_cast<unsigned long>(errno));
-  return RenameResult::Failed;
+  if (!done && !replace && errno == EEXIST) return RenameResult::Taken;
+  if (!done)
+  {
+    KeepReason();
+    return RenameResult::Failed;
+  }
+  return Close() ? RenameResult::Done : RenameResult::Failed;
 }
+
+void DestinationFile::KeepReason() { _reason = SystemErrorText(static_cast<unsigned long>(errno)); }
 
 bool DeleteCopyFile(const CStringW &path)
 {

@@ -1,6 +1,7 @@
 // The copy worker's files and folders on Windows: the C runtime's wide calls.
 #include "Setup/Setup/Copy/copyFiles.hpp"
 
+#include "Setup/Common/longPathWin32.hpp"
 #include "Setup/Common/systemErrorText.hpp"
 
 #include <direct.h>
@@ -23,8 +24,8 @@ bool DestinationFile::Open(const CStringW &path)
   Close();
   _reason.Empty();
   // DELETE: CloseAs renames the file through this handle.
-  HANDLE file =
-    CreateFileW(path, GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // A temporary name may pass MAX_PATH where its file's name does not.
+  HANDLE file = CreateFileW(LongPathForm(path).c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE)
   {
     KeepReason();
@@ -51,6 +52,13 @@ bool DestinationFile::Write(const void *bytes, size_t size)
     size -= written;
   }
   return true;
+}
+
+bool DestinationFile::Flush()
+{
+  if (FlushFileBuffers(reinterpret_cast<HANDLE>(_file))) return true;
+  KeepReason();
+  return false;
 }
 
 bool DestinationFile::Close()
@@ -97,8 +105,21 @@ RenameResult DestinationFile::CloseAs(const CStringW &to, bool replace)
   info->fileNameLength = static_cast<ULONG>(name.size() * sizeof(wchar_t));
   std::memcpy(info->fileName, name.data(), info->fileNameLength);
   ULONG_PTR status[2] = {}; // IO_STATUS_BLOCK
-  LONG result = setInformation(reinterpret_cast<HANDLE>(_file), status, info, static_cast<ULONG>(buffer.size()),
-    FileRenameInformation);
+  auto rename = [&]() {
+    return setInformation(reinterpret_cast<HANDLE>(_file), status, info, static_cast<ULONG>(buffer.size()),
+      FileRenameInformation);
+  };
+  LONG result = rename();
+  DWORD attributes = replace && result < 0 ? GetFileAttributesW(to) : INVALID_FILE_ATTRIBUTES;
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
+      !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+  {
+    // Windows replaces no read-only file by a rename (Wine does); the player's read-only file
+    // is replaced all the same, as a copy over it was before.
+    SetFileAttributesW(to, attributes & ~FILE_ATTRIBUTE_READONLY);
+    result = rename();
+    if (result < 0) SetFileAttributesW(to, attributes);
+  }
   if (result < 0)
   {
     DWORD error = statusToError(result);
@@ -111,23 +132,7 @@ RenameResult DestinationFile::CloseAs(const CStringW &to, bool replace)
 
 void DestinationFile::KeepReason() { _reason = SystemErrorText(GetLastError()); }
 
-RenameResult RenameFile(const CStringW &from, const CStringW &to, bool replace, CStringW &reason)
-{
-  DWORD attributes = replace ? GetFileAttributesW(from) : INVALID_FILE_ATTRIBUTES;
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
-  {
-    reason = SystemErrorText(ERROR_ACCESS_DENIED);
-    return RenameResult::Failed;
-  }
-  if (MoveFileExW(from, to, replace ? MOVEFILE_REPLACE_EXISTING : 0)) return RenameResult::Done;
-  DWORD error = GetLastError();
-  if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return RenameResult::Missing;
-  if (!replace && (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)) return RenameResult::Taken;
-  reason = SystemErrorText(error);
-  return RenameResult::Failed;
-}
-
-bool DeleteCopyFile(const CStringW &path) { return DeleteFileW(path) != 0; }
+bool DeleteCopyFile(const CStringW &path) { return DeleteFileW(LongPathForm(path).c_str()) != 0; }
 
 bool EnterFolder(const CStringW &path) { return _wchdir(path) == 0; }
 

@@ -13,7 +13,6 @@
 #include "Setup/Setup/Texts/localize.hpp"
 #include "Setup/Setup/State/setupGlobals.hpp"
 #include "Setup/Setup/State/setupObject.hpp"
-#include "Setup/Common/fileCompanions.hpp"
 #include "Setup/Common/textFormat.hpp"
 #include "Setup/Common/uninstallLog.hpp"
 
@@ -85,9 +84,9 @@ bool CSetupObject::BeginCopyItem(const CStringW &destination, const CStringW &so
     _copyHeldEarlier = heldEarlier;
   }
 
-  // The worker writes the file under a longer name first (and keeps the one it replaces aside
-  // under another as long): that name must fit the system's limit too.
-  bool created = !AbsolutePath(CStringW(CopyTempPath(destination).c_str())).IsEmpty();
+  // The file's own path must fit the system's limit; its temporary and kept-aside names, a few
+  // chars longer, take the system's long form where they pass it (copyFiles.hpp).
+  bool fits = !AbsolutePath(destination).IsEmpty(), created = fits;
   if (created && item._logNames.empty())
     created = CreatePath(CStringW(), destination, true);
   for (const CStringW &log : item._logNames)
@@ -97,7 +96,7 @@ bool CSetupObject::BeginCopyItem(const CStringW &destination, const CStringW &so
     // A path past the copy's limit says so: "cannot create the folder" would send the player
     // looking for rights or a full disc.
     CStringW text;
-    if (AbsolutePath(destination).IsEmpty())
+    if (!fits)
       FormatMessage2(text, Localize(L"SETUP_STR_PATH_TOO_LONG"), destination, std::to_wstring(CopyMaxPath - 1).c_str());
     else
       FormatMessage1(text, Localize(L"SETUP_STR_UNABLE_CREATE_PATH"), destination);

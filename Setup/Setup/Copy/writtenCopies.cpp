@@ -2,8 +2,8 @@
 #include <mutex>
 #include <utility>
 
-#include "Setup/Common/fileCompanions.hpp"
 #include "Setup/Common/pathIdentity.hpp"
+#include "Setup/Common/replacedFile.hpp"
 #include "Setup/Common/textFormat.hpp"
 #include "Setup/Setup/Copy/writtenCopy.hpp"
 #include "Setup/Setup/State/setupObject.hpp"
@@ -21,39 +21,78 @@ WrittenCopy::~WrittenCopy()
   DeleteCopyFile(temp);
 }
 
+namespace
+{
+/// True when this run put `destination` in place, or kept its file aside, before: what is there
+/// now (an earlier copy of the item, damaged, before a retry) is no file from before the run.
+bool PlacedByThisRun(CSetupObject &setup, const CStringW &destination)
+{
+  std::lock_guard<SetupLock> guard(setup._copyLock);
+  return setup._keptAside.count(destination.Str()) || setup._placedFiles.count(destination.Str());
+}
+
+/// Records that the file at `destination` from before the run is kept aside.
+void RecordKept(CSetupObject &setup, const CStringW &destination)
+{
+  std::lock_guard<SetupLock> guard(setup._copyLock);
+  setup._keptAside.insert(destination.Str());
+}
+
+/// Forgets that record again: the name still holds the file, and the kept name is gone.
+void ForgetKept(CSetupObject &setup, const CStringW &destination)
+{
+  std::lock_guard<SetupLock> guard(setup._copyLock);
+  setup._keptAside.erase(destination.Str());
+}
+
+/// The copy takes the name of a file that is there, closing it; false when it cannot (the
+/// system's reason is the copy's).
+bool TakeName(WrittenCopy &copy)
+{
+  // A replacing copy reaches the disc before its name does: after a power cut the name holds
+  // the new file or the old one, never one with a name and no data. A new name costs no flush.
+  if (PlaceStepFails(copy.destination, PlaceStep::Flush) || !copy.output.Flush()) return false;
+  if (PlaceStepFails(copy.destination, PlaceStep::Take)) return false;
+  if (copy.output.CloseAs(copy.destination, true) != RenameResult::Done) return false;
+  PlaceStepFails(copy.destination, PlaceStep::Placed);
+  return true;
+}
+} // namespace
+
 bool PutInPlace(CSetupObject &setup, WrittenCopy &copy, CStringW &reason)
 {
   reason.Empty();
-  CStringW kept = KeptAsidePath(copy.destination).c_str();
+  // A name nothing holds is taken as it is: a fresh installation's case, with nothing to keep.
   RenameResult put = copy.output.CloseAs(copy.destination, false);
-  if (put == RenameResult::Taken)
+  bool placed = put == RenameResult::Done;
+  if (placed) PlaceStepFails(copy.destination, PlaceStep::Placed);
+  if (placed && copy.heldEarlier && HasKept(copy.destination))
   {
-    // What this run put there (an earlier copy of the item, damaged, before a retry) is no
-    // file from before.
-    bool ours;
+    // An earlier version's run killed between moving the file aside and putting its copy in
+    // place: what it kept is what was there before.
+    RecordKept(setup, copy.destination);
+  }
+  if (put == RenameResult::Taken && PlacedByThisRun(setup, copy.destination))
+    placed = TakeName(copy);
+  else if (put == RenameResult::Taken)
+  {
+    // The file from before keeps its name until the copy takes it in one step, and stays kept
+    // aside until the run ends; a copy that cannot take the name leaves it as it was.
+    std::wstring keptReason;
+    bool kept = !PlaceStepFails(copy.destination, PlaceStep::Keep) && KeepAside(copy.destination, keptReason);
+    reason = keptReason.c_str();
+    if (kept)
     {
-      std::lock_guard<SetupLock> guard(setup._copyLock);
-      ours = setup._keptAside.count(copy.destination.Str()) || setup._placedFiles.count(copy.destination.Str());
-    }
-    if (!ours)
-    {
-      put = RenameFile(copy.destination, kept, true, reason);
-      if (put == RenameResult::Done)
+      RecordKept(setup, copy.destination);
+      placed = TakeName(copy);
+      if (!placed)
       {
-        std::lock_guard<SetupLock> guard(setup._copyLock);
-        setup._keptAside.insert(copy.destination.Str());
+        ReleaseKept(copy.destination);
+        ForgetKept(setup, copy.destination);
       }
     }
-    if (put != RenameResult::Failed) put = copy.output.CloseAs(copy.destination, true);
   }
-  else if (put == RenameResult::Done && copy.heldEarlier && FileOpensForRead(kept))
-  {
-    // A run killed between keeping the file aside and putting its copy in place: what it kept
-    // is what was there before.
-    std::lock_guard<SetupLock> guard(setup._copyLock);
-    setup._keptAside.insert(copy.destination.Str());
-  }
-  if (put == RenameResult::Done)
+  if (placed)
   {
     std::lock_guard<SetupLock> guard(setup._copyLock);
     setup._placedFiles.insert(copy.destination.Str());

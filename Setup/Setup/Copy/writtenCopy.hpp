@@ -29,7 +29,9 @@ struct WrittenCopy
 };
 
 /// Puts `copy`, still open under its temporary name, in the place of its destination and
-/// closes it. A file found there is kept aside for the rollback, unless this run put it there.
-/// False, with the system's reason in `reason`, when the file there cannot be moved (in use):
-/// the copy then stays open under its temporary name, to be tried again or deleted.
+/// closes it, as the steps of replacedFile.hpp: a file found there keeps its name until the
+/// copy, flushed, takes it in one rename, and is kept aside for the rollback meanwhile, unless
+/// this run put it there. False, with the system's reason in `reason`, when a step fails (the
+/// file there in use): the file there then stays as it was with nothing kept, and the copy stays
+/// open under its temporary name, to be tried again or deleted.
 bool PutInPlace(CSetupObject &setup, WrittenCopy &copy, CStringW &reason);

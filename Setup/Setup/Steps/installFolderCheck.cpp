@@ -10,7 +10,6 @@
 #include "Setup/Setup/Copy/copyFiles.hpp"
 #include "Setup/Setup/Formats/crcList.hpp"
 #include "Setup/Setup/Formats/fileList.hpp"
-#include "Setup/Common/fileCompanions.hpp"
 #include "Setup/Common/textConvert.hpp"
 
 namespace
@@ -25,8 +24,6 @@ const wchar_t *const DeviceNames[] = {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$",
 constexpr int LongestPath = CopyMaxPath - 1;
 /// What a log written again adds to its name for a moment (WriteUninstallLogs).
 constexpr int NewLogSuffixChars = 4;
-/// What a copied file's temporary name adds to its name (the file kept aside adds as much).
-constexpr int CompanionChars = static_cast<int>(sizeof(CopyTempSuffix) / sizeof(CopyTempSuffix[0])) - 1;
 
 bool IsDriveLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
 
@@ -83,7 +80,7 @@ int LongestPathBelowInstallFolder(CSetupObject &setup)
     if (!item._baseFolder.IsEmpty()) continue;
     if (!item._isFolder)
     {
-      longest = std::max(longest, JoinedLength(item._destination) + CompanionChars);
+      longest = std::max(longest, JoinedLength(item._destination));
       continue;
     }
     longest = std::max(longest, JoinedLength(item._destination));
@@ -93,7 +90,7 @@ int LongestPathBelowInstallFolder(CSetupObject &setup)
     {
       const char *rest = nullptr;
       if (NameInFolder(entry.name, source, rest))
-        longest = std::max(longest, JoinedLength(item._destination + StripCompressionSuffix(AnsiToWide(rest))) + CompanionChars);
+        longest = std::max(longest, JoinedLength(item._destination + StripCompressionSuffix(AnsiToWide(rest))));
     }
   }
   return longest;

@@ -35,8 +35,9 @@ FolderCheck CheckFolderText(const CStringW &folder, int longestBelow);
 
 /// The longest path, in chars, that the installation makes below the install folder: each file
 /// item without a base folder of its own, and each file that the file list places below such
-/// a folder item, under its temporary name while it is copied (CopyTempSuffix), with the
-/// separator that joins it to the folder; each log while it is written again (".new").
+/// a folder item (its temporary name while it is copied passes the limit in the system's long
+/// form), with the separator that joins it to the folder; each log while it is written again
+/// (".new").
 int LongestPathBelowInstallFolder(CSetupObject &setup);
 
 /// The stringtable key of a refusal's message ("%1" := its detail); null for None.

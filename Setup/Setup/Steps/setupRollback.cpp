@@ -1,6 +1,9 @@
 // Undoing a failed or cancelled installation from the records kept for its uninstall logs.
+#include "Es/Framework/appFrame.hpp"
 #include "Setup/Common/fileCompanions.hpp"
 #include "Setup/Common/removalActions.hpp"
+#include "Setup/Common/replacedFile.hpp"
+#include "Setup/Common/textConvert.hpp"
 #include "Setup/Setup/State/setupObject.hpp"
 #include "Setup/Setup/State/systemIntegration.hpp"
 #include "Setup/Common/uninstallLog.hpp"
@@ -77,16 +80,23 @@ bool CSetupObject::PutBackKeptAside(const UninstallLine &line)
   else if (line.kind != LogKindFile) return false;
   auto kept = _keptAside.find(path);
   if (kept == _keptAside.end()) return false;
-  // Met again in a second log, or spelled another way, once it is back: the move finds nothing
-  // to move. The kept file is named after the spelling that kept it ("a.txt." would name another).
-  const std::wstring &spelling = kept->spelling;
-  _platform.Integration().ReplaceFile(CStringW(KeptAsidePath(spelling.c_str()).c_str()), CStringW(spelling.c_str()));
+  // Met again in a second log, or spelled another way, once it is back: there is nothing to put
+  // back. The kept file is named after the spelling that kept it ("a.txt." would name another).
+  PutBack(kept->spelling.c_str());
   return true;
 }
 
 void CSetupObject::DiscardKeptAside()
 {
-  for (const PathIdentity &path : _keptAside)
-    DeleteFileIfExists(_platform.Removal(), KeptAsidePath(path.spelling.c_str()).c_str());
+  for (const PathIdentity &kept : _keptAside)
+  {
+    // A kept file in use (the uninstall program, running while a repair ends) goes when the
+    // system restarts; if not then, the next setup's copy or the removal takes it, as a
+    // companion of its file.
+    DiscardResult discarded = Discard(kept.spelling.c_str());
+    if (discarded != DiscardResult::Gone)
+      FrameLogText("The replaced file kept as %s could not be deleted; %s", WideToUtf8(KeptAsidePath(kept.spelling.c_str()).c_str()).Data(),
+        discarded == DiscardResult::AtRestart ? "it goes when Windows restarts" : "it stays");
+  }
   _keptAside.clear();
 }

@@ -1,0 +1,109 @@
+// The system calls under replacedFile.hpp on Windows: the wide file calls, long paths in the
+// "\\?\" form.
+#include "Setup/Common/replacedFileSystem.hpp"
+
+#include <windows.h>
+
+#include <vector>
+
+#include "Setup/Common/longPathWin32.hpp"
+#include "Setup/Common/systemErrorText.hpp"
+
+namespace
+{
+/// Paths from this length on get the "\\?\" form: a folder's path must leave room for an 8.3
+/// name below it.
+constexpr size_t LongPathFrom = MAX_PATH - 12;
+/// The most chars of a path in the "\\?\" form.
+constexpr DWORD LongestPath = 32768;
+
+std::wstring LastErrorText() { return SystemErrorText(GetLastError()).Str(); }
+} // namespace
+
+std::wstring LongPathForm(const wchar_t *path)
+{
+  std::wstring text = path;
+  if (text.size() < LongPathFrom || text.compare(0, 4, L"\\\\?\\") == 0) return text;
+  std::vector<wchar_t> full(LongestPath);
+  DWORD length = GetFullPathNameW(path, LongestPath, full.data(), nullptr);
+  if (length == 0 || length >= LongestPath) return text;
+  text.assign(full.data(), length);
+  if (text.compare(0, 2, L"\\\\") == 0) return L"\\\\?\\UNC\\" + text.substr(2);
+  return L"\\\\?\\" + text;
+}
+
+bool OpensForReplacing(const wchar_t *path, std::wstring &reason)
+{
+  HANDLE file = CreateFileW(LongPathForm(path).c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE)
+  {
+    reason = LastErrorText();
+    return false;
+  }
+  CloseHandle(file);
+  return true;
+}
+
+SecondNameResult AddSecondName(const wchar_t *from, const wchar_t *to, std::wstring &reason)
+{
+  if (CreateHardLinkW(LongPathForm(to).c_str(), LongPathForm(from).c_str(), nullptr)) return SecondNameResult::Done;
+  DWORD error = GetLastError();
+  reason = SystemErrorText(error).Str();
+  if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return SecondNameResult::Taken;
+  if (error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED) return SecondNameResult::Unsupported;
+  return SecondNameResult::Failed;
+}
+
+bool CopyWholeFile(const wchar_t *from, const wchar_t *to, std::wstring &reason)
+{
+  std::wstring target = LongPathForm(to);
+  if (!CopyFileW(LongPathForm(from).c_str(), target.c_str(), FALSE))
+  {
+    reason = LastErrorText();
+    return false;
+  }
+  HANDLE file = CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  bool flushed = file != INVALID_HANDLE_VALUE && FlushFileBuffers(file);
+  if (!flushed) reason = LastErrorText();
+  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  if (!flushed) DeleteFileW(target.c_str());
+  return flushed;
+}
+
+bool RenameReplacing(const wchar_t *from, const wchar_t *to)
+{
+  return MoveFileExW(LongPathForm(from).c_str(), LongPathForm(to).c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
+bool DeleteName(const wchar_t *path)
+{
+  std::wstring name = LongPathForm(path);
+  if (DeleteFileW(name.c_str())) return true;
+  // The kept name of a file the player made read-only is read-only too.
+  DWORD attributes = GetFileAttributesW(name.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_READONLY) ||
+      (attributes & FILE_ATTRIBUTE_DIRECTORY))
+    return false;
+  SetFileAttributesW(name.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+  if (DeleteFileW(name.c_str())) return true;
+  SetFileAttributesW(name.c_str(), attributes);
+  return false;
+}
+
+bool IsFile(const wchar_t *path)
+{
+  DWORD attributes = GetFileAttributesW(LongPathForm(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool DeleteAtRestart(const wchar_t *path)
+{
+  return MoveFileExW(LongPathForm(path).c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) != 0;
+}
+
+void EndProcessNow()
+{
+  TerminateProcess(GetCurrentProcess(), 9);
+  ExitProcess(9);
+}

@@ -1,0 +1,49 @@
+# shellcheck shell=bash
+# Cases of a repair stopped while it puts a replaced file in place: over the installed sample,
+# the same setup program runs again with the test seam of putting a file in place
+# (GAMESETUP_TEST_PLACE, Setup/Common/replacedFile.hpp) set to kill it, or to fail that step,
+# at one step of replacing Game.exe or UnInstall.exe. The file's name then holds a whole file,
+# the one installed, and Add/Remove Programs removes the game back to the snapshot from before
+# the first installation (helpers in casesRoundTripRepair.sh, casesRoundTrip.sh and
+# casesIntegration.sh).
+
+# expect_whole FILE: the installed FILE is byte for byte what the first installation put there.
+expect_whole() {
+  local now
+  now=$(cd "$INSTALL_DIR" && sha256sum "./$1" 2>/dev/null) || { fail "no file at $1"; return; }
+  grep -qxF -- "$now" installed.sha256 || fail "$1 is not the installed file: $now"
+}
+
+# replace_killed_case NAME FILE STEP: the repair killed at STEP of replacing FILE.
+replace_killed_case() {
+  repair_case "$1" || return
+  GAMESETUP_TEST_PLACE="$2:$3:kill" with_records install_package
+  ! grep -q 'installation failed\|was installed' transcript.txt || fail "the repair was not killed at $3"
+  expect_whole "$2"
+  remove_through_arp
+  expect_round_trip_clean
+  roundtrip_forget
+}
+
+case_replace_killed_game_kept() { replace_killed_case replace_killed_game_kept Game.exe flush; }
+case_replace_killed_game_flushed() { replace_killed_case replace_killed_game_flushed Game.exe take; }
+case_replace_killed_game_placed() { replace_killed_case replace_killed_game_placed Game.exe placed; }
+case_replace_killed_uninstall_kept() { replace_killed_case replace_killed_uninstall_kept UnInstall.exe flush; }
+case_replace_killed_uninstall_flushed() { replace_killed_case replace_killed_uninstall_flushed UnInstall.exe take; }
+case_replace_killed_uninstall_placed() { replace_killed_case replace_killed_uninstall_placed UnInstall.exe placed; }
+
+# Game.exe's copy cannot take its name and the player ignores that: the run ends with the error,
+# and Game.exe is the file from before, with nothing of it left aside (the log, written again by
+# the repair, is the one file that may differ).
+case_replace_failed_ignored() {
+  repair_case replace_failed_ignored || return
+  GAMESETUP_TEST_PLACE="Game.exe:take:fail" with_records install_package --press "Cannot create=Ignore"
+  expect_count 1 "^text \"Cannot create $(regex "$INSTALL\\Game.exe") "
+  expect_line '^text "The installation failed\."$'
+  expect_exit 1
+  tree_digest "$INSTALL_DIR" | grep -v ' \./UnInstall\.log$' >repaired.sha256
+  grep -v ' \./UnInstall\.log$' installed.sha256 | diff - repaired.sha256 >tree.diff || fail "the ignored copy changed the game: $(head -10 tree.diff)"
+  remove_through_arp
+  expect_round_trip_clean
+  roundtrip_forget
+}
