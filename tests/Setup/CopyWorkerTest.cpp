@@ -958,6 +958,31 @@ TEST_F(CopyWorkerTest, ACopyToTheFileTheOneBeforeGoesToWaitsForItWhicheverThread
   EXPECT_EQ(ResultOK, setup._result);
 }
 
+TEST_F(CopyWorkerTest, AReplacedFileKeptAsideGoesOnceTheInstallationIsKept)
+{
+  WriteFile(root / "setup" / "a.txt", "new");
+  for (int result : {ResultOK, ResultErrorIgnored})
+  {
+    SCOPED_TRACE(result);
+    WriteFile(root / "install" / "a.txt", "old");
+    CSetupObject run(platform);
+    run._setupFolder = setup._setupFolder;
+    run._installFolder = setup._installFolder;
+    CStringWArray logs{LogName};
+    run._logs.Add(std::make_unique<CSetupLogFileItem>(logs, LogName, L"UnInstall.exe", L"Game", L"Game", false));
+    auto item = std::make_unique<CSetupFileItem>(&logs);
+    item->_source = L"a.txt";
+    item->_destination = L"a.txt";
+    run._fileItems.Add(std::move(item));
+    EXPECT_EQ(StepCopyEnd, RunCopySteps(run));
+    EXPECT_EQ("old", Installed(KeptName("a.txt").c_str())) << "kept for a rollback until the end";
+    run._result = result;
+    EXPECT_EQ(StepDone, run.RunStep(StepResult));
+    EXPECT_EQ("new", Installed("a.txt"));
+    EXPECT_EQ(std::vector<std::string>{"a.txt"}, InstallFolderNames()) << "the file from before is gone";
+  }
+}
+
 TEST_F(CopyWorkerTest, ACopyNotYetInPlaceGoesWithTheRollback)
 {
   WriteFile(root / "setup" / "a.txt", "a");
