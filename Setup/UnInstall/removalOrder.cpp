@@ -86,13 +86,15 @@ bool IsDotsName(const CStringW &path)
 }
 
 /// True when `path` is `folder` or lies below it, with no step up and no link between them.
+/// The parts are walked by their text: the path's key has already resolved a step up away.
 bool IsInsideWithoutLinks(const CStringW &path, const CStringW &folder, const std::function<bool(const CStringW &)> &isLink)
 {
-  if (SamePath(path, folder)) return true;
-  if (!IsPathBelow(path, folder) || IsDotsName(path)) return false;
-  for (CStringW above = FolderOfPath(path); !SamePath(above, folder); above = FolderOfPath(above))
-    if (!IsPathBelow(above, folder) || IsDotsName(above) || isLink(above)) return false;
-  return true;
+  for (CStringW part = path;; part = FolderOfPath(part))
+  {
+    if (IsDotsName(part)) return false;
+    if (SamePath(part, folder)) return true;
+    if (!IsPathBelow(part, folder) || (part.GetLength() != path.GetLength() && isLink(part))) return false;
+  }
 }
 
 /// True when `line` is an F, D or E line whose path is inside `folder` (IsInsideWithoutLinks).

@@ -14,10 +14,12 @@ Run through bench/install/run, which gives the run an Xvfb display. For each pay
     compared with the payload. Each Wine method has a prefix of its own, made afresh for the
     run, with its server kept up between its runs.
 
-It prints the median time of each method, its throughput, its ratio to cp and to NSIS (the
-method's speed as a fraction of theirs: above 1 is faster), and the peak resident memory of
-the installing process (for the Wine methods, the Windows process itself: the loader becomes it).
-With --before, a second setup.exe (the build before a change) is timed in the same rounds.
+It prints the median time of each method, the fastest and slowest of its rounds (a difference
+between two methods smaller than their spread is not one), its throughput, its ratio to cp and
+to NSIS (the method's speed as a fraction of theirs: above 1 is faster), and the peak resident
+memory of the installing process (for the Wine methods, the Windows process itself: the loader
+becomes it). With --before, a second setup.exe (the build before a change) is timed in the same
+rounds.
 """
 
 import argparse
@@ -362,25 +364,40 @@ def report_repair(payload, count, methods, rounds):
     sys.stdout.flush()
 
 
+def apart(a, b):
+    """"apart" when every round of one method was faster than every round of the other: only
+    then is the difference of their medians larger than their spread."""
+    return "apart" if max(a.times) < min(b.times) or max(b.times) < min(a.times) else "overlapping"
+
+
 def report(payload, total_bytes, count, methods, rounds):
     by_name = {m.name: statistics.median(m.times) for m in methods}
     cp, nsis = by_name["cp"], by_name["NSIS /S"]
     print()
     print("%s: %d files, %.0f MiB; median of %d rounds" % (payload, count, total_bytes / MIB, rounds))
-    print("| method | median s | MiB/s | vs cp | vs NSIS | vs unpacker | peak RSS MiB |")
-    print("|---|---|---|---|---|---|---|")
+    print("| method | median s | rounds s | MiB/s | vs cp | vs NSIS | vs unpacker | peak RSS MiB |")
+    print("|---|---|---|---|---|---|---|---|")
     for m in methods:
         t = by_name[m.name]
         unpacker = ""
         for variant, (tool, _) in UNPACKERS.items():
             if m.name.endswith(variant) and "%s -d" % tool in by_name:
                 unpacker = "%.2f" % (by_name["%s -d" % tool] / t)
-        print("| %s | %.3f | %.0f | %.3f | %.3f | %s | %.1f |" % (
-            m.name, t, total_bytes / MIB / t, cp / t, nsis / t, unpacker, max(m.peaks) / 1024))
+        print("| %s | %.3f | %.3f-%.3f | %.0f | %.3f | %.3f | %s | %.1f |" % (
+            m.name, t, min(m.times), max(m.times), total_bytes / MIB / t, cp / t, nsis / t, unpacker,
+            max(m.peaks) / 1024))
+    by_method = {m.name: m for m in methods}
     for m in methods:
         before = m.name.replace("setup.exe ", "before ", 1)
         if m.name.startswith("setup.exe ") and before in by_name:
-            print("%s: %.3fx the speed of %s" % (m.name, by_name[before] / by_name[m.name], before))
+            b = by_method[before]
+            print("%s: %.3fx the speed of %s (rounds %.3f-%.3f s against %.3f-%.3f s: %s)" % (
+                m.name, by_name[before] / by_name[m.name], before, min(m.times), max(m.times), min(b.times),
+                max(b.times), apart(m, b)))
+    nsis_method = by_method["NSIS /S"]
+    for m in methods:
+        if m.name.startswith(("setup.exe ", "before ")):
+            print("%s against NSIS /S: rounds %s" % (m.name, apart(m, nsis_method)))
     sys.stdout.flush()
 
 

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "El/QStream/qStream.hpp"
 #include "tests/Setup/packedBytes.hpp"
@@ -15,17 +17,17 @@ namespace
 {
 const std::string Text = "The quick brown fox jumps over the lazy dog.\n";
 
-/// Everything `input` gives in blocks of 7 bytes, or "(error)" when a read fails.
-std::string ReadAll(ICopyInput &input)
+/// Everything `input` gives in blocks of `blockSize` bytes, or "(error)" when a read fails.
+std::string ReadAll(ICopyInput &input, int blockSize = 7)
 {
   std::string all;
-  char block[7];
+  std::vector<char> block(static_cast<size_t>(blockSize)); // exactly: a read past it is caught
   for (;;)
   {
-    int read = input.Read(block, sizeof(block));
+    int read = input.Read(block.data(), blockSize);
     if (read < 0) return all + "(error)";
     if (read == 0) return all;
-    all.append(block, static_cast<size_t>(read));
+    all.append(block.data(), static_cast<size_t>(read));
   }
 }
 
@@ -37,9 +39,9 @@ struct ReadCase
   std::string expected;
 };
 
-void ExpectRead(const ReadCase &c, ICopyInput &input)
+void ExpectRead(const ReadCase &c, ICopyInput &input, int blockSize = 7)
 {
-  std::string read = ReadAll(input);
+  std::string read = ReadAll(input, blockSize);
   if (c.expected == "(error)")
     EXPECT_NE(std::string::npos, read.find("(error)")) << c.name;
   else
@@ -62,6 +64,13 @@ TEST(SourceFileReaderTest, PlainFiles)
     // zlib's reader unpacks gzip content whatever the name.
     {"packed.txt", gzip, Text},
     {"packed.txt.gz", gzip, Text},
+    {"plain.txt.gz", Text, Text},
+    // The first two bytes tell gzip content from other content.
+    {"one byte of the gzip magic.bin", "\x1F", "\x1F"},
+    {"two bytes.bin", "ab", "ab"},
+    {"almost the gzip magic.bin", "\x1F\x8C" + Text, "\x1F\x8C" + Text},
+    {"the gzip magic alone.bin", "\x1F\x8B", "(error)"},
+    {"the gzip magic, then no gzip.bin", "\x1F\x8B" + Text, "(error)"},
     {"packed.txt.xz", xz, Text},
     {"PACKED.TXT.XZ", xz, Text},
     // An ".xz" name decides: the content is decoded as xz even when it is gzip.
@@ -72,10 +81,22 @@ TEST(SourceFileReaderTest, PlainFiles)
   for (const auto &c : cases)
   {
     WriteFile(c.name, c.bytes);
-    SourceFileReader reader;
-    ASSERT_TRUE(reader.Open(c.name)) << c.name;
-    ExpectRead(c, reader);
+    // The copy worker's block, a small one and one byte at a time.
+    for (int blockSize : {CopyBlockBytes, 7, 1})
+    {
+      SourceFileReader reader;
+      ASSERT_TRUE(reader.Open(c.name)) << c.name;
+      ExpectRead(c, reader, blockSize);
+    }
   }
+}
+
+TEST(SourceFileReaderTest, AFolderIsNotReadAsAnEmptyFile)
+{
+  // Windows does not open a folder as a file; POSIX does, and fails its first read.
+  ASSERT_TRUE(std::filesystem::create_directory("folder.txt"));
+  SourceFileReader reader;
+  if (reader.Open("folder.txt")) { EXPECT_EQ("(error)", ReadAll(reader)); }
 }
 
 TEST(SourceFileReaderTest, MissingFilesDoNotOpen)

@@ -721,6 +721,37 @@ TEST_F(StepMachineTest, LanguageVariantsOfAFolderMissingBesideTheSetupAreNotOpen
   EXPECT_EQ(L"data\\d.pak", source);
 }
 
+TEST_F(StepMachineTest, WithoutASuffixTheSourceItselfIsNotOpenedToChooseIt)
+{
+  // A language without a suffix: the first variant would be the source itself, which the copy
+  // opens anyway. The hash variant still takes the place of a source that is missing.
+  WriteFile("setup/game.exe");
+  WriteFile("setup/notes.txt#English");
+  WriteFile("setup/both.txt");
+  WriteFile("setup/both.txt#English");
+  GCurrentLanguage = "English";
+  GLanguageSuffix = L"";
+  setup._setupFolder = L"setup\\";
+  struct
+  {
+    const wchar_t *source, *chosen;
+  } cases[] = {
+    {L"game.exe", L"game.exe"},
+    {L"notes.txt", L"notes.txt#English"},
+    {L"both.txt", L"both.txt"},
+    {L"missing.txt", L"missing.txt"},
+  };
+  for (const auto &c : cases)
+  {
+    CStringW source = c.source, destination = c.source;
+    EXPECT_TRUE(ChooseLanguageVariant(setup, source, destination)) << c.source;
+    EXPECT_EQ(c.chosen, source) << c.source;
+    EXPECT_EQ(c.source, destination) << c.source;
+  }
+  for (const CStringW &path : platform.readOpenPaths) EXPECT_NE(-1, path.Find(L'#')) << std::wstring(path.Str()) << " was opened";
+  EXPECT_EQ(4, platform.readOpens) << "one look for each hash variant";
+}
+
 TEST_F(StepMachineTest, CopyDestinations)
 {
   struct

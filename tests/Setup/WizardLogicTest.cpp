@@ -242,7 +242,7 @@ TEST_F(WizardLogicTest, InstallFolderChecks)
 
 TEST_F(WizardLogicTest, InstallFolderTextsWindowsAndTheCopyCannotTake)
 {
-  // The longest path below the folder here: 30 chars, so the folder may have 229.
+  // The longest file below the folder here: 30 chars, so the folder may have 229.
   const CStringW longest = L"C:\\" + CStringW(L'g', 226);
   struct
   {
@@ -257,8 +257,16 @@ TEST_F(WizardLogicTest, InstallFolderTextsWindowsAndTheCopyCannotTake)
     {L"a drive root", L"E:\\", FolderRefusal::None, L""},
     {L"a dot inside a name", L"C:\\Games\\v1.2 game", FolderRefusal::None, L""},
     {L"a name that only begins like a device", L"C:\\Console\\COM10\\LPT", FolderRefusal::None, L""},
+    {L"names near a device's", L"C:\\COMx\\CON1\\xNUL\\LPT\u2074\\ CON", FolderRefusal::None, L""},
     {L"nothing", L"", FolderRefusal::Empty, L""},
     {L"a network path", L"\\\\server\\games", FolderRefusal::Network, L"\\\\server\\games"},
+    {L"a network path in the device space", L"\\\\?\\UNC\\server\\games", FolderRefusal::Network,
+      L"\\\\?\\UNC\\server\\games"},
+    {L"a server whose name begins with a dot", L"\\\\.server\\games", FolderRefusal::Network, L"\\\\.server\\games"},
+    {L"a drive's folder in the device space", L"\\\\?\\C:\\Games\\X", FolderRefusal::DevicePath,
+      L"\\\\?\\C:\\Games\\X"},
+    {L"a drive through the device namespace", L"\\\\.\\C:\\Games", FolderRefusal::DevicePath, L"\\\\.\\C:\\Games"},
+    {L"the device space with forward slashes", L"//?/C:/Games", FolderRefusal::DevicePath, L"//?/C:/Games"},
     {L"a relative path", L"Games\\Game", FolderRefusal::NotAbsolute, L"Games\\Game"},
     {L"a path from the drive's current folder", L"C:Games", FolderRefusal::NotAbsolute, L"C:Games"},
     {L"a path from the current drive's root", L"\\Games", FolderRefusal::NotAbsolute, L"\\Games"},
@@ -268,24 +276,72 @@ TEST_F(WizardLogicTest, InstallFolderTextsWindowsAndTheCopyCannotTake)
     {L"a colon after the drive", L"C:\\Games:x", FolderRefusal::BadChar, L":"},
     {L"a question mark", L"C:\\Games\\?", FolderRefusal::BadChar, L"?"},
     {L"a control char", CStringW(L"C:\\Ga\tmes"), FolderRefusal::BadChar, L"?"},
+    {L"a parent folder", L"C:\\Games\\..\\X", FolderRefusal::DotName, L".."},
+    {L"the folder itself", L"C:\\Games\\.\\X", FolderRefusal::DotName, L"."},
+    {L"a parent folder last", L"C:\\Games\\..\\", FolderRefusal::DotName, L".."},
+    {L"three dots", L"C:\\Games\\...\\X", FolderRefusal::TrailingBlank, L"..."},
     {L"a trailing space", L"C:\\Games\\Sample Game ", FolderRefusal::TrailingBlank, L"Sample Game "},
     {L"a trailing dot inside", L"C:\\Games.\\Game", FolderRefusal::TrailingBlank, L"Games."},
-    {L"a parent folder", L"C:\\Games\\..\\Game", FolderRefusal::TrailingBlank, L".."},
+    {L"a device and a trailing space", L"C:\\Games\\COM1 ", FolderRefusal::TrailingBlank, L"COM1 "},
     {L"a device in the middle", L"C:\\Games\\CON\\Game", FolderRefusal::ReservedName, L"CON"},
     {L"a device with an extension, any case", L"C:\\nul.txt", FolderRefusal::ReservedName, L"nul.txt"},
+    {L"a device, blanks, then an extension", L"C:\\Games\\CON .txt", FolderRefusal::ReservedName, L"CON .txt"},
+    {L"a console device with blanks", L"C:\\conin$  .log", FolderRefusal::ReservedName, L"conin$  .log"},
     {L"a numbered port", L"C:\\Games\\lpt9", FolderRefusal::ReservedName, L"lpt9"},
+    {L"port 0 of COM", L"C:\\Games\\COM0", FolderRefusal::ReservedName, L"COM0"},
+    {L"port 0 of LPT", L"C:\\Games\\lpt0.dat", FolderRefusal::ReservedName, L"lpt0.dat"},
+    {L"a superscript one", L"C:\\Games\\COM\u00b9", FolderRefusal::ReservedName, L"COM\u00b9"},
+    {L"a superscript two with an extension", L"C:\\Games\\Com\u00b2.txt", FolderRefusal::ReservedName, L"Com\u00b2.txt"},
+    {L"a superscript three", L"C:\\Games\\COM\u00b3", FolderRefusal::ReservedName, L"COM\u00b3"},
+    {L"a superscript one of LPT", L"C:\\LPT\u00b9\\Game", FolderRefusal::ReservedName, L"LPT\u00b9"},
+    {L"a superscript two of LPT", L"C:\\Games\\lpt\u00b2", FolderRefusal::ReservedName, L"lpt\u00b2"},
+    {L"a superscript three of LPT with blanks", L"C:\\Games\\LPT\u00b3 .x", FolderRefusal::ReservedName, L"LPT\u00b3 .x"},
     {L"the longest folder allowed", longest, FolderRefusal::None, L""},
     {L"one char past it", longest + L"g", FolderRefusal::TooLong, L"229"},
     {L"300 chars", L"C:\\" + CStringW(L'x', 297), FolderRefusal::TooLong, L"229"},
   };
   for (const auto &c : cases)
   {
-    FolderCheck check = CheckFolderText(c.folder, 30);
+    FolderCheck check = CheckFolderText(c.folder, PathsBelow{30, 10});
     EXPECT_EQ(static_cast<int>(c.refusal), static_cast<int>(check.refusal)) << c.name;
     EXPECT_EQ(c.detail, check.detail) << c.name;
   }
-  EXPECT_EQ(FolderRefusal::TooLong, CheckFolderText(L"C:\\a", 300).refusal) << "no room at all";
-  EXPECT_EQ(L"0", CheckFolderText(L"C:\\a", 300).detail);
+}
+
+TEST_F(WizardLogicTest, InstallFolderLengthWithinThePathAndTheFolderLimits)
+{
+  // Windows makes a folder of at most 247 chars without "\\?\" (Wine makes longer ones), and
+  // a path of at most 259: the folder text plus the longest of each below it must fit.
+  struct
+  {
+    const wchar_t *name;
+    PathsBelow below;
+    int length; // of the folder text, "C:\\" included
+    FolderRefusal refusal;
+    const wchar_t *detail;
+  } cases[] = {
+    {L"nothing below: the folder limit", {0, 0}, 247, FolderRefusal::None, L""},
+    {L"nothing below: one past it", {0, 0}, 248, FolderRefusal::TooLong, L"247"},
+    {L"a short file in the folder: the folder limit", {7, 0}, 247, FolderRefusal::None, L""},
+    {L"a short file in the folder: within the file limit, one past the folder's", {7, 0}, 248, FolderRefusal::TooLong, L"247"},
+    {L"a short file in the folder: the file limit, past the folder's", {7, 0}, 252, FolderRefusal::TooLong, L"247"},
+    {L"a subfolder binds", {40, 30}, 217, FolderRefusal::None, L""},
+    {L"a subfolder binds: one past", {40, 30}, 218, FolderRefusal::TooLong, L"217"},
+    {L"a long file name binds", {100, 10}, 159, FolderRefusal::None, L""},
+    {L"a long file name binds: one past", {100, 10}, 160, FolderRefusal::TooLong, L"159"},
+    {L"no room for the folders at all", {20, 250}, 4, FolderRefusal::TooLong, L"0"},
+    {L"no room for the files at all", {300, 0}, 4, FolderRefusal::TooLong, L"0"},
+  };
+  for (const auto &c : cases)
+  {
+    CStringW folder = L"C:\\" + CStringW(L'f', c.length - 3);
+    ASSERT_EQ(c.length, folder.GetLength());
+    FolderCheck check = CheckFolderText(folder, c.below);
+    EXPECT_EQ(static_cast<int>(c.refusal), static_cast<int>(check.refusal)) << c.name;
+    EXPECT_EQ(CStringW(c.detail), check.detail) << c.name;
+    // A trailing separator is not part of the folder's path.
+    EXPECT_EQ(static_cast<int>(c.refusal), static_cast<int>(CheckFolderText(folder + L"\\", c.below).refusal)) << c.name;
+  }
 }
 
 TEST_F(WizardLogicTest, TheLongestPathBelowTheFolderCountsFilesFolderItemsAndLogs)
@@ -298,16 +354,20 @@ TEST_F(WizardLogicTest, TheLongestPathBelowTheFolderCountsFilesFolderItemsAndLog
     item->_baseFolder = base;
     setup._fileItems.Add(std::move(item));
   };
-  EXPECT_EQ(0, LongestPathBelowInstallFolder(setup));
+  auto longest = [this] {
+    PathsBelow below = LongestPathsBelowInstallFolder(setup);
+    return std::make_pair(below.file, below.folder);
+  };
+  EXPECT_EQ(std::make_pair(0, 0), longest());
   add(L"game.exe", L"bin\\game.exe", false, L"");
-  EXPECT_EQ(13, LongestPathBelowInstallFolder(setup)) << "\\bin\\game.exe: its temporary name takes the long form";
-  add(L"save.txt", L"a much longer name below another base.txt", false, L"D:\\Docs");
-  EXPECT_EQ(13, LongestPathBelowInstallFolder(setup)) << "another base folder is not the install folder's";
+  EXPECT_EQ(std::make_pair(13, 4), longest()) << "\\bin\\game.exe: its temporary name takes the long form; in \\bin";
+  add(L"save.txt", L"a much longer name below another base\\x.txt", false, L"D:\\Docs");
+  EXPECT_EQ(std::make_pair(13, 4), longest()) << "another base folder is not the install folder's";
   setup._logs.Add(std::make_unique<CSetupLogFileItem>(CStringWArray(), L"UnInstall.log", L"UnInstall.exe", L"Game",
     L"Game", false));
   setup._logs.Add(std::make_unique<CSetupLogFileItem>(CStringWArray(), L"Uninstall of the game.log", L"x.exe", L"Game",
     L"Game", false));
-  EXPECT_EQ(30, LongestPathBelowInstallFolder(setup)) << "\\Uninstall of the game.log.new while it is written again";
+  EXPECT_EQ(std::make_pair(30, 4), longest()) << "\\Uninstall of the game.log.new while it is written again";
   // A folder item's files come from the file list.
   AutoArray<FileListEntry> list;
   FileListEntry entry;
@@ -318,8 +378,19 @@ TEST_F(WizardLogicTest, TheLongestPathBelowTheFolderCountsFilesFolderItemsAndLog
   std::string bytes = WriteFileList(list);
   platform.resources["SETUP_FILE_LIST"] = bytes;
   add(L"data", L"gamedata", true, L"");
-  EXPECT_EQ(static_cast<int>(std::wstring(L"\\gamedata\\maps\\the longest map name.map").size()),
-    LongestPathBelowInstallFolder(setup));
+  EXPECT_EQ(std::make_pair(static_cast<int>(std::wstring(L"\\gamedata\\maps\\the longest map name.map").size()),
+              static_cast<int>(std::wstring(L"\\gamedata\\maps").size())),
+    longest());
+  // A folder item whose files the list does not name: its own folder still counts.
+  add(L"on the disc", L"a folder item of unknown files", true, L"");
+  EXPECT_EQ(std::make_pair(static_cast<int>(std::wstring(L"\\gamedata\\maps\\the longest map name.map").size()),
+              static_cast<int>(std::wstring(L"\\a folder item of unknown files").size())),
+    longest());
+  // A deeper folder whose file is short: the two longest need not be of one file.
+  add(L"a", L"\\a deeper folder\\far below it all\\a", false, L"");
+  EXPECT_EQ(std::make_pair(static_cast<int>(std::wstring(L"\\gamedata\\maps\\the longest map name.map").size()),
+              static_cast<int>(std::wstring(L"\\a deeper folder\\far below it all").size())),
+    longest());
 }
 
 TEST_F(WizardLogicTest, DirectXVersionText)

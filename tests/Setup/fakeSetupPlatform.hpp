@@ -44,6 +44,7 @@ public:
   std::deque<int> answers;         ///< answers to give, in order; IDOK when empty
   int waitCursors = 0;             ///< ShowWaitCursor calls
   int readOpens = 0;               ///< CanOpenForRead calls
+  std::vector<CStringW> readOpenPaths; ///< their paths, in order
   int languageId = 0x409;          ///< UserDefaultLanguageId (English, United States)
   CStringW currentFolder = L"C:\\setup";  ///< CurrentFolder
   CStringW tempFolder = L"C:\\temp\\";    ///< TempFolder
@@ -129,6 +130,7 @@ public:
   bool CanOpenForRead(const CStringW &path) override
   {
     ++readOpens;
+    readOpenPaths.push_back(path);
     std::ifstream in(LocalPath(path), std::ios::binary);
     return in.is_open();
   }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Setup/Common/pathIdentity.hpp"
 #include "Setup/Common/uninstallLog.hpp"
 #include "Setup/Common/windowsValues.hpp"
 #include "Setup/WinApp/pathText.hpp"

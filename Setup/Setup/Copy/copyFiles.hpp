@@ -15,6 +15,9 @@
 
 /// Longest path the copy worker's folder creation accepts (MAX_PATH, terminator included).
 constexpr int CopyMaxPath = 260;
+/// Longest folder path Windows makes without "\\?\" (terminator included): MAX_PATH less room
+/// for an 8.3 name. Windows refuses longer ones (Wine does not): the folder page keeps them out.
+constexpr int CopyMaxFolderPath = 248;
 /// Bytes the copy worker reads and writes per block; the CRC is computed on the block written.
 constexpr int CopyBlockBytes = 262144;
 

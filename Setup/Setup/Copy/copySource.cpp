@@ -1,8 +1,10 @@
-// The copy worker's sources: plain files through zlib or the xz stream, and library streams.
+// The copy worker's sources: plain files as they are or through zlib or the xz stream, and
+// library streams.
 #include "Setup/Setup/Copy/copySource.hpp"
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 #include "El/QStream/qFStream.hpp"
 #include "El/QStream/qGzStream.hpp"
@@ -15,9 +17,29 @@ bool HasExtensionNoCase(const char *path, const char *extension)
   return AsciiEqualsNoCase(FileExtensionPart(path), extension);
 }
 
+namespace
+{
+/// The first two bytes of every gzip member (RFC 1952).
+const unsigned char GzipMagic[2] = {0x1F, 0x8B};
+} // namespace
+
 bool SourceFileReader::Open(const char *path)
 {
   Close();
+  if (!HasExtensionNoCase(path, ".xz") && !HasExtensionNoCase(path, ".gz"))
+  {
+    _file = OpenVolumeFile(path);
+    if (!_file) return false;
+    // A read error here shows again at the first Read.
+    _headSize = static_cast<int>(std::fread(_head, 1, sizeof(_head), _file));
+    if (_headSize < static_cast<int>(sizeof(_head)) || std::memcmp(_head, GzipMagic, sizeof(GzipMagic)) != 0)
+    {
+      _kind = KindPlain;
+      return true;
+    }
+    std::fclose(_file);
+    _file = nullptr;
+  }
   if (!HasExtensionNoCase(path, ".xz"))
   {
     _gzip = OpenGzipSource(path);
@@ -37,6 +59,16 @@ int SourceFileReader::Read(void *buffer, int size)
 {
   switch (_kind)
   {
+  case KindPlain:
+  {
+    auto *bytes = static_cast<unsigned char *>(buffer);
+    int given = 0;
+    while (given < size && _headGiven < _headSize) bytes[given++] = _head[_headGiven++];
+    size_t wanted = static_cast<size_t>(std::max(size - given, 0));
+    size_t read = wanted ? std::fread(bytes + given, 1, wanted, _file) : 0;
+    if (read < wanted && std::ferror(_file)) return -1;
+    return given + static_cast<int>(read);
+  }
   case KindGzip:
   {
     int read = gzread(_gzip, buffer, static_cast<unsigned>(size));
@@ -57,6 +89,9 @@ int SourceFileReader::Read(void *buffer, int size)
 
 void SourceFileReader::Close()
 {
+  if (_file) std::fclose(_file);
+  _file = nullptr;
+  _headSize = _headGiven = 0;
   if (_gzip) gzclose(_gzip);
   _gzip = nullptr;
   _xz.reset();

@@ -1,5 +1,6 @@
-// What the copy worker reads from: plain source files (through zlib's gzip reader, or the xz
-// stream for ".xz"), and streams over bank entries and resources (".gz" and ".xz" decoded).
+// What the copy worker reads from: plain source files (read as they are, through zlib's gzip
+// reader when they hold gzip, or the xz stream for ".xz"), and streams over bank entries and
+// resources (".gz" and ".xz" decoded).
 #pragma once
 
 #include <cstdint>
@@ -19,9 +20,11 @@ public:
   virtual int Read(void *buffer, int size) = 0;
 };
 
-/// A plain source file. Every file but one ending in ".xz" (any case) goes through zlib's gzip
-/// file reader, so gzip content is unpacked whatever the name and other content is copied as
-/// it is; an ".xz" file is read through the xz stream over the file.
+/// A plain source file. Gzip content is unpacked whatever the name (zlib's gzip file reader),
+/// other content is copied as it is, and a file ending in ".xz" (any case) is read through the
+/// xz stream over the file. A file of another name is opened directly and read in the caller's
+/// blocks; only when its first two bytes are gzip's is it opened again through zlib, whose
+/// reader would otherwise pass every file through its own buffers.
 class SourceFileReader : public ICopyInput
 {
 public:
@@ -38,15 +41,20 @@ public:
   void Close();
 
 private:
-  /// How the file is read: none, zlib's gzip reader, or the xz stream.
+  /// How the file is read: none, as it is, zlib's gzip reader, or the xz stream.
   enum Kind
   {
     KindNone,
+    KindPlain,
     KindGzip,
     KindXz
   };
 
   Kind _kind = KindNone;
+  FILE *_file = nullptr;              ///< kind plain: the file, without a buffer of the C runtime
+  unsigned char _head[2] = {};        ///< kind plain: its first bytes, read to tell gzip content
+  int _headSize = 0;                  ///< kind plain: the bytes in _head
+  int _headGiven = 0;                 ///< kind plain: the bytes of _head given to the caller
   gzFile _gzip = nullptr;             ///< kind gzip
   std::unique_ptr<QIStream> _xz;      ///< kind xz: the xz stream, owning the file stream
 };

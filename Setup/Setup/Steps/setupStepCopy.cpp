@@ -108,12 +108,21 @@ bool ChooseLanguageVariant(CSetupObject &setup, CStringW &source, CStringW &dest
     if (BeginsWithNoCase(source.Mid(dot), GLanguageSuffixTable[i])) return false;
 
   CStringW candidate = source.Left(dot) + GLanguageSuffix + source.Mid(dot);
+  CStringW hashVariant = source + L"#" + language;
   // Items of a bank volume have no folder beside the setup program: none of their variants is
   // tried.
-  if (setup._variantFiles.CanOpenForRead(setup._platform, setup._setupFolder + candidate))
+  if (GLanguageSuffix.IsEmpty())
+  {
+    // The first variant is the source itself, which the copy opens anyway (opening it here too
+    // cost a plain file two more system calls): the other takes its place only where it is missing.
+    if (setup._variantFiles.CanOpenForRead(setup._platform, setup._setupFolder + hashVariant) &&
+        !setup._platform.PathExists(setup._setupFolder + source))
+      source = hashVariant;
+  }
+  else if (setup._variantFiles.CanOpenForRead(setup._platform, setup._setupFolder + candidate))
     source = candidate;
-  else if (setup._variantFiles.CanOpenForRead(setup._platform, setup._setupFolder + source + L"#" + language))
-    source = source + L"#" + language;
+  else if (setup._variantFiles.CanOpenForRead(setup._platform, setup._setupFolder + hashVariant))
+    source = hashVariant;
   return true;
 }
 

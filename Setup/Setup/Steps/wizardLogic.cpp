@@ -159,7 +159,7 @@ bool RefuseFolder(CSetupObject &setup, const wchar_t *key, const CStringW &detai
 
 bool AcceptInstallFolder(CSetupObject &setup, IWizardDisk &disk, const CStringW &folderText)
 {
-  FolderCheck check = CheckFolderText(folderText, LongestPathBelowInstallFolder(setup));
+  FolderCheck check = CheckFolderText(folderText, LongestPathsBelowInstallFolder(setup));
   // A path that is too long on a drive that is not there names the drive first.
   if ((check.refusal == FolderRefusal::None || check.refusal == FolderRefusal::TooLong) &&
       !disk.DriveExists(folderText.Left(3)))

@@ -14,8 +14,10 @@ struct BuiltInText
 
 const BuiltInText Texts[] = {
   {"SETUP_STR_FOLDER_NETWORK", L"%1 is a network path: install on a drive of this computer (C:\\Games\\...)."},
+  {"SETUP_STR_FOLDER_DEVICE_PATH", L"%1 begins with \\\\?\\ or \\\\.\\: type the folder from its drive (C:\\Games\\...)."},
   {"SETUP_STR_FOLDER_NOT_ABSOLUTE", L"%1 is not a full path: begin it with its drive (C:\\Games\\...)."},
   {"SETUP_STR_FOLDER_BAD_CHAR", L"A folder name cannot hold the character %1."},
+  {"SETUP_STR_FOLDER_DOTS", L"The folder name \"%1\" stands for another folder: type the path without \".\" or \"..\" (C:\\Games\\...)."},
   {"SETUP_STR_FOLDER_TRAILING", L"The folder name \"%1\" ends with a space or a dot, which Windows does not keep."},
   {"SETUP_STR_FOLDER_RESERVED", L"%1 is a name Windows keeps for a device: choose another folder name."},
   {"SETUP_STR_FOLDER_TOO_LONG", L"The folder's path is too long for the game's files: at most %1 characters."},
