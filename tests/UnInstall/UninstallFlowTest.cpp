@@ -347,8 +347,11 @@ TEST_F(UninstallFlowTest, ADataFolderPastThePathLimitIsNamedAsLeft)
   MakeFolder(dataFolder);
   WriteFile(dataFolder + L"\\save.dat", "save");
   WriteLog(log, L"Dunmere 2", {L"P:A:" + std::wstring(past.nameLength, L'd'), L"F:" + log});
+  platform.messages.clear();
+  platform.answers = {IdYes}; // were the player asked to delete the data folders
   EXPECT_EQ(past.exitCode, Run({L"#@#" + log}));
-  EXPECT_TRUE(Exists(dataFolder + L"\\save.dat")) << "neither looked at nor deleted";
+  EXPECT_EQ(1u, platform.messages.size()) << "no question on a folder not looked at";
+  EXPECT_TRUE(Exists(dataFolder + L"\\save.dat")) << "nor deleted";
 }
 
 TEST_F(UninstallFlowTest, MissingOkTextGivesTheEndTextWithAnEmptyList)
