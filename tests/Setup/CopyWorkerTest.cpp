@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <system_error>
 #include <thread>
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -562,6 +563,18 @@ TEST_F(CopyWorkerTest, AStopEndsTheItemAfterTheBlockInProgress)
   // A stopped copy never takes the file's name, and its temporary file goes.
   EXPECT_TRUE(InstallFolderNames().empty());
   EXPECT_TRUE(setup._checkFileEntries.empty());
+}
+
+TEST_F(CopyWorkerTest, AWorkerThreadThatCannotBeMadeIsACopyErrorToRetry)
+{
+  WriteFile(root / "setup" / "a.txt", "a");
+  setup._beforeThreadStart = [] { throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again)); };
+  EXPECT_TRUE(Begin(L"a.txt", L"a.txt"));
+  EXPECT_EQ(L"Cannot create Thread.", Wait());
+  EXPECT_TRUE(setup._retryAllowed);
+  setup._beforeThreadStart = nullptr;
+  EXPECT_EQ(L"", Copy(L"a.txt", L"a.txt"));
+  EXPECT_EQ("a", Installed("a.txt"));
 }
 
 TEST_F(CopyWorkerTest, ARetryCopiesTheSameItemAgain)
