@@ -7,3 +7,10 @@
 /// a Windows error (GetLastError) on Windows, an errno value natively. Empty when the system
 /// has no text for it.
 CStringW SystemErrorText(unsigned long code);
+
+/// `what`, then ": " and SystemErrorText(code) when the system has a text for it.
+inline CStringW WithSystemReason(const CStringW &what, unsigned long code)
+{
+  CStringW reason = code ? SystemErrorText(code) : CStringW();
+  return reason.IsEmpty() ? what : what + L": " + reason;
+}

@@ -1,7 +1,10 @@
 // The uninstall log file: byte-order marks, lines, and the setup program's line dispatcher.
 #include "Setup/Common/uninstallLog.hpp"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <string>
 #include <cwchar>
 
 #include "Es/Strings/codePage.hpp"
@@ -15,20 +18,109 @@ bool StartsWith(const char *text, size_t size, const unsigned char *mark, size_t
   return size >= markSize && std::memcmp(text, mark, markSize) == 0;
 }
 
-/// The line from `begin` to `end` without a CR that ends it.
-std::string LineWithoutCr(const char *begin, const char *end)
+/// The end of the line from `begin` to `end` without a CR that ends it.
+const char *EndWithoutCr(const char *begin, const char *end)
 {
-  if (end > begin && end[-1] == '\r') --end;
-  return std::string(begin, end);
+  return end > begin && end[-1] == '\r' ? end - 1 : end;
 }
 
-/// True when the line from `begin` to `end` can be one the setup program wrote.
+/// True when the line from `begin` to `end` (its end dropped) can be one the setup program
+/// wrote: not too long, no NUL byte, UTF-8. The writer writes only such lines, and a line that
+/// is not UTF-8 would come back longer or otherwise from a rewrite through UTF-16.
 bool IsSoundLine(const char *begin, const char *end)
 {
   size_t size = static_cast<size_t>(end - begin);
-  return size <= MaxLogLineBytes + 1 && !std::memchr(begin, '\0', size);
+  return size <= MaxLogLineBytes && !std::memchr(begin, '\0', size) && IsUtf8Text(begin, size);
+}
+
+/// @name The closing record's hash: 64-bit FNV-1a
+/// @{
+constexpr uint64_t FnvOffset = 14695981039346656037ull;
+constexpr uint64_t FnvPrime = 1099511628211ull;
+/// Hex digits of the hash in a record.
+constexpr int HashDigits = 16;
+/// Decimal digits a record's count may have (more would pass 64 bits).
+constexpr int MaxCountDigits = 19;
+/// @}
+
+uint64_t HashBytes(uint64_t hash, const char *bytes, size_t size)
+{
+  for (size_t i = 0; i < size; ++i) hash = (hash ^ static_cast<unsigned char>(bytes[i])) * FnvPrime;
+  return hash;
+}
+
+/// A closing record taken apart.
+struct ClosingRecord
+{
+  size_t lines = 0;     ///< the lines before it
+  uint64_t hash = 0;    ///< their hash
+  bool removal = false; ///< the removal's form: followed by at most `rest` lines
+  size_t rest = 0;
+};
+
+/// Reads a decimal count at `p` (moved past it); false without a digit or with too many.
+bool ParseCount(const char *&p, const char *end, size_t &out)
+{
+  const char *first = p;
+  uint64_t value = 0;
+  for (; p < end && *p >= '0' && *p <= '9'; ++p) value = value * 10 + static_cast<uint64_t>(*p - '0');
+  out = static_cast<size_t>(value);
+  return p > first && p - first <= MaxCountDigits && value == out;
+}
+
+/// True when the line from `begin` to `end` is a Z line, in either case.
+bool IsRecordLine(const char *begin, const char *end)
+{
+  return end - begin >= 2 && (begin[0] == 'Z' || begin[0] == 'z') && begin[LogColonPosition] == ':';
+}
+
+/// Takes a Z line apart: "Z:LINES:HASH" or "Z:LINES:HASH:REST", nothing else.
+bool ParseClosingRecord(const char *begin, const char *end, ClosingRecord &out)
+{
+  const char *p = begin + LogPayloadPosition;
+  if (!ParseCount(p, end, out.lines) || end - p < HashDigits + 1 || *p++ != ':') return false;
+  for (int i = 0; i < HashDigits; ++i, ++p)
+  {
+    char c = *p;
+    int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    if (digit < 0) return false;
+    out.hash = out.hash << 4 | static_cast<uint64_t>(digit);
+  }
+  out.removal = p != end;
+  if (!out.removal) return true;
+  return *p++ == ':' && ParseCount(p, end, out.rest) && p == end;
+}
+
+/// True when the name line from `begin` to `end` is a sound line without control chars.
+bool IsNameText(const char *begin, const char *end)
+{
+  if (!IsSoundLine(begin, end)) return false;
+  for (const char *p = begin; p < end; ++p)
+    if (static_cast<unsigned char>(*p) < 0x20 || *p == 0x7F) return false;
+  return true;
 }
 } // namespace
+
+bool IsUtf8Text(const char *text, size_t size)
+{
+  const unsigned char *p = reinterpret_cast<const unsigned char *>(text);
+  for (size_t i = 0; i < size;)
+  {
+    unsigned c = p[i];
+    size_t extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : 4;
+    if (extra == 4 || extra >= size - i) return false;
+    unsigned code = c & (0x7F >> extra);
+    for (size_t k = 1; k <= extra; ++k)
+    {
+      if ((p[i + k] & 0xC0) != 0x80) return false;
+      code = (code << 6) | (p[i + k] & 0x3F);
+    }
+    static const unsigned minimum[] = {0, 0x80, 0x800, 0x10000};
+    if (code < minimum[extra] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+    i += extra + 1;
+  }
+  return true;
+}
 
 int GetBOMLength(const char *text, size_t size)
 {
@@ -52,18 +144,43 @@ std::wstring MakeUninstallLine(wchar_t kind, const wchar_t *payload)
   return line + (payload ? payload : L"");
 }
 
+void AppendClosingRecord(std::string &bytes, const size_t *restLines)
+{
+  size_t start = static_cast<size_t>(GetBOMLength(bytes.data(), bytes.size()));
+  size_t lines = static_cast<size_t>(std::count(bytes.begin() + static_cast<std::ptrdiff_t>(start), bytes.end(), '\n'));
+  uint64_t hash = HashBytes(FnvOffset, bytes.data() + start, bytes.size() - start);
+  std::string hex(HashDigits, '0');
+  for (int i = HashDigits; i-- > 0; hash >>= 4) hex[static_cast<size_t>(i)] = "0123456789abcdef"[hash & 0xF];
+  std::string record(1, static_cast<char>(LogKindClosing));
+  record += ":" + std::to_string(lines) + ":" + hex;
+  if (restLines) record += ":" + std::to_string(*restLines);
+  bytes += record + LogLineEnd;
+}
+
 UninstallLogText SplitUninstallLog(const char *bytes, size_t size)
 {
   UninstallLogText log;
   if (!bytes) return log;
+  log.tooLarge = size > MaxLogFileBytes;
+  if (log.tooLarge) return log;
   const char *p = bytes + GetBOMLength(bytes, size);
   const char *end = bytes + size;
+  // The hash and count of the lines before `p`, and where the last Z line stood.
+  uint64_t hash = FnvOffset;
+  size_t lines = 0;
+  bool recordSeen = false;
+  ClosingRecord record;
+  uint64_t hashBefore = 0;
+  size_t linesBefore = 0, linesAfter = 0;
   const char *lineEnd = static_cast<const char *>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
   if (lineEnd)
   {
     log.hasAppName = true;
-    log.nameDamaged = !IsSoundLine(p, lineEnd);
-    if (!log.nameDamaged) log.appName = LineWithoutCr(p, lineEnd);
+    const char *nameEnd = EndWithoutCr(p, lineEnd);
+    log.nameDamaged = !IsNameText(p, nameEnd);
+    if (!log.nameDamaged) log.appName.assign(p, nameEnd);
+    hash = HashBytes(hash, p, static_cast<size_t>(lineEnd + 1 - p));
+    ++lines;
     p = lineEnd + 1;
   }
   while (p < end)
@@ -76,12 +193,37 @@ UninstallLogText SplitUninstallLog(const char *bytes, size_t size)
       log.cutLine = true;
       break;
     }
-    const char *stop = lineEnd ? lineEnd : end;
-    if (IsSoundLine(p, stop))
-      log.entries.push_back(LineWithoutCr(p, stop));
+    const char *stop = EndWithoutCr(p, lineEnd ? lineEnd : end);
+    bool sound = IsSoundLine(p, stop);
+    ClosingRecord read;
+    if (sound && log.hasAppName && IsRecordLine(p, stop) && ParseClosingRecord(p, stop, read))
+    {
+      recordSeen = true;
+      record = read;
+      hashBefore = hash;
+      linesBefore = lines;
+      linesAfter = 0;
+    }
     else
-      ++log.droppedLines;
+    {
+      if (recordSeen) ++linesAfter;
+      if (sound && !IsRecordLine(p, stop))
+        log.entries.emplace_back(p, stop);
+      else
+        ++log.droppedLines;
+    }
+    if (lineEnd)
+    {
+      hash = HashBytes(hash, p, static_cast<size_t>(lineEnd + 1 - p));
+      ++lines;
+    }
     p = lineEnd ? lineEnd + 1 : end;
+  }
+  // A finished record followed by lines is stale: an earlier version took the log over.
+  if (recordSeen && (record.removal || linesAfter == 0))
+  {
+    bool whole = record.lines == linesBefore && record.hash == hashBefore && (!record.removal || linesAfter <= record.rest);
+    log.record = whole ? LogRecord::Whole : LogRecord::Mismatch;
   }
   return log;
 }

@@ -6,7 +6,16 @@
 //   every line, the last one included, ends with CR LF;
 //   line 1: the application name (the Add/Remove Programs key name);
 //   lines 2 on: one entry each, in the order added: a kind letter (upper case as written,
-//   either case read), ":", the payload. No entry twice, no empty entry.
+//   either case read), ":", the payload. No entry twice, no empty entry;
+//   a finished log ends with its closing record (a Z line, below); a log without one is an
+//   interrupted installation's (or an earlier version's).
+// The closing record lets a reader verify the log whole:
+//   "Z:LINES:HASH" as the last line: LINES (decimal) lines precede it, the name included, and
+//   HASH (16 hexadecimal digits) is the 64-bit FNV-1a hash of their bytes as in the file (a
+//   byte-order mark left out, line ends included);
+//   "Z:LINES:HASH:REST" in a log that a removal wrote again: the same of the lines before it,
+//   followed by at most REST lines, which the removal cuts off the end one by one.
+// Earlier versions read a Z line as a kind they do not know, and skip it.
 // Kinds: A "extension:application id" (file type version entry), C key under
 // HKEY_CLASSES_ROOT, D created folder, E "condition:file" (conditional file), F file,
 // G "{GUID}:Game Explorer library path", K key under HKEY_LOCAL_MACHINE, P "sub-kind:text"
@@ -32,10 +41,15 @@ constexpr char LogLineEnd[] = "\r\n";
 constexpr size_t LogColonPosition = 1;
 /// Position where the payload starts.
 constexpr size_t LogPayloadPosition = 2;
-/// The longest line either program reads, in bytes: the longest entry the setup program writes
-/// (an R line: a key, a value name of up to 16,383 chars and a previous text of up to 16 KB,
-/// in UTF-8) with room to spare. A longer line is damage, not an entry.
+/// The longest line either program reads, in bytes, its end (CR LF, or LF alone) not counted:
+/// the longest entry the setup program writes (an R line: a key, a value name of up to 16,383
+/// chars and a previous text of up to 16 KB, in UTF-8) with room to spare. A longer line is
+/// damage, not an entry.
 constexpr size_t MaxLogLineBytes = 65536;
+/// The largest log file either program reads, in bytes. A larger file is refused whole: no
+/// installation writes one (it holds over 80,000 lines of 100 bytes), and its lines would cost
+/// several times its size in memory (decoded, sorted and written back).
+constexpr size_t MaxLogFileBytes = size_t(8) << 20;
 /// Byte-order marks a reader skips: UTF-8 (3 bytes), UTF-16 either order (2 bytes).
 constexpr unsigned char Utf8Bom[] = {0xEF, 0xBB, 0xBF};
 constexpr unsigned char Utf16LeBom[] = {0xFF, 0xFE};
@@ -57,7 +71,13 @@ constexpr wchar_t LogKindMachineValue = L'V';    ///< "key:value name" under HKE
 constexpr wchar_t LogKindFirewall = L'W';        ///< program of a firewall exception
 constexpr wchar_t LogKindClassesPrevious = L'R'; ///< "key:value name:previous text" under HKEY_CLASSES_ROOT
 constexpr wchar_t LogKindClassesValue = L'S';    ///< "key:value name" under HKEY_CLASSES_ROOT
+constexpr wchar_t LogKindClosing = L'Z';         ///< the closing record, no entry
 /// @}
+
+/// True when the `size` bytes at `text` are UTF-8 as the standard defines it: no overlong form,
+/// no surrogate, nothing past U+10FFFF, no sequence cut short. Only such text comes back from
+/// UTF-16 byte for byte.
+bool IsUtf8Text(const char *text, size_t size);
 
 /// Length in bytes of a byte-order mark at the start of `text` (`size` bytes): 3 for EF BB BF,
 /// 2 for FF FE or FE FF, else 0. Texts shorter than 3 bytes have none.
@@ -69,23 +89,44 @@ std::wstring MakeUninstallLine(wchar_t kind, const wchar_t *payload);
 /// Appends `text` in UTF-8 and CR LF to `bytes`: one line of a log or of the check-file list.
 void AppendUtf8Line(std::string &bytes, const wchar_t *text);
 
+/// Appends the closing record of `bytes` (a log's bytes so far, from its start) to them: the
+/// finished form, or with `restLines` the form of a log that a removal wrote again.
+void AppendClosingRecord(std::string &bytes, const size_t *restLines = nullptr);
+
+/// What a log's closing record says of it.
+enum class LogRecord
+{
+  None,     ///< no record where one belongs: an interrupted installation's log (or an earlier version's)
+  Whole,    ///< the lines it covers are as written
+  Mismatch, ///< the lines it covers were changed, lost or added to: damage
+};
+
 /// A log file split into lines (UTF-8, undecoded), with what the split found damaged.
 struct UninstallLogText
 {
   bool hasAppName = false;          ///< the file has a line end, so its first line is the name
   std::string appName;              ///< the first line
   std::vector<std::string> entries; ///< the other lines in file order, empty ones included
-  bool nameDamaged = false;         ///< the first line holds a NUL byte or is too long (appName empty)
+  bool nameDamaged = false;         ///< the first line is no name: not sound, or a control char in it (appName empty)
   bool cutLine = false;             ///< text after the last LF: a line cut short, not an entry
-  size_t droppedLines = 0;          ///< entries left out: a NUL byte in them, or too long
+  size_t droppedLines = 0;          ///< entries left out: not sound
+  bool tooLarge = false;            ///< the file is larger than MaxLogFileBytes: nothing else is read
+  LogRecord record = LogRecord::None; ///< what the closing record says
 };
 
-/// Splits the bytes of a log file: a byte-order mark is skipped; lines end at LF, with a CR
+/// Splits the bytes of a log file: a file larger than MaxLogFileBytes gives nothing but
+/// tooLarge; a byte-order mark is skipped; lines end at LF, with a CR
 /// before it dropped; the first line is the application name, unless the text has no LF at all
 /// (then the whole text is one entry); the text after the last LF is no entry: the writer ends
 /// every line, so that text is a line cut short. A line holding a NUL byte (what a crash leaves
 /// in a file whose size was written before its bytes) or longer than MaxLogLineBytes is no
-/// line the setup program wrote: it is left out and counted.
+/// line the setup program wrote: it is left out and counted. So is a line that is not UTF-8
+/// (IsUtf8Text): written back through UTF-16 it would not read back the same. The name line
+/// must also hold no control char (below 0x20, 0x7F): it is shown as the game's name.
+/// Z lines are no entries: the last one is the closing record when it stands where one
+/// belongs (the last line of the text; or, in the removal's form, followed by at most its REST
+/// lines), and is checked; one elsewhere is stale (an earlier version took the log over) and
+/// leaves the log without a record; one that does not parse is left out and counted.
 UninstallLogText SplitUninstallLog(const char *bytes, size_t size);
 
 /// One log line taken apart.

@@ -1,6 +1,8 @@
 // The order in which a removal takes a log's lines, and the log rewritten in that order.
 #include "Setup/UnInstall/removalOrder.hpp"
 
+#include <iterator>
+
 #include "Setup/Common/pathIdentity.hpp"
 #include "Setup/Common/uninstallLog.hpp"
 #include "Setup/Common/windowsValues.hpp"
@@ -60,11 +62,17 @@ RemovalOrder OrderForRemoval(const std::vector<std::wstring> &entries, const CSt
   return order;
 }
 
-std::string RemovalLogBytes(const std::string &nameLine, const RemovalOrder &order, std::vector<uint64_t> &restStarts)
+std::string RemovalLogBytes(const std::string &nameLine, const RemovalOrder &order, bool closed,
+  std::vector<uint64_t> &restStarts)
 {
-  std::string bytes = nameLine + LogLineEnd;
+  // A name that begins with the mark's bytes keeps them behind a mark of its own: the reader
+  // skips one.
+  std::string bytes = GetBOMLength(nameLine.data(), nameLine.size()) ? std::string(std::begin(Utf8Bom), std::end(Utf8Bom)) : std::string();
+  bytes += nameLine + LogLineEnd;
   for (const std::vector<std::wstring> *group : {&order.profile, &order.holding, &order.ownFiles, &order.entry})
     for (const std::wstring &line : *group) AppendUtf8Line(bytes, line.c_str());
+  size_t restLines = order.rest.size();
+  if (closed) AppendClosingRecord(bytes, &restLines);
   restStarts.clear();
   restStarts.reserve(order.rest.size());
   for (const std::wstring &line : order.rest)

@@ -12,6 +12,8 @@
 //   the D lines of the folders that hold the log;
 //   the F lines of the log's own files;
 //   the K lines of the Add/Remove Programs entry named after the log;
+//   the closing record in the removal's form, when the log read was finished and whole
+//   (uninstallLog.hpp): it covers the lines above and allows as many lines as follow;
 //   every other line, in the order written.
 // After `rest` the log goes first, the program last of its files, then the folders that held
 // them and the entry. Killed after the log went, the entry still starts the program, which
@@ -46,9 +48,12 @@ struct RemovalOrder
 RemovalOrder OrderForRemoval(const std::vector<std::wstring> &entries, const CStringW &logPath, const CStringW &appName);
 
 /// The bytes of the log rewritten in removal order (see the top of this file) with the name
-/// line `nameLine` (UTF-8 as read); `restStarts` receives, for each line of `rest`, the offset
-/// at which it starts: cutting the file there leaves the lines before it.
-std::string RemovalLogBytes(const std::string &nameLine, const RemovalOrder &order, std::vector<uint64_t> &restStarts);
+/// line `nameLine` (UTF-8 as read), with the closing record when `closed` (a log without one
+/// stays without: the next removal still tells it from a finished installation's);
+/// `restStarts` receives, for each line of `rest`, the offset at which it starts: cutting the
+/// file there leaves the lines before it, and a log its record still matches.
+std::string RemovalLogBytes(const std::string &nameLine, const RemovalOrder &order, bool closed,
+  std::vector<uint64_t> &restStarts);
 
 /// What is left of a removal killed after its log at `logPath` (full) went, as the Add/Remove
 /// Programs entry `appName` that names `program` finds it: the log's ".new" file, the program's

@@ -1,8 +1,13 @@
 // The uninstall program's run: start-up and its two stages.
 #include "Setup/UnInstall/uninstallFlow.hpp"
 
+#include <string>
+#include <unordered_set>
+#include <vector>
+
 #include "El/Stringtable/stringtable.hpp"
 #include "El/Stringtable/stringtableLoad.hpp"
+#include "Setup/Common/durableFile.hpp"
 #include "Setup/Common/exitCodes.hpp"
 #include "Setup/Common/gameLock.hpp"
 #include "Setup/Common/pathIdentity.hpp"
@@ -53,21 +58,60 @@ CStringW IncompleteNote(UninstallProgram &program, const CStringW &leftovers)
 /// Between the end message and the note on a kept folder.
 const wchar_t ParagraphBreak[] = L"\n\n";
 
+/// Folder levels below the install folder that KeptFolderNote looks into.
+constexpr int MaxKeptFolderDepth = 32;
+
+/// The keys (WindowsPathKey) of the files and folders that the log names: F and D lines, and
+/// the file of E lines.
+std::unordered_set<std::wstring> NamedPaths(const RemovalOrder &order)
+{
+  std::unordered_set<std::wstring> named;
+  for (const std::vector<std::wstring> *group : {&order.holding, &order.ownFiles, &order.rest})
+    for (const std::wstring &text : *group)
+    {
+      UninstallLine line;
+      if (!ParseUninstallLine(text.c_str(), line)) continue;
+      if (line.kind == LogKindConditionalFile) line.payload.erase(0, line.payload.find(L':') + 1);
+      else if (line.kind != LogKindFile && line.kind != LogKindFolder) continue;
+      named.insert(WindowsPathKey(line.payload));
+    }
+  return named;
+}
+
+/// True when the log names `path` and, for a folder, everything in it: what the installation
+/// made (a file its condition kept, a folder that held it), not the player's.
+bool MadeByInstallation(IRemovalPlatform &removal, const CStringW &path, bool isFolder,
+  const std::unordered_set<std::wstring> &named, int depth)
+{
+  if (!named.count(WindowsPathKey(path.Str()))) return false;
+  if (!isFolder) return true;
+  std::vector<RemovalFolderEntry> entries;
+  if (depth == 0 || !removal.ListFolder(path, entries)) return false;
+  for (const RemovalFolderEntry &entry : entries)
+    if (!MadeByInstallation(removal, path + L"\\" + entry.name.c_str(), entry.isFolder && !entry.isLink, named, depth - 1))
+      return false;
+  return true;
+}
+
 /// The note on the install folder when the removal left files in it that the installation
 /// did not make (the player's saves and notes): UNINSTALL_END_KEPT with the folder's path.
 /// Empty when the folder is gone or holds nothing but the program's own files (the running
-/// program and its stringtable, the log and its ".new" file).
-CStringW KeptFolderNote(UninstallProgram &program, const CStringW &installFolder, const CStringW &logPath)
+/// program and its stringtable, the log and its ".new" file) and what the log names.
+CStringW KeptFolderNote(UninstallProgram &program, const CStringW &installFolder, const CStringW &logPath,
+  const RemovalOrder &order)
 {
   std::vector<RemovalFolderEntry> entries;
-  if (installFolder.IsEmpty() || !program._platform.Removal().ListFolder(installFolder, entries)) return CStringW();
+  IRemovalPlatform &removal = program._platform.Removal();
+  if (installFolder.IsEmpty() || !removal.ListFolder(installFolder, entries)) return CStringW();
+  std::unordered_set<std::wstring> named = NamedPaths(order);
   for (const RemovalFolderEntry &entry : entries)
   {
     CStringW path = installFolder + L"\\" + entry.name.c_str();
     bool own = false;
-    for (const CStringW &file : {program._ownPath, program._stringtablePath, logPath, logPath + L".new"})
+    for (const CStringW &file : {program._ownPath, program._stringtablePath, logPath, CStringW(ReplacementPath(logPath).c_str())})
       own = own || SamePath(path, file);
-    if (!own) return FormatUninstallMessage(UninstallEndKeptKey, program._appName, installFolder, MaxEndMessageLength);
+    if (!own && !MadeByInstallation(removal, path, entry.isFolder && !entry.isLink, named, MaxKeptFolderDepth))
+      return FormatUninstallMessage(UninstallEndKeptKey, program._appName, installFolder, MaxEndMessageLength);
   }
   return CStringW();
 }
@@ -122,8 +166,12 @@ int ReadLog(UninstallProgram &program, const CStringW &path, UninstallLogFile &f
   }
   if (!file.damage.noName) program._appName = file.appName;
   if (!file.damage.Untrusted()) return ExitSucceeded;
-  FrameLogError("Nothing in the log %s can be trusted: %s", WideToUtf8(path).Data(),
-    file.damage.noName ? "it has no name line" : "it names nothing");
+  if (file.damage.tooLarge)
+    FrameLogError("The log %s is larger than any log (%u bytes at most)", WideToUtf8(path).Data(),
+      static_cast<unsigned>(MaxLogFileBytes));
+  else
+    FrameLogError("Nothing in the log %s can be trusted: %s", WideToUtf8(path).Data(),
+      file.damage.noName ? "it has no name line" : "it names nothing");
   CStringW text = FormatUninstallMessage(UninstallFailDamagedKey, program._appName, path, MaxNotFoundLength);
   platform.ShowMessage(text, Caption(program), MbOk | MbIconError);
   return ExitRefused;
@@ -158,14 +206,27 @@ void TrustOnlyInside(UninstallProgram &program, RemovalOrder &order, const CStri
     order.entry = entry;
 }
 
+/// True when undoing `line` changes the registry (or a store of the system that keeps its data
+/// there): everything but files, folders and the profile hints.
+bool ChangesRegistry(const std::wstring &line)
+{
+  UninstallLine parsed;
+  if (!ParseUninstallLine(line.c_str(), parsed)) return false;
+  return parsed.kind != LogKindFile && parsed.kind != LogKindFolder && parsed.kind != LogKindConditionalFile &&
+    parsed.kind != LogKindProfile;
+}
+
 /// Logs how the log is damaged.
 void LogDamage(const CStringW &path, const UninstallLogDamage &damage)
 {
   RString log = WideToUtf8(path);
   if (damage.cutLine) FrameLogError("The log %s ends in a line cut short", log.Data());
   if (damage.droppedLines)
-    FrameLogError("The log %s holds %u lines that no log holds (NUL bytes, or too long)", log.Data(),
+    FrameLogError("The log %s holds %u lines that no log holds (NUL bytes, too long, not UTF-8)", log.Data(),
       static_cast<unsigned>(damage.droppedLines));
+  if (damage.unparsedLines)
+    FrameLogError("The log %s holds %u lines that are no entry", log.Data(), static_cast<unsigned>(damage.unparsedLines));
+  if (damage.recordMismatch) FrameLogError("The log %s does not match its closing record", log.Data());
   if (damage.noOwnLine) FrameLogError("The log %s does not list itself: its last lines are missing", log.Data());
 }
 } // namespace
@@ -253,37 +314,47 @@ int RunUninstall(UninstallProgram &program)
   // Written in the order of the removal, each line is cut off the log once it is done: a
   // removal cut short leaves a log of what is still there, which the next one starts from.
   std::vector<uint64_t> restStarts;
-  bool recording = withLog && platform.ReplaceWholeFile(logPath, RemovalLogBytes(file.nameLine, order, restStarts));
+  bool recording = withLog && platform.ReplaceWholeFile(logPath,
+    RemovalLogBytes(file.nameLine, order, file.finished && !file.damage.Any() && guarded, restStarts));
   if (withLog && !recording)
     FrameLogError("Cannot rewrite %s: a removal cut short starts again from its first line", WideToUtf8(logPath).Data());
-  CStringW freshLog = logPath + L".new";
+  CStringW freshLog = ReplacementPath(logPath).c_str();
   if (withLog && !recording) DeleteFileIfExists(removal, freshLog);
 
   UserDirsInfo userDirs(platform);
   UninstallReplay replay(platform, userDirs, installFolder, program._upgradeMode);
   replay.ReplayUninstallLog(order,
     [&](size_t done) {
+      if (recording && ChangesRegistry(order.rest[done])) platform.FlushRegistry();
       if (recording && !platform.CutFile(logPath, restStarts[done]))
       {
         FrameLogError("Cannot cut %s: a removal cut short starts again from its first line", WideToUtf8(logPath).Data());
         recording = false;
       }
     },
-    [&] { DeleteFileIfExists(removal, freshLog); });
+    [&] {
+      // What the replay changed in the registry is on the disc before the log that lists it goes.
+      platform.FlushRegistry();
+      DeleteFileIfExists(removal, freshLog);
+    });
   CStringW leftovers = LeftoversText(replay, userDirs, program._ownPath);
   bool damaged = file.damage.Any() || !guarded;
-  int exitCode = leftovers.IsEmpty() && !damaged ? ExitSucceeded : ExitFailed;
+  // An installation that did not finish may have made what its log does not name yet. The
+  // upgrade's setup program installs into the folder next: nothing to tell.
+  bool unfinished = withLog && !damaged && !file.finished && !program._upgradeMode;
+  int exitCode = leftovers.IsEmpty() && !damaged && !unfinished ? ExitSucceeded : ExitFailed;
 
   CStringW dirs = Utf8ToWide(GetLeftoverDirsText(userDirs));
   CStringW end = FormatUninstallMessage(UninstallEndKey, program._appName, dirs, MaxEndMessageLength);
   // What the removal could not take, or may have missed, is said first: the folder then holds
   // more than the player's own files. An upgrade goes on installing into the folder: nothing
   // to tell about it.
-  CStringW problems = damaged ? FormatUninstallMessage(UninstallEndDamagedKey, program._appName, logPath, MaxEndMessageLength)
-                              : CStringW();
+  CStringW problems = damaged      ? FormatUninstallMessage(UninstallEndDamagedKey, program._appName, logPath, MaxEndMessageLength)
+                     : unfinished ? FormatUninstallMessage(UninstallEndInterruptedKey, program._appName, logPath, MaxEndMessageLength)
+                                  : CStringW();
   if (!leftovers.IsEmpty())
     problems += (problems.IsEmpty() ? CStringW() : CStringW(ParagraphBreak)) + IncompleteNote(program, leftovers);
-  CStringW kept = !problems.IsEmpty() ? problems : program._upgradeMode ? CStringW() : KeptFolderNote(program, installFolder, logPath);
+  CStringW kept = !problems.IsEmpty() ? problems : program._upgradeMode ? CStringW() : KeptFolderNote(program, installFolder, logPath, order);
   if (!dirs.IsEmpty())
   {
     // The question stays last, right above its Yes and No.

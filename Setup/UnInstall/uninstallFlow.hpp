@@ -59,12 +59,14 @@ int ConfirmAndRelaunch(UninstallProgram &program);
 /// Then shows UNINSTALL_END with the
 /// data folders that are left and deletes them on Yes, or UNINSTALL_END_OK (the filled
 /// UNINSTALL_END when the stringtable has that key and lacks this one) when none is left; a
-/// damaged log (UninstallLogDamage) adds UNINSTALL_END_DAMAGED, what could not be removed
-/// UNINSTALL_END_INCOMPLETE. Failures of single removals do not stop the replay. Returns
-/// ExitSucceeded when everything went (the running program's own file aside), ExitFailed when
-/// a file, an empty folder, a key or a value could not be removed (UninstallReplay::Leftovers),
-/// the data folder below Local Application Data is too long to look at
-/// (UserDirsInfo::LocalDirPastLimit) or the log was damaged, ExitRefused when the log does not
+/// damaged log (UninstallLogDamage) adds UNINSTALL_END_DAMAGED, a log without its closing
+/// record (an interrupted installation's; not in upgrade mode) UNINSTALL_END_INTERRUPTED, what
+/// could not be removed UNINSTALL_END_INCOMPLETE. Failures of single removals do not stop the
+/// replay. Returns ExitSucceeded when everything went (the running program's own file aside),
+/// ExitFailed when a file, an empty folder, a key or a value could not be removed
+/// (UninstallReplay::Leftovers), the data folder below Local Application Data is too long to
+/// look at (UserDirsInfo::LocalDirPastLimit), the log was damaged or had no closing record (not
+/// in upgrade mode), ExitRefused when the log does not
 /// read or cannot be trusted, ExitBusy when another program holds the game's lock.
 int RunUninstall(UninstallProgram &program);
 

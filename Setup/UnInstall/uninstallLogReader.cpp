@@ -55,9 +55,12 @@ bool ReadUninstallLogFile(IUninstallPlatform &platform, const wchar_t *path, Uni
   UninstallLogText log = SplitUninstallLog(bytes.data(), bytes.size());
   bytes = std::string(); // a log of many megabytes is not kept twice
   UninstallLogFile file;
+  file.damage.tooLarge = log.tooLarge;
   file.damage.noName = !log.hasAppName || log.nameDamaged;
   file.damage.cutLine = log.cutLine;
   file.damage.droppedLines = log.droppedLines;
+  file.damage.recordMismatch = log.record == LogRecord::Mismatch;
+  file.finished = log.record == LogRecord::Whole;
   if (!file.damage.noName)
   {
     file.nameLine = log.appName;
@@ -74,7 +77,11 @@ bool ReadUninstallLogFile(IUninstallPlatform &platform, const wchar_t *path, Uni
   file.damage.noOwnLine = file.ownPath.IsEmpty();
   size_t meaningful = 0;
   for (const std::wstring &entry : file.entries)
-    if (!entry.empty()) ++meaningful;
+  {
+    UninstallLine line;
+    if (ParseUninstallLine(entry.c_str(), line)) ++meaningful;
+    else ++file.damage.unparsedLines;
+  }
   file.damage.noEntries = meaningful == 0;
   out = std::move(file);
   return true;

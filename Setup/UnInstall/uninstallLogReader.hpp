@@ -15,19 +15,27 @@ constexpr int MaxAppNameBytes = 255;
 
 /// What a log's text says about its own state. A finished log, and every log that a setup
 /// program killed at any moment leaves, ends with a whole line and lists its own file (an F
-/// line): a log without either lost its end, and what the lost lines named is not removed.
+/// line): a log without either lost its end, and what the lost lines named is not removed. A
+/// finished log also ends with its closing record, which must match its lines.
 struct UninstallLogDamage
 {
+  bool tooLarge = false;    ///< larger than MaxLogFileBytes: nothing of it was read
   bool noName = false;      ///< no line end at all, or a first line that is no name
   bool cutLine = false;     ///< the last line lacks its end
   size_t droppedLines = 0;  ///< lines left out: a NUL byte in them, or too long
+  size_t unparsedLines = 0; ///< lines that are no entry (no kind letter and ":", empty)
+  bool recordMismatch = false; ///< the closing record does not match the lines it covers
   bool noOwnLine = false;   ///< no F line names the log's own file
   bool noEntries = false;   ///< not one entry is left
 
-  /// Nothing in the log can be trusted: no name, or nothing to remove.
-  bool Untrusted() const { return noName || noEntries; }
+  /// Nothing in the log can be trusted: too large, no name, or nothing to remove.
+  bool Untrusted() const { return tooLarge || noName || noEntries; }
   /// Anything is damaged.
-  bool Any() const { return noName || cutLine || droppedLines != 0 || noOwnLine || noEntries; }
+  bool Any() const
+  {
+    return tooLarge || noName || cutLine || droppedLines != 0 || unparsedLines != 0 || recordMismatch || noOwnLine ||
+      noEntries;
+  }
 };
 
 /// A log file read and checked.
@@ -37,6 +45,7 @@ struct UninstallLogFile
   CStringW appName;                  ///< nameLine decoded, cut to MaxAppNameBytes and MaxAppNameLength
   std::vector<std::wstring> entries; ///< the entries in file order, decoded from UTF-8
   CStringW ownPath;                  ///< the log's path as its own F line spells it; empty without one
+  bool finished = false;             ///< its closing record matches: the installation that wrote it ended
   UninstallLogDamage damage;
 };
 

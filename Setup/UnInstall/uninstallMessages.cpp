@@ -30,6 +30,8 @@ const struct
   {UninstallFailDamagedKey, "The uninstall log %s is damaged: nothing in it can be trusted, so nothing of %0 was removed."},
   {UninstallEndDamagedKey, "%0 was removed as far as its uninstall log names it, but the log was damaged (%s): parts of "
                            "%0 that it no longer names may still be there."},
+  {UninstallEndInterruptedKey, "%0 was removed as far as its uninstall log names it, but the installation that wrote "
+                               "the log did not finish (%s): parts of %0 that it does not name may still be there."},
   {UninstallBusySetupKey, "The setup program of %0 is running. Wait until it has ended, then remove %0 again."},
   {UninstallBusyRemovalKey, "%0 is being removed already."},
 };

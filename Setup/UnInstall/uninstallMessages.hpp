@@ -15,6 +15,7 @@ constexpr char UninstallEndKeptKey[] = "UNINSTALL_END_KEPT";           ///< inst
 constexpr char UninstallEndIncompleteKey[] = "UNINSTALL_END_INCOMPLETE"; ///< not all removed; "%s": what stayed
 constexpr char UninstallFailDamagedKey[] = "UNINSTALL_FAIL_DAMAGED";   ///< nothing in the log can be trusted; "%s": its path
 constexpr char UninstallEndDamagedKey[] = "UNINSTALL_END_DAMAGED";     ///< removed what a damaged log names; "%s": what is wrong
+constexpr char UninstallEndInterruptedKey[] = "UNINSTALL_END_INTERRUPTED"; ///< removed what an unfinished log names; "%s": its path
 constexpr char UninstallBusySetupKey[] = "UNINSTALL_BUSY_SETUP";       ///< the game's setup program is running
 constexpr char UninstallBusyRemovalKey[] = "UNINSTALL_BUSY_REMOVAL";   ///< another removal of the game is running
 /// @}

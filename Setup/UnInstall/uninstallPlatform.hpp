@@ -53,11 +53,11 @@ public:
   virtual bool ReadWholeFile(const wchar_t *path, std::string &bytes) = 0;
   /// True when the file opens for binary reading (it is closed again at once).
   virtual bool IsFileReadable(const wchar_t *path) = 0;
-  /// Puts a file holding `bytes` in the place of `path` in one step: written as `path` with
-  /// ".new" appended, given the access list that only administrators and the system can change
-  /// (fileAccessList.hpp; the file is a log), forced to the disc and moved over `path`, so that
-  /// a kill or a power cut leaves either the old file or the new one whole. False when any of
-  /// it but the access list failed (the ".new" file may then stay).
+  /// Puts a file holding `bytes` in the place of `path` in one step (ReplaceFileDurably,
+  /// durableFile.hpp): a kill or a power cut leaves either the old file or the new one whole.
+  /// The file is a log: before it takes the name it gets the access list that only
+  /// administrators and the system can change (fileAccessList.hpp; a failure there is logged).
+  /// False, with the system's reason in LastError(), when any of the rest failed.
   virtual bool ReplaceWholeFile(const wchar_t *path, const std::string &bytes) = 0;
   /// The owner and access list of the file at `path`; false when they cannot be read.
   virtual bool ReadAccessList(const wchar_t *path, FileAccessList &list) = 0;
@@ -67,6 +67,10 @@ public:
   virtual bool EnforcesAccessLists() = 0;
   /// Cuts the file at `path` to its first `size` bytes; false on failure.
   virtual bool CutFile(const wchar_t *path, uint64_t size) = 0;
+  /// Forces the registry's changes so far to the disc. The registry writes its files lazily,
+  /// after the file system: a key deleted, then its line cut off the log, could come back after
+  /// a power cut without its line.
+  virtual void FlushRegistry() = 0;
   /// True when both paths name one file, however they are spelled (another drive letter for
   /// the same folder, a short name); false when either cannot be opened.
   virtual bool SameFile(const wchar_t *a, const wchar_t *b) = 0;

@@ -10,6 +10,7 @@
 
 #include "Es/Framework/appFrame.hpp"
 #include "El/WindowsFirewall/firewall.hpp"
+#include "Setup/Common/durableFile.hpp"
 #include "Setup/Common/textConvert.hpp"
 #include "Setup/WinApp/osServices.hpp"
 
@@ -68,20 +69,13 @@ public:
   }
   bool ReplaceWholeFile(const wchar_t *path, const std::string &bytes) override
   {
-    std::wstring fresh = std::wstring(path) + L".new";
-    HANDLE file = CreateFileW(fresh.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    DWORD written = 0;
-    bool whole = bytes.size() <= MAXDWORD &&
-      WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) && written == bytes.size();
-    // Moved unflushed, a power cut could leave an empty file in the place of the old one.
-    whole = whole && FlushFileBuffers(file);
-    CloseHandle(file);
     // A log whose list lets others in is no longer trusted beyond the install folder.
-    if (whole && !Win32ProtectForAdministrators(fresh.c_str()))
-      FrameLogError("Cannot give %s an access list of administrators (error %lu)", WideToUtf8(fresh.c_str()).Data(),
-        GetLastError());
-    return whole && MoveFileExW(fresh.c_str(), path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    DWORD error = ReplaceFileDurably(path, bytes.data(), bytes.size(), [](const wchar_t *fresh) {
+      if (!Win32ProtectForAdministrators(fresh))
+        FrameLogError("Cannot give %s an access list of administrators (error %lu)", WideToUtf8(fresh).Data(), GetLastError());
+    });
+    if (error) SetLastError(error);
+    return error == 0;
   }
   bool ReadAccessList(const wchar_t *path, FileAccessList &list) override { return Win32ReadAccessList(path, list); }
   bool EnforcesAccessLists() override
@@ -98,6 +92,12 @@ public:
     bool cut = SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && SetEndOfFile(file);
     CloseHandle(file);
     return cut;
+  }
+  void FlushRegistry() override
+  {
+    // HKEY_CLASSES_ROOT is a view of both.
+    RegFlushKey(HKEY_LOCAL_MACHINE);
+    RegFlushKey(HKEY_CURRENT_USER);
   }
   bool SameFile(const wchar_t *a, const wchar_t *b) override
   {

@@ -32,6 +32,7 @@ public:
   bool ReadWholeFile(const wchar_t *, std::string &) override { return false; }
   bool ReplaceWholeFile(const wchar_t *, const std::string &) override { return false; }
   bool CutFile(const wchar_t *, uint64_t) override { return false; }
+  void FlushRegistry() override {}
   bool SameFile(const wchar_t *, const wchar_t *) override { return false; }
   bool IsFileReadable(const wchar_t *) override { return false; }
   bool CopyFileOver(const wchar_t *, const wchar_t *) override { return false; }

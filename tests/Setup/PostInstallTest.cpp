@@ -274,5 +274,8 @@ TEST_F(PostInstallTest, ALogThatCannotBeWrittenAgainAfterTheResultIsAWarning)
   EXPECT_EQ(ReadBytes(L"install\\UnInstall.log"), before) << "the log in place stays whole";
   ASSERT_EQ(setup._warnings.size(), 1u);
   EXPECT_EQ(setup._warnings[0], L"uninstall log written again: " + Path(L"install\\UnInstall.log"));
-  EXPECT_EQ(Boxes(), std::vector<std::wstring>{(L"Cannot write " + Path(L"install\\UnInstall.log") + L".").Str()});
+  ASSERT_EQ(1u, Boxes().size());
+  std::wstring prefix = (L"Cannot write " + Path(L"install\\UnInstall.log") + L": ").Str();
+  EXPECT_EQ(0u, Boxes()[0].rfind(prefix, 0)) << "the path, then the system's reason";
+  EXPECT_GT(Boxes()[0].size(), prefix.size() + 1);
 }

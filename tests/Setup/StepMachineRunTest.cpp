@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "El/Stringtable/stringtable.hpp"
+#include "Setup/Common/uninstallLog.hpp"
 #include "El/Stringtable/stringtableLoad.hpp"
 #include "Setup/Common/removalActions.hpp"
 #include "Setup/Setup/State/setupGlobals.hpp"
@@ -117,9 +118,10 @@ TEST_F(StepMachineRunTest, ASilentInstallationRunsEveryStepWithoutTheWizard)
   EXPECT_EQ(ResultOK, setup._result);
   EXPECT_EQ(0, platform.wizardRuns);
   EXPECT_TRUE(platform.boxes.empty());
-  EXPECT_EQ("Game\r\nK:Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Game\r\nK:Software\\Game\r\n"
-            "P:P:Documents\\Game\r\nP:M:run\\inst\r\nF:run\\inst\\UnInstall.log\r\n",
-    ReadFile("run/inst/UnInstall.log"));
+  std::string log = "Game\r\nK:Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Game\r\nK:Software\\Game\r\n"
+                    "P:P:Documents\\Game\r\nP:M:run\\inst\r\nF:run\\inst\\UnInstall.log\r\n";
+  AppendClosingRecord(log);
+  EXPECT_EQ(log, ReadFile("run/inst/UnInstall.log"));
   // The registration went into the build's registry.
   IRemovalPlatform &registry = DefaultRemovalPlatform();
   std::wstring text;

@@ -2,6 +2,9 @@
 // what the next run takes over, and what a rollback takes away.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
+#include "Setup/Common/systemErrorText.hpp"
 #include "Setup/Common/uninstallLog.hpp"
 #include "tests/Setup/installRecordSupport.hpp"
 
@@ -57,8 +60,8 @@ TEST_F(UninstallLogJournalTest, TheLogGrowsOnTheDiscFromTheMomentItsFolderExists
 
   // The finished log is the one written without the journal.
   setup.WriteUninstallLogs();
-  EXPECT_EQ(Log(), "Game\r\n" + Line('D', L"install\\Game") + Line('F', L"install\\Game\\a.txt") +
-    "K:Software\\Game\r\n" + Line('F', L"install\\Game\\UnInstall.log"));
+  EXPECT_EQ(Log(), Closed("Game\r\n" + Line('D', L"install\\Game") + Line('F', L"install\\Game\\a.txt") +
+    "K:Software\\Game\r\n" + Line('F', L"install\\Game\\UnInstall.log")));
   EXPECT_EQ(setup._result, ResultOK);
 }
 
@@ -95,16 +98,49 @@ TEST_F(UninstallLogJournalTest, OnlyWhatLiesInsideTheInstallFolderWaitsForTheSys
   EXPECT_TRUE(platform.appends[1].second);
 }
 
-TEST_F(UninstallLogJournalTest, ALineThatCouldNotBeAppendedGoesWithTheNext)
+TEST_F(UninstallLogJournalTest, ALineThatCannotBeWrittenStopsTheChangeItStandsFor)
 {
   MakeFolder(L"install\\Game");
   setup.BeginLogJournal();
-  platform.failAppends = true;
-  setup.AddLogEntry(L"UnInstall.log", LogKindFile, Path(L"install\\Game\\a.txt"));
-  platform.failAppends = false;
-  setup.AddLogEntry(L"UnInstall.log", LogKindFile, Path(L"install\\Game\\b.txt"));
-  EXPECT_EQ(Log(), "Game\r\n" + Line('F', L"install\\Game\\UnInstall.log") + Line('F', L"install\\Game\\a.txt") +
-    Line('F', L"install\\Game\\b.txt"));
+  std::string head = "Game\r\n" + Line('F', L"install\\Game\\UnInstall.log");
+  platform.appendError = ENOSPC;
+  try
+  {
+    setup.AddLogEntry(L"UnInstall.log", LogKindFile, Path(L"install\\Game\\a.txt"));
+    ADD_FAILURE() << "the caller went on to make the file";
+  }
+  catch (const LogJournalFailure &failure)
+  {
+    EXPECT_EQ(Path(L"install\\Game\\UnInstall.log"), failure.path);
+    EXPECT_EQ(static_cast<unsigned long>(ENOSPC), failure.error);
+  }
+  EXPECT_EQ(Log(), head);
+  EXPECT_TRUE(setup._logs[0]->_entries.empty()) << "taken back: the rollback leaves alone what it names";
+
+  // After the result (a finish action's shortcut) the line waits for the finished log.
+  setup._resultDecided = true;
+  EXPECT_TRUE(setup.AddLogEntry(L"UnInstall.log", LogKindFile, Path(L"desktop\\Game.lnk")));
+  EXPECT_EQ(setup._result, ResultOK);
+  ASSERT_EQ(1u, setup._warnings.size());
+  platform.appendError = 0;
+  setup.WriteUninstallLogs();
+  EXPECT_EQ(Log(), Closed("Game\r\n" + Line('F', L"desktop\\Game.lnk") + Line('F', L"install\\Game\\UnInstall.log")));
+}
+
+TEST_F(UninstallLogJournalTest, ALogThatCannotBeWrittenFailsTheRunWithItsBoxAndTheSystemsReason)
+{
+  MakeFolder(L"install\\Game");
+  // The log cannot be put in place when the copy begins.
+  platform.integration.replaceWorks = false;
+  setup._step = StepCopyBegin;
+  EXPECT_TRUE(setup.Step());
+  EXPECT_EQ(setup._step, StepResult);
+  EXPECT_EQ(setup._result, ResultError);
+  ASSERT_EQ(1u, platform.boxes.size());
+  EXPECT_EQ(L"Cannot write " + Path(L"install\\Game\\UnInstall.log") + L": " + SystemErrorText(EACCES) + L".",
+    platform.boxes[0].text);
+  EXPECT_FALSE(Exists(L"install\\Game\\UnInstall.log"));
+  EXPECT_FALSE(Exists(L"install\\Game\\UnInstall.log.new"));
 }
 
 TEST_F(UninstallLogJournalTest, AWithdrawnLineLeavesTheFinishedLog)
@@ -118,7 +154,7 @@ TEST_F(UninstallLogJournalTest, AWithdrawnLineLeavesTheFinishedLog)
   // was never made does nothing.
   EXPECT_EQ(Log(), "Game\r\n" + Line('F', L"install\\Game\\UnInstall.log") + "K:Software\\Failed\r\nK:Software\\Game\r\n");
   setup.WriteUninstallLogs();
-  EXPECT_EQ(Log(), "Game\r\nK:Software\\Game\r\n" + Line('F', L"install\\Game\\UnInstall.log"));
+  EXPECT_EQ(Log(), Closed("Game\r\nK:Software\\Game\r\n" + Line('F', L"install\\Game\\UnInstall.log")));
 }
 
 TEST_F(UninstallLogJournalTest, TheNextRunKeepsTheLinesOfALogThatWasCutShort)
@@ -142,10 +178,36 @@ TEST_F(UninstallLogJournalTest, TheNextRunKeepsTheLinesOfALogThatWasCutShort)
   setup.AddLogEntry(L"UnInstall.log", LogKindFile, Path(L"install\\Game\\a.txt"));
   setup.AddLogEntry(L"UnInstall.log", LogKindFile, Path(L"install\\Game\\b.txt"));
   setup.WriteUninstallLogs();
-  EXPECT_EQ(Log(), "Game\r\n" + Line('D', L"install") + Line('D', L"install\\Game") +
+  EXPECT_EQ(Log(), Closed("Game\r\n" + Line('D', L"install") + Line('D', L"install\\Game") +
     Line('F', L"install\\Game\\old.txt") + "K:Software\\Game\r\n" + Line('F', L"install\\Game\\a.txt") +
-    Line('F', L"install\\Game\\b.txt") + Line('F', L"install\\Game\\UnInstall.log"));
+    Line('F', L"install\\Game\\b.txt") + Line('F', L"install\\Game\\UnInstall.log")));
   EXPECT_TRUE(setup._installationRecord.MadeFolder(Path(L"install"))) << "its folders count as made";
+}
+
+TEST_F(UninstallLogJournalTest, AFinishedLogTakenOverIsClosedOnceAtItsEnd)
+{
+  // A repair over a finished installation: its record is no line this run keeps. The log is
+  // without one while the run goes (a killed run's is an interrupted installation's), and the
+  // finished log has one, at its end.
+  MakeFolder(L"install\\Game");
+  const std::string earlier = "Game\r\n" + Line('F', L"install\\Game\\a.txt") + Line('F', L"install\\Game\\UnInstall.log");
+  WriteFile(L"install\\Game\\UnInstall.log", Closed(earlier));
+  setup.ReadEarlierLogs();
+  setup.BeginLogJournal();
+  EXPECT_EQ(Log(), earlier);
+  setup.AddLogEntry(L"UnInstall.log", LogKindFile, Path(L"install\\Game\\b.txt"));
+  EXPECT_EQ(Log(), earlier + Line('F', L"install\\Game\\b.txt"));
+  setup.WriteUninstallLogs();
+  EXPECT_EQ(Log(), Closed("Game\r\n" + Line('F', L"install\\Game\\a.txt") + Line('F', L"install\\Game\\b.txt") +
+    Line('F', L"install\\Game\\UnInstall.log")));
+}
+
+TEST_F(UninstallLogJournalTest, ALogLargerThanAnyLogIsTakenOverInNothing)
+{
+  MakeFolder(L"install\\Game");
+  WriteFile(L"install\\Game\\UnInstall.log", "Game\r\n" + Line('F', L"install\\Game\\a.txt") + std::string(MaxLogFileBytes, '\n'));
+  setup.ReadEarlierLogs();
+  EXPECT_TRUE(setup._logs[0]->_earlierEntries.empty());
 }
 
 TEST_F(UninstallLogJournalTest, ARollbackTakesAwayTheLogFileOfThisRunButNotOneThatHeldAnEarlierLog)
@@ -210,5 +272,5 @@ TEST_F(UninstallLogJournalTest, TheTemporaryInstallerFolderIsInTheLogOnlyWhileIt
   // The end of the run removes the folder and writes the logs again without it.
   std::filesystem::remove_all(FakeSetupPlatform::LocalPath(Path(L"temp")));
   setup.ForgetInstallerTemp();
-  EXPECT_EQ(Log(), "Game\r\n" + Line('F', L"install\\Game\\a.txt") + Line('F', L"install\\Game\\UnInstall.log"));
+  EXPECT_EQ(Log(), Closed("Game\r\n" + Line('F', L"install\\Game\\a.txt") + Line('F', L"install\\Game\\UnInstall.log")));
 }

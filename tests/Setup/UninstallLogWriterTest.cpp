@@ -36,7 +36,7 @@ TEST_F(UninstallLogWriterTest, TheFileHoldsTheNameAndEveryEntryOnceInUtf8WithCrL
                          "F:" + Utf8Path(L"install\\A.TXT") + "\r\n"
                          "F:" + Utf8Path(L"install\\") + "\xE6\xB8\xB8\xE6\x88\x8F.txt\r\n"
                          "F:" + Utf8Path(L"install\\UnInstall.log") + "\r\n";
-  EXPECT_EQ(ReadBytes(L"install\\UnInstall.log"), expected);
+  EXPECT_EQ(ReadBytes(L"install\\UnInstall.log"), Closed(expected));
   EXPECT_EQ(setup._result, ResultOK);
   EXPECT_TRUE(platform.boxes.empty());
 }
@@ -46,7 +46,7 @@ TEST_F(UninstallLogWriterTest, ALogWithoutEntriesListsItself)
   DeclareLog(L"Tools.log", L"Tools");
   setup._installFolder = Path(L"install\\");
   setup.WriteUninstallLogs();
-  EXPECT_EQ(ReadBytes(L"install\\Tools.log"), "Tools\r\nF:" + Utf8Path(L"install\\Tools.log") + "\r\n");
+  EXPECT_EQ(ReadBytes(L"install\\Tools.log"), Closed("Tools\r\nF:" + Utf8Path(L"install\\Tools.log") + "\r\n"));
 }
 
 TEST_F(UninstallLogWriterTest, ALogNamedWithALeadingBackslashLiesInTheInstallFolder)
@@ -56,7 +56,7 @@ TEST_F(UninstallLogWriterTest, ALogNamedWithALeadingBackslashLiesInTheInstallFol
   DeclareLog(L"\\UnInstall.log", L"Game");
   setup._installFolder = Path(L"install\\");
   setup.WriteUninstallLogs();
-  EXPECT_EQ(ReadBytes(L"install\\UnInstall.log"), "Game\r\nF:" + Utf8Path(L"install\\UnInstall.log") + "\r\n");
+  EXPECT_EQ(ReadBytes(L"install\\UnInstall.log"), Closed("Game\r\nF:" + Utf8Path(L"install\\UnInstall.log") + "\r\n"));
 }
 
 TEST_F(UninstallLogWriterTest, ALogDeclaredWhileAnotherIsOpenIsListedInBoth)
@@ -65,8 +65,8 @@ TEST_F(UninstallLogWriterTest, ALogDeclaredWhileAnotherIsOpenIsListedInBoth)
   DeclareLog(L"Second.log", L"Second");
   setup.WriteUninstallLogs();
   EXPECT_EQ(ReadBytes(L"install\\First.log"),
-    "First\r\nF:" + Utf8Path(L"install\\First.log") + "\r\nF:" + Utf8Path(L"install\\Second.log") + "\r\n");
-  EXPECT_EQ(ReadBytes(L"install\\Second.log"), "Second\r\nF:" + Utf8Path(L"install\\Second.log") + "\r\n");
+    Closed("First\r\nF:" + Utf8Path(L"install\\First.log") + "\r\nF:" + Utf8Path(L"install\\Second.log") + "\r\n"));
+  EXPECT_EQ(ReadBytes(L"install\\Second.log"), Closed("Second\r\nF:" + Utf8Path(L"install\\Second.log") + "\r\n"));
 }
 
 TEST_F(UninstallLogWriterTest, AFailedWriteIsAnErrorOfTheInstallation)
@@ -85,7 +85,10 @@ TEST_F(UninstallLogWriterTest, AFailedWriteIsAnErrorOfTheInstallation)
   setup.WriteUninstallLogs();
 
   ASSERT_EQ(platform.boxes.size(), 1u);
-  EXPECT_EQ(platform.boxes[0].text, L"Cannot write " + Path(L"missing\\First.log") + L".");
+  // The system's reason follows the path (its text is the system's own).
+  std::wstring prefix = (L"Cannot write " + Path(L"missing\\First.log") + L": ").Str(), text = platform.boxes[0].text.Str();
+  EXPECT_EQ(0u, text.rfind(prefix, 0)) << WideToUtf8(text.c_str()).Data();
+  EXPECT_GT(text.size(), prefix.size() + 1);
   EXPECT_EQ(platform.boxes[0].type, static_cast<unsigned>(MbIconError));
   EXPECT_EQ(setup._result, ResultError);
   // The entries stay in memory for the rollback, and later logs are not tried.

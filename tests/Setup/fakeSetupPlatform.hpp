@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cwctype>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "Setup/Setup/Copy/copyFiles.hpp"
 #include "Setup/Setup/State/setupItems.hpp"
 #include "Setup/Setup/State/setupPlatform.hpp"
+#include "Setup/Common/durableFile.hpp"
 #include "Setup/Common/textConvert.hpp"
 #include "tests/Setup/fakeSystemIntegration.hpp"
 
@@ -52,10 +54,10 @@ public:
   std::map<std::string, std::string> resources;  ///< resources of the program / data module
   CStringW resourceModule;         ///< data-module path of the last resource lookup
   std::vector<CStringW> removed;   ///< files removed, in order
-  /// AppendToFile calls (path, durable), in order.
+  /// AppendBytes calls (path, durable), in order.
   std::vector<std::pair<CStringW, bool>> appends;
-  bool failAppends = false;        ///< AppendToFile fails without writing
-  std::set<std::wstring> openAppends; ///< files that AppendToFile keeps open
+  unsigned long appendError = 0;   ///< not 0: AppendBytes fails with it, without writing
+  std::set<std::wstring> openAppends; ///< files that AppendBytes keeps open
   std::vector<std::pair<CStringW, CStringW>> started; ///< StartProcess calls (folder, program)
   bool startWorks = true; ///< StartProcess's answer
   std::vector<CStringW> titleProductNames; ///< SetTitleProductName calls
@@ -145,14 +147,20 @@ public:
     out.write(static_cast<const char *>(data), size);
     return out.good();
   }
-  bool AppendToFile(const CStringW &path, const void *data, int size, bool durable) override
+  unsigned long ReplaceWholeFile(const CStringW &path, const void *data, size_t size) override
+  {
+    // As under Windows: a file held open cannot be replaced.
+    if (!integration.replaceWorks || openAppends.count(path.Str())) return EACCES;
+    return ReplaceFileDurably(path, data, size, [this](const wchar_t *fresh) { integration.ProtectForAdministrators(fresh); });
+  }
+  unsigned long AppendBytes(const CStringW &path, const void *data, size_t size, bool durable) override
   {
     appends.push_back({path, durable});
-    if (failAppends) return false;
+    if (appendError) return appendError;
     openAppends.insert(path.Str());
     std::ofstream out(LocalPath(path), std::ios::binary | std::ios::app);
-    out.write(static_cast<const char *>(data), size);
-    return out.good();
+    out.write(static_cast<const char *>(data), static_cast<std::streamsize>(size));
+    return out.good() ? 0 : EIO;
   }
   void CloseAppendedFile(const CStringW &path) override { openAppends.erase(path.Str()); }
   bool RemoveFile(const CStringW &path) override

@@ -13,7 +13,15 @@
 #include "Setup/Setup/State/setupGlobals.hpp"
 #include "Setup/Setup/State/setupObject.hpp"
 #include "Setup/Common/textConvert.hpp"
+#include "Setup/Common/uninstallLog.hpp"
 #include "tests/Setup/fakeSetupPlatform.hpp"
+
+/// A finished log's bytes: `bytes` and their closing record.
+inline std::string Closed(std::string bytes)
+{
+  AppendClosingRecord(bytes);
+  return bytes;
+}
 
 class InstallRecordFixture : public testing::Test
 {

@@ -78,8 +78,17 @@ TEST(UninstallLogTest, DamageFoundWhileSplitting)
     {"zero-filled after the name", "Game\r\n" + std::string(40, '\0'), false, true, 0, {}},
     {"zero-filled lines", "Game\r\n" + std::string(8, '\0') + "\r\n" + std::string(8, '\0') + "\r\n", false, false, 2, {}},
     {"a name with a NUL byte", std::string("Ga\0me\r\nF:x\r\n", 12), true, false, 0, {"F:x"}},
-    {"the longest line is kept", "Game\r\n" + longest + "\r\n", false, false, 0, {longest}},
-    {"one byte more is damage", "Game\r\n" + longest + "a\r\nF:x\r\n", false, false, 1, {"F:x"}},
+    // One limit whatever ends the line: its end is not counted.
+    {"the longest line is kept (CR LF)", "Game\r\n" + longest + "\r\n", false, false, 0, {longest}},
+    {"the longest line is kept (LF)", "Game\n" + longest + "\n", false, false, 0, {longest}},
+    {"one byte more is damage (CR LF)", "Game\r\n" + longest + "a\r\nF:x\r\n", false, false, 1, {"F:x"}},
+    {"one byte more is damage (LF)", "Game\n" + longest + "a\nF:x\n", false, false, 1, {"F:x"}},
+    {"one byte more is damage (no line end, no name)", longest + "a", false, false, 1, {}},
+    {"a line that is not UTF-8 is damage", "Game\r\nF:a\xFF\r\nF:x\r\n", false, false, 1, {"F:x"}},
+    {"so is a torn char", "Game\r\nF:\xE6\xB8\r\nF:x\r\n", false, false, 1, {"F:x"}},
+    {"a name that is not UTF-8", "G\xC3\r\nF:x\r\n", true, false, 0, {"F:x"}},
+    {"a name with a control char", "G\x01me\r\nF:x\r\n", true, false, 0, {"F:x"}},
+    {"a name with a lone CR", "Ga\rme\r\nF:x\r\n", true, false, 0, {"F:x"}},
   };
   for (const Case &c : cases)
   {
@@ -88,6 +97,83 @@ TEST(UninstallLogTest, DamageFoundWhileSplitting)
     EXPECT_EQ(c.cutLine, log.cutLine) << c.name;
     EXPECT_EQ(c.dropped, log.droppedLines) << c.name;
     EXPECT_EQ(c.entries, log.entries) << c.name;
+  }
+}
+
+TEST(UninstallLogTest, Utf8Text)
+{
+  struct Case
+  {
+    const char *name;
+    std::string bytes;
+    bool text;
+  } cases[] = {
+    {"empty", "", true},
+    {"ASCII", "F:C:\\a", true},
+    {"two, three and four bytes", "\xC3\xA8\xE6\xB8\xB8\xF0\x9F\x8E\xAE", true},
+    {"the mark's char", "\xEF\xBB\xBFGame", true},
+    {"U+10FFFF", "\xF4\x8F\xBF\xBF", true},
+    {"past U+10FFFF", "\xF4\x90\x80\x80", false},
+    {"a lone continuation byte", "a\x80", false},
+    {"a sequence cut by the end", "a\xE6\xB8", false},
+    {"a sequence cut by an ASCII byte", "\xE6\xB8a", false},
+    {"overlong", "\xC0\xAF", false},
+    {"overlong in three bytes", "\xE0\x80\xAF", false},
+    {"a surrogate", "\xED\xA0\x80", false},
+    {"a byte no sequence begins with", "\xFF", false},
+  };
+  for (const Case &c : cases) EXPECT_EQ(c.text, IsUtf8Text(c.bytes.data(), c.bytes.size())) << c.name;
+}
+
+TEST(UninstallLogTest, TheClosingRecordVerifiesTheLogWhole)
+{
+  const std::string head = "Game\r\nD:C:\\G\r\nF:C:\\G\\a\r\n";
+  auto closed = [](std::string bytes) {
+    AppendClosingRecord(bytes);
+    return bytes;
+  };
+  auto removal = [](std::string bytes, size_t rest, const std::string &lines) {
+    AppendClosingRecord(bytes, &rest);
+    return bytes + lines;
+  };
+  const std::string finished = closed(head);
+  EXPECT_EQ(finished.substr(head.size(), 4), "Z:3:") << "the lines before it, the name included";
+  std::string torn = finished;
+  torn[torn.find("a\r")] = '\xE6';
+  std::string reordered = "Game\r\nF:C:\\G\\a\r\nD:C:\\G\r\n" + finished.substr(head.size());
+  struct Case
+  {
+    const char *name;
+    std::string bytes;
+    LogRecord record;
+    size_t entries, dropped;
+  } cases[] = {
+    {"finished", finished, LogRecord::Whole, 2, 0},
+    {"behind a byte-order mark", "\xEF\xBB\xBF" + finished, LogRecord::Whole, 2, 0},
+    {"with LF line ends", closed("Game\nF:a\n"), LogRecord::Whole, 1, 0},
+    {"read in lower case", "Game\r\nz" + closed("Game\r\n").substr(7), LogRecord::Whole, 0, 0},
+    {"none: an interrupted installation's", head, LogRecord::None, 2, 0},
+    {"its last lines lost at a line end", finished.substr(0, head.size() - 10), LogRecord::None, 1, 0},
+    {"lines after it: an earlier version took the log over", finished + "F:b\r\n", LogRecord::None, 3, 0},
+    {"a cut line after it is no line", finished + "F:b", LogRecord::Whole, 2, 0},
+    {"lines reordered", reordered, LogRecord::Mismatch, 2, 0},
+    {"a char torn", torn, LogRecord::Mismatch, 1, 1},
+    {"a line added", "Game\r\nF:x\r\n" + finished.substr(6), LogRecord::Mismatch, 3, 0},
+    {"a stale record, then the finished one", closed(closed("Game\r\n") + "F:a\r\n"), LogRecord::Whole, 1, 0},
+    {"a record that does not parse is no entry", head + "Z:3:12\r\n", LogRecord::None, 2, 1},
+    {"so is a Z line of no record", head + "Z:x\r\n", LogRecord::None, 2, 1},
+    {"the removal's: all its lines", removal(head, 2, "F:b\r\nF:c\r\n"), LogRecord::Whole, 4, 0},
+    {"the removal's: some cut off", removal(head, 2, "F:b\r\n"), LogRecord::Whole, 3, 0},
+    {"the removal's: all cut off", removal(head, 2, ""), LogRecord::Whole, 2, 0},
+    {"the removal's: a line more", removal(head, 2, "F:b\r\nF:c\r\nF:d\r\n"), LogRecord::Mismatch, 5, 0},
+    {"the removal's: its head changed", "Game\r\nD:C:\\H" + removal(head, 2, "").substr(13), LogRecord::Mismatch, 2, 0},
+  };
+  for (const Case &c : cases)
+  {
+    UninstallLogText log = SplitUninstallLog(c.bytes.data(), c.bytes.size());
+    EXPECT_EQ(c.record, log.record) << c.name;
+    EXPECT_EQ(c.entries, log.entries.size()) << c.name;
+    EXPECT_EQ(c.dropped, log.droppedLines) << c.name;
   }
 }
 

@@ -75,7 +75,7 @@ case_exit_codes_removal_file_in_use() {
   printf 'exe' >"$GAME/Game.exe"
   printf 'data' >"$GAME/data.pak"
   crlf_lines "Test Game" "D:$W" "F:$W\\Game.exe" "F:$W\\data.pak" "F:$W\\UnInstall.exe" "F:$W\\UnInstall.csv" \
-    "F:$W\\UnInstall.log" >"$GAME/UnInstall.log"
+    "F:$W\\UnInstall.log" | close_log >"$GAME/UnInstall.log"
   "$WINELOADER" "$(winpath "$STANDINS/holdfile.exe")" "$W\\data.pak" >holder.log 2>&1 </dev/null &
   local holder=$! waited=0
   while [ ! -e "$GAME/data.pak.held" ] && [ $waited -lt 300 ]; do sleep 0.1; waited=$((waited + 1)); done

@@ -164,7 +164,9 @@ case_integration_sample_footprint() {
   expect_no_file "$INSTALL_DIR/repair.exe"
 
   # The log records all of it (the copy lines are checked by the copy cases).
-  tr -d '\r' <"$INSTALL_DIR/UnInstall.log" | grep -Ev '^[DFE]:' >log.txt
+  tr -d '\r' <"$INSTALL_DIR/UnInstall.log" | grep -Ev '^[DFEZ]:' >log.txt
+  tr -d '\r' <"$INSTALL_DIR/UnInstall.log" | tail -n 1 | grep -qE '^Z:[0-9]+:[0-9a-f]{16}$' ||
+    fail "UnInstall.log does not end with its closing record"
   local winprograms windesktop
   winprograms=$(cpath "$programs")
   windesktop=$(cpath "$desktop")

@@ -32,10 +32,11 @@ removal_killed_case() {
   sample_installed_for_removal || return
   local log=$INSTALL_DIR/UnInstall.log kill
   kill="G:$KILL_GUID:$(winpath "$STANDINS/GameuxInstallHelper.dll")"
-  tr -d '\r' <installed.log | awk -v ownLog="F:$INSTALL\\UnInstall.log" "$program" |
+  # The log closed again with the kill line in it, as if the installation had written it.
+  tr -d '\r' <installed.log | grep -v '^Z:' | awk -v ownLog="F:$INSTALL\\UnInstall.log" "$program" |
     while IFS= read -r line; do
       if [ "$line" = KILL ]; then printf '%s\r\n' "$kill"; else printf '%s\r\n' "$line"; fi
-    done >"$log"
+    done | close_log >"$log"
   grep -qF "$KILL_GUID" "$log" || { fail "the kill line was not placed"; roundtrip_forget; return; }
   echo "$KILL_GUID" >records/GameuxInstallHelper.removekill
 

@@ -23,12 +23,12 @@ case_interrupted_while_run_after_runs() {
 }
 
 # Removed at once: the uninstall program reads the log the killed run left, the copy of the
-# run-after program included.
+# run-after program included, and its last box says that the installation did not finish.
 case_interrupted_run_after_removed_at_once() {
   interrupted_at_run_after interrupted_run_after_removed_at_once || return
   expect_file "$INSTALL_DIR/firstrun.exe"
   rm -f records/*.sleep records/*.kill
-  remove_through_arp
+  remove_through_arp "$(removal_box interrupted)"
   expect_round_trip_clean
   roundtrip_forget
 }

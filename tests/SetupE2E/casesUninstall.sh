@@ -90,7 +90,7 @@ kinds_setup() {
     "e::$W\\always.txt" "G:{01234567-89AB-CDEF-0123-456789ABCDEF}:$W\\GameuxInstallHelper.dll" "W:$W\\Game.exe" \
     "K:$E2E_KEY\\Game" "K:$E2E_KEY\\Shared" "C:$E2E_CLASS" "U:$E2E_KEY\\Prefs:Volume" "A:$E2E_EXT:App1" \
     "P:A:UnInstallE2E Data" "P:P:profile.cfg" "P:E:SaveDir" "P:M:$W" "F:$W\\profile.cfg" \
-    "F:$W\\UnInstall.exe" "F:$W\\UnInstall.csv" "F:$W\\UnInstall.log" >"$GAME/UnInstall.log"
+    "F:$W\\UnInstall.exe" "F:$W\\UnInstall.csv" "F:$W\\UnInstall.log" | close_log >"$GAME/UnInstall.log"
 }
 
 kinds_registry_clean() {
@@ -193,8 +193,8 @@ profile_case() {
   rm -rf "$DOCS/UnInstallE2E Saves"
   mkdir -p "$DOCS/UnInstallE2E Saves/Profile"
   printf 'save' >"$DOCS/UnInstallE2E Saves/Profile/a.sav"
-  crlf_lines "Test Game" "P:P:profile.cfg" "P:E:SaveDir" "P:M:$W" "F:$W\\profile.cfg" "F:$W\\UnInstall.log" \
-    >"$GAME/UnInstall.log"
+  crlf_lines "Test Game" "P:P:profile.cfg" "P:E:SaveDir" "P:M:$W" "F:$W\\profile.cfg" "F:$W\\UnInstall.log" |
+    close_log >"$GAME/UnInstall.log"
   drive --press "own data=Yes" -- "$GAME/UnInstall.exe" "#@#$W\\UnInstall.log"
   expect_exit 0
   # The running program and its stringtable, which the log does not name, keep the folder; they

@@ -86,6 +86,20 @@ expect_count() {
 }
 # expect_exit N: the driven program ended with code N.
 expect_exit() { [ "$EXIT" = "$1" ] || fail "exit code $EXIT, expected $1"; }
+
+# close_log: the uninstall log on standard input with the closing record that the setup program
+# ends a finished log with (Setup/Common/uninstallLog.hpp: the lines before it, the name
+# included, and the 64-bit FNV-1a hash of their bytes, a byte-order mark left out).
+close_log() {
+  python3 -c '
+import sys
+data = sys.stdin.buffer.read()
+body = data[3:] if data.startswith(b"\xef\xbb\xbf") else data
+h = 0xcbf29ce484222325
+for b in body:
+    h = ((h ^ b) * 0x100000001b3) & 0xFFFFFFFFFFFFFFFF
+sys.stdout.buffer.write(data + b"Z:%d:%016x\r\n" % (body.count(b"\n"), h))'
+}
 # expect_file PATH / expect_no_file PATH: a file exists / does not exist (Unix path).
 expect_file() { [ -e "$1" ] || fail "missing file $1"; }
 expect_no_file() { [ ! -e "$1" ] || fail "unexpected file $1"; }

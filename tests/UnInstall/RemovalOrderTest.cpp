@@ -68,7 +68,7 @@ TEST(RemovalOrderTest, CuttingTheRewrittenLogAtALineLeavesTheLinesBeforeIt)
   RemovalOrder order = OrderForRemoval({L"D:C:\\Games\\Dunmere", L"F:C:\\Games\\Dunmere\\\u00E9.pak", L"P:M:x",
     L"F:C:\\Games\\Dunmere\\b.pak", L"F:C:\\Games\\Dunmere\\UnInstall.log"}, LogPath, CStringW(L"Dunmere"));
   std::vector<uint64_t> starts;
-  std::string bytes = RemovalLogBytes("Dunmere", order, starts);
+  std::string bytes = RemovalLogBytes("Dunmere", order, false, starts);
   EXPECT_EQ("Dunmere\r\nP:M:x\r\nD:C:\\Games\\Dunmere\r\nF:C:\\Games\\Dunmere\\UnInstall.log\r\n"
             "F:C:\\Games\\Dunmere\\\xC3\xA9.pak\r\nF:C:\\Games\\Dunmere\\b.pak\r\n",
     bytes);
@@ -121,4 +121,18 @@ TEST(RemovalOrderTest, ALogTakenAtItsWordOnlyInsideItsFolderKeepsWhatItNamesTher
   for (const Case &c : cases)
     if (c.kept && c.line != L"D:C:\\Games\\Dunmere") kept.push_back(c.line);
   EXPECT_EQ(kept, order.rest);
+}
+
+TEST(RemovalOrderTest, TheRewrittenLogKeepsItsNameAsRead)
+{
+  // The reader skips one mark: a name that begins with the mark's bytes gets a mark before it.
+  for (const std::string name : {"Dunmere", "\xEF\xBB\xBF" "Dunmere", "\xEF\xBB\xBF\xEF\xBB\xBF" "Dunmere"})
+  {
+    std::vector<uint64_t> starts;
+    std::string bytes = RemovalLogBytes(name, OrderForRemoval({L"F:x"}, LogPath, CStringW(L"Dunmere")), true, starts);
+    UninstallLogText again = SplitUninstallLog(bytes.data(), bytes.size());
+    EXPECT_EQ(name, again.appName);
+    EXPECT_EQ(LogRecord::Whole, again.record);
+    EXPECT_EQ(Lines{L"F:x"}.size(), again.entries.size());
+  }
 }

@@ -9,6 +9,7 @@
 #include "Setup/Common/exitCodes.hpp"
 #include "Setup/Common/gameLockTesting.hpp"
 #include "Setup/Common/systemErrorText.hpp"
+#include "Setup/Common/uninstallLog.hpp"
 #include "Setup/UnInstall/uninstallCommandLine.hpp"
 #include "Setup/UnInstall/gameDirs.hpp"
 #include "Setup/UnInstall/uninstallLogReader.hpp"
@@ -498,6 +499,7 @@ TEST_F(UninstallFlowTest, ARemovalCutShortLeavesTheLogOfWhatIsLeftAndTheNextOneF
       UninstallLogFile left;
       ASSERT_TRUE(ReadUninstallLogFile(platform, platform.FullPath(log.c_str()), left));
       EXPECT_FALSE(left.damage.Any());
+      EXPECT_TRUE(left.finished) << "its closing record still matches what is left";
       EXPECT_EQ(entries.size() - static_cast<size_t>(killedAfter), left.entries.size()) << "each done line went";
       EXPECT_EQ(killedAfter < 3, Exists(files[0])) << "the newest lines go first";
       EXPECT_TRUE(Exists(program)) << "Add/Remove Programs can start the removal again";
@@ -674,6 +676,15 @@ TEST_F(UninstallFlowTest, ADamagedLogIsReportedNeverCalledASuccess)
   const std::wstring damaged = L"Dunmere 2 was removed as far as its uninstall log names it, but the log was damaged (@): "
                                L"parts of Dunmere 2 that it no longer names may still be there.";
   const std::wstring untrusted = L"The uninstall log @ is damaged: nothing in it can be trusted, so nothing of ";
+  const std::wstring interrupted = L"Dunmere 2 was removed as far as its uninstall log names it, but the installation that "
+                                   L"wrote the log did not finish (@): parts of Dunmere 2 that it does not name may still be there.";
+  auto closed = [](std::string bytes) {
+    AppendClosingRecord(bytes);
+    return bytes;
+  };
+  const std::string whole = closed(name + gameLine + ownLine);
+  std::string randomTail;
+  for (int i = 0; i < 600; ++i) randomTail += static_cast<char>((i * 151 + 7) % 256);
   auto filled = [](std::wstring text, const std::wstring &path) {
     size_t at = text.find(L'@');
     return at == std::wstring::npos ? text : text.replace(at, 1, path);
@@ -690,10 +701,21 @@ TEST_F(UninstallFlowTest, ADamagedLogIsReportedNeverCalledASuccess)
     {"zero-filled", std::string(600, '\0'), ExitRefused, untrusted + L"Unknown Application was removed.", false},
     {"zero-filled after its name", name + std::string(600, '\0'), ExitRefused, untrusted + L"Dunmere 2 was removed.", false},
     {"its name alone", name, ExitRefused, untrusted + L"Dunmere 2 was removed.", false},
-    {"a last line cut short", name + gameLine + ownLine + "F:C:\\Ga", ExitFailed, damaged, true},
-    {"NUL bytes in a line", name + gameLine + std::string("F:\0\0\0\r\n", 7) + ownLine, ExitFailed, damaged, true},
-    {"its last lines lost", name + gameLine, ExitFailed, damaged, true},
-    {"sound", name + gameLine + ownLine, ExitSucceeded, L"Dunmere 2 was removed.", true},
+    {"a last line cut short", whole + "F:C:\\Ga", ExitFailed, damaged, true},
+    {"NUL bytes in a line", closed(name + gameLine + std::string("F:\0\0\0\r\n", 7) + ownLine), ExitFailed, damaged, true},
+    {"its last lines lost, its own among them", name + gameLine, ExitFailed, damaged, true},
+    {"its last lines lost at a line end", name + gameLine + ownLine, ExitFailed, interrupted, true},
+    {"an interrupted installation's", name + ownLine + gameLine, ExitFailed, interrupted, true},
+    {"lines reordered", name + ownLine + gameLine + whole.substr(name.size() + gameLine.size() + ownLine.size()), ExitFailed,
+      damaged, true},
+    {"a line that is no entry", closed(name + gameLine + "garbage\r\n" + ownLine), ExitFailed, damaged, true},
+    {"a char torn in an F line", closed(name + gameLine + "F:C:\\G\xE6\xB8\r\n" + ownLine), ExitFailed, damaged, true},
+    {"random bytes after a name", name + randomTail, ExitRefused, untrusted + L"Dunmere 2 was removed.", false},
+    {"a name that is no text", closed("Dun\x01mere\r\n" + gameLine + ownLine), ExitRefused,
+      untrusted + L"Unknown Application was removed.", false},
+    {"larger than any log", whole + std::string(MaxLogFileBytes, '\n'), ExitRefused,
+      untrusted + L"Unknown Application was removed.", false},
+    {"sound", whole, ExitSucceeded, L"Dunmere 2 was removed.", true},
   };
   std::wstring copy = temp + L"\\STP1.tmp";
   for (const Case &c : cases)
@@ -788,4 +810,56 @@ TEST_F(UninstallFlowTest, ALogReachedThroughAnotherSpellingOfItsFolderIsWhole)
   EXPECT_EQ(L"Dunmere 2 was removed.", platform.messages[0].text) << "not damaged: it lists itself";
   EXPECT_FALSE(Exists(install)) << "the log went before the folder that holds it";
   fs::remove(Local(other), error);
+}
+
+TEST_F(UninstallFlowTest, AKeyIsOnTheDiscGoneBeforeItsLineIsCutOffTheLog)
+{
+  const std::wstring name = L"UnInstallTests Flush";
+  const std::wstring key = L"Software\\UnInstallTests Flush";
+  ScratchKeys keys{{{HkeyLocalMachine, key}}};
+  Registry().CreateKey(HkeyLocalMachine, key.c_str());
+  const std::wstring a = install + L"\\a.pak", b = install + L"\\b.pak";
+  WriteFile(a);
+  WriteFile(b);
+  WriteLog(log, name.c_str(), {L"D:" + install, L"F:" + a, L"K:" + key, L"F:" + b, L"F:" + program, L"F:" + log});
+  std::wstring copy = temp + L"\\STP1.tmp";
+  WriteFile(copy, "program");
+  platform.moduleFileName = copy;
+  std::vector<int> flushesAtCuts;
+  platform.cutHook = [&] { flushesAtCuts.push_back(platform.registryFlushes); };
+  EXPECT_EQ(ExitSucceeded, Run({L"#@#" + log}));
+  EXPECT_EQ((std::vector<int>{0, 1, 1}), flushesAtCuts) << "b.pak's cut, the key's, a.pak's";
+  EXPECT_EQ(2, platform.registryFlushes) << "and once more before the log goes";
+  EXPECT_FALSE(KeyExists(HkeyLocalMachine, key));
+}
+
+TEST_F(UninstallFlowTest, TheKeptFolderNoteNamesOnlyWhatTheInstallationDidNotMake)
+{
+  const std::string table =
+    std::string(Table) + "UNINSTALL_END_KEPT,\"%s was kept: it holds files not installed with %0.\",\"%s zůstal.\"\n";
+  std::wstring copy = temp + L"\\STP1.tmp";
+  platform.moduleFileName = copy;
+  // A file its condition keeps, in a folder the installation made: both named by the log.
+  const std::wstring sub = install + L"\\sub", kept = sub + L"\\kept.dat";
+  for (bool notes : {false, true})
+  {
+    SCOPED_TRACE(notes);
+    WriteFile(copy, "program");
+    WriteFile(install + L"\\UnInstall.csv", table);
+    WriteFile(program, "program");
+    MakeFolder(sub);
+    WriteFile(kept);
+    if (notes) WriteFile(sub + L"\\notes.txt", "my notes");
+    WriteLog(log, L"Dunmere 2", {L"D:" + install, L"D:" + sub, L"E:missing.txt:" + kept, L"F:" + program,
+      L"F:" + install + L"\\UnInstall.csv", L"F:" + log});
+    platform.messages.clear();
+    EXPECT_EQ(ExitSucceeded, Run({L"#@#" + log}));
+    ASSERT_EQ(1u, platform.messages.size());
+    std::wstring note = FolderOfPath(platform.FullPath(log.c_str())).Str() + L" was kept: it holds files not installed with Dunmere 2.";
+    EXPECT_EQ(notes ? L"Dunmere 2 was removed.\n\n" + note : std::wstring(L"Dunmere 2 was removed."), platform.messages[0].text);
+    EXPECT_TRUE(Exists(kept)) << "its condition keeps it";
+    std::error_code error;
+    fs::remove_all(Local(install), error);
+    MakeFolder(install);
+  }
 }

@@ -75,7 +75,7 @@ TEST_F(UninstallMessagesTest, EveryTextTheProgramShowsIsBuiltIn)
 {
   for (const char *key : {UninstallAppNameKey, UninstallFailNotFoundKey, UninstallQuestionKey, UninstallEndKey,
          UninstallEndOkKey, UninstallFailErrorKey, UninstallEndKeptKey, UninstallEndIncompleteKey, UninstallFailDamagedKey,
-         UninstallEndDamagedKey, UninstallBusySetupKey, UninstallBusyRemovalKey})
+         UninstallEndDamagedKey, UninstallEndInterruptedKey, UninstallBusySetupKey, UninstallBusyRemovalKey})
     EXPECT_NE(nullptr, BuiltInUninstallText(key)) << key;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Setup/Common/durableFile.hpp"
 #include "Setup/Common/textConvert.hpp"
 #include "Setup/UnInstall/uninstallPlatform.hpp"
 #include "tests/SetupCommon/removalTestSupport.hpp"
@@ -69,6 +70,7 @@ public:
   FileAccessList accessList = AdministratorsOnly();
   bool accessListReadable = true;
   bool enforcesAccessLists = true;     ///< EnforcesAccessLists's answer
+  int registryFlushes = 0;             ///< FlushRegistry calls
 
   IRemovalPlatform &Removal() override { return removal; }
   CStringW ModuleFileName() override { return CStringW(moduleFileName.c_str()); }
@@ -99,10 +101,8 @@ public:
   {
     replaced.push_back(path);
     if (!replaceWorks) return false;
-    std::wstring fresh = std::wstring(path) + L".new";
-    WriteFile(fresh, bytes);
-    fs::rename(Local(fresh), Local(path));
-    return true;
+    lastError = ReplaceFileDurably(path, bytes.data(), bytes.size());
+    return lastError == 0;
   }
   bool ReadAccessList(const wchar_t *, FileAccessList &list) override
   {
@@ -120,6 +120,7 @@ public:
       {AccessAllowed, 0x120089, UsersSid, false}};
     return list;
   }
+  void FlushRegistry() override { ++registryFlushes; }
   bool CutFile(const wchar_t *path, uint64_t size) override
   {
     std::error_code error;

@@ -11,12 +11,15 @@
 
 namespace uninstalltest
 {
-/// Writes a log as the setup program does: the name, then each entry, in UTF-8 with CR LF.
-inline void WriteLog(const std::wstring &path, const wchar_t *appName, const std::vector<std::wstring> &entries)
+/// Writes a log as the setup program does: the name, then each entry, in UTF-8 with CR LF,
+/// then (unless `finished` is false: an interrupted installation's) the closing record.
+inline void WriteLog(const std::wstring &path, const wchar_t *appName, const std::vector<std::wstring> &entries,
+  bool finished = true)
 {
   std::string bytes;
   AppendUtf8Line(bytes, appName);
   for (const std::wstring &entry : entries) AppendUtf8Line(bytes, entry.c_str());
+  if (finished) AppendClosingRecord(bytes);
   WriteFile(path, bytes);
 }
 

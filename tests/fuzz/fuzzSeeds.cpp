@@ -324,7 +324,14 @@ void SetupSeeds()
   for (const wchar_t *line : {L"The Game", L"P:E:SaveDir", L"P:P:game.exe", L"P:M:c:\\game", L"P:E:OtherDir",
                               L"P:P:missing.cfg", L"P:M:c:\\game\\data", L"P:P:game.exe", L"P:M:c:\\game", L"P:E:SaveDir"})
     AppendUtf8Line(profileLog, line);
-  Seeds("uninstallLog", {log, "\xEF\xBB\xBF" + log, "no line feed", profileLog});
+  // A finished log, as the setup program closes it, and one a removal wrote again and cut.
+  std::string finished = log + "F:c:\\game\\uninstall.log\r\n";
+  AppendClosingRecord(finished);
+  std::string removing = "The Game\r\nF:c:\\game\\uninstall.log\r\n";
+  size_t rest = 3;
+  AppendClosingRecord(removing, &rest);
+  removing += "D:c:\\game\r\nF:c:\\game\\game.exe\r\n";
+  Seeds("uninstallLog", {log, "\xEF\xBB\xBF" + log, "no line feed", profileLog, finished, removing});
 }
 } // namespace
 

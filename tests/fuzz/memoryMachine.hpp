@@ -93,6 +93,7 @@ public:
     log = bytes;
     return true;
   }
+  void FlushRegistry() override {}
   bool CutFile(const wchar_t *path, uint64_t size) override
   {
     if (size < log.size()) log.resize(static_cast<size_t>(size));

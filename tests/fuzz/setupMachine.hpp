@@ -26,7 +26,8 @@ public:
   std::vector<SetupFolderEntry> ListFolder(const CStringW &folder) override { return {}; }
   SetupBitmap LoadBitmapFile(const CStringW &path) override { return nullptr; }
   bool WriteWholeFile(const CStringW &path, const void *data, int size) override { return false; }
-  bool AppendToFile(const CStringW &path, const void *data, int size, bool durable) override { return false; }
+  unsigned long ReplaceWholeFile(const CStringW &path, const void *data, size_t size) override { return EACCES; }
+  unsigned long AppendBytes(const CStringW &path, const void *data, size_t size, bool durable) override { return EACCES; }
   void CloseAppendedFile(const CStringW &path) override {}
   bool RemoveFile(const CStringW &path) override { return false; }
   bool RemoveFolder(const CStringW &path) override { return false; }

@@ -2,7 +2,7 @@
 // rewritten in removal order and replayed by it (every line kind, each done line cut off the
 // log), and replayed by the setup program's rollback, over a machine held in memory. A log
 // rewritten in removal order reads back as the same order, and a log cut after its done lines
-// holds exactly the lines that are left.
+// holds exactly the lines that are left; a finished log stays verified whole through both.
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -41,19 +41,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     entries = file.entries;
     if (file.damage.noName) continue;
     std::vector<uint64_t> restStarts;
-    platform.log = RemovalLogBytes(file.nameLine, order, restStarts);
+    bool closed = file.finished && !file.damage.Any();
+    platform.log = RemovalLogBytes(file.nameLine, order, closed, restStarts);
     UninstallLogFile again;
     RemovalOrder reread = ReadOrder(platform, again);
-    // Only a line that grew past the longest line on its way through UTF-16 (bytes that are no
-    // UTF-8 come back as U+FFFD) may read back otherwise.
-    bool same = reread.rest == order.rest && reread.ownFiles == order.ownFiles && reread.entry == order.entry;
-    if (!same && again.damage.droppedLines == 0) std::abort();
+    bool same = again.nameLine == file.nameLine && reread.profile == order.profile && reread.holding == order.holding &&
+      reread.rest == order.rest && reread.ownFiles == order.ownFiles && reread.entry == order.entry;
+    if (!same || again.damage.droppedLines != 0 || again.damage.recordMismatch || again.finished != closed) std::abort();
     UserDirsInfo userDirs(platform);
     UninstallReplay replay(platform, userDirs, CStringW(L"c:\\game"), upgrade);
     replay.ReplayUninstallLog(order, [&](size_t i) {
       platform.CutFile(LogPath, restStarts[i]);
       // What a removal killed now leaves for the next one: the lines not done yet.
-      if (i == order.rest.size() / 2 && ReadOrder(platform, again).rest.size() != i && again.damage.droppedLines == 0)
+      if (i == order.rest.size() / 2 && (ReadOrder(platform, again).rest.size() != i || again.damage.droppedLines != 0 ||
+                                          again.damage.recordMismatch || again.finished != closed))
         std::abort();
     });
   }

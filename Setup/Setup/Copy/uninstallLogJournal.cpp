@@ -12,16 +12,24 @@
 //   replay, newest line first, deletes the log before the folders that hold it;
 //   this run's later entries, in the order added.
 // Every line ends with CR LF, so a line that the end of the file cuts short is known and
-// skipped by its readers. The finished log (WriteUninstallLogs) replaces it whole.
+// skipped by its readers. The finished log (WriteUninstallLogs) replaces it whole. A line that
+// cannot be written stops the run before its change (FailLogJournal): a change without its
+// line would stay after a kill.
 #include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "Es/Framework/appFrame.hpp"
+#include "Setup/Common/systemErrorText.hpp"
+#include "Setup/Common/textConvert.hpp"
+#include "Setup/Common/textFormat.hpp"
 #include "Setup/Common/uninstallLog.hpp"
+#include "Setup/Setup/Texts/localize.hpp"
 #include "Setup/Setup/State/setupGlobals.hpp"
 #include "Setup/Setup/State/setupObject.hpp"
 #include "Setup/Setup/State/systemIntegration.hpp"
+#include "Setup/WinApp/pathText.hpp"
 
 namespace
 {
@@ -84,14 +92,17 @@ void CSetupObject::ForgetInstallerTemp()
 void CSetupObject::SyncLogJournals()
 {
   if (!_journalOn) return;
-  for (int i = 0; i < _logs.GetSize(); ++i) SyncLogJournal(*_logs[i], true);
+  for (int i = 0; i < _logs.GetSize(); ++i)
+    if (unsigned long error = SyncLogJournal(*_logs[i], true)) FailLogJournal(LogFilePath(_logs[i]->_fileName), error);
 }
 
-void CSetupObject::SyncLogJournal(CSetupLogFileItem &log, bool durable)
+unsigned long CSetupObject::SyncLogJournal(CSetupLogFileItem &log, bool durable)
 {
   CStringW path = LogFilePath(log._fileName);
   if (!log._journalStarted)
   {
+    // The copy makes its folder; until then the lines wait in memory.
+    if (!_platform.PathExists(FolderOfPath(path))) return 0;
     // The F lines that the finished log adds at its end: a log left by a killed run takes itself
     // and the logs declared inside it away too.
     CStringWArray ownFiles;
@@ -102,26 +113,37 @@ void CSetupObject::SyncLogJournal(CSetupLogFileItem &log, bool durable)
         ownFiles.push_back(MakeUninstallLine(LogKindFile, LogFilePath(_logs[i]->_fileName)).c_str());
     }
     std::string bytes = LogFileBytes(log, ownFiles);
-    // Made beside the log and then put in its place: an earlier log stays whole until the new
-    // one, which holds its lines, is on the disc.
-    CStringW fresh = path + L".new";
-    if (!_platform.WriteWholeFile(fresh, bytes.data(), static_cast<int>(bytes.size()))) return;
-    _platform.Integration().ProtectForAdministrators(fresh);
-    if (!_platform.Integration().ReplaceFile(fresh, path))
-    {
-      _platform.RemoveFile(fresh);
-      return;
-    }
+    // An earlier log stays whole until the new one, which holds its lines, is on the disc.
+    if (unsigned long error = _platform.ReplaceWholeFile(path, bytes.data(), bytes.size())) return error;
     log._journalStarted = true;
     log._journalWritten = log._entries.size();
-    return;
+    return 0;
   }
-  if (log._journalWritten >= log._entries.size()) return;
+  if (log._journalWritten >= log._entries.size()) return 0;
   std::string bytes;
   for (size_t i = log._journalWritten; i < log._entries.size(); ++i)
     if (!log._entries[i].IsEmpty()) AppendUtf8Line(bytes, log._entries[i]);
-  if (_platform.AppendToFile(path, bytes.data(), static_cast<int>(bytes.size()), durable))
-    log._journalWritten = log._entries.size();
+  if (unsigned long error = _platform.AppendBytes(path, bytes.data(), bytes.size(), durable)) return error;
+  log._journalWritten = log._entries.size();
+  return 0;
+}
+
+void CSetupObject::FailLogJournal(const CStringW &path, unsigned long error)
+{
+  FrameLogError("Cannot write the uninstall log %s: %s", WideToUtf8(path).Data(), WideToUtf8(SystemErrorText(error)).Data());
+  // The finish actions' lines go into the finished log, which is written whole after them.
+  if (_resultDecided)
+    Warn(L"uninstall log line:", path);
+  else
+    throw LogJournalFailure{path, error};
+}
+
+void CSetupObject::ReportLogJournalFailure(const LogJournalFailure &failure)
+{
+  CStringW message;
+  FormatMessage1(message, Localize(L"SETUP_STR_ERR_FILE_WRITE"), WithSystemReason(failure.path, failure.error));
+  ShowMessage(message, MbIconError);
+  WorsenResult(ResultError);
 }
 
 bool CSetupObject::IsDurableEntry(wchar_t kind, const CStringW &text) const

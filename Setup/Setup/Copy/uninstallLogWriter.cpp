@@ -2,10 +2,12 @@
 #include <string>
 #include <unordered_set>
 
+#include "Es/Framework/appFrame.hpp"
 #include "Es/Strings/pathSeparator.hpp"
 #include "Setup/Setup/Texts/localize.hpp"
 #include "Setup/Setup/State/setupObject.hpp"
 #include "Setup/Setup/State/systemIntegration.hpp"
+#include "Setup/Common/systemErrorText.hpp"
 #include "Setup/Common/textConvert.hpp"
 #include "Setup/Common/textFormat.hpp"
 #include "Setup/Common/uninstallLog.hpp"
@@ -16,8 +18,15 @@ bool CSetupObject::AddLogEntry(const CStringW &logName, wchar_t kind, const CStr
   {
     CSetupLogFileItem &log = *_logs[i];
     if (log._fileName != logName) continue;
-    if (!log.AddEntry(MakeUninstallLine(kind, text))) return false;
-    if (_journalOn) SyncLogJournal(log, IsDurableEntry(kind, text));
+    CStringW line = MakeUninstallLine(kind, text).c_str();
+    if (!log.AddEntry(line)) return false;
+    if (!_journalOn) return true;
+    if (unsigned long error = SyncLogJournal(log, IsDurableEntry(kind, text)))
+    {
+      // Not on the disc, so not made: the rollback leaves alone what this line would name.
+      if (!_resultDecided) log.WithdrawEntry(line);
+      FailLogJournal(LogFilePath(log._fileName), error);
+    }
     return true;
   }
   return false;
@@ -56,6 +65,9 @@ void CSetupObject::ReadEarlierLogs()
     // this run does not make again is still removed with the game. A line cut short by the end
     // of the file is not one.
     UninstallLogText earlier = SplitUninstallLog(bytes.data(), bytes.size());
+    if (earlier.tooLarge)
+      FrameLogError("The earlier log %s is larger than any log: none of its lines is taken over",
+        WideToUtf8(LogFilePath(log._fileName)).Data());
     for (const std::string &entry : earlier.entries)
       if (!entry.empty()) log.AddEarlierEntry(Utf8ToWide(entry.data(), static_cast<int>(entry.size())));
   }
@@ -85,23 +97,23 @@ void CSetupObject::WriteUninstallLogs()
   for (int i = 0; i < _logs.GetSize(); ++i)
   {
     CSetupLogFileItem &log = *_logs[i];
+    // Closed: a reader can verify it whole, and tells it from an interrupted run's.
     std::string bytes = LogFileBytes(log, CStringWArray());
-    // Written beside the log and then put in its place: a log written again after a finish
-    // action stays whole when the new one cannot be written.
-    CStringW path = LogFilePath(log._fileName), fresh = path + L".new";
+    AppendClosingRecord(bytes);
+    // Put in place in one step: a log written again after a finish action stays whole when the
+    // new one cannot be written.
+    CStringW path = LogFilePath(log._fileName);
     _platform.CloseAppendedFile(path);
-    bool written = _platform.WriteWholeFile(fresh, bytes.data(), static_cast<int>(bytes.size()));
-    if (written) _platform.Integration().ProtectForAdministrators(fresh);
-    if (written && _platform.Integration().ReplaceFile(fresh, path))
+    unsigned long error = _platform.ReplaceWholeFile(path, bytes.data(), bytes.size());
+    if (!error)
     {
       log._journalStarted = true;
       log._journalWritten = log._entries.size();
       _logsWritten = i + 1 == _logs.GetSize();
       continue;
     }
-    _platform.RemoveFile(fresh);
     CStringW message;
-    FormatMessage1(message, Localize(L"SETUP_STR_ERR_FILE_WRITE"), path);
+    FormatMessage1(message, Localize(L"SETUP_STR_ERR_FILE_WRITE"), WithSystemReason(path, error));
     ShowMessage(message, MbIconError);
     // Before the result, without its log the installation could not be removed again: an
     // error, which the result step reports and rolls back. Once the result is decided the log

@@ -76,6 +76,14 @@ struct SetupProcessInfo
   uint32_t threadId = 0;    ///< thread id
 };
 
+/// Thrown when a line of an uninstall log cannot be written before its change: the step stops
+/// there, before the change, and CSetupObject::Step fails the run with its box.
+struct LogJournalFailure
+{
+  CStringW path;       ///< the log file
+  unsigned long error; ///< the system's error code
+};
+
 class COpenVolumeBank;
 struct WrittenCopy;
 
@@ -238,7 +246,9 @@ public:
   /// Adds "kind:text" (`kind` one of the LogKind constants) to the log named `logName` unless
   /// it holds it already; returns whether it was added. Once the journal is on, the entry is
   /// on the log file before this returns (on the disc itself, unless it names a file inside
-  /// the install folder), so callers add it before the change it stands for.
+  /// the install folder), so callers add it before the change it stands for. When the line
+  /// cannot be written it is taken back and LogJournalFailure is thrown, so that the change is
+  /// never made (after the result, a warning instead: the finished log is written whole).
   bool AddLogEntry(const CStringW &logName, wchar_t kind, const CStringW &text);
   /// Takes back an entry that AddLogEntry added for a change that then failed.
   void WithdrawLogEntry(const CStringW &logName, wchar_t kind, const CStringW &text);
@@ -247,12 +257,19 @@ public:
   /// moment leaves a log that the uninstall program, or the next run, removes completely.
   void BeginLogJournal();
   /// Puts every log whose file is not yet in place into the install folder (once its folder
-  /// exists), and appends the entries that its file lacks, all on the disc.
+  /// exists), and appends the entries that its file lacks, all on the disc; throws
+  /// LogJournalFailure (after the result: warns) when a file cannot be written.
   void SyncLogJournals();
   /// Puts the file of `log` in place, or appends the entries it lacks; with `durable`, on the
-  /// disc itself. A file that cannot be written yet (its folder is still missing) is tried
-  /// again at the next call.
-  void SyncLogJournal(CSetupLogFileItem &log, bool durable);
+  /// disc itself. A file whose folder is still missing is written at a later call. 0, or the
+  /// system's error code of the write that failed.
+  unsigned long SyncLogJournal(CSetupLogFileItem &log, bool durable);
+  /// A log file that could not be written (`error`, the system's code): before the result,
+  /// throws LogJournalFailure; after it, a warning.
+  void FailLogJournal(const CStringW &path, unsigned long error);
+  /// Shows that a log line could not be written, with the system's reason, and fails the run
+  /// (rolled back).
+  void ReportLogJournalFailure(const LogJournalFailure &failure);
   /// False for the entry of a file or folder inside the install folder (the system's cache
   /// keeps it through a killed process; only a power cut loses it, with the file itself), true
   /// for the install folder and every change outside it, whose entry goes on the disc before the

@@ -74,12 +74,19 @@ public:
   virtual bool PathExists(const CStringW &path) = 0;
   /// Creates or truncates the file and writes `size` bytes; false when any step failed.
   virtual bool WriteWholeFile(const CStringW &path, const void *data, int size) = 0;
+  /// Puts a file holding the `size` bytes at `data` in the place of `path` in one step
+  /// (ReplaceFileDurably, durableFile.hpp: through `path`.new, flushed, then moved): a kill or
+  /// a power cut leaves the old file or the new one whole. The files it writes are uninstall
+  /// logs: the new file gets the access list of administrators (ISystemIntegration::
+  /// ProtectForAdministrators) before it takes the name. 0, or the system's error code.
+  virtual unsigned long ReplaceWholeFile(const CStringW &path, const void *data, size_t size) = 0;
   /// Appends `size` bytes to the file with one write, creating it when missing; with
   /// `durable`, returns only once the system has them (and all appended before) on the disc (a
   /// power cut keeps them). The file stays open for the next append until CloseAppendedFile:
-  /// close it before the file is removed or replaced. False when any step failed.
-  virtual bool AppendToFile(const CStringW &path, const void *data, int size, bool durable) = 0;
-  /// Closes the file that AppendToFile keeps open at `path`; nothing when none is.
+  /// close it before the file is removed or replaced. 0, or the system's error code of the
+  /// step that failed.
+  virtual unsigned long AppendBytes(const CStringW &path, const void *data, size_t size, bool durable) = 0;
+  /// Closes the file that AppendBytes keeps open at `path`; nothing when none is.
   virtual void CloseAppendedFile(const CStringW &path) = 0;
   /// Deletes the file; false when it could not be deleted.
   virtual bool RemoveFile(const CStringW &path) = 0;

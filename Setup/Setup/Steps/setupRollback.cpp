@@ -66,10 +66,7 @@ void CSetupObject::ReplayUninstallLog()
   {
     const CSetupLogFileItem &log = *_logs[i];
     if (!log._journalStarted || log._earlierBytes.empty()) continue;
-    CStringW path = LogFilePath(log._fileName), fresh = path + L".new";
-    if (!_platform.WriteWholeFile(fresh, log._earlierBytes.data(), static_cast<int>(log._earlierBytes.size())) ||
-        !_platform.Integration().ReplaceFile(fresh, path))
-      _platform.RemoveFile(fresh);
+    _platform.ReplaceWholeFile(LogFilePath(log._fileName), log._earlierBytes.data(), log._earlierBytes.size());
   }
 }
 

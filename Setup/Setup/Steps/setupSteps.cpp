@@ -67,6 +67,13 @@ bool CSetupObject::Step()
   {
     _step = RunStep(_step);
   }
+  catch (const LogJournalFailure &failure)
+  {
+    // Thrown before the change whose line could not be written: the run is rolled back.
+    StopCopyThread();
+    ReportLogJournalFailure(failure);
+    _step = StepResult;
+  }
   catch (...)
   {
     std::string text = CurrentExceptionText();

@@ -15,6 +15,7 @@
 #include "Setup/Setup/Windows/setupPlatformSteps.hpp"
 #include "Setup/Setup/Windows/setupWizard.hpp"
 #include "Setup/Setup/State/systemIntegration.hpp"
+#include "Setup/Common/durableFile.hpp"
 #include "Setup/Common/textConvert.hpp"
 #include "Setup/WinApp/osServices.hpp"
 
@@ -49,10 +50,6 @@ public:
     wchar_t name[16];
     std::swprintf(name, 16, L"%08X", static_cast<unsigned>(std::random_device()()));
     _runName = name;
-  }
-  ~Win32Platform() override
-  {
-    for (const auto &open : _appended) CloseHandle(open.second);
   }
 
   int ShowMessageBox(SetupWindow owner, const CStringW &text, unsigned type) override
@@ -106,37 +103,26 @@ public:
     return fclose(f) == 0 && written;
   }
 
-  bool AppendToFile(const CStringW &path, const void *data, int size, bool durable) override
+  unsigned long ReplaceWholeFile(const CStringW &path, const void *data, size_t size) override
   {
-    HANDLE &file = _appended[path.Str()];
-    if (!file)
+    return ReplaceFileDurably(path, data, size, [this](const wchar_t *fresh) { Integration().ProtectForAdministrators(fresh); });
+  }
+
+  unsigned long AppendBytes(const CStringW &path, const void *data, size_t size, bool durable) override
+  {
+    CAppendedFile &file = _appended[path.Str()];
+    unsigned long error = file.IsOpen() ? 0 : file.Open(path);
+    if (error)
     {
-      // Write access (a flush needs it) and the end once: no other writer shares the file.
-      file = CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-      LARGE_INTEGER end = {};
-      if (file != INVALID_HANDLE_VALUE && !SetFilePointerEx(file, end, nullptr, FILE_END))
-      {
-        CloseHandle(file);
-        file = INVALID_HANDLE_VALUE;
-      }
-      if (file == INVALID_HANDLE_VALUE)
-      {
-        _appended.erase(path.Str());
-        return false;
-      }
+      _appended.erase(path.Str());
+      return error;
     }
-    DWORD written = 0;
-    if (size > 0 && (!WriteFile(file, data, static_cast<DWORD>(size), &written, nullptr) || written != static_cast<DWORD>(size)))
-      return false;
-    return !durable || FlushFileBuffers(file);
+    return file.Append(data, size, durable);
   }
 
   void CloseAppendedFile(const CStringW &path) override
   {
-    auto open = _appended.find(path.Str());
-    if (open == _appended.end()) return;
-    CloseHandle(open->second);
-    _appended.erase(open);
+    _appended.erase(path.Str());
   }
 
   bool RemoveFile(const CStringW &path) override { return _wremove(path) == 0; }
@@ -239,8 +225,8 @@ public:
 private:
   HMODULE _dataModule = nullptr; ///< the data module, loaded on the first lookup and kept
   CStringW _runName; ///< RunName
-  /// The files that AppendToFile keeps open, by path: a log grows by one write per line.
-  std::map<std::wstring, HANDLE> _appended;
+  /// The files that AppendBytes keeps open, by path: a log grows by one write per line.
+  std::map<std::wstring, CAppendedFile> _appended;
 };
 } // namespace
 
