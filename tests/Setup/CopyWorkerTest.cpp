@@ -1065,6 +1065,103 @@ TEST_F(CopyWorkerTest, TwoSpellingsOfOneFileKeepThePlayersFileForTheRollback)
     << "nothing but the players' files stays";
 }
 
+TEST_F(CopyWorkerTest, TheRollbackLeavesAFileAtADestinationThatNoCopyOfTheRunTook)
+{
+  // The player's own a.txt lies where an item goes. The run copies new.txt, then that item,
+  // whose file never takes the name, then an item whose source is missing; the player aborts.
+  // The item's F or E line went into the log before its copy: the rollback takes new.txt and
+  // leaves a.txt as it was, unless the run had kept it aside (then it is put back).
+  struct Road
+  {
+    const char *name;
+    const wchar_t *source;    ///< the item's source; "missing.txt" cannot be read
+    uint8_t volume;
+    const wchar_t *condition;
+    const char *seam;         ///< the seam of putting a file in place while the run copies
+    bool badCrc;              ///< the CRC list expects other bytes of the source
+    std::deque<int> answers;  ///< to the boxes, the last one Abort
+    bool runApp;              ///< the item is also a run-after program of the script
+    bool earlierLog;          ///< an earlier log of this name lists the item (a killed run's copy)
+  };
+  const Road roads[] = {
+    {"a source that cannot be read", L"missing.txt", VolumePlainFile, L"", "", false, {IdAbort}, false, false},
+    {"retried, then aborted", L"missing.txt", VolumePlainFile, L"", "", false, {IdRetry, IdAbort}, false, false},
+    {"ignored, then a later item fails", L"missing.txt", VolumePlainFile, L"", "", false, {IdIgnore, IdAbort}, false, false},
+    {"an item under a condition (E line)", L"missing.txt", VolumePlainFile, L"!none.cfg", "", false, {IdAbort}, false, false},
+    {"a bank entry that is missing", L"absent.bin", 1, L"", "", false, {IdOk}, false, false},
+    {"the copy cannot keep the file aside", L"new.txt", VolumePlainFile, L"", "a.txt:keep:fail", false, {IdAbort}, false, false},
+    {"the copy cannot take the name", L"new.txt", VolumePlainFile, L"", "a.txt:take:fail", false, {IdAbort}, false, false},
+    {"the copy cannot take the name, ignored", L"new.txt", VolumePlainFile, L"", "a.txt:take:fail", false,
+      {IdIgnore, IdAbort}, false, false},
+    {"a CRC mismatch whose copy cannot take the name", L"crc.txt", VolumePlainFile, L"", "a.txt:take:fail", true,
+      {IdAbort}, false, false},
+    {"a CRC mismatch, its copy in place", L"crc.txt", VolumePlainFile, L"", "", true, {IdAbort}, false, false},
+    {"a run-after program", L"missing.txt", VolumePlainFile, L"", "", false, {IdAbort}, true, false},
+    {"a file an earlier log lists", L"missing.txt", VolumePlainFile, L"", "", false, {IdAbort}, false, true},
+  };
+  RecordingFrame frame;
+  WriteFile(root / "setup" / "new.txt", "new");
+  WriteFile(root / "setup" / "crc.txt", "crc");
+  WriteModule("program", {BankWriter().Stored("other.bin", "other").Build()});
+  for (const Road &road : roads)
+  {
+    SCOPED_TRACE(road.name);
+    // The run before left the install folder its current one, which Windows does not remove.
+    fs::current_path(home);
+    fs::remove_all(root / "install");
+    WriteFile(root / "install" / "a.txt", "mine");
+    CSetupObject run(platform);
+    run._setupFolder = setup._setupFolder;
+    run._installFolder = setup._installFolder;
+    run._dataModulePath = setup._dataModulePath;
+    CStringWArray logs{LogName};
+    run._logs.Add(std::make_unique<CSetupLogFileItem>(logs, LogName, L"UnInstall.exe", L"Game", L"Game", false));
+    if (road.earlierLog)
+    {
+      run._logs[0]->_earlierBytes = "Game\r\nF:" + std::string(WideToUtf8(InstalledPath(L"a.txt")).Data()) + "\r\n";
+      run._logs[0]->AddEarlierEntry((L"F:" + InstalledPath(L"a.txt")).Str());
+    }
+    if (road.badCrc) run._crcList.Add("crc.txt", 7, CCrc32().Compute("crc", 3) + 1);
+    if (road.runApp)
+    {
+      auto app = std::make_unique<CSetupFileItem>();
+      app->_destination = L"a.txt";
+      run._runApps.Add(std::move(app));
+    }
+    struct Item
+    {
+      const wchar_t *source, *destination, *condition;
+      uint8_t volume;
+    };
+    for (const Item &item : {Item{L"new.txt", L"b.txt", L"", VolumePlainFile},
+           Item{road.source, L"a.txt", road.condition, road.volume},
+           Item{L"missing.txt", L"never.txt", L"", VolumePlainFile}})
+    {
+      auto added = std::make_unique<CSetupFileItem>(&logs);
+      added->_source = item.source;
+      added->_destination = item.destination;
+      added->_condition = item.condition;
+      added->_volume = item.volume;
+      run._fileItems.Add(std::move(added));
+    }
+    platform.answers = road.answers;
+    platform.boxes.clear();
+    {
+      PlaceSeam seam(road.seam);
+      EXPECT_EQ(StepResult, RunCopySteps(run));
+    }
+    EXPECT_EQ(ResultError, run._result);
+    EXPECT_TRUE(platform.answers.empty()) << "every answer was asked for";
+    const CStringWArray &entries = run._logs[0]->_entries;
+    EXPECT_TRUE(std::any_of(entries.begin(), entries.end(),
+      [&](const CStringW &entry) { return entry.Right(6) == L"\\a.txt"; })) << "the item's line is in the log";
+    run.ReplayUninstallLog();
+    run.StopCopyThread();
+    EXPECT_EQ("mine", Installed("a.txt"));
+    EXPECT_EQ(std::vector<std::string>{"a.txt"}, InstallFolderNames()) << "this run's own files went";
+  }
+}
+
 TEST_F(CopyWorkerTest, ACopyWaitsForTheOneBeforeToTheSameFileHoweverSpelled)
 {
   // Both would write the one temporary file.

@@ -43,13 +43,15 @@ protected:
     setup.AddLogEntry(log, 'F', Path(file));
   }
 
-  /// A run-after program of the script, copied into the install folder (no log lists it).
+  /// A run-after program of the script, copied into the install folder by this run (no log
+  /// lists it).
   void RunAppCopy(const wchar_t *file)
   {
     auto runApp = std::make_unique<CSetupFileItem>();
     runApp->_destination = file;
     setup._runApps.Add(std::move(runApp));
     WriteFile((std::wstring(L"install\\") + file).c_str());
+    setup._placedFiles.insert(Path((std::wstring(L"install\\") + file).c_str()).Str());
   }
 
   static IRemovalPlatform &registry;

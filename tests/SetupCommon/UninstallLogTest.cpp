@@ -116,7 +116,7 @@ TEST(UninstallLogTest, Utf8Text)
     {"past U+10FFFF", "\xF4\x90\x80\x80", false},
     {"a lone continuation byte", "a\x80", false},
     {"a sequence cut by the end", "a\xE6\xB8", false},
-    {"a sequence cut by an ASCII byte", "\xE6\xB8a", false},
+    {"a sequence cut by an ASCII byte", "\xE6\xB8" "a", false},
     {"overlong", "\xC0\xAF", false},
     {"overlong in three bytes", "\xE0\x80\xAF", false},
     {"a surrogate", "\xED\xA0\x80", false},

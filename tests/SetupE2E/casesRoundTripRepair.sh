@@ -60,3 +60,30 @@ case_repair_file_held_open() {
   expect_round_trip_clean
   roundtrip_forget
 }
+
+# A fresh installation over a file of the player's own where the sample puts the uninstall
+# program's texts, whose source cannot be read: the run ends with 1, the player's file is there
+# byte for byte, and nothing else of the game stays.
+case_install_over_players_file_source_unreadable() {
+  new_case install_over_players_file_source_unreadable
+  roundtrip_prepare
+  integration_package "$GAMES_DIR/Sample Game" || { roundtrip_forget; return; }
+  mkdir -p "$INSTALL_DIR"
+  printf 'the player'"'"'s own texts\r\n\377\000\r\n' >players.csv
+  cp players.csv "$INSTALL_DIR/UnInstall.csv"
+  rm pkg/UnInstall.csv
+  with_records install_package --press "Cannot read=Abort"
+  expect_count 1 "^text \"Cannot read $(regex "$(winpath "$CASE_DIR/pkg")\\UnInstall.csv.")\"$"
+  expect_line '^text "The installation failed\."$'
+  expect_exit 1
+  cmp players.csv "$INSTALL_DIR/UnInstall.csv" >cmp.txt 2>&1 || fail "the player's file changed: $(cat cmp.txt)"
+  local left
+  left=$(cd "$INSTALL_DIR" 2>/dev/null && find . -mindepth 1 | LC_ALL=C sort | tr '\n' ' ')
+  [ "$left" = "./UnInstall.csv " ] || fail "left in the game's folder: $left"
+  # Without the player's file, and the game's key that install_package made before the run, the
+  # prefix is as before.
+  rm -rf "$INSTALL_DIR"
+  wine_call reg.log reg delete "$APP_KEY" /f || fail "cannot delete $APP_KEY"
+  expect_round_trip_clean
+  roundtrip_forget
+}

@@ -23,14 +23,6 @@ WrittenCopy::~WrittenCopy()
 
 namespace
 {
-/// True when this run put `destination` in place, or kept its file aside, before: what is there
-/// now (an earlier copy of the item, damaged, before a retry) is no file from before the run.
-bool PlacedByThisRun(CSetupObject &setup, const CStringW &destination)
-{
-  std::lock_guard<SetupLock> guard(setup._copyLock);
-  return setup._keptAside.count(destination.Str()) || setup._placedFiles.count(destination.Str());
-}
-
 /// Records that the file at `destination` from before the run is kept aside.
 void RecordKept(CSetupObject &setup, const CStringW &destination)
 {
@@ -72,7 +64,7 @@ bool PutInPlace(CSetupObject &setup, WrittenCopy &copy, CStringW &reason)
     // place: what it kept is what was there before.
     RecordKept(setup, copy.destination);
   }
-  if (put == RenameResult::Taken && PlacedByThisRun(setup, copy.destination))
+  if (put == RenameResult::Taken && setup.PlacedByThisRun(copy.destination))
     placed = TakeName(copy);
   else if (put == RenameResult::Taken)
   {
@@ -147,6 +139,13 @@ void CSetupObject::DropWrittenCopies()
 {
   TakeWrittenCopy();
   _copiesToPlace.clear();
+}
+
+bool CSetupObject::PlacedByThisRun(const CStringW &destination)
+{
+  // An earlier copy of the item, damaged, before a retry, is this run's too.
+  std::lock_guard<SetupLock> guard(_copyLock);
+  return _keptAside.count(destination.Str()) || _placedFiles.count(destination.Str());
 }
 
 bool CSetupObject::WaitsForPlace(const CStringW &destination) const

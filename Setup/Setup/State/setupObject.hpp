@@ -235,6 +235,9 @@ public:
   void DropWrittenCopies();
   /// True when a waiting copy is to take the place of `destination`, however either spells it (SamePath).
   bool WaitsForPlace(const CStringW &destination) const;
+  /// True when this run's copy put `destination` in place or kept the file there aside, however
+  /// either spells it: what is there is no file from before the run (under the lock).
+  bool PlacedByThisRun(const CStringW &destination);
   /// Appends the check-file entry of a finished file (under the lock).
   void AddCheckFileEntry(const CStringW &destination, int64_t size);
   /// Writes the check-file list (_checkFileListName) into the setup folder.
@@ -287,7 +290,8 @@ public:
   void WriteUninstallLogs();
   /// Undoes every log's entries that this run added, newest first: a file that the copy
   /// replaced is put back, what an earlier log of the same name held stays (it was there
-  /// before), the rest goes. Then writes each earlier log back as it was.
+  /// before), and so does what is at the destination of a copy that never put its file in place;
+  /// the rest goes. Then writes each earlier log back as it was.
   void ReplayUninstallLog();
   /// Puts the file that an F or E `line` names back from where the copy kept it aside, when it
   /// did; false when it did not (or for a line of another kind).
@@ -469,6 +473,9 @@ public:
   /// kept it), under _copyLock: the rollback puts them back, a successful run deletes them.
   PathSet _keptAside;
   PathSet _placedFiles; ///< files this run's copy put in place, under _copyLock
+  /// Files whose F or E line the copy recorded before writing them (steps' thread only): one of
+  /// them that this run did not put in place is what was there before, and stays.
+  PathSet _copyTargets;
   /// Files the worker has written whole and left for the steps' thread, under _copyLock.
   std::vector<std::shared_ptr<WrittenCopy>> _writtenCopies;
   /// Written files waiting to be put in place, oldest first (steps' thread only).

@@ -14,6 +14,13 @@ namespace
 /// program may still be ending.
 constexpr int RunAppDeleteTries = 10;
 constexpr int RunAppDeletePauseMs = 100;
+
+/// The file that an F or E line names; empty for a line of another kind.
+std::wstring FileOfLine(const UninstallLine &line)
+{
+  if (line.kind == LogKindConditionalFile) return line.payload.substr(line.payload.find(L':') + 1);
+  return line.kind == LogKindFile ? line.payload : std::wstring();
+}
 } // namespace
 
 void CSetupObject::ReplayUninstallLog()
@@ -21,14 +28,15 @@ void CSetupObject::ReplayUninstallLog()
   IRemovalPlatform &removal = _platform.Removal();
   // Copies written but not yet in place hold their temporary files open.
   DropWrittenCopies();
-  // The copies of the run-after programs go first, with retries: one may still be ending, and
-  // the folder lines that follow find their folders empty then.
+  // The copies of the run-after programs that this run put in place go first, with retries: one
+  // may still be ending, and the folder lines that follow find their folders empty then.
   CStringW folder;
   EnsureTrailingBackslash(folder, _installFolder);
   for (int i = 0; i < _runApps.GetSize(); ++i)
   {
     CStringW path = folder + _runApps[i]->_destination;
-    if (_platform.CanOpenForRead(path)) DeleteFileWithRetries(removal, path, RunAppDeleteTries, RunAppDeletePauseMs);
+    if (PlacedByThisRun(path) && _platform.CanOpenForRead(path))
+      DeleteFileWithRetries(removal, path, RunAppDeleteTries, RunAppDeletePauseMs);
   }
   // A log file this run put in place goes before the folders that hold it; one that took the
   // place of an earlier log stays, with that log's lines: what the earlier installation made
@@ -53,6 +61,10 @@ void CSetupObject::ReplayUninstallLog()
       // before this run (the game that a repair was to mend, an interrupted run's folders and
       // keys): it stays, and so does that log's line of it.
       if (!_logs[i]->_earlierBytes.empty() && _logs[i]->HeldEarlier(entries[e].Str())) continue;
+      // An item recorded before its copy, which never put its file in place (its source could not
+      // be read, its file could not take the name): what is there is the player's, and stays.
+      CStringW file = parsed ? FileOfLine(line).c_str() : L"";
+      if (_copyTargets.count(file.Str()) && !PlacedByThisRun(file)) continue;
       // Firewall exceptions go through the system's firewall, which the removal actions do not reach.
       if (parsed && line.kind == LogKindFirewall)
         _platform.Integration().RemoveFirewallException(CStringW(line.payload.c_str()));
@@ -72,9 +84,8 @@ void CSetupObject::ReplayUninstallLog()
 
 bool CSetupObject::PutBackKeptAside(const UninstallLine &line)
 {
-  std::wstring path = line.payload;
-  if (line.kind == LogKindConditionalFile) path.erase(0, path.find(L':') + 1);
-  else if (line.kind != LogKindFile) return false;
+  std::wstring path = FileOfLine(line);
+  if (path.empty()) return false;
   auto kept = _keptAside.find(path);
   if (kept == _keptAside.end()) return false;
   // Met again in a second log, or spelled another way, once it is back: there is nothing to put
