@@ -8,6 +8,7 @@
 
 #include "Es/Strings/codePage.hpp"
 #include "Es/Strings/rString.hpp"
+#include "Setup/Common/heldOpenPosix.hpp"
 #include "Setup/Common/memoryRegistry.hpp"
 
 namespace
@@ -59,11 +60,13 @@ public:
   bool RemoveFile(const wchar_t *path) override
   {
     fs::file_type kind = KindOf(path);
-    // As on Windows, a folder is no file, and a read-only file is not deleted.
+    // As on Windows, a folder is no file, and neither a read-only file nor one this process
+    // holds open is deleted.
     if (kind == fs::file_type::directory || kind == fs::file_type::not_found) return false;
     std::error_code error;
     if (kind != fs::file_type::symlink && (fs::status(LocalPath(path), error).permissions() & fs::perms::owner_write) == fs::perms::none)
       return false;
+    if (kind != fs::file_type::symlink && HeldOpenHere(LocalPath(path).c_str())) return false;
     return fs::remove(LocalPath(path), error);
   }
   bool MakeWritable(const wchar_t *path) override

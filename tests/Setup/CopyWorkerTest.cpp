@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <system_error>
 #include <thread>
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -587,6 +588,18 @@ TEST_F(CopyWorkerTest, AStopEndsTheItemAfterTheBlockInProgress)
   EXPECT_TRUE(setup._checkFileEntries.empty());
 }
 
+TEST_F(CopyWorkerTest, AWorkerThreadThatCannotBeMadeIsACopyErrorToRetry)
+{
+  WriteFile(root / "setup" / "a.txt", "a");
+  setup._beforeThreadStart = [] { throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again)); };
+  EXPECT_TRUE(Begin(L"a.txt", L"a.txt"));
+  EXPECT_EQ(L"Cannot create Thread.", Wait());
+  EXPECT_TRUE(setup._retryAllowed);
+  setup._beforeThreadStart = nullptr;
+  EXPECT_EQ(L"", Copy(L"a.txt", L"a.txt"));
+  EXPECT_EQ("a", Installed("a.txt"));
+}
+
 TEST_F(CopyWorkerTest, ARetryCopiesTheSameItemAgain)
 {
   EXPECT_EQ((L"Cannot read " + setup._setupFolder + L"late.txt.").Str(), Copy(L"late.txt", L"late.txt"));
@@ -932,6 +945,78 @@ TEST_F(CopyWorkerTest, TheCopyStepPutsEachFileInPlaceWhileTheWorkerWritesTheNext
     EXPECT_EQ(0, box.text.Find((L"Cannot create " + InstalledPath(L"taken") + L".").Str().c_str())) << box.text.Str();
   EXPECT_EQ(ResultErrorIgnored, setup._result);
   EXPECT_EQ(5u, setup._checkFileEntries.size()) << "an entry for each file put in place";
+}
+
+TEST_F(CopyWorkerTest, AConditionSeesTheFileCopiedJustBefore)
+{
+  // The file a condition names is the item just before: written whole, not yet in place when
+  // the conditional item comes (the steps take what the worker wrote only at their next call).
+  WriteFile(root / "setup" / "a.txt", "a");
+  WriteFile(root / "setup" / "b.txt", "b");
+  CStringWArray logs{LogName};
+  auto add = [&](const wchar_t *source, const wchar_t *destination, const wchar_t *condition) {
+    auto item = std::make_unique<CSetupFileItem>(&logs);
+    item->_source = source;
+    item->_destination = destination;
+    item->_condition = condition;
+    setup._fileItems.Add(std::move(item));
+  };
+  add(L"a.txt", L"a.txt", L"");
+  add(L"b.txt", L"yes.txt", L"a.txt");
+  add(L"b.txt", L"b.txt", L"");
+  add(L"a.txt", L"no.txt", L"!b.txt");
+  EXPECT_EQ(StepCopyEnd, RunCopySteps(setup));
+  EXPECT_EQ("b", Installed("yes.txt")) << "the file it names is there";
+  EXPECT_EQ((std::vector<std::string>{"a.txt", "b.txt", "yes.txt"}), InstallFolderNames())
+    << "no.txt: the file its condition excludes is there";
+  EXPECT_TRUE(platform.boxes.empty());
+}
+
+TEST_F(CopyWorkerTest, ACopyToTheFileTheOneBeforeGoesToWaitsForItWhicheverThreadIsFaster)
+{
+  // The worker writes each item whole before the steps put the one before in place: the copy
+  // to the same file would write the temporary file that the one before still holds.
+  WriteFile(root / "setup" / "a.txt", "a");
+  WriteFile(root / "setup" / "b.txt", "b");
+  CStringWArray logs{LogName};
+  for (const wchar_t *source : {L"a.txt", L"b.txt"})
+  {
+    auto item = std::make_unique<CSetupFileItem>(&logs);
+    item->_source = source;
+    item->_destination = L"twice.txt";
+    setup._fileItems.Add(std::move(item));
+  }
+  setup._beforePlacing = [this] { setup.WaitForCopyThread(); };
+  EXPECT_EQ(StepCopyEnd, RunCopySteps(setup));
+  EXPECT_EQ("b", Installed("twice.txt"));
+  EXPECT_EQ(std::vector<std::string>{"twice.txt"}, InstallFolderNames()) << "no temporary file stays";
+  EXPECT_TRUE(platform.boxes.empty());
+  EXPECT_EQ(ResultOK, setup._result);
+}
+
+TEST_F(CopyWorkerTest, AReplacedFileKeptAsideGoesOnceTheInstallationIsKept)
+{
+  WriteFile(root / "setup" / "a.txt", "new");
+  for (int result : {ResultOK, ResultErrorIgnored})
+  {
+    SCOPED_TRACE(result);
+    WriteFile(root / "install" / "a.txt", "old");
+    CSetupObject run(platform);
+    run._setupFolder = setup._setupFolder;
+    run._installFolder = setup._installFolder;
+    CStringWArray logs{LogName};
+    run._logs.Add(std::make_unique<CSetupLogFileItem>(logs, LogName, L"UnInstall.exe", L"Game", L"Game", false));
+    auto item = std::make_unique<CSetupFileItem>(&logs);
+    item->_source = L"a.txt";
+    item->_destination = L"a.txt";
+    run._fileItems.Add(std::move(item));
+    EXPECT_EQ(StepCopyEnd, RunCopySteps(run));
+    EXPECT_EQ("old", Installed(KeptName("a.txt").c_str())) << "kept for a rollback until the end";
+    run._result = result;
+    EXPECT_EQ(StepDone, run.RunStep(StepResult));
+    EXPECT_EQ("new", Installed("a.txt"));
+    EXPECT_EQ(std::vector<std::string>{"a.txt"}, InstallFolderNames()) << "the file from before is gone";
+  }
 }
 
 TEST_F(CopyWorkerTest, ACopyNotYetInPlaceGoesWithTheRollback)

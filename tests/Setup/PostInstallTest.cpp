@@ -5,6 +5,7 @@
 #include <chrono>
 #include <future>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 
 #include "El/Stringtable/stringtable.hpp"
@@ -216,6 +217,17 @@ TEST_F(PostInstallTest, ARunAfterProgramThatDoesNotStartIsAWarning)
   EXPECT_EQ(setup._result, ResultOK);
   ASSERT_EQ(setup._warnings.size(), 1u);
   EXPECT_EQ(setup._warnings[0], L"run-after program not started: " + Path(L"install\\first.exe"));
+}
+
+TEST_F(PostInstallTest, ARunAfterThreadThatCannotBeMadeIsAWarning)
+{
+  RunApp(L"first.exe", L"", L"");
+  setup._beforeThreadStart = [] { throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again)); };
+  EXPECT_EQ(StepWriteLogs, RunStep48());
+  EXPECT_TRUE(system.runs.empty());
+  EXPECT_EQ(setup._result, ResultOK);
+  EXPECT_EQ(setup._warnings, CStringWArray{L"run-after programs: their thread could not be made"});
+  EXPECT_EQ(Boxes(), std::vector<std::wstring>{L"Cannot create Thread."});
 }
 
 TEST_F(PostInstallTest, AnExceptionOnTheRunAfterThreadIsShownAndRolledBack)

@@ -342,6 +342,17 @@ TEST_F(UninstallFlowTest, ADataFolderPastThePathLimitIsNamedAsLeft)
     EXPECT_EQ(MbOk | MbIconWarning, platform.messages[0].flags);
     EXPECT_EQ(1, named);
   }
+  // One made past the limit by other means (a long-path call) is left as the box says.
+  const Case &past = cases[1];
+  std::wstring dataFolder = local + L"\\" + std::wstring(past.nameLength, L'd');
+  MakeFolder(dataFolder);
+  WriteFile(dataFolder + L"\\save.dat", "save");
+  WriteLog(log, L"Dunmere 2", {L"P:A:" + std::wstring(past.nameLength, L'd'), L"F:" + log});
+  platform.messages.clear();
+  platform.answers = {IdYes}; // were the player asked to delete the data folders
+  EXPECT_EQ(past.exitCode, Run({L"#@#" + log}));
+  EXPECT_EQ(1u, platform.messages.size()) << "no question on a folder not looked at";
+  EXPECT_TRUE(Exists(dataFolder + L"\\save.dat")) << "nor deleted";
 }
 
 TEST_F(UninstallFlowTest, MissingOkTextGivesTheEndTextWithAnEmptyList)

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "Setup/Common/heldOpenPosix.hpp"
 #include "Setup/Common/systemErrorText.hpp"
 #include "Setup/Common/textConvert.hpp"
 
@@ -95,7 +96,12 @@ RenameResult DestinationFile::CloseAs(const CStringW &to, bool replace)
 
 void DestinationFile::KeepReason() { _reason = SystemErrorText(static_cast<unsigned long>(errno)); }
 
-bool DeleteCopyFile(const CStringW &path) { return unlink(LocalPath(path).c_str()) == 0; }
+bool DeleteCopyFile(const CStringW &path)
+{
+  // As on Windows, a file this process holds open stays.
+  std::string local = LocalPath(path);
+  return !HeldOpenHere(local.c_str()) && unlink(local.c_str()) == 0;
+}
 
 bool EnterFolder(const CStringW &path) { return chdir(LocalPath(path).c_str()) == 0; }
 

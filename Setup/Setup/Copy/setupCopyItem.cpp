@@ -142,6 +142,7 @@ void CSetupObject::HandItemToWorker()
   if (_copyThread.joinable()) return;
   try
   {
+    if (_beforeThreadStart) _beforeThreadStart();
     _copyThread = std::thread(CopyThreadProc, this);
   }
   catch (const std::system_error &)

@@ -405,6 +405,12 @@ public:
   /// Called on the steps' thread before a message box or the disc dialog holds the steps: the
   /// wizard's copy page brings what it shows up to date, since the box keeps it on the screen.
   std::function<void()> _beforeBox;
+  /// Called on the steps' thread after each item of the copy step, before the copies written
+  /// earlier are put in place: tests hold the steps there to choose which thread goes first.
+  std::function<void()> _beforePlacing;
+  /// Called on the steps' thread before it makes a worker thread: tests throw std::system_error
+  /// there, as a system that has no thread to give does.
+  std::function<void()> _beforeThreadStart;
   CStringWArray _finishActions;   ///< raw E, O and W lines, at most MaxFinishActions
   int32_t _finishActionRun[MaxFinishActions] = {}; ///< per finish action: 1 = run it
   CStringWArray _currentLogs;     ///< uninstall logs open at the current point of the script

@@ -64,6 +64,7 @@ int CSetupObject::PollRunAppThread()
   if (_runAppThread.joinable()) return 1;
   try
   {
+    if (_beforeThreadStart) _beforeThreadStart();
     _runAppThread = std::thread([this] {
       try
       {

@@ -199,6 +199,8 @@ int RunCopyStep(CSetupObject &setup)
   int next = CopyNextItem(setup);
   // While the worker writes the next item, the one before takes its place. One that cannot is
   // reported once the worker has ended.
-  if (next == StepCopy) setup.PlaceWrittenCopies();
+  if (next != StepCopy) return next;
+  if (setup._beforePlacing) setup._beforePlacing();
+  setup.PlaceWrittenCopies();
   return next;
 }
