@@ -63,7 +63,7 @@ parts_removal() {
   place_uninstaller "$GAME"
   printf 'exe' >"$GAME/Game.exe"
   crlf_lines "Parts Game" "D:$W" "F:$W\\Game.exe" "$@" "F:$W\\UnInstall.exe" "F:$W\\UnInstall.csv" \
-    "F:$W\\UnInstall.log" >"$GAME/UnInstall.log"
+    "F:$W\\UnInstall.log" | close_log >"$GAME/UnInstall.log"
   drive --press "Parts Game Uninstall=OK" -- "$GAME/UnInstall.exe" "#@#$W\\UnInstall.log"
 }
 

@@ -17,7 +17,7 @@ lock_game_folder() {
   printf 'exe' >"$GAME/Game.exe"
   crlf_lines "$LOCK_GAME" "D:$W" "F:$W\\Game.exe" "F:$W\\GameuxInstallHelper.dll" \
     "G:{0000BEEF-0042-4A1B-8007-01020304050F}:$W\\GameuxInstallHelper.dll" "F:$W\\UnInstall.exe" \
-    "F:$W\\UnInstall.csv" "F:$W\\UnInstall.log" >"$GAME/UnInstall.log"
+    "F:$W\\UnInstall.csv" "F:$W\\UnInstall.log" | close_log >"$GAME/UnInstall.log"
 }
 
 # wait_for_record FILE: waits (up to 30 s) until the stand-ins' record FILE exists.
