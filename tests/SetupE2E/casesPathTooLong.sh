@@ -23,11 +23,14 @@ case_path_too_long_silent() {
   too_deep_folder
   integration_package "$TOO_DEEP" || { roundtrip_forget; return; }
   [ ${#INSTALL} -eq 236 ] || fail "install folder of ${#INSTALL} characters: $INSTALL"
-  with_records install_package --press "too long=OK"
-  expect_line "^text \"The path is too long \\(more than 259 characters\\): $(regex "$INSTALL\\GameuxInstallHelper.dll")\"$"
-  expect_no_line 'Cannot create the folder'
-  expect_line '^text "The installation failed\."$'
+  with_records install_package
   expect_exit 1
+  # A silent installation shows no box: its messages go to the log (the debugger's output, which
+  # Wine cuts after some 200 characters).
+  grep -qF 'Silent installation, no box: The path is too long (more than 259 characters): C:\\Games\\Sample Game\\ddd' driver.log ||
+    fail "the path-too-long text not logged"
+  ! grep -qF 'Cannot create the folder' driver.log || fail "the copy says it cannot create a folder"
+  grep -qF 'Silent installation, no box: The installation failed.' driver.log || fail "the failure not logged"
   # install_package made the game's key before the run, as an earlier version would have.
   wine_call reg.log reg delete "$APP_KEY" /f || fail "cannot delete $APP_KEY"
   expect_round_trip_clean
