@@ -22,7 +22,8 @@ case_removal_guard_planted_lines() {
   wine_call reg.log reg delete "$planted" /f || true
   sample_installed_for_removal || return
   local log=$INSTALL_DIR/UnInstall.log
-  cp "$INSTALL_DIR/UnInstall.exe" "$INSTALL_DIR/UnInstall.csv" .
+  # The Game Explorer library too: the guarded removal takes it, and the G line it leaves needs it.
+  cp "$INSTALL_DIR/UnInstall.exe" "$INSTALL_DIR/UnInstall.csv" "$INSTALL_DIR/GameuxInstallHelper.dll" .
   mkdir -p "$saves" && echo save >"$saves/slot1.sav"
   wine_call reg.log reg add "$planted" /f || fail "cannot make $planted"
   printf 'D:%s\r\nF:%s\r\nK:%s\r\n' "$(cpath "$saves")" "$(cpath "$saves/slot1.sav")" "${planted#HKLM\\}" >>"$log"
@@ -42,7 +43,7 @@ case_removal_guard_planted_lines() {
 
   mkdir -p "$INSTALL_DIR"
   cp installed.log "$log"
-  cp UnInstall.exe UnInstall.csv "$INSTALL_DIR/"
+  cp UnInstall.exe UnInstall.csv GameuxInstallHelper.dll "$INSTALL_DIR/"
   with_records drive --any --press "Remove $PRODUCT=Yes" -- "$INSTALL\\UnInstall.exe"
   expect_line "^text \"$PRODUCT was removed\\.\"$"
   rm -rf "$saves"
