@@ -74,9 +74,10 @@ case_install_over_players_file_source_unreadable() {
   printf 'the player'"'"'s own texts\r\n\377\000\r\n' >players.csv
   cp players.csv "$INSTALL_DIR/UnInstall.csv"
   rm pkg/UnInstall.csv
-  with_records install_package --press "Cannot read=Abort"
-  expect_count 1 "^text \"Cannot read $(regex "$(winpath "$CASE_DIR/pkg")\\UnInstall.csv.")\"$"
-  expect_line '^text "The installation failed\."$'
+  # Silent: the copy error is answered with Abort and logged, as every box of a silent run.
+  with_records install_package
+  expect_logged "Cannot read $(winpath "$CASE_DIR/pkg")\\UnInstall.csv."
+  expect_logged "The installation failed."
   expect_exit 1
   cmp players.csv "$INSTALL_DIR/UnInstall.csv" >cmp.txt 2>&1 || fail "the player's file changed: $(cat cmp.txt)"
   local left
