@@ -55,6 +55,12 @@ RemovalOrder OrderForRemoval(const std::vector<std::wstring> &entries, const CSt
     else
       order.rest.push_back(text);
   }
+  // A Game Explorer entry is undone through the library it names, which lies in the install
+  // folder: the entries go to the end of `rest`, which is taken from its end, so that they find
+  // the library though a repair wrote its file's line after theirs.
+  std::stable_partition(order.rest.begin(), order.rest.end(), [](const std::wstring &text) {
+    return !(text.size() > 1 && text[0] == LogKindGameExplorer && text[1] == L':');
+  });
   // The log goes first: without it the program finishes from its entry. The program goes last:
   // until then the entry starts it.
   std::stable_sort(order.ownFiles.begin(), order.ownFiles.end(),

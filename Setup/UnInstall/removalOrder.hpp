@@ -14,7 +14,8 @@
 //   the K lines of the Add/Remove Programs entry named after the log;
 //   the closing record in the removal's form, when the log read was finished and whole
 //   (uninstallLog.hpp): it covers the lines above and allows as many lines as follow;
-//   every other line, in the order written.
+//   every other line, in the order written, but the G lines of Game Explorer entries last (the
+//   first taken: they need the library the installation put in its folder).
 // After `rest` the log goes first, the program last of its files, then the folders that held
 // them and the entry. Killed after the log went, the entry still starts the program, which
 // finds the entry naming it and finishes from there (OrderWithoutLog); killed after the

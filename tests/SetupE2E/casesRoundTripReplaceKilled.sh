@@ -18,9 +18,10 @@ expect_whole() {
 replace_killed_case() {
   repair_case "$1" || return
   GAMESETUP_TEST_PLACE="$2:$3:kill" with_records install_package
-  ! grep -q 'installation failed\|was installed' transcript.txt || fail "the repair was not killed at $3"
+  ! grep -q 'installation failed\|was installed' driver.log || fail "the repair was not killed at $3"
   expect_whole "$2"
-  remove_through_arp
+  # The log the killed repair took over has no closing record: an interrupted installation's.
+  remove_through_arp "text \"$PRODUCT was removed as far as its uninstall log names it, but the installation that wrote the log did not finish (${INSTALL//\\/\\\\}\\\\UnInstall.log): parts of $PRODUCT that it does not name may still be there.\""
   expect_round_trip_clean
   roundtrip_forget
 }
@@ -32,17 +33,17 @@ case_replace_killed_uninstall_kept() { replace_killed_case replace_killed_uninst
 case_replace_killed_uninstall_flushed() { replace_killed_case replace_killed_uninstall_flushed UnInstall.exe take; }
 case_replace_killed_uninstall_placed() { replace_killed_case replace_killed_uninstall_placed UnInstall.exe placed; }
 
-# Game.exe's copy cannot take its name and the player ignores that: the run ends with the error,
-# and Game.exe is the file from before, with nothing of it left aside (the log, written again by
-# the repair, is the one file that may differ).
-case_replace_failed_ignored() {
-  repair_case replace_failed_ignored || return
-  GAMESETUP_TEST_PLACE="Game.exe:take:fail" with_records install_package --press "Cannot create=Ignore"
-  expect_count 1 "^text \"Cannot create $(regex "$INSTALL\\Game.exe") "
-  expect_line '^text "The installation failed\."$'
+# Game.exe's copy cannot take its name: the silent repair answers the copy's box with Abort and
+# ends with the error, and Game.exe is the file from before, with nothing of it left aside (the
+# log, written back by the rollback, is the one file that may differ).
+case_replace_failed() {
+  repair_case replace_failed || return
+  GAMESETUP_TEST_PLACE="Game.exe:take:fail" with_records install_package
+  expect_logged "Cannot create $INSTALL\\Game.exe"
+  expect_logged "The installation failed."
   expect_exit 1
   tree_digest "$INSTALL_DIR" | grep -v ' \./UnInstall\.log$' >repaired.sha256
-  grep -v ' \./UnInstall\.log$' installed.sha256 | diff - repaired.sha256 >tree.diff || fail "the ignored copy changed the game: $(head -10 tree.diff)"
+  grep -v ' \./UnInstall\.log$' installed.sha256 | diff - repaired.sha256 >tree.diff || fail "the failed copy changed the game: $(head -10 tree.diff)"
   remove_through_arp
   expect_round_trip_clean
   roundtrip_forget

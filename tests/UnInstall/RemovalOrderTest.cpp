@@ -49,6 +49,12 @@ TEST(RemovalOrderTest, TheLogTheFoldersThatHoldItAndItsEntryGoLast)
       {}, {}, {}, {}, {L"D:C:\\Games\\Dunmere 2", L"F:C:\\Games\\Dunmere\\UnInstall.log.new", Entry + L" 2",
         L"F:C:\\Games\\Dunmere\\UnInstal.log", L"F:C:\\Games\\Dunmere.exe\\UnInstall"}},
     {"empty and malformed lines: malformed ones stay, empty ones go", {L"", L"x", L"F:"}, {}, {}, {}, {}, {L"x", L"F:"}},
+    {"a Game Explorer entry is taken before the files, though a repair wrote its library's line after it",
+      {L"F:C:\\Games\\Dunmere\\gx.dll", L"G:{00000000-0000-0000-0000-000000000001}:C:\\Games\\Dunmere\\gx.dll",
+        L"F:C:\\Games\\Dunmere\\a.pak", L"F:C:\\Games\\Dunmere\\gx.dll"},
+      {}, {}, {}, {},
+      {L"F:C:\\Games\\Dunmere\\gx.dll", L"F:C:\\Games\\Dunmere\\a.pak", L"F:C:\\Games\\Dunmere\\gx.dll",
+        L"G:{00000000-0000-0000-0000-000000000001}:C:\\Games\\Dunmere\\gx.dll"}},
   };
   for (const Case &c : cases)
   {
