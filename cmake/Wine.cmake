@@ -1,5 +1,7 @@
-# The Windows tests run under Wine in a private prefix under the build folder. A setup
-# fixture prepares the prefix and starts the persistent server once; a clean-up fixture stops it.
+# The Windows tests run under Wine in private prefixes under the build folder. The GoogleTest
+# programs run in the first, <build>/wineprefix; the end-to-end cases in prefixes of their own
+# (tests/SetupE2E). For each prefix a setup fixture prepares it and starts its persistent server
+# once; a clean-up fixture stops it.
 if(WIN32 AND CMAKE_CROSSCOMPILING)
   set(GS_WINEPREFIX ${PROJECT_BINARY_DIR}/wineprefix)
   if(CMAKE_SIZEOF_VOID_P EQUAL 8)
@@ -8,12 +10,20 @@ if(WIN32 AND CMAKE_CROSSCOMPILING)
     set(GS_WINEARCH win32)
   endif()
   set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/wine-run ${GS_WINEPREFIX} ${GS_WINEARCH})
-  add_test(NAME wine_prefix_start
-    COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-prefix start ${GS_WINEPREFIX} ${GS_WINEARCH})
-  add_test(NAME wine_prefix_stop
-    COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-prefix stop ${GS_WINEPREFIX} ${GS_WINEARCH})
-  set_tests_properties(wine_prefix_start PROPERTIES FIXTURES_SETUP wine)
-  set_tests_properties(wine_prefix_stop PROPERTIES FIXTURES_CLEANUP wine)
+endif()
+
+# gs_wine_prefix(<fixture> <folder> <suffix>): the tests wine_prefix_start<suffix> and
+# wine_prefix_stop<suffix>, the setup and clean-up of the fixture <fixture> for the prefix <folder>.
+function(gs_wine_prefix fixture folder suffix)
+  add_test(NAME wine_prefix_start${suffix}
+    COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-prefix start ${folder} ${GS_WINEARCH})
+  add_test(NAME wine_prefix_stop${suffix}
+    COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-prefix stop ${folder} ${GS_WINEARCH})
+  set_tests_properties(wine_prefix_start${suffix} PROPERTIES FIXTURES_SETUP ${fixture})
+  set_tests_properties(wine_prefix_stop${suffix} PROPERTIES FIXTURES_CLEANUP ${fixture})
+endfunction()
+if(WIN32 AND CMAKE_CROSSCOMPILING)
+  gs_wine_prefix(wine ${GS_WINEPREFIX} "")
 endif()
 
 # The time limit only catches a hang (every driven program has uidriver's own as well): under
@@ -27,13 +37,19 @@ function(gs_test_properties test)
   endif()
 endfunction()
 
-# gs_shares_prefix_state(<test>...): the tests write the shared prefix's registry or drive C,
-# if only for a moment, or compare them with a snapshot taken before: none of them runs beside
-# another, so that a snapshot sees no one else's keys and files.
+# gs_shares_prefix_state(<test>... [PREFIX <fixture>]): the tests write their prefix's registry
+# or drive C, if only for a moment, or compare them with a snapshot taken before: none of them
+# runs beside another test of the same prefix (the first, or the one of the fixture <fixture>),
+# so that a snapshot sees no one else's keys and files.
 function(gs_shares_prefix_state)
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" PREFIX "")
+  set(lock WinePrefixState)
+  if(arg_PREFIX)
+    set(lock WinePrefixState.${arg_PREFIX})
+  endif()
   if(WIN32 AND CMAKE_CROSSCOMPILING)
-    foreach(test IN LISTS ARGN)
-      set_property(TEST ${test} APPEND PROPERTY RESOURCE_LOCK WinePrefixState)
+    foreach(test IN LISTS arg_UNPARSED_ARGUMENTS)
+      set_property(TEST ${test} APPEND PROPERTY RESOURCE_LOCK ${lock})
     endforeach()
   endif()
 endfunction()

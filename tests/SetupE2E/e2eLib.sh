@@ -134,8 +134,13 @@ host_tools() {
     [ -n "$found" ] && { HOST_TOOL_DIR=$dir; return 0; }
   done
   echo "building the native $* in $HOST_BUILD"
-  cmake -S "$SOURCE_DIR" -B "$HOST_BUILD" -DCMAKE_BUILD_TYPE=Release -DGS_SANITIZE=OFF >"$SCRATCH/host-build.log" 2>&1 &&
-    cmake --build "$HOST_BUILD" --target "$@" -j4 >>"$SCRATCH/host-build.log" 2>&1 ||
+  mkdir -p "$HOST_BUILD"
+  # The cases of other prefixes may build there at the same time: one build at a time.
+  (
+    flock 9
+    cmake -S "$SOURCE_DIR" -B "$HOST_BUILD" -DCMAKE_BUILD_TYPE=Release -DGS_SANITIZE=OFF &&
+      cmake --build "$HOST_BUILD" --target "$@" -j4
+  ) 9>"$HOST_BUILD.lock" >"$SCRATCH/host-build.log" 2>&1 ||
     { echo "cannot build $* (see $SCRATCH/host-build.log)"; return 1; }
   HOST_TOOL_DIR=$HOST_BUILD/tools
 }

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # End-to-end tests of the Windows programs under Wine.
 #
-# runE2E.sh NAME=VALUE...: SOURCE_DIR, BUILD_DIR, WINEPREFIX_DIR, WINEARCH_NAME (the road: win32 or
+# runE2E.sh NAME=VALUE...: SOURCE_DIR, BUILD_DIR, WINEPREFIX_DIR (a prefix of the end-to-end
+# cases: they run in several at once, each with its running server), WORK_DIR (the scratch
+# folder of that prefix's cases), WINEARCH_NAME (the road: win32 or
 # win64, scripts/road), UIDRIVER,
 # DEMO, SETUP, UNINSTALL, SCRIPT_KEY (private key in PEM matching the built-in public key, may be empty),
 # HOST_TOOLS (folder of native tools such as signscript); optional CASES (names of the cases to
@@ -16,7 +18,7 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 here=$(cd "$(dirname "$0")" && pwd)
 . "$SOURCE_DIR/scripts/wine-env" "$WINEPREFIX_DIR" "$WINEARCH_NAME"
-SCRATCH=$BUILD_DIR/tests/SetupE2E/work
+SCRATCH=$WORK_DIR
 # shellcheck disable=SC2034 # read by e2eLib.sh
 HOST_BUILD=$BUILD_DIR/host-tools
 mkdir -p "$SCRATCH"
