@@ -18,7 +18,8 @@ expect() { # WHAT EXPECTED ACTUAL
 # $STANDIN_CALLS and ends with the code in FOLDER/NAME.exit, 0 when there is none, after
 # printing STANDIN_SAY when set. Asked for "reg export KEY FILE", it writes a .reg file with
 # KEY unless STANDIN_NO_EXPORT is set. Wine failing under load: while the file named by
-# STANDIN_SILENT_FAILS holds a count above 0, a call takes one off and ends with 1, silent.
+# STANDIN_SILENT_FAILS holds a count above 0, a call takes one off and ends with 1, silent, or
+# with the loader's words when STANDIN_LAUNCH_FAILS is set.
 stand_ins() {
   local folder=$1 name; shift
   mkdir -p "$folder"
@@ -28,7 +29,12 @@ stand_ins() {
 printf '%s\n' "${0##*/}${*:+ $*}" >>"$STANDIN_CALLS"
 if [ -n "${STANDIN_SILENT_FAILS:-}" ]; then
   left=$(cat "$STANDIN_SILENT_FAILS")
-  [ "$left" = 0 ] || { echo $((left - 1)) >"$STANDIN_SILENT_FAILS"; exit 1; }
+  if [ "$left" != 0 ]; then
+    echo $((left - 1)) >"$STANDIN_SILENT_FAILS"
+    [ -z "${STANDIN_LAUNCH_FAILS:-}" ] ||
+      printf 'Application could not be started, or no application associated with the specified file.\nShellExecuteEx failed: Internal error.\n'
+    exit 1
+  fi
 fi
 if [ "${1:-} ${2:-}" = "reg export" ] && [ -z "${STANDIN_NO_EXPORT:-}" ]; then
   file=${4#Z:}
@@ -109,15 +115,16 @@ for road in win32 win64; do
 done
 
 # What wine-snapshot makes of Wine's answers to its exports: a call that fails without a word
-# (Wine under load) is tried again, three times in all; a failure that says why, or an export
-# that writes nothing, fails the snapshot at once. A failed snapshot leaves no registry file that
-# a comparison could take for the prefix's registry.
-#   what | silent failures | reg's exit | reg's words | no export | snapshot's exit | exports | error output
+# (Wine under load), or with the loader's "Application could not be started", is tried again,
+# three times in all; a failure that says why, or an export that writes nothing, fails the
+# snapshot at once. A failed snapshot leaves no registry file that a comparison could take for
+# the prefix's registry.
+#   what | failures under load | reg's exit | reg's words | no export | snapshot's exit | exports | error output | the loader's words
 flaky=$work/flaky
 stand_ins "$flaky" wine wineserver wineserver32
 prefix=$work/prefix-flaky
 mkdir -p "$prefix/drive_c/users/player"
-while IFS='|' read -r what silent code say noexport rc calls error; do
+while IFS='|' read -r what silent code say noexport rc calls error launch; do
   : >"$STANDIN_CALLS"
   echo "$silent" >"$work/silent-fails"
   echo "$code" >"$flaky/wine.exit"
@@ -125,6 +132,7 @@ while IFS='|' read -r what silent code say noexport rc calls error; do
   actual=0
   (
     export GS_WINE_DIR=$flaky STANDIN_SILENT_FAILS=$work/silent-fails STANDIN_SAY=$say STANDIN_NO_EXPORT=$noexport
+    export STANDIN_LAUNCH_FAILS=$launch
     . "$source_dir/scripts/wine-env" "$prefix" win32
     "$source_dir/scripts/wine-snapshot" take "$work/snap-flaky"
   ) >"$work/flaky.out" 2>"$work/flaky.err" || actual=$?
@@ -137,8 +145,9 @@ while IFS='|' read -r what silent code say noexport rc calls error; do
     [ ! -e "$work/snap-flaky.reg" ] || fail "$what: a failed snapshot left its registry file"
   fi
 done <<EOF
-Wine failing twice under load|2|0|||0|5|(try 2 of 3): run again
-Wine failing every time|9|0|||1|3|and no output 3 times: given up
+Wine failing twice under load|2|0|||0|5|(try 2 of 3): run again|
+Wine's loader failing to start reg twice|2|0|||0|5|(try 2 of 3): run again|1
+Wine failing every time|9|0|||1|3|and no answer of its own 3 times: given up|
 reg failing with a reason|0|1|reg: Access is denied.||1|1|  reg: Access is denied.
 an export that writes nothing|0|0||1|1|1|reg export HKLM\Software ended with exit code 0 and wrote no file
 EOF
