@@ -2,6 +2,7 @@
 #include "Setup/Setup/Copy/copyFiles.hpp"
 
 #include "Setup/Common/longPathWin32.hpp"
+#include "Setup/Common/openFileRenameWin32.hpp"
 #include "Setup/Common/systemErrorText.hpp"
 
 #include <direct.h>
@@ -9,11 +10,6 @@
 #include <io.h>
 #include <stdlib.h>
 #include <windows.h>
-
-#include <cstddef>
-#include <cstring>
-#include <string>
-#include <vector>
 
 #include "Es/Strings/codePage.hpp"
 
@@ -72,57 +68,20 @@ bool DestinationFile::Close()
 
 RenameResult DestinationFile::CloseAs(const CStringW &to, bool replace)
 {
-  // The native call behind MoveFileEx, on the handle already open (XP has no
-  // SetFileInformationByHandle): MoveFileEx opens the file again and looks at both names first.
-  typedef LONG(WINAPI * SetInformation)(HANDLE, void *, void *, ULONG, int);
-  typedef ULONG(WINAPI * StatusToError)(LONG);
-  static const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-  static const auto setInformation = reinterpret_cast<SetInformation>(
-    reinterpret_cast<void *>(GetProcAddress(ntdll, "NtSetInformationFile")));
-  static const auto statusToError =
-    reinterpret_cast<StatusToError>(reinterpret_cast<void *>(GetProcAddress(ntdll, "RtlNtStatusToDosError")));
-  constexpr int FileRenameInformation = 10;
-  struct RenameInformation
-  {
-    BOOLEAN replaceIfExists;
-    HANDLE rootDirectory;
-    ULONG fileNameLength;
-    WCHAR fileName[1];
-  };
-  // The full path in the system's own form: "\??\C:\..." or "\??\UNC\server\...".
-  wchar_t full[CopyMaxPath];
-  DWORD length = GetFullPathNameW(to, CopyMaxPath, full, nullptr);
-  if (!setInformation || !statusToError || length == 0 || length >= static_cast<DWORD>(CopyMaxPath))
-  {
-    _reason = SystemErrorText(ERROR_INVALID_NAME);
-    return RenameResult::Failed;
-  }
-  std::wstring name = full[0] == L'\\' && full[1] == L'\\' ? L"\\??\\UNC" + std::wstring(full + 1) : L"\\??\\" + std::wstring(full);
-  std::vector<char> buffer(offsetof(RenameInformation, fileName) + name.size() * sizeof(wchar_t));
-  auto *info = reinterpret_cast<RenameInformation *>(buffer.data());
-  info->replaceIfExists = replace ? TRUE : FALSE;
-  info->rootDirectory = nullptr;
-  info->fileNameLength = static_cast<ULONG>(name.size() * sizeof(wchar_t));
-  std::memcpy(info->fileName, name.data(), info->fileNameLength);
-  ULONG_PTR status[2] = {}; // IO_STATUS_BLOCK
-  auto rename = [&]() {
-    return setInformation(reinterpret_cast<HANDLE>(_file), status, info, static_cast<ULONG>(buffer.size()),
-      FileRenameInformation);
-  };
-  LONG result = rename();
-  DWORD attributes = replace && result < 0 ? GetFileAttributesW(to) : INVALID_FILE_ATTRIBUTES;
+  HANDLE file = reinterpret_cast<HANDLE>(_file);
+  DWORD error = RenameOpenFile(file, to, replace);
+  DWORD attributes = replace && error != ERROR_SUCCESS ? GetFileAttributesW(to) : INVALID_FILE_ATTRIBUTES;
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
       !(attributes & FILE_ATTRIBUTE_DIRECTORY))
   {
     // Windows replaces no read-only file by a rename (Wine does); the player's read-only file
     // is replaced all the same, as a copy over it was before.
     SetFileAttributesW(to, attributes & ~FILE_ATTRIBUTE_READONLY);
-    result = rename();
-    if (result < 0) SetFileAttributesW(to, attributes);
+    error = RenameOpenFile(file, to, replace);
+    if (error != ERROR_SUCCESS) SetFileAttributesW(to, attributes);
   }
-  if (result < 0)
+  if (error != ERROR_SUCCESS)
   {
-    DWORD error = statusToError(result);
     if (!replace && (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)) return RenameResult::Taken;
     _reason = SystemErrorText(error);
     return RenameResult::Failed;
