@@ -376,6 +376,46 @@ TEST_F(CopyWorkerTest, AFullDiscIsNamedInTheWriteError)
   EXPECT_EQ(0, setup._copiedBytes);
   EXPECT_TRUE(setup._checkFileEntries.empty());
 }
+
+TEST_F(CopyWorkerTest, ACopyWhoseDataCannotReachTheDiscReplacesNoFile)
+{
+  // A copy written to /dev/null takes every byte, but the system cannot sync it to a disc: a
+  // copy that would replace a file leaves that file at its name; one under a new name needs no
+  // sync and takes it.
+  CStringW reason = SystemErrorText(EINVAL);
+  ASSERT_FALSE(reason.IsEmpty());
+  WriteFile(root / "setup" / "a.txt", "new");
+  WriteFile(root / "setup" / "first.txt", "first");
+  WriteFile(root / "install" / "players.txt", "mine");
+  EXPECT_EQ(L"", Copy(L"first.txt", L"placed.txt"));
+  const struct
+  {
+    const char *name;
+    const wchar_t *destination;
+    const char *left; ///< what the name holds after the copy, nullptr when the copy took it
+  } cases[] = {
+    {"the player's file, kept aside meanwhile", L"players.txt", "mine"},
+    {"a file this run put there", L"placed.txt", "first"},
+    {"no file", L"fresh.txt", nullptr},
+  };
+  for (const auto &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    std::string name = WideToUtf8(c.destination).Data();
+    fs::create_symlink("/dev/null", root / "install" / TempName(name.c_str()));
+    std::wstring error = Copy(L"a.txt", c.destination);
+    if (!c.left)
+    {
+      EXPECT_EQ(L"", error);
+      continue;
+    }
+    EXPECT_EQ((L"Cannot create " + InstalledPath(c.destination) + L".\n" + reason).Str(), error);
+    EXPECT_EQ(c.left, Installed(name.c_str()));
+    EXPECT_FALSE(fs::exists(root / "install" / KeptName(name.c_str())));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(root / "install" / TempName(name.c_str()))));
+  }
+  EXPECT_TRUE(setup._keptAside.empty());
+}
 #endif
 
 TEST_F(CopyWorkerTest, AReadOnlyDestinationIsOverwritten)

@@ -141,6 +141,11 @@ TEST(UninstallLogTest, TheClosingRecordVerifiesTheLogWhole)
   std::string torn = finished;
   torn[torn.find("a\r")] = '\xE6';
   std::string reordered = "Game\r\nF:C:\\G\\a\r\nD:C:\\G\r\n" + finished.substr(head.size());
+  // The record itself damaged: its count, or a digit of its hash.
+  std::string recounted = finished, rehashed = finished;
+  recounted[head.size() + 2] = '4';
+  char &digit = rehashed[head.size() + 4];
+  digit = digit == '0' ? '1' : '0';
   struct Case
   {
     const char *name;
@@ -159,6 +164,8 @@ TEST(UninstallLogTest, TheClosingRecordVerifiesTheLogWhole)
     {"lines reordered", reordered, LogRecord::Mismatch, 2, 0},
     {"a char torn", torn, LogRecord::Mismatch, 1, 1},
     {"a line added", "Game\r\nF:x\r\n" + finished.substr(6), LogRecord::Mismatch, 3, 0},
+    {"its count changed", recounted, LogRecord::Mismatch, 2, 0},
+    {"its hash changed", rehashed, LogRecord::Mismatch, 2, 0},
     {"a stale record, then the finished one", closed(closed("Game\r\n") + "F:a\r\n"), LogRecord::Whole, 1, 0},
     {"a record that does not parse is no entry", head + "Z:3:12\r\n", LogRecord::None, 2, 1},
     {"so is a Z line of no record", head + "Z:x\r\n", LogRecord::None, 2, 1},

@@ -189,6 +189,32 @@ TEST_F(UserDirsInfoTest, ManyEntryLinesReadTheConfigurationOnce)
   EXPECT_EQ(RString("Saves7999"), info.DirNames()[Count - 1]);
 }
 
+TEST_F(UserDirsInfoTest, EntriesAreLookedUpOnlyInTheConfigurationUsedAndOnce)
+{
+  // Searched in every configuration the lines take on the way, a log of many files and many
+  // entries costs their product. Each look-up of a missing entry is reported, so the reports
+  // count the look-ups.
+  RecordingFrame frame;
+  for (const wchar_t *name : {L"a.cfg", L"b.cfg", L"c.cfg"})
+    WriteFile(install + L"\\" + name, "OtherDir = \"Other\";\n");
+  WriteFile(install + L"\\last.cfg", "SaveDir = \"Saves\";\n");
+  info.AddLine((L"M:" + install).c_str());
+  for (const wchar_t *line :
+    {L"E:SaveDir", L"P:a.cfg", L"E:MissionDir", L"P:b.cfg", L"E:MapDir", L"P:c.cfg", L"P:last.cfg"})
+    info.AddLine(line);
+  for (int ask = 0; ask < 2; ++ask)
+  {
+    ASSERT_EQ(1, info.DirNames().Size());
+    EXPECT_EQ(RString("Saves"), info.DirNames()[0]);
+  }
+  std::vector<std::string> lookedUp;
+  for (const std::string &text : frame.Texts())
+    if (text.find("No entry") != std::string::npos) lookedUp.push_back(text);
+  ASSERT_EQ(2u, lookedUp.size());
+  EXPECT_NE(std::string::npos, lookedUp[0].find("last.cfg.MissionDir")) << lookedUp[0];
+  EXPECT_NE(std::string::npos, lookedUp[1].find("last.cfg.MapDir")) << lookedUp[1];
+}
+
 TEST_F(UserDirsInfoTest, OneFileSpelledManyWaysIsReadOnce)
 {
   // Between two spellings another file is taken; each spelling then takes the file as first
