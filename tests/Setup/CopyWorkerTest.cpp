@@ -9,6 +9,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <system_error>
@@ -933,14 +934,16 @@ TEST_F(CopyWorkerTest, FoldersAnEarlierInstallationMadeAreRecordedAgain)
 namespace
 {
 /// The copy step's run over the item list: one call after another, waiting for the worker in
-/// between as the copy page does, until it leaves the step. Returns the step it leaves for.
-int RunCopySteps(CSetupObject &setup)
+/// between as the copy page does, until it leaves the step; `between` (when given) acts after
+/// each call, with its number from 0. Returns the step it leaves for.
+int RunCopySteps(CSetupObject &setup, const std::function<void(int)> &between = nullptr)
 {
   int step = StepCopy;
   for (int calls = 0; step == StepCopy && calls < 1000; ++calls)
   {
     step = RunCopyStep(setup);
     if (setup.IsCopyRunning()) setup.WaitForCopyThread();
+    if (between) between(calls);
   }
   return step;
 }
@@ -986,6 +989,60 @@ TEST_F(CopyWorkerTest, TheCopyStepPutsEachFileInPlaceWhileTheWorkerWritesTheNext
   EXPECT_EQ(ResultErrorIgnored, setup._result);
   EXPECT_EQ(5u, setup._checkFileEntries.size()) << "an entry for each file put in place";
 }
+
+TEST_F(CopyWorkerTest, NoSourceStaysOpenBehindABox)
+{
+  // While the worker copies b.txt the steps open c.txt, the next item's source; then the copy of
+  // a.txt cannot take its place. The player mends c.txt while the box says so: the copy reads
+  // the mended file, not the one opened before the box.
+  WriteFile(root / "setup" / "a.txt", "a");
+  WriteFile(root / "setup" / "b.txt", "b");
+  WriteFile(root / "setup" / "c.txt", "damaged");
+  fs::create_directories(root / "install" / "taken");
+  CStringWArray logs{LogName};
+  for (auto [source, destination] : {std::pair{L"a.txt", L"taken"}, {L"b.txt", L"b.txt"}, {L"c.txt", L"c.txt"}})
+  {
+    auto item = std::make_unique<CSetupFileItem>(&logs);
+    item->_source = source;
+    item->_destination = destination;
+    setup._fileItems.Add(std::move(item));
+  }
+  platform.answers = {IdIgnore};
+  platform.duringBox = [this] {
+    WriteFile(root / "setup" / "c.new", "mended");
+    fs::rename(root / "setup" / "c.new", root / "setup" / "c.txt");
+  };
+  EXPECT_EQ(StepCopyEnd, RunCopySteps(setup));
+  ASSERT_EQ(1u, platform.boxes.size());
+  EXPECT_EQ(0, platform.boxes[0].text.Find((L"Cannot create " + InstalledPath(L"taken")).Str().c_str()))
+    << platform.boxes[0].text.Str();
+  EXPECT_EQ("mended", Installed("c.txt"));
+  EXPECT_EQ("b", Installed("b.txt"));
+}
+
+#ifndef _WIN32
+TEST_F(CopyWorkerTest, TheNextSourceIsOpenedWhileTheWorkerCopies)
+{
+  // Natively a file open here can be unlinked and still read: b.txt, removed after the first
+  // call handed a.txt to the worker, is copied from the file the steps opened meanwhile.
+  WriteFile(root / "setup" / "a.txt", "a");
+  WriteFile(root / "setup" / "b.txt", "b");
+  CStringWArray logs{LogName};
+  for (const wchar_t *name : {L"a.txt", L"b.txt"})
+  {
+    auto item = std::make_unique<CSetupFileItem>(&logs);
+    item->_source = name;
+    item->_destination = name;
+    setup._fileItems.Add(std::move(item));
+  }
+  EXPECT_EQ(StepCopyEnd, RunCopySteps(setup, [this](int call) {
+    if (call == 0) fs::remove(root / "setup" / "b.txt");
+  }));
+  EXPECT_TRUE(platform.boxes.empty()) << platform.boxes[0].text.Str();
+  EXPECT_EQ("a", Installed("a.txt"));
+  EXPECT_EQ("b", Installed("b.txt"));
+}
+#endif
 
 TEST_F(CopyWorkerTest, AConditionSeesTheFileCopiedJustBefore)
 {

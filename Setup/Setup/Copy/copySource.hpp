@@ -59,6 +59,16 @@ private:
   std::unique_ptr<QIStream> _xz;      ///< kind xz: the xz stream, owning the file stream
 };
 
+/// A plain source opened before the worker needs it: the steps' thread opens the next item's
+/// source while the worker copies the one before, and closes it once the copy is written.
+/// Under Wine opening and closing a file cost the worker as many calls to the server as
+/// writing a small file.
+struct OpenedSource
+{
+  CStringW path;          ///< the source path the item's copy reads (CSetupObject::CopySourcePath)
+  SourceFileReader input; ///< the file, open
+};
+
 /// A stream of the library (a bank entry, a resource) as a copy input; it owns the stream.
 class StreamCopyInput : public ICopyInput
 {
