@@ -97,9 +97,16 @@ bool PutInPlace(CSetupObject &setup, WrittenCopy &copy, CStringW &reason)
 
 void CSetupObject::TakeWrittenCopy()
 {
-  std::lock_guard<SetupLock> guard(_copyLock);
-  for (auto &copy : _writtenCopies) _copiesToPlace.push_back(std::move(copy));
-  _writtenCopies.clear();
+  std::vector<std::shared_ptr<WrittenCopy>> written;
+  {
+    std::lock_guard<SetupLock> guard(_copyLock);
+    written.swap(_writtenCopies);
+  }
+  for (auto &copy : written)
+  {
+    copy->source.reset();
+    _copiesToPlace.push_back(std::move(copy));
+  }
 }
 
 bool CSetupObject::PlaceWrittenCopies()

@@ -5,11 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "Setup/Setup/Copy/copyFiles.hpp"
 #include "Setup/WinApp/cStringW.hpp"
 
 class CSetupObject;
+struct OpenedSource;
 
 struct WrittenCopy
 {
@@ -19,6 +21,9 @@ struct WrittenCopy
   bool heldEarlier;     ///< an earlier log lists the destination (see CopyJob)
   int64_t bytes;        ///< its size, for the check-file list
   DestinationFile output;
+  /// Its plain source, still open: the steps' thread closes it when it takes the copy (a close
+  /// costs the worker a call to the Wine server).
+  std::shared_ptr<OpenedSource> source;
   CStringW error;       ///< the message of a failed attempt to put it in place; empty before
 
   WrittenCopy(const CStringW &destination, const CStringW &temp, const CStringW &suffix, bool heldEarlier);
