@@ -112,7 +112,7 @@ bool CSetupObject::BeginCopyItem(const CStringW &destination, const CStringW &so
     else
       AddLogEntry(log, LogKindConditionalFile, item._condition + L":" + destination);
   }
-  _copyTargets.insert(destination.Str());
+  _transaction.Target(destination);
   // The folders were made just now: the worker starts without making them again.
   HandItemToWorker();
   return true;
