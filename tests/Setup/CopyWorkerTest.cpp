@@ -24,6 +24,7 @@
 #include "El/Stringtable/stringtableLoad.hpp"
 #include "Setup/Common/fileCompanions.hpp"
 #ifndef _WIN32
+#include "Setup/Common/heldOpenPosix.hpp"
 #include "Setup/Common/replacedFileTesting.hpp"
 #endif
 #include "Setup/Common/textConvert.hpp"
@@ -152,10 +153,10 @@ protected:
   std::wstring Wait()
   {
     while (setup.IsCopyRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    setup.TakeWrittenCopy();
+    setup._transaction.TakeWritten();
     if (!setup.PlaceWrittenCopies())
     {
-      std::wstring failure = setup.PlaceFailure().Str();
+      std::wstring failure = setup._transaction.PlaceFailure().Str();
       setup.DropFailedCopy();
       return failure;
     }
@@ -281,7 +282,7 @@ TEST_F(CopyWorkerTest, APlainFileWhoseCrcNeverMatches)
   setup.StartCopyThread();
   EXPECT_EQ((L"Bad CRC of " + InstalledPath(L"a.txt") + L".").Str(), Wait());
   EXPECT_EQ(std::vector<std::string>{"a.txt"}, InstallFolderNames());
-  EXPECT_TRUE(setup._keptAside.empty());
+  EXPECT_TRUE(setup._transaction.KeptAside().empty());
 }
 
 #ifndef _WIN32
@@ -415,7 +416,7 @@ TEST_F(CopyWorkerTest, ACopyWhoseDataCannotReachTheDiscReplacesNoFile)
     EXPECT_FALSE(fs::exists(root / "install" / KeptName(name.c_str())));
     EXPECT_FALSE(fs::exists(fs::symlink_status(root / "install" / TempName(name.c_str()))));
   }
-  EXPECT_TRUE(setup._keptAside.empty());
+  EXPECT_TRUE(setup._transaction.KeptAside().empty());
 }
 #endif
 
@@ -428,7 +429,7 @@ TEST_F(CopyWorkerTest, AReadOnlyDestinationIsOverwritten)
   EXPECT_EQ("new", Installed("a.txt"));
   // The old file, kept aside read-only, goes once the installation has succeeded.
   EXPECT_EQ("old", Installed(KeptName("a.txt").c_str()));
-  setup.DiscardKeptAside();
+  setup._transaction.DiscardKept();
   EXPECT_EQ(std::vector<std::string>{"a.txt"}, InstallFolderNames());
 }
 
@@ -673,12 +674,13 @@ TEST_F(CopyWorkerTest, AReplacedFileIsKeptAsideOnceUntilTheRunEnds)
   EXPECT_EQ("old", Installed(KeptName("a.txt").c_str()));
   // A new file takes its name with nothing kept aside.
   EXPECT_EQ(L"", Copy(L"b.txt", L"b.txt"));
-  ASSERT_EQ(1u, setup._keptAside.size());
-  EXPECT_EQ(InstalledPath(L"a.txt").Str(), setup._keptAside.begin()->spelling);
+  PathSet kept = setup._transaction.KeptAside();
+  ASSERT_EQ(1u, kept.size());
+  EXPECT_EQ(InstalledPath(L"a.txt").Str(), kept.begin()->spelling);
   EXPECT_EQ(3 + 5 + 5, setup._copiedBytes);
-  setup.DiscardKeptAside();
+  setup._transaction.DiscardKept();
   EXPECT_EQ((std::vector<std::string>{"a.txt", "b.txt"}), InstallFolderNames());
-  EXPECT_TRUE(setup._keptAside.empty());
+  EXPECT_TRUE(setup._transaction.KeptAside().empty());
 }
 
 TEST_F(CopyWorkerTest, WhatAKilledRunKeptAsideIsKeptForThisRun)
@@ -692,7 +694,7 @@ TEST_F(CopyWorkerTest, WhatAKilledRunKeptAsideIsKeptForThisRun)
   EXPECT_EQ("new", Installed("a.txt"));
   EXPECT_EQ("before", Installed(KeptName("a.txt").c_str()));
   EXPECT_EQ((std::vector<std::string>{"a.txt", KeptName("a.txt")}), InstallFolderNames());
-  EXPECT_EQ(1u, setup._keptAside.count(InstalledPath(L"a.txt").Str()));
+  EXPECT_EQ(1u, setup._transaction.KeptAside().count(InstalledPath(L"a.txt").Str()));
 }
 
 namespace
@@ -733,8 +735,8 @@ TEST_F(CopyWorkerTest, AReplacedFileStaysWholeWhenAStepOfPuttingItsCopyInPlaceFa
     }
     EXPECT_EQ(0u, error.find((L"Cannot create " + InstalledPath(L"a.txt") + L".").Str())) << step;
     EXPECT_EQ("old", Installed("a.txt")) << step;
-    EXPECT_TRUE(setup._keptAside.empty()) << step;
-    setup.DiscardKeptAside();
+    EXPECT_TRUE(setup._transaction.KeptAside().empty()) << step;
+    setup._transaction.DiscardKept();
     EXPECT_EQ("old", Installed("a.txt")) << step;
     EXPECT_EQ(std::vector<std::string>{"a.txt"}, InstallFolderNames()) << step;
   }
@@ -775,7 +777,7 @@ TEST_F(CopyWorkerTest, OnAVolumeWithoutSecondNamesTheReplacedFileIsKeptAsACopy)
   RefuseSecondNames(false);
   EXPECT_EQ("new", Installed("a.txt"));
   EXPECT_EQ("old", Installed(KeptName("a.txt").c_str()));
-  setup.DiscardKeptAside();
+  setup._transaction.DiscardKept();
   EXPECT_EQ(std::vector<std::string>{"a.txt"}, InstallFolderNames());
 }
 #endif
@@ -790,7 +792,7 @@ TEST_F(CopyWorkerTest, AKeptFileLeftByAnEarlierRunGivesWayToTheFileFoundNow)
   EXPECT_EQ(L"", Copy(L"a.txt", L"a.txt"));
   EXPECT_EQ("new", Installed("a.txt"));
   EXPECT_EQ("repaired before", Installed(KeptName("a.txt").c_str()));
-  setup.DiscardKeptAside();
+  setup._transaction.DiscardKept();
   EXPECT_EQ(std::vector<std::string>{"a.txt"}, InstallFolderNames());
 }
 
@@ -816,7 +818,7 @@ TEST_F(CopyWorkerTest, AKeptFileInUseAtTheEndGoesAtTheNextRestart)
   FILE *held = _wfopen((root / "install" / KeptName("a.txt")).wstring().c_str(), L"rb");
   ASSERT_TRUE(held);
   RecordingFrame frame;
-  setup.DiscardKeptAside();
+  setup._transaction.DiscardKept();
   fclose(held);
   std::wstring after = pending();
   // The system's list of files to delete at its start names it (in its "\??\" form).
@@ -825,7 +827,7 @@ TEST_F(CopyWorkerTest, AKeptFileInUseAtTheEndGoesAtTheNextRestart)
   for (const std::string &text : frame.Texts())
     logged = logged || text.find("could not be deleted; it goes when Windows restarts") != std::string::npos;
   EXPECT_TRUE(logged);
-  EXPECT_TRUE(setup._keptAside.empty());
+  EXPECT_TRUE(setup._transaction.KeptAside().empty());
   // The prefix's list as it was.
   HKEY opened;
   ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExW(HKEY_LOCAL_MACHINE, key, 0, KEY_SET_VALUE, &opened));
@@ -850,7 +852,7 @@ TEST_F(CopyWorkerTest, AFileInUseStaysAsItWas)
   EXPECT_EQ("old", Installed("a.txt"));
   EXPECT_EQ((std::vector<std::string>{"a.txt"}), InstallFolderNames());
   EXPECT_EQ(0, setup._copiedBytes);
-  EXPECT_TRUE(setup._keptAside.empty());
+  EXPECT_TRUE(setup._transaction.KeptAside().empty());
 }
 #endif
 
@@ -866,14 +868,16 @@ TEST_F(CopyWorkerTest, TheDeepestPathInstallsWhateverItsCompanionNames)
   std::string name = WideToUtf8(longest).Data();
   EXPECT_EQ(L"", Copy(L"a.txt", longest));
   EXPECT_EQ("a", Installed(name.c_str()));
-  // Replaced in a second run: the file from before is kept aside under the longer name, then
+  // A file of that length from before the run is kept aside under the longer name, then
   // discarded.
-  setup._placedFiles.clear();
-  EXPECT_EQ(L"", Copy(L"b.txt", longest));
-  EXPECT_EQ("b", Installed(name.c_str()));
-  EXPECT_EQ("a", Installed(KeptName(name.c_str()).c_str()));
-  setup.DiscardKeptAside();
-  EXPECT_EQ(std::vector<std::string>{name}, InstallFolderNames());
+  CStringW earlier(L'o', limit - prefix);
+  std::string earlierName = WideToUtf8(earlier).Data();
+  WriteFile(root / "install" / earlierName, "old");
+  EXPECT_EQ(L"", Copy(L"b.txt", earlier));
+  EXPECT_EQ("b", Installed(earlierName.c_str()));
+  EXPECT_EQ("old", Installed(KeptName(earlierName.c_str()).c_str()));
+  setup._transaction.DiscardKept();
+  EXPECT_EQ((std::vector<std::string>{name, earlierName}), InstallFolderNames());
   // One char more: the path is too long, and the message says so.
   EXPECT_FALSE(Begin(L"a.txt", tooLong));
   ASSERT_EQ(1u, platform.boxes.size());
@@ -993,8 +997,8 @@ TEST_F(CopyWorkerTest, TheCopyStepPutsEachFileInPlaceWhileTheWorkerWritesTheNext
 TEST_F(CopyWorkerTest, NoSourceStaysOpenBehindABox)
 {
   // While the worker copies b.txt the steps open c.txt, the next item's source; then the copy of
-  // a.txt cannot take its place. The player mends c.txt while the box says so: the copy reads
-  // the mended file, not the one opened before the box.
+  // a.txt cannot take its place. While the box says so no source is open (the player might
+  // change the disc), and c.txt, mended meanwhile, is read as mended.
   WriteFile(root / "setup" / "a.txt", "a");
   WriteFile(root / "setup" / "b.txt", "b");
   WriteFile(root / "setup" / "c.txt", "damaged");
@@ -1009,6 +1013,10 @@ TEST_F(CopyWorkerTest, NoSourceStaysOpenBehindABox)
   }
   platform.answers = {IdIgnore};
   platform.duringBox = [this] {
+#ifndef _WIN32
+    for (const char *name : {"a.txt", "b.txt", "c.txt"})
+      EXPECT_FALSE(HeldOpenHere((root / "setup" / name).c_str())) << name << " is open behind the box";
+#endif
     WriteFile(root / "setup" / "c.new", "mended");
     fs::rename(root / "setup" / "c.new", root / "setup" / "c.txt");
   };
@@ -1177,7 +1185,7 @@ TEST_F(CopyWorkerTest, TwoSpellingsOfOneFileKeepThePlayersFileForTheRollback)
     EXPECT_EQ("second", ReadFile(root / "install" / fs::path(c.players))) << "both copies went to the one file";
     run.ReplayUninstallLog();
     EXPECT_EQ("old", ReadFile(root / "install" / fs::path(c.players))) << "the player's file is back";
-    EXPECT_TRUE(run._keptAside.empty());
+    EXPECT_TRUE(run._transaction.KeptAside().empty());
     run.StopCopyThread();
   }
   EXPECT_EQ(static_cast<std::ptrdiff_t>(std::size(cases)),
@@ -1331,9 +1339,10 @@ TEST_F(CopyWorkerTest, TheFinishedLogLeavesOutAnIgnoredCopyThatNeverTookThePlaye
 TEST_F(CopyWorkerTest, ACopyWaitsForTheOneBeforeToTheSameFileHoweverSpelled)
 {
   // Both would write the one temporary file.
-  setup._copiesToPlace.push_back(std::make_shared<WrittenCopy>(InstalledPath(L"a.txt"), InstalledPath(L"a.txt.tmp"), L"", false));
+  setup._transaction.Written(std::make_shared<WrittenCopy>(InstalledPath(L"a.txt"), InstalledPath(L"a.txt.tmp"), L"", false));
+  setup._transaction.TakeWritten();
   for (const wchar_t *spelling : {L"a.txt", L".\\a.txt", L"./a.txt", L"x\\..\\a.txt", L"A.TXT"})
-    EXPECT_TRUE(setup.WaitsForPlace(InstalledPath(spelling))) << WideToUtf8(spelling).Data();
-  EXPECT_FALSE(setup.WaitsForPlace(InstalledPath(L"b.txt")));
-  setup._copiesToPlace.clear();
+    EXPECT_TRUE(setup._transaction.WaitsForPlace(InstalledPath(spelling))) << WideToUtf8(spelling).Data();
+  EXPECT_FALSE(setup._transaction.WaitsForPlace(InstalledPath(L"b.txt")));
+  setup._transaction.DropAll();
 }

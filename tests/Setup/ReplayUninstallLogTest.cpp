@@ -51,7 +51,7 @@ protected:
     runApp->_destination = file;
     setup._runApps.Add(std::move(runApp));
     WriteFile((std::wstring(L"install\\") + file).c_str());
-    setup._placedFiles.insert(Path((std::wstring(L"install\\") + file).c_str()).Str());
+    setup._transaction.RecordPlaced(Path((std::wstring(L"install\\") + file).c_str()));
   }
 
   static IRemovalPlatform &registry;
@@ -197,7 +197,7 @@ TEST_F(ReplayUninstallLogTest, AFailedRepairLeavesTheGameThatWasThere)
   std::filesystem::rename(FakeSetupPlatform::LocalPath(Path(L"install\\game.exe")),
     FakeSetupPlatform::LocalPath(CStringW(KeptAsidePath(Path(L"install\\game.exe")).c_str())));
   WriteFile(L"install\\game.exe", "game 2");
-  setup._keptAside.insert(Path(L"install\\game.exe").Str());
+  setup._transaction.RecordKept(Path(L"install\\game.exe"));
   InstallFile(L"UnInstall.log", {L"install\\new"}, L"install\\new\\added.txt");
   setup.AddLogEntry(L"UnInstall.log", 'D', Path(L"install\\data"));
   setup.AddLogEntry(L"UnInstall.log", 'F', Path(L"install\\data\\a.pak"));
@@ -213,5 +213,5 @@ TEST_F(ReplayUninstallLogTest, AFailedRepairLeavesTheGameThatWasThere)
   EXPECT_FALSE(Exists(L"install\\new")) << "what the run added goes";
   EXPECT_TRUE(KeyExists(HkeyLocalMachine, AppKey));
   EXPECT_EQ(earlier, ReadBytes(L"install\\UnInstall.log"));
-  EXPECT_TRUE(setup._keptAside.empty());
+  EXPECT_TRUE(setup._transaction.KeptAside().empty());
 }

@@ -117,7 +117,7 @@ bool CSetupObject::BeginCopyItem(const CStringW &destination, const CStringW &so
     else
       AddLogEntry(log, LogKindConditionalFile, item._condition + L":" + destination);
   }
-  _copyTargets.insert(destination.Str());
+  _transaction.Target(destination);
   {
     // The source opened ahead goes to the worker with its item; one opened for another item
     // (passed by: its condition did not hold) is closed.

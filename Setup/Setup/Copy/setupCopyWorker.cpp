@@ -86,8 +86,7 @@ BlocksResult CopyBlocks(CSetupObject &setup, ICopyInput &input, DestinationFile 
 void LeaveToPlace(CSetupObject &setup, std::shared_ptr<WrittenCopy> copy, int64_t bytes)
 {
   copy->bytes = bytes;
-  std::lock_guard<SetupLock> guard(setup._copyLock);
-  setup._writtenCopies.push_back(std::move(copy));
+  setup._transaction.Written(std::move(copy));
 }
 
 /// Puts a damaged copy in place at once: its error follows, and the user may ignore it. False,
@@ -95,7 +94,7 @@ void LeaveToPlace(CSetupObject &setup, std::shared_ptr<WrittenCopy> copy, int64_
 bool PutDamagedInPlace(CSetupObject &setup, WrittenCopy &copy)
 {
   CStringW reason;
-  if (PutInPlace(setup, copy, reason)) return true;
+  if (PutInPlace(setup._transaction, copy, reason)) return true;
   copy.output.Close();
   DeleteCopyFile(copy.temp);
   SetCopyError(setup, L"SETUP_STR_ERR_CREATE_FILE", copy.destination + copy.suffix, true, reason);

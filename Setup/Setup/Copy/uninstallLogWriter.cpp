@@ -106,7 +106,7 @@ void CSetupObject::WriteUninstallLogs()
     for (const CStringW &entry : log._entries)
     {
       UninstallLine line;
-      if (ParseUninstallLine(entry, line) && NeverPlacedCopy(line)) untaken.push_back(entry);
+      if (ParseUninstallLine(entry, line) && _transaction.NeverPlaced(line)) untaken.push_back(entry);
     }
     for (const CStringW &entry : untaken) log.WithdrawEntry(entry);
     // Closed: a reader can verify it whole, and tells it from an interrupted run's.

@@ -1,12 +1,13 @@
-// The copies that the worker has written whole, put in place by the steps' thread.
+// The copies that the worker has written whole, put in place by the steps' thread: the calls of
+// the copy's transaction that look into them.
 #include <mutex>
 #include <utility>
 
 #include "Setup/Common/pathIdentity.hpp"
 #include "Setup/Common/replacedFile.hpp"
 #include "Setup/Common/textFormat.hpp"
-#include "Setup/Common/uninstallLog.hpp"
 #include "Setup/Setup/Copy/writtenCopy.hpp"
+#include "Setup/Setup/State/copyTransaction.hpp"
 #include "Setup/Setup/State/setupObject.hpp"
 #include "Setup/Setup/Texts/localize.hpp"
 
@@ -24,20 +25,6 @@ WrittenCopy::~WrittenCopy()
 
 namespace
 {
-/// Records that the file at `destination` from before the run is kept aside.
-void RecordKept(CSetupObject &setup, const CStringW &destination)
-{
-  std::lock_guard<SetupLock> guard(setup._copyLock);
-  setup._keptAside.insert(destination.Str());
-}
-
-/// Forgets that record again: the name still holds the file, and the kept name is gone.
-void ForgetKept(CSetupObject &setup, const CStringW &destination)
-{
-  std::lock_guard<SetupLock> guard(setup._copyLock);
-  setup._keptAside.erase(destination.Str());
-}
-
 /// The copy takes the name of a file that is there, closing it; false when it cannot (the
 /// system's reason is the copy's).
 bool TakeName(WrittenCopy &copy)
@@ -52,7 +39,7 @@ bool TakeName(WrittenCopy &copy)
 }
 } // namespace
 
-bool PutInPlace(CSetupObject &setup, WrittenCopy &copy, CStringW &reason)
+bool PutInPlace(CopyTransaction &transaction, WrittenCopy &copy, CStringW &reason)
 {
   reason.Empty();
   // A name nothing holds is taken as it is: a fresh installation's case, with nothing to keep.
@@ -63,9 +50,9 @@ bool PutInPlace(CSetupObject &setup, WrittenCopy &copy, CStringW &reason)
   {
     // An earlier version's run killed between moving the file aside and putting its copy in
     // place: what it kept is what was there before.
-    RecordKept(setup, copy.destination);
+    transaction.RecordKept(copy.destination);
   }
-  if (put == RenameResult::Taken && setup.PlacedByThisRun(copy.destination))
+  if (put == RenameResult::Taken && transaction.PlacedByThisRun(copy.destination))
     placed = TakeName(copy);
   else if (put == RenameResult::Taken)
   {
@@ -76,44 +63,44 @@ bool PutInPlace(CSetupObject &setup, WrittenCopy &copy, CStringW &reason)
     reason = keptReason.c_str();
     if (kept)
     {
-      RecordKept(setup, copy.destination);
+      transaction.RecordKept(copy.destination);
       placed = TakeName(copy);
       if (!placed)
       {
         ReleaseKept(copy.destination);
-        ForgetKept(setup, copy.destination);
+        transaction.ForgetKept(copy.destination);
       }
     }
   }
   if (placed)
   {
-    std::lock_guard<SetupLock> guard(setup._copyLock);
-    setup._placedFiles.insert(copy.destination.Str());
+    transaction.RecordPlaced(copy.destination);
     return true;
   }
   if (reason.IsEmpty()) reason = copy.output.Reason();
   return false;
 }
 
-void CSetupObject::TakeWrittenCopy()
+void CopyTransaction::TakeWritten()
 {
   std::vector<std::shared_ptr<WrittenCopy>> written;
   {
-    std::lock_guard<SetupLock> guard(_copyLock);
-    written.swap(_writtenCopies);
+    std::lock_guard<SetupLock> guard(_lock);
+    written.swap(_written);
   }
   for (auto &copy : written)
   {
+    // Before any box: the player may mend the source, or change the disc, before answering.
     copy->source.reset();
-    _copiesToPlace.push_back(std::move(copy));
+    _toPlace.push_back(std::move(copy));
   }
 }
 
-bool CSetupObject::PlaceWrittenCopies()
+bool CopyTransaction::PlaceWritten(const std::function<void(const WrittenCopy &)> &placed)
 {
-  while (!_copiesToPlace.empty())
+  while (!_toPlace.empty())
   {
-    WrittenCopy &copy = *_copiesToPlace.front();
+    WrittenCopy &copy = *_toPlace.front();
     CStringW reason;
     if (!PutInPlace(*this, copy, reason))
     {
@@ -121,50 +108,43 @@ bool CSetupObject::PlaceWrittenCopies()
       if (!reason.IsEmpty()) copy.error += L"\n" + reason;
       return false;
     }
-    AddCheckFileEntry(copy.destination, copy.bytes);
-    _copiesToPlace.pop_front();
+    placed(copy);
+    _toPlace.pop_front();
   }
   return true;
 }
 
-CStringW CSetupObject::PlaceFailure() const
+CStringW CopyTransaction::PlaceFailure() const
 {
-  return _copiesToPlace.empty() ? CStringW() : _copiesToPlace.front()->error;
+  return _toPlace.empty() ? CStringW() : _toPlace.front()->error;
+}
+
+std::shared_ptr<WrittenCopy> CopyTransaction::TakeFailed()
+{
+  if (_toPlace.empty()) return nullptr;
+  std::shared_ptr<WrittenCopy> failed = std::move(_toPlace.front());
+  _toPlace.pop_front();
+  return failed;
+}
+
+bool CopyTransaction::WaitsForPlace(const CStringW &destination) const
+{
+  for (const auto &copy : _toPlace)
+    if (SamePath(copy->destination, destination)) return true;
+  return false;
+}
+
+bool CSetupObject::PlaceWrittenCopies()
+{
+  // A file written whole gets its check-file entry once it is in place.
+  return _transaction.PlaceWritten([this](const WrittenCopy &copy) { AddCheckFileEntry(copy.destination, copy.bytes); });
 }
 
 void CSetupObject::DropFailedCopy()
 {
-  if (_copiesToPlace.empty()) return;
-  {
-    // Its bytes count nowhere, as those of a copy that failed.
-    std::lock_guard<SetupLock> guard(_copyLock);
-    _copiedBytes -= _copiesToPlace.front()->bytes;
-  }
-  _copiesToPlace.pop_front();
-}
-
-void CSetupObject::DropWrittenCopies()
-{
-  TakeWrittenCopy();
-  _copiesToPlace.clear();
-}
-
-bool CSetupObject::PlacedByThisRun(const CStringW &destination)
-{
-  // An earlier copy of the item, damaged, before a retry, is this run's too.
+  std::shared_ptr<WrittenCopy> failed = _transaction.TakeFailed();
+  if (!failed) return;
+  // Its bytes count nowhere, as those of a copy that failed.
   std::lock_guard<SetupLock> guard(_copyLock);
-  return _keptAside.count(destination.Str()) || _placedFiles.count(destination.Str());
-}
-
-bool CSetupObject::NeverPlacedCopy(const UninstallLine &line)
-{
-  std::wstring file = FileOfUninstallLine(line);
-  return _copyTargets.count(file) && !PlacedByThisRun(file.c_str());
-}
-
-bool CSetupObject::WaitsForPlace(const CStringW &destination) const
-{
-  for (const auto &copy : _copiesToPlace)
-    if (SamePath(copy->destination, destination)) return true;
-  return false;
+  _copiedBytes -= failed->bytes;
 }

@@ -10,9 +10,10 @@
 #include "Setup/Setup/Copy/copyFiles.hpp"
 #include "Setup/WinApp/cStringW.hpp"
 
-class CSetupObject;
+class CopyTransaction;
 struct OpenedSource;
 
+/// One copy written whole, on its way from the worker to its destination.
 struct WrittenCopy
 {
   CStringW destination; ///< the file it is to become
@@ -20,12 +21,13 @@ struct WrittenCopy
   CStringW suffix;      ///< what messages add to the destination (the bank it came from)
   bool heldEarlier;     ///< an earlier log lists the destination (see CopyJob)
   int64_t bytes;        ///< its size, for the check-file list
-  DestinationFile output;
+  DestinationFile output; ///< the file written, open until it takes its place
   /// Its plain source, still open: the steps' thread closes it when it takes the copy (a close
   /// costs the worker a call to the Wine server).
   std::shared_ptr<OpenedSource> source;
   CStringW error;       ///< the message of a failed attempt to put it in place; empty before
 
+  /// A copy to `destination`, written into `temp` (opened by the worker), of no bytes so far.
   WrittenCopy(const CStringW &destination, const CStringW &temp, const CStringW &suffix, bool heldEarlier);
   /// A copy never put in place is closed and deleted: a rollback or a cancelled run.
   ~WrittenCopy();
@@ -36,7 +38,8 @@ struct WrittenCopy
 /// Puts `copy`, still open under its temporary name, in the place of its destination and
 /// closes it, as the steps of replacedFile.hpp: a file found there keeps its name until the
 /// copy, flushed, takes it in one rename, and is kept aside for the rollback meanwhile, unless
-/// this run put it there. False, with the system's reason in `reason`, when a step fails (the
-/// file there in use): the file there then stays as it was with nothing kept, and the copy stays
-/// open under its temporary name, to be tried again or deleted.
-bool PutInPlace(CSetupObject &setup, WrittenCopy &copy, CStringW &reason);
+/// this run put it there. `transaction` records what is kept and what is placed. False, with the
+/// system's reason in `reason`, when a step fails (the file there in use): the file there then
+/// stays as it was with nothing kept, and the copy stays open under its temporary name, to be
+/// tried again or deleted.
+bool PutInPlace(CopyTransaction &transaction, WrittenCopy &copy, CStringW &reason);

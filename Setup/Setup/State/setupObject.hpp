@@ -3,10 +3,8 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <exception>
 #include <functional>
-#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -14,10 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "Setup/Common/pathIdentity.hpp"
 #include "Setup/Setup/Formats/crcList.hpp"
 #include "Setup/Setup/Formats/crcListIndex.hpp"
 #include "Setup/Setup/Formats/fileList.hpp"
+#include "Setup/Setup/State/copyTransaction.hpp"
 #include "Setup/Setup/State/folderPresence.hpp"
 #include "Setup/Setup/State/installationRecord.hpp"
 #include "Setup/Setup/State/setupItems.hpp"
@@ -86,11 +84,9 @@ struct LogJournalFailure
 
 class COpenVolumeBank;
 struct OpenedSource;
-struct WrittenCopy;
 
 /// Everything the installation knows, and the steps that act on it. Built with the
 /// application object; the operating system is reached through `_platform` only.
-struct UninstallLine;
 class CSetupObject
 {
 public:
@@ -234,27 +230,13 @@ public:
   /// or by an earlier installation whose log _installationRecord read. Levels that were there
   /// before stay out of the log, so the removal leaves them.
   bool CreatePath(const CStringW &logName, const CStringW &path, bool endsWithFileName);
-  /// Moves the files the worker has written whole to the copies waiting to be put in place
-  /// (steps' thread; before the next item goes to the worker).
-  void TakeWrittenCopy();
-  /// Puts the waiting copies in place, oldest first (steps' thread, while the worker writes the
-  /// next item). False when one cannot be: it stays first, with its message in PlaceFailure.
+  /// Puts the copies waiting in _transaction in place, oldest first, each with its check-file
+  /// entry (steps' thread, while the worker writes the next item). False when one cannot be: it
+  /// stays first, with its message in the transaction's PlaceFailure.
   bool PlaceWrittenCopies();
-  /// The message of the first waiting copy when putting it in place failed; empty otherwise.
-  CStringW PlaceFailure() const;
   /// Deletes the first waiting copy, which could not be put in place (the user ignored it), and
   /// takes its bytes back from the progress counter.
   void DropFailedCopy();
-  /// Closes and deletes every copy not yet in place (a rollback; the worker has stopped).
-  void DropWrittenCopies();
-  /// True when a waiting copy is to take the place of `destination`, however either spells it (SamePath).
-  bool WaitsForPlace(const CStringW &destination) const;
-  /// True when this run's copy put `destination` in place or kept the file there aside, however
-  /// either spells it: what is there is no file from before the run (under the lock).
-  bool PlacedByThisRun(const CStringW &destination);
-  /// True when `line` is the F or E line of a copy that this run recorded and never put in
-  /// place (nor kept the file there aside): what is at its destination is from before the run.
-  bool NeverPlacedCopy(const UninstallLine &line);
   /// Appends the check-file entry of a finished file (under the lock).
   void AddCheckFileEntry(const CStringW &destination, int64_t size);
   /// Writes the check-file list (_checkFileListName) into the setup folder.
@@ -310,11 +292,6 @@ public:
   /// before), and so does what is at the destination of a copy that never put its file in place;
   /// the rest goes. Then writes each earlier log back as it was.
   void ReplayUninstallLog();
-  /// Puts the file that an F or E `line` names back from where the copy kept it aside, when it
-  /// did; false when it did not (or for a line of another kind).
-  bool PutBackKeptAside(const UninstallLine &line);
-  /// Deletes the files that the copy kept aside: the installation has succeeded.
-  void DiscardKeptAside();
   /// Reads the logs that an earlier installation left in the install folder into
   /// _installationRecord (before the upgrade hand-over removes them, and before the copy): what
   /// it made is recorded again by this installation, so a reinstall or an upgrade is removed
@@ -497,17 +474,7 @@ public:
   std::shared_ptr<OpenedSource> _sourceAhead;
   bool _copyHeldEarlier = false;  ///< an earlier log lists the current file (a run killed there
                                   ///< may have kept its file aside)
-  /// Installed files whose earlier file this run keeps aside (KeptAsidePath of the spelling that
-  /// kept it), under _copyLock: the rollback puts them back, a successful run deletes them.
-  PathSet _keptAside;
-  PathSet _placedFiles; ///< files this run's copy put in place, under _copyLock
-  /// Files whose F or E line the copy recorded before writing them (steps' thread only): one of
-  /// them that this run did not put in place is what was there before, and stays.
-  PathSet _copyTargets;
-  /// Files the worker has written whole and left for the steps' thread, under _copyLock.
-  std::vector<std::shared_ptr<WrittenCopy>> _writtenCopies;
-  /// Written files waiting to be put in place, oldest first (steps' thread only).
-  std::deque<std::shared_ptr<WrittenCopy>> _copiesToPlace;
+  CopyTransaction _transaction;   ///< what this run's copy changed and can undo
   int32_t _allUsers = 0;          ///< all-users choice of the welcome page
   AutoArray<FileListEntry> _fileList; ///< the "SETUP_FILE_LIST" resource
   bool _fileListLoaded = false;   ///< the file list was read

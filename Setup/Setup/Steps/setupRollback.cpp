@@ -1,9 +1,5 @@
 // Undoing a failed or cancelled installation from the records kept for its uninstall logs.
-#include "Es/Framework/appFrame.hpp"
-#include "Setup/Common/fileCompanions.hpp"
 #include "Setup/Common/removalActions.hpp"
-#include "Setup/Common/replacedFile.hpp"
-#include "Setup/Common/textConvert.hpp"
 #include "Setup/Setup/State/setupObject.hpp"
 #include "Setup/Setup/State/systemIntegration.hpp"
 #include "Setup/Common/uninstallLog.hpp"
@@ -20,7 +16,7 @@ void CSetupObject::ReplayUninstallLog()
 {
   IRemovalPlatform &removal = _platform.Removal();
   // Copies written but not yet in place hold their temporary files open.
-  DropWrittenCopies();
+  _transaction.DropAll();
   // The copies of the run-after programs that this run put in place go first, with retries: one
   // may still be ending, and the folder lines that follow find their folders empty then.
   CStringW folder;
@@ -28,7 +24,7 @@ void CSetupObject::ReplayUninstallLog()
   for (int i = 0; i < _runApps.GetSize(); ++i)
   {
     CStringW path = folder + _runApps[i]->_destination;
-    if (PlacedByThisRun(path) && _platform.CanOpenForRead(path))
+    if (_transaction.PlacedByThisRun(path) && _platform.CanOpenForRead(path))
       DeleteFileWithRetries(removal, path, RunAppDeleteTries, RunAppDeletePauseMs);
   }
   // A log file this run put in place goes before the folders that hold it; one that took the
@@ -49,14 +45,14 @@ void CSetupObject::ReplayUninstallLog()
     {
       UninstallLine line;
       bool parsed = ParseUninstallLine(entries[e], line);
-      if (parsed && PutBackKeptAside(line)) continue;
+      if (parsed && _transaction.PutBack(line)) continue;
       // What the earlier log of this name, still in place when the copy began, held was there
       // before this run (the game that a repair was to mend, an interrupted run's folders and
       // keys): it stays, and so does that log's line of it.
       if (!_logs[i]->_earlierBytes.empty() && _logs[i]->HeldEarlier(entries[e].Str())) continue;
       // An item recorded before its copy, which never put its file in place (its source could not
       // be read, its file could not take the name): what is there is the player's, and stays.
-      if (parsed && NeverPlacedCopy(line)) continue;
+      if (parsed && _transaction.NeverPlaced(line)) continue;
       // Firewall exceptions go through the system's firewall, which the removal actions do not reach.
       if (parsed && line.kind == LogKindFirewall)
         _platform.Integration().RemoveFirewallException(CStringW(line.payload.c_str()));
@@ -64,7 +60,7 @@ void CSetupObject::ReplayUninstallLog()
         ProcessUninstallLine(removal, entries[e]);
     }
   }
-  _keptAside.clear();
+  _transaction.EndRollback();
   // The earlier logs as they were, now that this run's own changes are undone.
   for (int i = 0; i < _logs.GetSize(); ++i)
   {
@@ -72,31 +68,4 @@ void CSetupObject::ReplayUninstallLog()
     if (!log._journalStarted || log._earlierBytes.empty()) continue;
     _platform.ReplaceWholeFile(LogFilePath(log._fileName), log._earlierBytes.data(), log._earlierBytes.size());
   }
-}
-
-bool CSetupObject::PutBackKeptAside(const UninstallLine &line)
-{
-  std::wstring path = FileOfUninstallLine(line);
-  if (path.empty()) return false;
-  auto kept = _keptAside.find(path);
-  if (kept == _keptAside.end()) return false;
-  // Met again in a second log, or spelled another way, once it is back: there is nothing to put
-  // back. The kept file is named after the spelling that kept it ("a.txt." would name another).
-  PutBack(kept->spelling.c_str());
-  return true;
-}
-
-void CSetupObject::DiscardKeptAside()
-{
-  for (const PathIdentity &kept : _keptAside)
-  {
-    // A kept file in use (the uninstall program, running while a repair ends) goes when the
-    // system restarts; if not then, the next setup's copy or the removal takes it, as a
-    // companion of its file.
-    DiscardResult discarded = Discard(kept.spelling.c_str());
-    if (discarded != DiscardResult::Gone)
-      FrameLogText("The replaced file kept as %s could not be deleted; %s", WideToUtf8(KeptAsidePath(kept.spelling.c_str()).c_str()).Data(),
-        discarded == DiscardResult::AtRestart ? "it goes when Windows restarts" : "it stays");
-  }
-  _keptAside.clear();
 }

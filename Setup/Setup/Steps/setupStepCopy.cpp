@@ -44,7 +44,7 @@ int AfterCopyError(CSetupObject &setup, CStringW &error)
 /// retries, ignores or aborts, as for an error of the copy itself.
 int AfterPlaceError(CSetupObject &setup)
 {
-  CStringW error = setup.PlaceFailure();
+  CStringW error = setup._transaction.PlaceFailure();
   int answer = setup.ShowMessage(error, MbAbortRetryIgnore | MbIconError);
   if (answer == IdRetry)
   {
@@ -171,7 +171,7 @@ int CopyNextItem(CSetupObject &setup)
   CStringW source = item->_source, destination = item->_destination;
   if (!ChooseLanguageVariant(setup, source, destination)) return StepCopy;
   CStringW path = CopyDestination(setup, *item, destination);
-  if ((!item->_condition.IsEmpty() || setup.WaitsForPlace(path)) && !setup.PlaceWrittenCopies())
+  if ((!item->_condition.IsEmpty() || setup._transaction.WaitsForPlace(path)) && !setup.PlaceWrittenCopies())
   {
     setup._fileItems.InsertAt(0, std::move(item));
     return StepCopy;
@@ -207,8 +207,8 @@ int RunCopyStep(CSetupObject &setup)
     std::lock_guard<SetupLock> guard(setup._copyLock);
     if (setup._copyException) std::rethrow_exception(std::exchange(setup._copyException, nullptr));
   }
-  setup.TakeWrittenCopy();
-  if (!setup.PlaceFailure().IsEmpty()) return AfterPlaceError(setup);
+  setup._transaction.TakeWritten();
+  if (!setup._transaction.PlaceFailure().IsEmpty()) return AfterPlaceError(setup);
   CStringW error;
   if (setup.GetCopyError(error)) return AfterCopyError(setup, error);
   int next = CopyNextItem(setup);

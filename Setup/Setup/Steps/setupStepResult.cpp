@@ -76,7 +76,7 @@ int RunResultStep(CSetupObject &setup)
     setup.ReplayUninstallLog();
   }
   // What the copy kept aside has been put back by the rollback, or is no longer needed.
-  setup.DiscardKeptAside();
+  setup._transaction.DiscardKept();
   CleanUp(setup);
   setup.ForgetInstallerTemp();
   return StepDone;

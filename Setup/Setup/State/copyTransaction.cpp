@@ -1,0 +1,113 @@
+// The copy's transaction: its records of paths, and its end. What looks into a written copy is in
+// Copy/writtenCopies.cpp.
+#include "Setup/Setup/State/copyTransaction.hpp"
+
+#include <mutex>
+#include <string>
+#include <utility>
+
+#include "Es/Framework/appFrame.hpp"
+#include "Setup/Common/fileCompanions.hpp"
+#include "Setup/Common/replacedFile.hpp"
+#include "Setup/Common/textConvert.hpp"
+#include "Setup/Common/uninstallLog.hpp"
+
+void CopyTransaction::Target(const CStringW &destination)
+{
+  _targets.insert(destination.Str());
+}
+
+void CopyTransaction::Written(std::shared_ptr<WrittenCopy> copy)
+{
+  std::lock_guard<SetupLock> guard(_lock);
+  _written.push_back(std::move(copy));
+}
+
+void CopyTransaction::RecordKept(const CStringW &destination)
+{
+  std::lock_guard<SetupLock> guard(_lock);
+  _keptAside.insert(destination.Str());
+}
+
+void CopyTransaction::ForgetKept(const CStringW &destination)
+{
+  std::lock_guard<SetupLock> guard(_lock);
+  _keptAside.erase(destination.Str());
+}
+
+void CopyTransaction::RecordPlaced(const CStringW &destination)
+{
+  std::lock_guard<SetupLock> guard(_lock);
+  _placed.insert(destination.Str());
+}
+
+bool CopyTransaction::PlacedByThisRun(const CStringW &destination)
+{
+  std::lock_guard<SetupLock> guard(_lock);
+  return _keptAside.count(destination.Str()) || _placed.count(destination.Str());
+}
+
+bool CopyTransaction::NeverPlaced(const UninstallLine &line)
+{
+  std::wstring file = FileOfUninstallLine(line);
+  return _targets.count(file) && !PlacedByThisRun(file.c_str());
+}
+
+PathSet CopyTransaction::KeptAside()
+{
+  std::lock_guard<SetupLock> guard(_lock);
+  return _keptAside;
+}
+
+void CopyTransaction::DropAll()
+{
+  std::vector<std::shared_ptr<WrittenCopy>> written;
+  {
+    std::lock_guard<SetupLock> guard(_lock);
+    written.swap(_written);
+  }
+  // Letting a copy go closes and deletes it: those waiting first, then those just written.
+  _toPlace.clear();
+}
+
+bool CopyTransaction::PutBack(const UninstallLine &line)
+{
+  std::wstring path = FileOfUninstallLine(line);
+  if (path.empty()) return false;
+  std::wstring spelling;
+  {
+    std::lock_guard<SetupLock> guard(_lock);
+    auto kept = _keptAside.find(path);
+    if (kept == _keptAside.end()) return false;
+    spelling = kept->spelling;
+  }
+  // Met again in a second log, or spelled another way, once it is back: there is nothing to put
+  // back. The kept file is named after the spelling that kept it ("a.txt." would name another).
+  ::PutBack(spelling.c_str());
+  return true;
+}
+
+void CopyTransaction::EndRollback()
+{
+  std::lock_guard<SetupLock> guard(_lock);
+  _keptAside.clear();
+}
+
+void CopyTransaction::DiscardKept()
+{
+  PathSet kept;
+  {
+    std::lock_guard<SetupLock> guard(_lock);
+    kept.swap(_keptAside);
+  }
+  for (const PathIdentity &file : kept)
+  {
+    // A kept file in use (the uninstall program, running while a repair ends) goes when the
+    // system restarts; if not then, the next setup's copy or the removal takes it, as a
+    // companion of its file.
+    DiscardResult discarded = Discard(file.spelling.c_str());
+    if (discarded != DiscardResult::Gone)
+      FrameLogText("The replaced file kept as %s could not be deleted; %s", WideToUtf8(KeptAsidePath(file.spelling.c_str()).c_str()).Data(),
+        discarded == DiscardResult::AtRestart ? "it goes when Windows restarts" : "it stays");
+  }
+}
