@@ -937,6 +937,18 @@ TEST_F(CopyWorkerTest, FoldersAnEarlierInstallationMadeAreRecordedAgain)
 
 namespace
 {
+/// Appends to `run`'s copy list the item of `source` to `destination` below the install folder,
+/// recorded in the one log, copied when `condition` holds.
+void AddItem(CSetupObject &run, const wchar_t *source, const wchar_t *destination, const wchar_t *condition = L"")
+{
+  CStringWArray logs{LogName};
+  auto item = std::make_unique<CSetupFileItem>(&logs);
+  item->_source = source;
+  item->_destination = destination;
+  item->_condition = condition;
+  run._fileItems.Add(std::move(item));
+}
+
 /// The copy step's run over the item list: one call after another, waiting for the worker in
 /// between as the copy page does, until it leaves the step; `between` (when given) acts after
 /// each call, with its number from 0. Returns the step it leaves for.
@@ -959,24 +971,16 @@ TEST_F(CopyWorkerTest, TheCopyStepPutsEachFileInPlaceWhileTheWorkerWritesTheNext
   WriteFile(root / "setup" / "b.txt", "b");
   WriteFile(root / "setup" / "c.txt", "c");
   fs::create_directories(root / "install" / "taken");
-  CStringWArray logs{LogName};
-  auto add = [&](const wchar_t *source, const wchar_t *destination, const wchar_t *condition = L"") {
-    auto item = std::make_unique<CSetupFileItem>(&logs);
-    item->_source = source;
-    item->_destination = destination;
-    item->_condition = condition;
-    setup._fileItems.Add(std::move(item));
-  };
-  add(L"a.txt", L"a.txt");
+  AddItem(setup, L"a.txt", L"a.txt");
   // The same destination twice in a row: the second copy waits until the first is in place,
   // else it would write over the first's temporary file.
-  add(L"b.txt", L"twice.txt");
-  add(L"c.txt", L"twice.txt");
+  AddItem(setup, L"b.txt", L"twice.txt");
+  AddItem(setup, L"c.txt", L"twice.txt");
   // A condition on a file copied just before sees it in place.
-  add(L"c.txt", L"c.txt", L"a.txt");
+  AddItem(setup, L"c.txt", L"c.txt", L"a.txt");
   // A folder where a file is to go: putting it in place fails, retried, then ignored.
-  add(L"a.txt", L"taken");
-  add(L"b.txt", L"b.txt");
+  AddItem(setup, L"a.txt", L"taken");
+  AddItem(setup, L"b.txt", L"b.txt");
   platform.answers = {IdRetry, IdIgnore};
   EXPECT_EQ(StepCopyEnd, RunCopySteps(setup));
 
@@ -1003,14 +1007,9 @@ TEST_F(CopyWorkerTest, NoSourceStaysOpenBehindABox)
   WriteFile(root / "setup" / "b.txt", "b");
   WriteFile(root / "setup" / "c.txt", "damaged");
   fs::create_directories(root / "install" / "taken");
-  CStringWArray logs{LogName};
-  for (auto [source, destination] : {std::pair{L"a.txt", L"taken"}, {L"b.txt", L"b.txt"}, {L"c.txt", L"c.txt"}})
-  {
-    auto item = std::make_unique<CSetupFileItem>(&logs);
-    item->_source = source;
-    item->_destination = destination;
-    setup._fileItems.Add(std::move(item));
-  }
+  AddItem(setup, L"a.txt", L"taken");
+  AddItem(setup, L"b.txt", L"b.txt");
+  AddItem(setup, L"c.txt", L"c.txt");
   platform.answers = {IdIgnore};
   platform.duringBox = [this] {
 #ifndef _WIN32
@@ -1035,14 +1034,8 @@ TEST_F(CopyWorkerTest, TheNextSourceIsOpenedWhileTheWorkerCopies)
   // call handed a.txt to the worker, is copied from the file the steps opened meanwhile.
   WriteFile(root / "setup" / "a.txt", "a");
   WriteFile(root / "setup" / "b.txt", "b");
-  CStringWArray logs{LogName};
-  for (const wchar_t *name : {L"a.txt", L"b.txt"})
-  {
-    auto item = std::make_unique<CSetupFileItem>(&logs);
-    item->_source = name;
-    item->_destination = name;
-    setup._fileItems.Add(std::move(item));
-  }
+  AddItem(setup, L"a.txt", L"a.txt");
+  AddItem(setup, L"b.txt", L"b.txt");
   EXPECT_EQ(StepCopyEnd, RunCopySteps(setup, [this](int call) {
     if (call == 0) fs::remove(root / "setup" / "b.txt");
   }));
@@ -1058,18 +1051,10 @@ TEST_F(CopyWorkerTest, AConditionSeesTheFileCopiedJustBefore)
   // the conditional item comes (the steps take what the worker wrote only at their next call).
   WriteFile(root / "setup" / "a.txt", "a");
   WriteFile(root / "setup" / "b.txt", "b");
-  CStringWArray logs{LogName};
-  auto add = [&](const wchar_t *source, const wchar_t *destination, const wchar_t *condition) {
-    auto item = std::make_unique<CSetupFileItem>(&logs);
-    item->_source = source;
-    item->_destination = destination;
-    item->_condition = condition;
-    setup._fileItems.Add(std::move(item));
-  };
-  add(L"a.txt", L"a.txt", L"");
-  add(L"b.txt", L"yes.txt", L"a.txt");
-  add(L"b.txt", L"b.txt", L"");
-  add(L"a.txt", L"no.txt", L"!b.txt");
+  AddItem(setup, L"a.txt", L"a.txt");
+  AddItem(setup, L"b.txt", L"yes.txt", L"a.txt");
+  AddItem(setup, L"b.txt", L"b.txt");
+  AddItem(setup, L"a.txt", L"no.txt", L"!b.txt");
   EXPECT_EQ(StepCopyEnd, RunCopySteps(setup));
   EXPECT_EQ("b", Installed("yes.txt")) << "the file it names is there";
   EXPECT_EQ((std::vector<std::string>{"a.txt", "b.txt", "yes.txt"}), InstallFolderNames())
@@ -1083,14 +1068,8 @@ TEST_F(CopyWorkerTest, ACopyToTheFileTheOneBeforeGoesToWaitsForItWhicheverThread
   // to the same file would write the temporary file that the one before still holds.
   WriteFile(root / "setup" / "a.txt", "a");
   WriteFile(root / "setup" / "b.txt", "b");
-  CStringWArray logs{LogName};
-  for (const wchar_t *source : {L"a.txt", L"b.txt"})
-  {
-    auto item = std::make_unique<CSetupFileItem>(&logs);
-    item->_source = source;
-    item->_destination = L"twice.txt";
-    setup._fileItems.Add(std::move(item));
-  }
+  AddItem(setup, L"a.txt", L"twice.txt");
+  AddItem(setup, L"b.txt", L"twice.txt");
   setup._beforePlacing = [this] { setup.WaitForCopyThread(); };
   EXPECT_EQ(StepCopyEnd, RunCopySteps(setup));
   EXPECT_EQ("b", Installed("twice.txt"));
@@ -1111,10 +1090,7 @@ TEST_F(CopyWorkerTest, AReplacedFileKeptAsideGoesOnceTheInstallationIsKept)
     run._installFolder = setup._installFolder;
     CStringWArray logs{LogName};
     run._logs.Add(std::make_unique<CSetupLogFileItem>(logs, LogName, L"UnInstall.exe", L"Game", L"Game", false));
-    auto item = std::make_unique<CSetupFileItem>(&logs);
-    item->_source = L"a.txt";
-    item->_destination = L"a.txt";
-    run._fileItems.Add(std::move(item));
+    AddItem(run, L"a.txt", L"a.txt");
     EXPECT_EQ(StepCopyEnd, RunCopySteps(run));
     EXPECT_EQ("old", Installed(KeptName("a.txt").c_str())) << "kept for a rollback until the end";
     run._result = result;
@@ -1128,11 +1104,7 @@ TEST_F(CopyWorkerTest, ACopyNotYetInPlaceGoesWithTheRollback)
 {
   WriteFile(root / "setup" / "a.txt", "a");
   fs::create_directories(root / "install" / "taken");
-  CStringWArray logs{LogName};
-  auto item = std::make_unique<CSetupFileItem>(&logs);
-  item->_source = L"a.txt";
-  item->_destination = L"taken";
-  setup._fileItems.Add(std::move(item));
+  AddItem(setup, L"a.txt", L"taken");
   platform.answers = {IdAbort};
   EXPECT_EQ(StepResult, RunCopySteps(setup));
   EXPECT_EQ(ResultError, setup._result);
