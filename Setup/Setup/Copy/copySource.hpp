@@ -60,9 +60,8 @@ private:
 };
 
 /// A plain source opened before the worker needs it: the steps' thread opens the next item's
-/// source while the worker copies the one before, and closes it once the copy is written.
-/// Under Wine opening and closing a file cost the worker as many calls to the server as
-/// writing a small file.
+/// source while the worker copies the one before. Under Wine opening a file costs two calls to
+/// the server, as many as creating its copy.
 struct OpenedSource
 {
   CStringW path;          ///< the source path the item's copy reads (CSetupObject::CopySourcePath)

@@ -120,16 +120,13 @@ void CopyPlainFile(CSetupObject &setup, const CopyJob &job, char *block, int64_t
     crc.Reset();
     // Another attempt reads the file afresh.
     std::shared_ptr<OpenedSource> opened = attempt == 1 ? job.opened : nullptr;
-    if (!opened)
+    SourceFileReader fresh;
+    SourceFileReader &input = opened ? opened->input : fresh;
+    if (!opened && !input.Open(source))
     {
-      opened = std::make_shared<OpenedSource>();
-      if (!opened->input.Open(source))
-      {
-        SetCopyError(setup, L"SETUP_STR_ERR_FILE_READ", job.source, true);
-        return;
-      }
+      SetCopyError(setup, L"SETUP_STR_ERR_FILE_READ", job.source, true);
+      return;
     }
-    SourceFileReader &input = opened->input;
     auto copy = std::make_shared<WrittenCopy>(job.destination, job.temp, CStringW(), job.heldEarlier);
     DestinationFile &output = copy->output;
     if (!output.Open(job.temp))
@@ -138,15 +135,13 @@ void CopyPlainFile(CSetupObject &setup, const CopyJob &job, char *block, int64_t
       return;
     }
     BlocksResult result = CopyBlocks(setup, input, output, crc, block, fileBytes);
+    input.Close();
     bool crcMatches = !job.hasExpectedCrc || crc.GetValue() == job.expectedCrc;
     if (result == BlocksResult::End && crcMatches)
     {
-      // The steps' thread closes the source with the copy's other loose ends.
-      copy->source = std::move(opened);
       LeaveToPlace(setup, std::move(copy), fileBytes);
       return;
     }
-    input.Close();
     // The last copy takes the file's place even when damaged: the user may ignore the error.
     if (result == BlocksResult::End && attempt == PlainFileAttempts && !PutDamagedInPlace(setup, *copy))
     {

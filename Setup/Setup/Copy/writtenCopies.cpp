@@ -81,21 +81,6 @@ bool PutInPlace(CopyTransaction &transaction, WrittenCopy &copy, CStringW &reaso
   return false;
 }
 
-void CopyTransaction::TakeWritten()
-{
-  std::vector<std::shared_ptr<WrittenCopy>> written;
-  {
-    std::lock_guard<SetupLock> guard(_lock);
-    written.swap(_written);
-  }
-  for (auto &copy : written)
-  {
-    // Before any box: the player may mend the source, or change the disc, before answering.
-    copy->source.reset();
-    _toPlace.push_back(std::move(copy));
-  }
-}
-
 bool CopyTransaction::PlaceWritten(const std::function<void(const WrittenCopy &)> &placed)
 {
   while (!_toPlace.empty())

@@ -5,13 +5,11 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 #include "Setup/Setup/Copy/copyFiles.hpp"
 #include "Setup/WinApp/cStringW.hpp"
 
 class CopyTransaction;
-struct OpenedSource;
 
 /// One copy written whole, on its way from the worker to its destination.
 struct WrittenCopy
@@ -22,9 +20,6 @@ struct WrittenCopy
   bool heldEarlier;     ///< an earlier log lists the destination (see CopyJob)
   int64_t bytes;        ///< its size, for the check-file list
   DestinationFile output; ///< the file written, open until it takes its place
-  /// Its plain source, still open: the steps' thread closes it when it takes the copy (a close
-  /// costs the worker a call to the Wine server).
-  std::shared_ptr<OpenedSource> source;
   CStringW error;       ///< the message of a failed attempt to put it in place; empty before
 
   /// A copy to `destination`, written into `temp` (opened by the worker), of no bytes so far.

@@ -23,6 +23,13 @@ void CopyTransaction::Written(std::shared_ptr<WrittenCopy> copy)
   _written.push_back(std::move(copy));
 }
 
+void CopyTransaction::TakeWritten()
+{
+  std::lock_guard<SetupLock> guard(_lock);
+  for (auto &copy : _written) _toPlace.push_back(std::move(copy));
+  _written.clear();
+}
+
 void CopyTransaction::RecordKept(const CStringW &destination)
 {
   std::lock_guard<SetupLock> guard(_lock);
@@ -61,12 +68,7 @@ PathSet CopyTransaction::KeptAside()
 
 void CopyTransaction::DropAll()
 {
-  std::vector<std::shared_ptr<WrittenCopy>> written;
-  {
-    std::lock_guard<SetupLock> guard(_lock);
-    written.swap(_written);
-  }
-  // Letting a copy go closes and deletes it: those waiting first, then those just written.
+  TakeWritten();
   _toPlace.clear();
 }
 

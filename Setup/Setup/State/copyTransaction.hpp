@@ -42,9 +42,8 @@ public:
   void Target(const CStringW &destination);
   /// Leaves `copy`, written whole and checked, for the steps' thread to put in place (worker).
   void Written(std::shared_ptr<WrittenCopy> copy);
-  /// Moves the copies the worker has left to those waiting to be put in place, closing the
-  /// sources they still hold (steps' thread; before the next item goes to the worker, and
-  /// before any box).
+  /// Moves the copies the worker has left to those waiting to be put in place (steps' thread;
+  /// before the next item goes to the worker).
   void TakeWritten();
   /// Puts the waiting copies in place, oldest first (PutInPlace), and calls `placed` with each
   /// once it is (steps' thread, while the worker writes the next item). False when one cannot
