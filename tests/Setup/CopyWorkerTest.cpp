@@ -9,7 +9,6 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <sstream>
 #include <system_error>
@@ -24,7 +23,6 @@
 #include "El/Stringtable/stringtableLoad.hpp"
 #include "Setup/Common/fileCompanions.hpp"
 #ifndef _WIN32
-#include "Setup/Common/heldOpenPosix.hpp"
 #include "Setup/Common/replacedFileTesting.hpp"
 #endif
 #include "Setup/Common/textConvert.hpp"
@@ -950,16 +948,14 @@ void AddItem(CSetupObject &run, const wchar_t *source, const wchar_t *destinatio
 }
 
 /// The copy step's run over the item list: one call after another, waiting for the worker in
-/// between as the copy page does, until it leaves the step; `between` (when given) acts after
-/// each call, with its number from 0. Returns the step it leaves for.
-int RunCopySteps(CSetupObject &setup, const std::function<void(int)> &between = nullptr)
+/// between as the copy page does, until it leaves the step. Returns the step it leaves for.
+int RunCopySteps(CSetupObject &setup)
 {
   int step = StepCopy;
   for (int calls = 0; step == StepCopy && calls < 1000; ++calls)
   {
     step = RunCopyStep(setup);
     if (setup.IsCopyRunning()) setup.WaitForCopyThread();
-    if (between) between(calls);
   }
   return step;
 }
@@ -997,53 +993,6 @@ TEST_F(CopyWorkerTest, TheCopyStepPutsEachFileInPlaceWhileTheWorkerWritesTheNext
   EXPECT_EQ(ResultErrorIgnored, setup._result);
   EXPECT_EQ(5u, setup._checkFileEntries.size()) << "an entry for each file put in place";
 }
-
-TEST_F(CopyWorkerTest, NoSourceStaysOpenBehindABox)
-{
-  // While the worker copies b.txt the steps open c.txt, the next item's source; then the copy of
-  // a.txt cannot take its place. While the box says so no source is open (the player might
-  // change the disc), and c.txt, mended meanwhile, is read as mended.
-  WriteFile(root / "setup" / "a.txt", "a");
-  WriteFile(root / "setup" / "b.txt", "b");
-  WriteFile(root / "setup" / "c.txt", "damaged");
-  fs::create_directories(root / "install" / "taken");
-  AddItem(setup, L"a.txt", L"taken");
-  AddItem(setup, L"b.txt", L"b.txt");
-  AddItem(setup, L"c.txt", L"c.txt");
-  platform.answers = {IdIgnore};
-  platform.duringBox = [this] {
-#ifndef _WIN32
-    for (const char *name : {"a.txt", "b.txt", "c.txt"})
-      EXPECT_FALSE(HeldOpenHere((root / "setup" / name).c_str())) << name << " is open behind the box";
-#endif
-    WriteFile(root / "setup" / "c.new", "mended");
-    fs::rename(root / "setup" / "c.new", root / "setup" / "c.txt");
-  };
-  EXPECT_EQ(StepCopyEnd, RunCopySteps(setup));
-  ASSERT_EQ(1u, platform.boxes.size());
-  EXPECT_EQ(0, platform.boxes[0].text.Find((L"Cannot create " + InstalledPath(L"taken")).Str().c_str()))
-    << platform.boxes[0].text.Str();
-  EXPECT_EQ("mended", Installed("c.txt"));
-  EXPECT_EQ("b", Installed("b.txt"));
-}
-
-#ifndef _WIN32
-TEST_F(CopyWorkerTest, TheNextSourceIsOpenedWhileTheWorkerCopies)
-{
-  // Natively a file open here can be unlinked and still read: b.txt, removed after the first
-  // call handed a.txt to the worker, is copied from the file the steps opened meanwhile.
-  WriteFile(root / "setup" / "a.txt", "a");
-  WriteFile(root / "setup" / "b.txt", "b");
-  AddItem(setup, L"a.txt", L"a.txt");
-  AddItem(setup, L"b.txt", L"b.txt");
-  EXPECT_EQ(StepCopyEnd, RunCopySteps(setup, [this](int call) {
-    if (call == 0) fs::remove(root / "setup" / "b.txt");
-  }));
-  EXPECT_TRUE(platform.boxes.empty()) << platform.boxes[0].text.Str();
-  EXPECT_EQ("a", Installed("a.txt"));
-  EXPECT_EQ("b", Installed("b.txt"));
-}
-#endif
 
 TEST_F(CopyWorkerTest, AConditionSeesTheFileCopiedJustBefore)
 {

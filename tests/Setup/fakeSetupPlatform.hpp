@@ -44,7 +44,6 @@ public:
 
   std::vector<Box> boxes;          ///< every box, in order
   std::deque<int> answers;         ///< answers to give, in order; IDOK when empty
-  std::function<void()> duringBox; ///< what the player does while a box is shown, before answering
   int waitCursors = 0;             ///< ShowWaitCursor calls
   int readOpens = 0;               ///< CanOpenForRead calls
   std::vector<CStringW> readOpenPaths; ///< their paths, in order
@@ -116,7 +115,6 @@ public:
   int ShowMessageBox(SetupWindow, const CStringW &text, unsigned type) override
   {
     boxes.push_back(Box{text, type, CStringW()});
-    if (duringBox) duringBox();
     if (answers.empty()) return IdOk;
     int answer = answers.front();
     answers.pop_front();

@@ -59,15 +59,6 @@ private:
   std::unique_ptr<QIStream> _xz;      ///< kind xz: the xz stream, owning the file stream
 };
 
-/// A plain source opened before the worker needs it: the steps' thread opens the next item's
-/// source while the worker copies the one before. Under Wine opening a file costs two calls to
-/// the server, as many as creating its copy.
-struct OpenedSource
-{
-  CStringW path;          ///< the source path the item's copy reads (CSetupObject::CopySourcePath)
-  SourceFileReader input; ///< the file, open
-};
-
 /// A stream of the library (a bank entry, a resource) as a copy input; it owns the stream.
 class StreamCopyInput : public ICopyInput
 {

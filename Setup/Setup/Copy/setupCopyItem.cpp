@@ -52,27 +52,22 @@ void CopyThreadProc(CSetupObject *setup)
 }
 } // namespace
 
-CStringW CSetupObject::CopySourcePath(const CStringW &source, uint8_t volume)
-{
-  // Plain sources unpacked from the installer's data bank take the place of those beside the
-  // setup program. One that exists nowhere is left to the worker, which reports it by name.
-  if (volume == VolumePlainFile)
-  {
-    CStringW unpacked = GetInstallerTempFolder(_platform, GProductName) + L"\\" + source;
-    if (_unpackedFiles.CanOpenForRead(_platform, unpacked)) return unpacked;
-  }
-  return (_currentDisc ? _discRoot + _currentDisc->_folder : _setupFolder) + source;
-}
-
 bool CSetupObject::BeginCopyItem(const CStringW &destination, const CStringW &source, CSetupFileItem &item)
 {
   if (IsCopyRunning()) return false;
-  CStringW sourcePath = CopySourcePath(source, item._volume);
+  CStringW sourcePath = (_currentDisc ? _discRoot + _currentDisc->_folder : _setupFolder) + source;
   uint32_t expectedCrc = 0;
   bool hasExpectedCrc = FindFileCrc(source, expectedCrc);
   bool heldEarlier = false;
   for (int i = 0; i < _logs.GetSize(); ++i)
     heldEarlier = heldEarlier || _logs[i]->HeldEarlier(FileLogEntry(item, destination));
+  // Plain sources unpacked from the installer's data bank take the place of those beside the
+  // setup program. One that exists nowhere is left to the worker, which reports it by name.
+  if (item._volume == VolumePlainFile)
+  {
+    CStringW unpacked = GetInstallerTempFolder(_platform, GProductName) + L"\\" + source;
+    if (_unpackedFiles.CanOpenForRead(_platform, unpacked)) sourcePath = unpacked;
+  }
   {
     std::lock_guard<SetupLock> guard(_copyLock);
     _copyDestination = destination;
@@ -118,13 +113,6 @@ bool CSetupObject::BeginCopyItem(const CStringW &destination, const CStringW &so
       AddLogEntry(log, LogKindConditionalFile, item._condition + L":" + destination);
   }
   _transaction.Target(destination);
-  {
-    // The source opened ahead goes to the worker with its item; one opened for another item
-    // (passed by: its condition did not hold) is closed.
-    std::lock_guard<SetupLock> guard(_copyLock);
-    if (_sourceAhead && _sourceAhead->path == sourcePath) _copyOpenedSource = std::move(_sourceAhead);
-  }
-  _sourceAhead.reset();
   // The folders were made just now: the worker starts without making them again.
   HandItemToWorker();
   return true;

@@ -32,7 +32,6 @@ struct CopyJob
   uint8_t volume;       ///< 255 plain file, 0 resource, 1 to 127 bank volume
   bool heldEarlier;     ///< an earlier log lists the file: a run killed there may have kept its file aside
   CStringW temp;        ///< the file the copy writes, put in place of `destination` when whole
-  std::shared_ptr<OpenedSource> opened; ///< plain file: its source, when the steps' thread opened it ahead
 };
 
 /// How a run of blocks ended.
@@ -118,11 +117,8 @@ void CopyPlainFile(CSetupObject &setup, const CopyJob &job, char *block, int64_t
   for (int attempt = 1; attempt <= PlainFileAttempts; ++attempt)
   {
     crc.Reset();
-    // Another attempt reads the file afresh.
-    std::shared_ptr<OpenedSource> opened = attempt == 1 ? job.opened : nullptr;
-    SourceFileReader fresh;
-    SourceFileReader &input = opened ? opened->input : fresh;
-    if (!opened && !input.Open(source))
+    SourceFileReader input;
+    if (!input.Open(source))
     {
       SetCopyError(setup, L"SETUP_STR_ERR_FILE_READ", job.source, true);
       return;
@@ -270,7 +266,7 @@ void CSetupObject::CopyWorker(COpenVolumeBank &volumeBank, char *block)
   {
     std::lock_guard<SetupLock> guard(_copyLock);
     job = CopyJob{_copySource, _copyDestination, _copySourceName, _expectedCrc, _hasExpectedCrc, _copyVolume,
-      _copyHeldEarlier, CStringW(CopyTempPath(_copyDestination).c_str()), std::move(_copyOpenedSource)};
+      _copyHeldEarlier, CStringW(CopyTempPath(_copyDestination).c_str())};
   }
   RString modulePath = WideToUtf8(_dataModulePath.IsEmpty() ? _platform.ModuleFileName() : _dataModulePath);
 

@@ -43,13 +43,6 @@ void CSetupObject::StopCopyThread()
   _copyQuit = false;
 }
 
-void CSetupObject::CloseSourceAhead()
-{
-  _sourceAhead.reset();
-  std::lock_guard<SetupLock> guard(_copyLock);
-  _copyOpenedSource.reset();
-}
-
 void CSetupObject::WaitForCopyThread()
 {
   if (!_copyThread.joinable()) return;

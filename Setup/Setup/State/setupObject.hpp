@@ -83,7 +83,6 @@ struct LogJournalFailure
 };
 
 class COpenVolumeBank;
-struct OpenedSource;
 
 /// Everything the installation knows, and the steps that act on it. Built with the
 /// application object; the operating system is reached through `_platform` only.
@@ -203,13 +202,6 @@ public:
   /// Waits until the copy of the current item has ended, without asking it to stop; at once
   /// when none runs.
   void WaitForCopyThread();
-  /// The path the copy of `source` reads as the user sees it: below the disc in use, or beside
-  /// the setup program; for a plain file (`volume`), its copy unpacked from the installer's data
-  /// bank instead, when there is one.
-  CStringW CopySourcePath(const CStringW &source, uint8_t volume);
-  /// Closes the source opened ahead for the next item, if any: a box comes (the player may mend
-  /// the file before Retry, or change the disc), or the item is not copied next.
-  void CloseSourceAhead();
   /// Publishes the copy state of `item`, creates the destination folders and starts the copy.
   bool BeginCopyItem(const CStringW &destination, const CStringW &source, CSetupFileItem &item);
   /// Creates the destination's folders once more (no log lines) and starts the copy of the
@@ -466,12 +458,6 @@ public:
   uint8_t _copyVolume = VolumePlainFile; ///< volume of the current file
   int32_t _copyListValue = 0;     ///< file-list value of the current item (not used)
   CStringW _copySourceName;       ///< source name of the current file as the script gives it
-  /// The current plain file's source when the steps' thread opened it ahead, for the worker to
-  /// take, under _copyLock.
-  std::shared_ptr<OpenedSource> _copyOpenedSource;
-  /// The source of the next item, opened on the steps' thread while the worker copies the one
-  /// before (steps' thread only); closed before any box (CloseSourceAhead).
-  std::shared_ptr<OpenedSource> _sourceAhead;
   bool _copyHeldEarlier = false;  ///< an earlier log lists the current file (a run killed there
                                   ///< may have kept its file aside)
   CopyTransaction _transaction;   ///< what this run's copy changed and can undo

@@ -9,7 +9,6 @@
 #include "Es/Strings/pathSeparator.hpp"
 #include "Setup/Setup/State/setupGlobals.hpp"
 #include "Setup/Setup/Steps/setupStepParts.hpp"
-#include "Setup/Setup/Copy/copySource.hpp"
 #include "Setup/Setup/Copy/sourceDisc.hpp"
 #include "Setup/Common/textConvert.hpp"
 
@@ -184,20 +183,6 @@ int CopyNextItem(CSetupObject &setup)
   }
   return StepCopy;
 }
-/// Opens the source of the next item while the worker copies, when it is a plain file on the
-/// disc in use: the worker then only creates its copy. A source that cannot be opened is left to
-/// the worker, which reports it by name.
-void OpenNextSourceAhead(CSetupObject &setup)
-{
-  if (setup._fileItems.IsEmpty()) return;
-  const CSetupFileItem &item = *setup._fileItems[0];
-  if (item._isFolder || item._volume != VolumePlainFile || item._disc != setup._currentDisc) return;
-  CStringW source = item._source, destination = item._destination;
-  if (!ChooseLanguageVariant(setup, source, destination)) return;
-  auto opened = std::make_shared<OpenedSource>();
-  opened->path = setup.CopySourcePath(source, item._volume);
-  if (opened->input.Open(WideToUtf8(opened->path))) setup._sourceAhead = std::move(opened);
-}
 } // namespace
 
 int RunCopyStep(CSetupObject &setup)
@@ -212,14 +197,10 @@ int RunCopyStep(CSetupObject &setup)
   CStringW error;
   if (setup.GetCopyError(error)) return AfterCopyError(setup, error);
   int next = CopyNextItem(setup);
-  // A source opened ahead lives until its item goes to the worker, at most.
-  setup._sourceAhead.reset();
-  // While the worker writes the next item, the one before takes its place, and the source of
-  // the item after is opened. A copy that cannot be put in place is reported once the worker
-  // has ended.
+  // While the worker writes the next item, the one before takes its place. One that cannot is
+  // reported once the worker has ended.
   if (next != StepCopy) return next;
   if (setup._beforePlacing) setup._beforePlacing();
   setup.PlaceWrittenCopies();
-  OpenNextSourceAhead(setup);
   return next;
 }

@@ -32,9 +32,6 @@ int AnswerWithoutBox(const CStringW &text, unsigned type)
 int CSetupObject::ShowMessage(CStringW &text, unsigned type, SetupWindow owner)
 {
   text.Replace(L"%0", GProductName);
-  // No file stays open behind a box: the player may mend it, or change the disc, before
-  // answering.
-  CloseSourceAhead();
   if (_silent) return AnswerWithoutBox(text, type);
   if (_beforeBox) _beforeBox();
   return _platform.ShowMessageBox(owner, text, type);
