@@ -762,7 +762,10 @@ TEST_F(CopyWorkerTest, AKillWhileAFileIsReplacedLeavesAWholeFileAtItsName)
     std::string there = Installed("a.txt");
     EXPECT_TRUE(there == "old" || there == "new") << step << ": " << there;
     // What the name no longer holds is kept.
-    if (there == "new") EXPECT_EQ("old", Installed(KeptName("a.txt").c_str())) << step;
+    if (there == "new")
+    {
+      EXPECT_EQ("old", Installed(KeptName("a.txt").c_str())) << step;
+    }
   }
 }
 
