@@ -44,6 +44,12 @@ namespace
 {
 const CStringW LogName = L"game.log";
 
+/// Waits until `run`'s worker has ended every item handed to it.
+void WaitForWorker(CSetupObject &run)
+{
+  while (run.IsCopyRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 class CopyWorkerTest : public testing::Test
 {
 protected:
@@ -146,11 +152,12 @@ protected:
   }
 
   /// Waits for the worker and puts what it wrote whole in place, as the copy step does; the
-  /// error text of either (empty after a copy without error). A copy that cannot be put in
-  /// place is deleted, as when the user ignores it.
+  /// error text of either (empty after a copy without error). Either is then ignored, as by
+  /// the user: a copy that cannot be put in place is deleted, and the next item goes to the
+  /// worker at once.
   std::wstring Wait()
   {
-    while (setup.IsCopyRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    WaitForWorker(setup);
     setup._transaction.TakeWritten();
     if (!setup.PlaceWrittenCopies())
     {
@@ -160,6 +167,8 @@ protected:
     }
     CStringW error;
     setup.GetCopyError(error);
+    std::lock_guard<SetupLock> guard(setup._copyLock);
+    setup._copyError.Empty();
     return error.Str();
   }
 
@@ -494,7 +503,7 @@ TEST_F(CopyWorkerTest, OneWorkerThreadCopiesItemAfterItemUntilStopped)
   WriteFile(root / "setup" / "a.txt", "a");
   WriteFile(root / "setup" / "b.txt", "b");
   ASSERT_TRUE(Begin(L"a.txt", L"a.txt"));
-  setup.WaitForCopyThread();
+  WaitForWorker(setup);
   EXPECT_FALSE(setup.IsCopyRunning());
   std::thread::id worker = setup._copyThread.get_id();
   EXPECT_EQ(L"", Copy(L"b.txt", L"b.txt"));
@@ -615,16 +624,20 @@ TEST_F(CopyWorkerTest, AStopEndsTheItemAfterTheBlockInProgress)
     std::lock_guard<SetupLock> guard(setup._copyLock);
     ASSERT_TRUE(Begin(L"big.bin", L"big.bin"));
     setup._copyStop = 1;
-    // One worker at a time; no outcome while it runs.
-    EXPECT_FALSE(Begin(L"big.bin", L"other.bin"));
+    // An item handed over meanwhile waits behind it; no outcome while it runs.
+    EXPECT_TRUE(Begin(L"big.bin", L"other.bin"));
     CStringW error = L"unchanged";
     EXPECT_FALSE(setup.GetCopyError(error));
     EXPECT_EQ(L"unchanged", error.Str());
   }
   EXPECT_EQ(L"", Wait());
   EXPECT_EQ(262144, setup._copiedBytes);
-  // A stopped copy never takes the file's name, and its temporary file goes.
+  // A stopped copy never takes the file's name, its temporary file goes, and the worker does
+  // not go on to the item behind it.
   EXPECT_TRUE(InstallFolderNames().empty());
+  EXPECT_TRUE(setup._copyNext.has_value());
+  setup.StopCopyThread();
+  EXPECT_FALSE(setup._copyNext.has_value()) << "the end of the copy drops it";
   EXPECT_TRUE(setup._checkFileEntries.empty());
 }
 
@@ -958,7 +971,7 @@ int RunCopySteps(CSetupObject &setup)
   for (int calls = 0; step == StepCopy && calls < 1000; ++calls)
   {
     step = RunCopyStep(setup);
-    if (setup.IsCopyRunning()) setup.WaitForCopyThread();
+    if (setup.CopyStepWaits()) setup.WaitForCopyStep();
   }
   return step;
 }
@@ -1022,12 +1035,141 @@ TEST_F(CopyWorkerTest, ACopyToTheFileTheOneBeforeGoesToWaitsForItWhicheverThread
   WriteFile(root / "setup" / "b.txt", "b");
   AddItem(setup, L"a.txt", L"twice.txt");
   AddItem(setup, L"b.txt", L"twice.txt");
-  setup._beforePlacing = [this] { setup.WaitForCopyThread(); };
+  setup._beforePlacing = [this] { WaitForWorker(setup); };
   EXPECT_EQ(StepCopyEnd, RunCopySteps(setup));
   EXPECT_EQ("b", Installed("twice.txt"));
   EXPECT_EQ(std::vector<std::string>{"twice.txt"}, InstallFolderNames()) << "no temporary file stays";
   EXPECT_TRUE(platform.boxes.empty());
   EXPECT_EQ(ResultOK, setup._result);
+}
+
+TEST_F(CopyWorkerTest, TheWorkerGoesOnToTheItemHandedOverBehindTheOneItCopies)
+{
+  for (const char *name : {"a.txt", "b.txt", "c.txt"}) WriteFile(root / "setup" / name, name);
+  for (const wchar_t *name : {L"a.txt", L"b.txt", L"c.txt"}) AddItem(setup, name, name);
+  {
+    // The worker takes the lock before it reads its first item: the steps go first.
+    std::lock_guard<SetupLock> guard(setup._copyLock);
+    EXPECT_EQ(StepCopy, RunCopyStep(setup));
+    EXPECT_EQ(StepCopy, RunCopyStep(setup));
+    EXPECT_TRUE(setup._copyNext.has_value()) << "b waits behind a";
+    EXPECT_TRUE(setup.CopyStepWaits());
+    EXPECT_EQ(StepCopy, RunCopyStep(setup));
+    EXPECT_EQ(1, setup._fileItems.GetSize()) << "c waits in the list until b goes to the worker";
+  }
+  WaitForWorker(setup);
+  EXPECT_TRUE(setup._transaction.WaitsForPlace(InstalledPath(L"b.txt"))) << "b written with no step in between";
+  EXPECT_EQ(StepCopyEnd, RunCopySteps(setup));
+  EXPECT_EQ((std::vector<std::string>{"a.txt", "b.txt", "c.txt"}), InstallFolderNames());
+  EXPECT_EQ("c.txt", Installed("c.txt"));
+  EXPECT_EQ(3u, setup._checkFileEntries.size());
+}
+
+TEST_F(CopyWorkerTest, AnItemThatLooksAtTheCopyInProgressWaitsForItsEnd)
+{
+  struct Case
+  {
+    const char *what;
+    const wchar_t *destination; ///< the second item's destination
+    const wchar_t *condition;   ///< the second item's condition
+    bool otherDisc;             ///< the second item's source lies on another disc
+    const char *file;           ///< the second item's file
+    const char *installed;      ///< what it holds in the end
+  };
+  const Case cases[] = {
+    {"a condition on the file it copies", L"yes.txt", L"a.txt", false, "yes.txt", "b"},
+    {"the same file, spelled otherwise", L".\\a.txt", L"", false, "a.txt", "b"},
+    {"a source on another disc", L"b.txt", L"", true, "b.txt", "disc b"},
+  };
+  WriteFile(root / "setup" / "a.txt", "a");
+  WriteFile(root / "setup" / "b.txt", "b");
+  WriteFile(root / "setup" / "DISC2" / "disc2.id", "");
+  WriteFile(root / "setup" / "DISC2" / "b.txt", "disc b");
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    fs::current_path(home);
+    fs::remove_all(root / "install");
+    CSetupObject run(platform);
+    run._setupFolder = setup._setupFolder;
+    run._installFolder = setup._installFolder;
+    run._dataModulePath = setup._dataModulePath;
+    CStringWArray logs{LogName};
+    run._logs.Add(std::make_unique<CSetupLogFileItem>(logs, LogName, L"UnInstall.exe", L"Game", L"Game", false));
+    run._discs.Add(std::make_unique<CCdRom>(L"DISC2", L"disc2.id", L""));
+    AddItem(run, L"a.txt", L"a.txt");
+    AddItem(run, L"b.txt", c.destination, c.condition);
+    if (c.otherDisc) run._fileItems[1]->_disc = run._discs[0];
+    {
+      std::lock_guard<SetupLock> guard(run._copyLock);
+      EXPECT_EQ(StepCopy, RunCopyStep(run));
+      EXPECT_EQ(StepCopy, RunCopyStep(run));
+      EXPECT_FALSE(run._copyNext.has_value()) << "not handed over behind the copy of a.txt";
+      EXPECT_EQ(1, run._fileItems.GetSize());
+      EXPECT_EQ(nullptr, run._currentDisc) << "the disc in use stays while the worker reads it";
+      EXPECT_TRUE(run.CopyStepWaits());
+    }
+    EXPECT_EQ(StepCopyEnd, RunCopySteps(run));
+    EXPECT_EQ(c.installed, Installed(c.file));
+    EXPECT_TRUE(platform.discDialogs.empty());
+    EXPECT_TRUE(platform.boxes.empty());
+    run.StopCopyThread();
+  }
+}
+
+TEST_F(CopyWorkerTest, AnItemBehindACopyThatFailedWaitsForThePlayersAnswer)
+{
+  WriteFile(root / "setup" / "b.txt", "b");
+  for (int answer : {IdIgnore, IdAbort})
+  {
+    SCOPED_TRACE(answer);
+    std::unique_ptr<CSetupObject> run = RunOverPlayersFile(false);
+    AddItem(*run, L"missing.txt", L"missing.txt");
+    AddItem(*run, L"b.txt", L"a.txt");
+    {
+      std::lock_guard<SetupLock> guard(run->_copyLock);
+      EXPECT_EQ(StepCopy, RunCopyStep(*run));
+      EXPECT_EQ(StepCopy, RunCopyStep(*run));
+      EXPECT_TRUE(run->_copyNext.has_value());
+    }
+    WaitForWorker(*run);
+    EXPECT_TRUE(run->_copyNext.has_value()) << "the worker did not go on past the failure";
+    EXPECT_FALSE(run->_transaction.WaitsForPlace(InstalledPath(L"a.txt")));
+    EXPECT_EQ((std::vector<std::string>{"a.txt"}), InstallFolderNames());
+
+    platform.boxes.clear();
+    platform.answers = {answer};
+    int end = RunCopySteps(*run);
+    ASSERT_EQ(1u, platform.boxes.size());
+    EXPECT_EQ(0, platform.boxes[0].text.Find(L"Cannot read ")) << platform.boxes[0].text.Str();
+    if (answer == IdIgnore)
+    {
+      EXPECT_EQ(StepCopyEnd, end);
+      EXPECT_EQ("b", Installed("a.txt")) << "the item behind is copied once the failure is ignored";
+      EXPECT_EQ(ResultErrorIgnored, run->_result);
+    }
+    else
+    {
+      EXPECT_EQ(StepResult, end);
+      run->StopCopyThread();
+      run->ReplayUninstallLog();
+      EXPECT_EQ("mine", Installed("a.txt")) << "the item behind was never copied";
+      EXPECT_EQ(ResultError, run->_result);
+    }
+    run->StopCopyThread();
+  }
+}
+
+TEST_F(CopyWorkerTest, AnItemHandedOverAfterAFailureNotYetAnsweredWaitsBehindIt)
+{
+  // The worker ended with a failure between the step's look at it and the next item.
+  WriteFile(root / "setup" / "a.txt", "a");
+  setup._copyError = L"Cannot read missing.txt.";
+  ASSERT_TRUE(Begin(L"a.txt", L"a.txt"));
+  EXPECT_FALSE(setup.IsCopyRunning());
+  EXPECT_TRUE(setup._copyNext.has_value());
+  EXPECT_EQ(L"Cannot read missing.txt.", setup._copyError.Str()) << "kept for the player's answer";
+  EXPECT_TRUE(InstallFolderNames().empty());
 }
 
 TEST_F(CopyWorkerTest, AReplacedFileKeptAsideGoesOnceTheInstallationIsKept)
@@ -1262,9 +1404,9 @@ TEST_F(CopyWorkerTest, TheFinishedLogLeavesOutAnIgnoredCopyThatNeverTookThePlaye
 
 TEST_F(CopyWorkerTest, ACopyWaitsForTheOneBeforeToTheSameFileHoweverSpelled)
 {
-  // Both would write the one temporary file.
+  // Both would write the one temporary file. The worker has just left it, going on with the
+  // next item, and the steps have not taken it yet.
   setup._transaction.Written(std::make_shared<WrittenCopy>(InstalledPath(L"a.txt"), InstalledPath(L"a.txt.tmp"), L"", false));
-  setup._transaction.TakeWritten();
   for (const wchar_t *spelling : {L"a.txt", L".\\a.txt", L"./a.txt", L"x\\..\\a.txt", L"A.TXT"})
     EXPECT_TRUE(setup._transaction.WaitsForPlace(InstalledPath(spelling))) << WideToUtf8(spelling).Data();
   EXPECT_FALSE(setup._transaction.WaitsForPlace(InstalledPath(L"b.txt")));

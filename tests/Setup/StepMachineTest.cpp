@@ -722,7 +722,7 @@ TEST_F(StepMachineTest, AnExceptionOnTheCopyThreadIsShownAndRolledBack)
   for (int calls = 0; calls < 1000 && setup._step == StepCopy; ++calls)
   {
     setup.Step();
-    if (setup.IsCopyRunning()) setup.WaitForCopyThread();
+    if (setup.CopyStepWaits()) setup.WaitForCopyStep();
   }
   EXPECT_EQ(StepResult, setup._step);
   EXPECT_EQ(ResultInternalError, setup._result);

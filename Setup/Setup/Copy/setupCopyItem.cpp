@@ -6,6 +6,7 @@
 #include <string>
 #include <mutex>
 #include <system_error>
+#include <utility>
 
 #include "Es/Strings/pathSeparator.hpp"
 #include "Setup/Setup/Copy/copyFiles.hpp"
@@ -54,7 +55,6 @@ void CopyThreadProc(CSetupObject *setup)
 
 bool CSetupObject::BeginCopyItem(const CStringW &destination, const CStringW &source, CSetupFileItem &item)
 {
-  if (IsCopyRunning()) return false;
   CStringW sourcePath = (_currentDisc ? _discRoot + _currentDisc->_folder : _setupFolder) + source;
   uint32_t expectedCrc = 0;
   bool hasExpectedCrc = FindFileCrc(source, expectedCrc);
@@ -67,21 +67,6 @@ bool CSetupObject::BeginCopyItem(const CStringW &destination, const CStringW &so
   {
     CStringW unpacked = GetInstallerTempFolder(_platform, GProductName) + L"\\" + source;
     if (_unpackedFiles.CanOpenForRead(_platform, unpacked)) sourcePath = unpacked;
-  }
-  {
-    std::lock_guard<SetupLock> guard(_copyLock);
-    _copyDestination = destination;
-    _copySource = sourcePath;
-    _expectedCrc = expectedCrc;
-    _hasExpectedCrc = hasExpectedCrc;
-    _copyStop = 0;
-    _copyRunning = 0;
-    _copyError.Empty();
-    _retryAllowed = 0;
-    _copyVolume = item._volume;
-    _copyListValue = item._listValue;
-    _copySourceName = source;
-    _copyHeldEarlier = heldEarlier;
   }
 
   // The file's own path must fit the system's limit; its temporary and kept-aside names, a few
@@ -113,6 +98,20 @@ bool CSetupObject::BeginCopyItem(const CStringW &destination, const CStringW &so
       AddLogEntry(log, LogKindConditionalFile, item._condition + L":" + destination);
   }
   _transaction.Target(destination);
+  CopyItemState state{destination, sourcePath, source, expectedCrc, hasExpectedCrc, item._volume, heldEarlier};
+  {
+    std::lock_guard<SetupLock> guard(_copyLock);
+    // Behind a copy in progress, or one whose failure the steps have not yet answered, the item
+    // waits: the worker goes on to it when the one before has ended well.
+    if (_copyRunning || !_copyError.IsEmpty() || _copyException)
+    {
+      _copyNext = std::move(state);
+      return true;
+    }
+    _copyItem = std::move(state);
+    _copyStop = 0;
+    _retryAllowed = 0;
+  }
   // The folders were made just now: the worker starts without making them again.
   HandItemToWorker();
   return true;
@@ -123,10 +122,24 @@ void CSetupObject::StartCopyThread()
   CStringW destination;
   {
     std::lock_guard<SetupLock> guard(_copyLock);
-    destination = _copyDestination;
+    destination = _copyItem.destination;
   }
   CreatePath(CStringW(), destination, true);
   HandItemToWorker();
+}
+
+bool CSetupObject::StartNextCopy()
+{
+  {
+    std::lock_guard<SetupLock> guard(_copyLock);
+    if (!_copyNext) return false;
+    _copyItem = std::move(*_copyNext);
+    _copyNext.reset();
+  }
+  // Its folders were made when it was handed over; they may have gone while the player
+  // answered the failure before it.
+  StartCopyThread();
+  return true;
 }
 
 void CSetupObject::HandItemToWorker()

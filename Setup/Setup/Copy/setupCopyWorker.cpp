@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 #include "El/QStream/qFStreamB.hpp"
 #include "Es/Framework/appFrame.hpp"
@@ -21,17 +22,10 @@ namespace
 /// Copies of a plain file made while its CRC differs from the CRC list's.
 constexpr int PlainFileAttempts = 10;
 
-/// The copy state the worker takes from the setup object when it starts.
-struct CopyJob
+/// The item the worker takes from the setup object when it starts it.
+struct CopyJob : CopyItemState
 {
-  CStringW source;      ///< plain source path as shown to the user
-  CStringW destination; ///< file to write
-  CStringW sourceName;  ///< entry or resource name as the script writes it
-  uint32_t expectedCrc; ///< CRC-32 the file must have
-  bool hasExpectedCrc;  ///< the CRC list names the file
-  uint8_t volume;       ///< 255 plain file, 0 resource, 1 to 127 bank volume
-  bool heldEarlier;     ///< an earlier log lists the file: a run killed there may have kept its file aside
-  CStringW temp;        ///< the file the copy writes, put in place of `destination` when whole
+  CStringW temp; ///< the file the copy writes, put in place of `destination` when whole
 };
 
 /// How a run of blocks ended.
@@ -265,8 +259,7 @@ void CSetupObject::CopyWorker(COpenVolumeBank &volumeBank, char *block)
   CopyJob job;
   {
     std::lock_guard<SetupLock> guard(_copyLock);
-    job = CopyJob{_copySource, _copyDestination, _copySourceName, _expectedCrc, _hasExpectedCrc, _copyVolume,
-      _copyHeldEarlier, CStringW(CopyTempPath(_copyDestination).c_str())};
+    job = CopyJob{_copyItem, CStringW(CopyTempPath(_copyItem.destination).c_str())};
   }
   RString modulePath = WideToUtf8(_dataModulePath.IsEmpty() ? _platform.ModuleFileName() : _dataModulePath);
 
@@ -296,8 +289,16 @@ void CSetupObject::CopyWorker(COpenVolumeBank &volumeBank, char *block)
       CopyVolumeItem(*this, volumeBank, job, modulePath, volumes, block, fileBytes);
   }
 
-  // A file written whole gets its check-file entry once it is in place.
   std::lock_guard<SetupLock> guard(_copyLock);
-  _copyRunning = 0;
+  // The item handed over behind this one follows at once, without a trip through the steps'
+  // thread; after a failure, a stop or an exception it waits for the steps to answer.
+  if (_copyNext && _copyError.IsEmpty() && !_copyStop && !_copyQuit)
+  {
+    _copyItem = std::move(*_copyNext);
+    _copyNext.reset();
+    _copyPosted = true;
+  }
+  else
+    _copyRunning = 0;
   _copyEndWakeUp.Notify();
 }

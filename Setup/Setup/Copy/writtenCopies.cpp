@@ -112,8 +112,10 @@ std::shared_ptr<WrittenCopy> CopyTransaction::TakeFailed()
   return failed;
 }
 
-bool CopyTransaction::WaitsForPlace(const CStringW &destination) const
+bool CopyTransaction::WaitsForPlace(const CStringW &destination)
 {
+  // The worker may have written it whole just now, while it goes on with the next item.
+  TakeWritten();
   for (const auto &copy : _toPlace)
     if (SamePath(copy->destination, destination)) return true;
   return false;

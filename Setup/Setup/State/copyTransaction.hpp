@@ -54,8 +54,9 @@ public:
   /// Takes the first waiting copy, which could not be put in place (the user ignored it), out of
   /// the transaction; null when none waits. Letting it go deletes it.
   std::shared_ptr<WrittenCopy> TakeFailed();
-  /// True when a waiting copy is to take the place of `destination`.
-  bool WaitsForPlace(const CStringW &destination) const;
+  /// True when a copy written whole and not yet in place is to take the place of `destination`
+  /// (steps' thread): what the worker has left so far joins the waiting copies first.
+  bool WaitsForPlace(const CStringW &destination);
   /// @}
 
   /// @name What is at a destination (either thread)

@@ -1,6 +1,7 @@
 // CSetupObject: construction and destruction, and the locks and joins of its two workers.
 #include "Setup/Setup/State/setupObject.hpp"
 
+#include "Setup/Common/pathIdentity.hpp"
 #include "Setup/Setup/Formats/scriptText.hpp"
 
 CSetupObject::CSetupObject(ISetupPlatform &platform) : _platform(platform) {}
@@ -29,6 +30,24 @@ bool CSetupObject::IsCopyRunning()
   return _copyRunning != 0;
 }
 
+bool CSetupObject::CopyStepWaits()
+{
+  std::lock_guard<SetupLock> guard(_copyLock);
+  return _copyRunning && (_copyNext || _copyWaitsForEnd);
+}
+
+void CSetupObject::WaitForCopyStep()
+{
+  std::lock_guard<SetupLock> guard(_copyLock);
+  WaitUntil(_copyLock, _copyEndWakeUp, [this] { return !(_copyRunning && (_copyNext || _copyWaitsForEnd)); });
+}
+
+bool CSetupObject::CopiesTo(const CStringW &destination)
+{
+  std::lock_guard<SetupLock> guard(_copyLock);
+  return _copyRunning && SamePath(_copyItem.destination, destination);
+}
+
 void CSetupObject::StopCopyThread()
 {
   {
@@ -41,13 +60,10 @@ void CSetupObject::StopCopyThread()
   if (_copyThread.joinable()) _copyThread.join();
   std::lock_guard<SetupLock> guard(_copyLock);
   _copyQuit = false;
-}
-
-void CSetupObject::WaitForCopyThread()
-{
-  if (!_copyThread.joinable()) return;
-  std::lock_guard<SetupLock> guard(_copyLock);
-  WaitUntil(_copyLock, _copyEndWakeUp, [this] { return !_copyRunning; });
+  // An item handed over behind the last is never copied: its line names a file this run did
+  // not put in place, which the rollback leaves as it is.
+  _copyNext.reset();
+  _copyWaitsForEnd = false;
 }
 
 void CSetupObject::JoinRunAppThread()

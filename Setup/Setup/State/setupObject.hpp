@@ -15,6 +15,7 @@
 #include "Setup/Setup/Formats/crcList.hpp"
 #include "Setup/Setup/Formats/crcListIndex.hpp"
 #include "Setup/Setup/Formats/fileList.hpp"
+#include "Setup/Setup/State/copyItemState.hpp"
 #include "Setup/Setup/State/copyTransaction.hpp"
 #include "Setup/Setup/State/folderPresence.hpp"
 #include "Setup/Setup/State/installationRecord.hpp"
@@ -189,8 +190,16 @@ public:
   /// Enter and leave _copyLock.
   void Lock() { _copyLock.lock(); }
   void Unlock() { _copyLock.unlock(); }
-  /// _copyRunning, read under _copyLock.
+  /// _copyRunning, read under _copyLock: the worker copies an item (and then the next one, when
+  /// one is handed over behind it).
   bool IsCopyRunning();
+  /// True when the copy step has nothing to do until the worker has moved on: it runs with an
+  /// item handed over behind it, or the next item waits for its end (_copyWaitsForEnd).
+  bool CopyStepWaits();
+  /// Waits while CopyStepWaits, without asking the copy to stop.
+  void WaitForCopyStep();
+  /// True when the worker copies an item to `destination`, however spelled.
+  bool CopiesTo(const CStringW &destination);
   /// Asks a running copy to stop, waits for it, ends the worker thread and forgets it.
   void StopCopyThread();
   /// Waits for the run-after worker when it runs, then forgets its thread.
@@ -199,14 +208,15 @@ public:
   /// and forgets its thread: nothing the installation made may be undone under a running
   /// program.
   void StopRunAppThread();
-  /// Waits until the copy of the current item has ended, without asking it to stop; at once
-  /// when none runs.
-  void WaitForCopyThread();
-  /// Publishes the copy state of `item`, creates the destination folders and starts the copy.
+  /// Creates the destination folders of `item`, records its lines and hands it to the worker:
+  /// at once when the worker is free, else as the item after the one it copies.
   bool BeginCopyItem(const CStringW &destination, const CStringW &source, CSetupFileItem &item);
-  /// Creates the destination's folders once more (no log lines) and starts the copy of the
-  /// published copy state.
+  /// Creates the destination's folders once more (no log lines) and starts the copy of
+  /// _copyItem again (a retry).
   void StartCopyThread();
+  /// Hands the item waiting behind one that failed to the worker, once the failure is answered;
+  /// false when none waits.
+  bool StartNextCopy();
   /// Marks the copy as running and hands the published copy state to the worker thread,
   /// starting it for the first item.
   void HandItemToWorker();
@@ -438,7 +448,7 @@ public:
   SetupLock _runAppLock;          ///< guards _runAppRunning, _runAppStop, _runAppNotStarted, _runAppException
   std::thread _copyThread;        ///< copy worker thread, kept from the first item to the last
   SetupWakeUp _copyPostedWakeUp;  ///< notified with _copyPosted or _copyQuit, for the worker thread
-  SetupWakeUp _copyEndWakeUp;     ///< notified when the worker has ended a copy, for WaitForCopyThread
+  SetupWakeUp _copyEndWakeUp;     ///< notified when the worker has ended a copy, for WaitForCopyStep
   bool _copyPosted = false;       ///< an item waits for the worker thread
   bool _copyQuit = false;         ///< the worker thread is to end
   std::thread _runAppThread;      ///< run-after worker
@@ -451,15 +461,14 @@ public:
   std::exception_ptr _copyException;   ///< what ended the copy worker, for the steps' thread
   CStringW _failureReason;        ///< the internal error's text, shown with its result message
   int64_t _copiedBytes = 0;       ///< bytes written so far
-  CStringW _copyDestination;      ///< destination path of the current copy
-  CStringW _copySource;           ///< source path of the current copy
-  uint32_t _expectedCrc = 0;      ///< CRC-32 the current file must have
-  bool _hasExpectedCrc = false;   ///< the current file has a CRC-list entry
-  uint8_t _copyVolume = VolumePlainFile; ///< volume of the current file
-  int32_t _copyListValue = 0;     ///< file-list value of the current item (not used)
-  CStringW _copySourceName;       ///< source name of the current file as the script gives it
-  bool _copyHeldEarlier = false;  ///< an earlier log lists the current file (a run killed there
-                                  ///< may have kept its file aside)
+  /// The item the worker copies, or copied last (the one a retry copies again).
+  CopyItemState _copyItem;
+  /// The item handed over while the worker copied the one before: the worker goes on to it
+  /// without waiting for the steps' thread, unless the one before failed or the copy stops.
+  std::optional<CopyItemState> _copyNext;
+  /// The next item waits until the worker has ended (steps' thread): it reads or changes what
+  /// the copy in progress may touch.
+  bool _copyWaitsForEnd = false;
   CopyTransaction _transaction;   ///< what this run's copy changed and can undo
   int32_t _allUsers = 0;          ///< all-users choice of the welcome page
   AutoArray<FileListEntry> _fileList; ///< the "SETUP_FILE_LIST" resource

@@ -56,9 +56,10 @@ void CSetupObject::InitLanguage()
 int RunSetupSteps(CSetupObject &setup)
 {
   // Nothing else is shown while the steps run: instead of asking the copy step again and again
-  // while a worker copies (and taking the copy lock from it each time), wait for the worker.
+  // while it has nothing to do (and taking the copy lock from the worker each time), wait for
+  // the worker.
   while (setup.Step())
-    if (setup.IsCopyRunning()) setup.WaitForCopyThread();
+    if (setup.CopyStepWaits()) setup.WaitForCopyStep();
   if (setup._updater && setup._runAfterUpdate && setup._result == ResultOK && !setup._afterUpdateProgram.IsEmpty() &&
     !setup._platform.StartProcess(setup._installFolder, setup._afterUpdateProgram))
     setup.Warn(L"after-update program not started:", setup._afterUpdateProgram);

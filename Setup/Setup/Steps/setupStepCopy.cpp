@@ -143,16 +143,31 @@ CStringW CopyDestination(const CSetupObject &setup, const CSetupFileItem &item, 
 
 namespace
 {
-/// Takes the next item of the list and hands it to the worker, or expands it, or passes it by.
-/// The copy the worker wrote before waits meanwhile, unless the item looks at it: a condition
-/// that names an installed file, or the same destination.
-int CopyNextItem(CSetupObject &setup)
+/// Puts `item` back at the head of the list until the worker has ended: StepCopy.
+int WaitForCopyEnd(CSetupObject &setup, std::unique_ptr<CSetupFileItem> item)
 {
-  if (setup._fileItems.IsEmpty()) return setup.PlaceWrittenCopies() ? StepCopyEnd : StepCopy;
+  if (item) setup._fileItems.InsertAt(0, std::move(item));
+  setup._copyWaitsForEnd = true;
+  return StepCopy;
+}
+
+/// Takes the next item of the list and hands it to the worker, or expands it, or passes it by;
+/// `running` when the worker still copies the item before. The copies before wait meanwhile,
+/// unless the item looks at them: a condition that names an installed file, the same
+/// destination, or another disc.
+int CopyNextItem(CSetupObject &setup, bool running)
+{
+  if (setup._fileItems.IsEmpty())
+  {
+    if (running) return WaitForCopyEnd(setup, nullptr);
+    return setup.PlaceWrittenCopies() ? StepCopyEnd : StepCopy;
+  }
 
   // The step owns the item from here; it is deleted when the step returns, or goes back to the
   // head of the list when the copy before it could not be put in place first.
   std::unique_ptr<CSetupFileItem> item = setup._fileItems.Detach(0);
+  // The disc is changed, and asked for, only once the worker has stopped reading the one in use.
+  if (running && item->_disc != setup._currentDisc) return WaitForCopyEnd(setup, std::move(item));
   int disc = UseDiscOf(setup, *item);
   if (disc != ResultOK)
   {
@@ -170,6 +185,7 @@ int CopyNextItem(CSetupObject &setup)
   CStringW source = item->_source, destination = item->_destination;
   if (!ChooseLanguageVariant(setup, source, destination)) return StepCopy;
   CStringW path = CopyDestination(setup, *item, destination);
+  if (running && (!item->_condition.IsEmpty() || setup.CopiesTo(path))) return WaitForCopyEnd(setup, std::move(item));
   if ((!item->_condition.IsEmpty() || setup._transaction.WaitsForPlace(path)) && !setup.PlaceWrittenCopies())
   {
     setup._fileItems.InsertAt(0, std::move(item));
@@ -187,18 +203,25 @@ int CopyNextItem(CSetupObject &setup)
 
 int RunCopyStep(CSetupObject &setup)
 {
-  if (setup.IsCopyRunning()) return StepCopy;
+  if (setup.CopyStepWaits()) return StepCopy;
+  bool running = setup.IsCopyRunning();
+  if (!running)
   {
-    std::lock_guard<SetupLock> guard(setup._copyLock);
-    if (setup._copyException) std::rethrow_exception(std::exchange(setup._copyException, nullptr));
+    setup._copyWaitsForEnd = false;
+    {
+      std::lock_guard<SetupLock> guard(setup._copyLock);
+      if (setup._copyException) std::rethrow_exception(std::exchange(setup._copyException, nullptr));
+    }
   }
   setup._transaction.TakeWritten();
-  if (!setup._transaction.PlaceFailure().IsEmpty()) return AfterPlaceError(setup);
+  // A copy that could not be put in place is reported once the worker has ended.
+  if (!setup._transaction.PlaceFailure().IsEmpty())
+    return running ? WaitForCopyEnd(setup, nullptr) : AfterPlaceError(setup);
   CStringW error;
-  if (setup.GetCopyError(error)) return AfterCopyError(setup, error);
-  int next = CopyNextItem(setup);
-  // While the worker writes the next item, the one before takes its place. One that cannot is
-  // reported once the worker has ended.
+  if (!running && setup.GetCopyError(error)) return AfterCopyError(setup, error);
+  if (!running && setup.StartNextCopy()) return StepCopy;
+  int next = CopyNextItem(setup, running);
+  // While the worker writes the next item, the one before takes its place.
   if (next != StepCopy) return next;
   if (setup._beforePlacing) setup._beforePlacing();
   setup.PlaceWrittenCopies();

@@ -240,11 +240,11 @@ bool RunCopySlice(CSetupObject &setup, int sliceMs, const std::function<void()> 
   auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(sliceMs);
   do
   {
-    // While the worker copies, the copy step has nothing to do, and it must not be asked: the
-    // worker may end in between, and the step would then take the next item (and perhaps hold
-    // a disc box) before the page was shown the finished one. Between two files the worker
-    // needs the processor more than the loop does.
-    if (setup._step == StepCopy && setup.IsCopyRunning())
+    // While the copy step has nothing to do, it is not asked: the worker may end in between,
+    // and the step would then take the next item (and perhaps hold a disc box) before the page
+    // was shown the finished one. Between two files the worker needs the processor more than
+    // the loop does.
+    if (setup._step == StepCopy && setup.CopyStepWaits())
     {
       std::this_thread::yield();
       continue;

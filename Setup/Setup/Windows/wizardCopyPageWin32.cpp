@@ -81,8 +81,8 @@ void CWizardPageSetup::ShowCopyState(bool now)
     {
       std::lock_guard<SetupLock> guard(_setup._copyLock);
       copied = _setup._copiedBytes;
-      source = _setup._copySource;
-      destination = _setup._copyDestination;
+      source = _setup._copyItem.source;
+      destination = _setup._copyItem.destination;
     }
     int percent = CopyProgressPercent(copied, _setup._totalSize);
     if (percent != _percentShown)
