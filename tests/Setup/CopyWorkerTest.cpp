@@ -1160,6 +1160,30 @@ TEST_F(CopyWorkerTest, AnItemBehindACopyThatFailedWaitsForThePlayersAnswer)
   }
 }
 
+TEST_F(CopyWorkerTest, TheFilesWrittenBeforeAFailureAreInPlaceWhenItsBoxShows)
+{
+  WriteFile(root / "setup" / "b.txt", "b");
+  std::unique_ptr<CSetupObject> run = RunOverPlayersFile(false);
+  AddItem(*run, L"b.txt", L"a.txt");
+  AddItem(*run, L"missing.txt", L"missing.txt");
+  {
+    std::lock_guard<SetupLock> guard(run->_copyLock);
+    EXPECT_EQ(StepCopy, RunCopyStep(*run));
+    EXPECT_EQ(StepCopy, RunCopyStep(*run));
+  }
+  // The worker writes b.txt whole and fails on the next item before the steps look again.
+  WaitForWorker(*run);
+  std::string atBox;
+  run->_beforeBox = [&] { atBox = Installed("a.txt"); };
+  platform.answers = {IdAbort};
+  EXPECT_EQ(StepResult, RunCopySteps(*run));
+  ASSERT_EQ(1u, platform.boxes.size());
+  EXPECT_EQ("b", atBox);
+  run->ReplayUninstallLog();
+  EXPECT_EQ("mine", Installed("a.txt")) << "the rollback puts the player's file back";
+  run->StopCopyThread();
+}
+
 TEST_F(CopyWorkerTest, AnItemHandedOverAfterAFailureNotYetAnsweredWaitsBehindIt)
 {
   // The worker ended with a failure between the step's look at it and the next item.
@@ -1169,6 +1193,32 @@ TEST_F(CopyWorkerTest, AnItemHandedOverAfterAFailureNotYetAnsweredWaitsBehindIt)
   EXPECT_FALSE(setup.IsCopyRunning());
   EXPECT_TRUE(setup._copyNext.has_value());
   EXPECT_EQ(L"Cannot read missing.txt.", setup._copyError.Str()) << "kept for the player's answer";
+  EXPECT_TRUE(InstallFolderNames().empty());
+}
+
+TEST_F(CopyWorkerTest, AnItemThatFailsBehindACopyInProgressStopsItBeforeTheStepEnds)
+{
+  WriteFile(root / "setup" / "a.txt", "a");
+  // The worker holds on to a.txt until it is asked to stop.
+  setup._beforeCopy = [this] {
+    for (;;)
+    {
+      {
+        std::lock_guard<SetupLock> guard(setup._copyLock);
+        if (setup._copyStop) return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  };
+  AddItem(setup, L"a.txt", L"a.txt");
+  CStringW deep(L'd', 300);
+  AddItem(setup, L"a.txt", (deep + L"\\a.txt").Str().c_str());
+  EXPECT_EQ(StepCopy, RunCopyStep(setup));
+  EXPECT_EQ(StepResult, RunCopyStep(setup));
+  EXPECT_FALSE(setup.IsCopyRunning()) << "the rollback that follows finds no copy going on";
+  EXPECT_FALSE(setup._copyThread.joinable());
+  ASSERT_EQ(1u, platform.boxes.size());
+  EXPECT_EQ(0, platform.boxes[0].text.Find(L"The path is too long")) << platform.boxes[0].text.Str();
   EXPECT_TRUE(InstallFolderNames().empty());
 }
 

@@ -261,6 +261,7 @@ void CSetupObject::CopyWorker(COpenVolumeBank &volumeBank, char *block)
     std::lock_guard<SetupLock> guard(_copyLock);
     job = CopyJob{_copyItem, CStringW(CopyTempPath(_copyItem.destination).c_str())};
   }
+  if (_beforeCopy) _beforeCopy();
   RString modulePath = WideToUtf8(_dataModulePath.IsEmpty() ? _platform.ModuleFileName() : _dataModulePath);
 
   // Only one worker runs at a time, and only workers use the volume table: it is read on the

@@ -398,6 +398,9 @@ public:
   /// Called on the steps' thread before it makes a worker thread: tests throw std::system_error
   /// there, as a system that has no thread to give does.
   std::function<void()> _beforeThreadStart;
+  /// Called on the worker's thread when it has taken an item, before it copies it: tests hold
+  /// the worker there, so that the steps go on while it runs.
+  std::function<void()> _beforeCopy;
   CStringWArray _finishActions;   ///< raw E, O and W lines, at most MaxFinishActions
   int32_t _finishActionRun[MaxFinishActions] = {}; ///< per finish action: 1 = run it
   CStringWArray _currentLogs;     ///< uninstall logs open at the current point of the script

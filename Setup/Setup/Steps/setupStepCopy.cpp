@@ -214,6 +214,9 @@ int RunCopyStep(CSetupObject &setup)
     }
   }
   setup._transaction.TakeWritten();
+  // Before a box of the copy, what the worker wrote whole takes its place: the player's answer
+  // concerns the file that failed, after them.
+  if (!running) setup.PlaceWrittenCopies();
   // A copy that could not be put in place is reported once the worker has ended.
   if (!setup._transaction.PlaceFailure().IsEmpty())
     return running ? WaitForCopyEnd(setup, nullptr) : AfterPlaceError(setup);
@@ -221,6 +224,9 @@ int RunCopyStep(CSetupObject &setup)
   if (!running && setup.GetCopyError(error)) return AfterCopyError(setup, error);
   if (!running && setup.StartNextCopy()) return StepCopy;
   int next = CopyNextItem(setup, running);
+  // A failure ends the copy step while the worker may still write the item before: it stops
+  // before the rollback begins.
+  if (next != StepCopy && running) setup.StopCopyThread();
   // While the worker writes the next item, the one before takes its place.
   if (next != StepCopy) return next;
   if (setup._beforePlacing) setup._beforePlacing();
