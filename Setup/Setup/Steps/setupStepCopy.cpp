@@ -214,14 +214,16 @@ int RunCopyStep(CSetupObject &setup)
     }
   }
   setup._transaction.TakeWritten();
-  // Before a box of the copy, what the worker wrote whole takes its place: the player's answer
-  // concerns the file that failed, after them.
-  if (!running) setup.PlaceWrittenCopies();
+  CStringW error;
+  bool failed = !running && setup.GetCopyError(error);
+  // Before the box of a copy that failed, what the worker wrote whole takes its place: the
+  // player's answer concerns the file that failed, after them. Otherwise the next item goes to
+  // the worker first, and the copies are put in place while it writes.
+  if (failed) setup.PlaceWrittenCopies();
   // A copy that could not be put in place is reported once the worker has ended.
   if (!setup._transaction.PlaceFailure().IsEmpty())
     return running ? WaitForCopyEnd(setup, nullptr) : AfterPlaceError(setup);
-  CStringW error;
-  if (!running && setup.GetCopyError(error)) return AfterCopyError(setup, error);
+  if (failed) return AfterCopyError(setup, error);
   if (!running && setup.StartNextCopy()) return StepCopy;
   int next = CopyNextItem(setup, running);
   // A failure ends the copy step while the worker may still write the item before: it stops
