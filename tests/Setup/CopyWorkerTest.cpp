@@ -9,6 +9,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <system_error>
@@ -975,6 +976,17 @@ int RunCopySteps(CSetupObject &setup)
   }
   return step;
 }
+
+/// Runs the copy step twice while `run`'s worker waits for the copy lock, which it takes before
+/// it reads its first item: the first item goes to the worker, the second is handed over behind
+/// it or waits. `whileHeld` looks at the steps' state before the worker has moved.
+void StepTwiceWithTheWorkerHeld(CSetupObject &run, const std::function<void()> &whileHeld = {})
+{
+  std::lock_guard<SetupLock> guard(run._copyLock);
+  EXPECT_EQ(StepCopy, RunCopyStep(run));
+  EXPECT_EQ(StepCopy, RunCopyStep(run));
+  if (whileHeld) whileHeld();
+}
 } // namespace
 
 TEST_F(CopyWorkerTest, TheCopyStepPutsEachFileInPlaceWhileTheWorkerWritesTheNext)
@@ -1047,16 +1059,12 @@ TEST_F(CopyWorkerTest, TheWorkerGoesOnToTheItemHandedOverBehindTheOneItCopies)
 {
   for (const char *name : {"a.txt", "b.txt", "c.txt"}) WriteFile(root / "setup" / name, name);
   for (const wchar_t *name : {L"a.txt", L"b.txt", L"c.txt"}) AddItem(setup, name, name);
-  {
-    // The worker takes the lock before it reads its first item: the steps go first.
-    std::lock_guard<SetupLock> guard(setup._copyLock);
-    EXPECT_EQ(StepCopy, RunCopyStep(setup));
-    EXPECT_EQ(StepCopy, RunCopyStep(setup));
+  StepTwiceWithTheWorkerHeld(setup, [this] {
     EXPECT_TRUE(setup._copyNext.has_value()) << "b waits behind a";
     EXPECT_TRUE(setup.CopyStepWaits());
     EXPECT_EQ(StepCopy, RunCopyStep(setup));
     EXPECT_EQ(1, setup._fileItems.GetSize()) << "c waits in the list until b goes to the worker";
-  }
+  });
   WaitForWorker(setup);
   EXPECT_TRUE(setup._transaction.WaitsForPlace(InstalledPath(L"b.txt"))) << "b written with no step in between";
   EXPECT_EQ(StepCopyEnd, RunCopySteps(setup));
@@ -1100,15 +1108,12 @@ TEST_F(CopyWorkerTest, AnItemThatLooksAtTheCopyInProgressWaitsForItsEnd)
     AddItem(run, L"a.txt", L"a.txt");
     AddItem(run, L"b.txt", c.destination, c.condition);
     if (c.otherDisc) run._fileItems[1]->_disc = run._discs[0];
-    {
-      std::lock_guard<SetupLock> guard(run._copyLock);
-      EXPECT_EQ(StepCopy, RunCopyStep(run));
-      EXPECT_EQ(StepCopy, RunCopyStep(run));
+    StepTwiceWithTheWorkerHeld(run, [&run] {
       EXPECT_FALSE(run._copyNext.has_value()) << "not handed over behind the copy of a.txt";
       EXPECT_EQ(1, run._fileItems.GetSize());
       EXPECT_EQ(nullptr, run._currentDisc) << "the disc in use stays while the worker reads it";
       EXPECT_TRUE(run.CopyStepWaits());
-    }
+    });
     EXPECT_EQ(StepCopyEnd, RunCopySteps(run));
     EXPECT_EQ(c.installed, Installed(c.file));
     EXPECT_TRUE(platform.discDialogs.empty());
@@ -1126,12 +1131,7 @@ TEST_F(CopyWorkerTest, AnItemBehindACopyThatFailedWaitsForThePlayersAnswer)
     std::unique_ptr<CSetupObject> run = RunOverPlayersFile(false);
     AddItem(*run, L"missing.txt", L"missing.txt");
     AddItem(*run, L"b.txt", L"a.txt");
-    {
-      std::lock_guard<SetupLock> guard(run->_copyLock);
-      EXPECT_EQ(StepCopy, RunCopyStep(*run));
-      EXPECT_EQ(StepCopy, RunCopyStep(*run));
-      EXPECT_TRUE(run->_copyNext.has_value());
-    }
+    StepTwiceWithTheWorkerHeld(*run, [&run] { EXPECT_TRUE(run->_copyNext.has_value()); });
     WaitForWorker(*run);
     EXPECT_TRUE(run->_copyNext.has_value()) << "the worker did not go on past the failure";
     EXPECT_FALSE(run->_transaction.WaitsForPlace(InstalledPath(L"a.txt")));
@@ -1166,11 +1166,7 @@ TEST_F(CopyWorkerTest, TheFilesWrittenBeforeAFailureAreInPlaceWhenItsBoxShows)
   std::unique_ptr<CSetupObject> run = RunOverPlayersFile(false);
   AddItem(*run, L"b.txt", L"a.txt");
   AddItem(*run, L"missing.txt", L"missing.txt");
-  {
-    std::lock_guard<SetupLock> guard(run->_copyLock);
-    EXPECT_EQ(StepCopy, RunCopyStep(*run));
-    EXPECT_EQ(StepCopy, RunCopyStep(*run));
-  }
+  StepTwiceWithTheWorkerHeld(*run);
   // The worker writes b.txt whole and fails on the next item before the steps look again.
   WaitForWorker(*run);
   std::string atBox;
