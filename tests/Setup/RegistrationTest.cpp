@@ -20,6 +20,9 @@ class RegistrationTest : public InstallRecordFixture
 protected:
   RegistrationTest() : InstallRecordFixture("registration")
   {
+    // The fake's paths are relative to the current folder: the uninstall programs that
+    // Register places land in the scratch folder, which goes with the test.
+    std::filesystem::current_path(root);
     CleanRegistry();
     setup._installFolder = L"C:\\Games\\X";
     setup._appKeys.clear();
@@ -28,7 +31,7 @@ protected:
 
   static void CleanRegistry()
   {
-    for (const wchar_t *key : {L"GsGame", L"GsTools"})
+    for (const wchar_t *key : {L"GsGame", L"GsTools", L"GsQuoted"})
       DeleteRegistryTree(registry, HkeyLocalMachine, (std::wstring(Uninstall) + key).c_str(), true);
     DeleteRegistryTree(registry, HkeyLocalMachine, AppKey, true);
     DeleteRegistryTree(registry, HkeyLocalMachine, RunKey, true);
@@ -68,6 +71,19 @@ protected:
     setup._logs.Add(std::make_unique<CSetupLogFileItem>(setup._currentLogs, file.c_str(), program, name, name, prefix));
     setup._systemLogs.push_back(file.c_str());
   }
+  /// The installation registered, each log's uninstall program in place first.
+  void Register()
+  {
+    for (int i = 0; i < setup._logs.GetSize(); ++i)
+    {
+      const CSetupLogFileItem &log = *setup._logs[i];
+      CStringW program = log._prefixInstallFolder ? setup._installFolder + log._uninstallProgram : log._uninstallProgram;
+      std::filesystem::path local = FakeSetupPlatform::LocalPath(program);
+      if (local.has_parent_path()) std::filesystem::create_directories(local.parent_path());
+      std::ofstream(local, std::ios::binary) << "exe";
+    }
+    setup.RegisterInstallation();
+  }
   /// Another program's type GsReg.Other (described, with an open command and no icon); the
   /// extension's key names it when `owned`.
   static void OtherProgramsType(bool owned)
@@ -98,7 +114,7 @@ TEST_F(RegistrationTest, AddRemoveProgramsEntriesGoIntoTheLogsThatListTheirFile)
   SystemLog(L"GsGame", L"\\UnInstall.exe", true);
   SystemLog(L"GsTools", L"UnInstall.exe", true);
 
-  setup.RegisterInstallation();
+  Register();
 
   std::wstring game = std::wstring(Uninstall) + L"GsGame", tools = std::wstring(Uninstall) + L"GsTools";
   EXPECT_EQ(Text(HkeyLocalMachine, game, L"UninstallString"), L"C:\\Games\\X\\UnInstall.exe");
@@ -107,6 +123,31 @@ TEST_F(RegistrationTest, AddRemoveProgramsEntriesGoIntoTheLogsThatListTheirFile)
   EXPECT_EQ(Text(HkeyLocalMachine, game, L"DisplayName"), L"GsGame");
   EXPECT_EQ(Entries(0), (std::vector<std::wstring>{L"K:" + game, L"K:" + tools}));
   EXPECT_EQ(Entries(1), (std::vector<std::wstring>{L"K:" + tools}));
+}
+
+TEST_F(RegistrationTest, AnEntryWhoseUninstallProgramIsNotThereIsNotMade)
+{
+  // GsGame's program is in the install folder; GsTools names one that was never installed, and
+  // a quoted one is looked for without its quotation marks.
+  SystemLog(L"GsGame", L"\\UnInstall.exe", true);
+  SystemLog(L"GsTools", L"\\Tools\\UnInstall.exe", true);
+  SystemLog(L"GsQuoted", L"\"UnInstall.exe\"", false);
+  std::filesystem::create_directories(FakeSetupPlatform::LocalPath(L"C:\\Games\\X"));
+  std::ofstream(FakeSetupPlatform::LocalPath(L"C:\\Games\\X\\UnInstall.exe")) << "exe";
+  std::ofstream(FakeSetupPlatform::LocalPath(L"UnInstall.exe")) << "exe";
+
+  setup.RegisterInstallation();
+
+  std::wstring game = std::wstring(Uninstall) + L"GsGame", tools = std::wstring(Uninstall) + L"GsTools";
+  EXPECT_EQ(Text(HkeyLocalMachine, game, L"UninstallString"), L"C:\\Games\\X\\UnInstall.exe");
+  EXPECT_FALSE(KeyExists(HkeyLocalMachine, tools));
+  EXPECT_EQ(Text(HkeyLocalMachine, std::wstring(Uninstall) + L"GsQuoted", L"UninstallString"), L"\"UnInstall.exe\"");
+  EXPECT_EQ(Entries(1), (std::vector<std::wstring>{std::wstring(L"K:") + Uninstall + L"GsQuoted"}))
+    << "the entry not made leaves no line in its log";
+  ASSERT_EQ(1u, setup._warnings.size());
+  EXPECT_NE(-1, setup._warnings[0].Find(L"GsTools"));
+  EXPECT_NE(-1, setup._warnings[0].Find(L"C:\\Games\\X\\Tools\\UnInstall.exe"));
+  EXPECT_EQ(ResultOK, setup._result) << "the installation goes on, with the warnings' exit code";
 }
 
 TEST_F(RegistrationTest, AnEntryOrKeyThatCannotBeMadeIsAWarningWithoutALogLine)
@@ -126,7 +167,7 @@ TEST_F(RegistrationTest, AnEntryOrKeyThatCannotBeMadeIsAWarningWithoutALogLine)
   Registry(HkeyLocalMachine, RunKey, L"Ours", L"game.exe");
   Registry(HkeyCurrentUser, AppKey, L"Name", L"Player");
 
-  setup.RegisterInstallation();
+  Register();
 
   EXPECT_EQ(Entries(0), (std::vector<std::wstring>{L"K:" + tools}));
   ASSERT_EQ(5u, setup._warnings.size()) << "the entry, the application key and the three values";
@@ -142,7 +183,7 @@ TEST_F(RegistrationTest, AnUninstallStringWithABlankIsQuoted)
   SystemLog(L"GsGame", L"\\UnInstall.exe", true);
   setup._installFolder = L"C:\\Program Files\\Sample Game";
 
-  setup.RegisterInstallation();
+  Register();
 
   EXPECT_EQ(Text(HkeyLocalMachine, std::wstring(Uninstall) + L"GsGame", L"UninstallString"),
     L"\"C:\\Program Files\\Sample Game\\UnInstall.exe\"");
@@ -160,7 +201,7 @@ TEST_F(RegistrationTest, ApplicationKeysHoldTheInstallFolderWithoutItsTrailingBa
   {
     SCOPED_TRACE(testing::Message() << WideToUtf8(c.folder).Data());
     setup._installFolder = c.folder;
-    setup.RegisterInstallation();
+    Register();
     EXPECT_EQ(Text(HkeyLocalMachine, AppKey, L"MAIN"), c.main);
   }
   EXPECT_EQ(Entries().back(), std::wstring(L"K:") + AppKey);
@@ -171,7 +212,7 @@ TEST_F(RegistrationTest, AFileTypeWritesItsThreeKeysAndTheirCLines)
   SystemLog(L"GsGame", L"UnInstall.exe", false);
   setup._fileTypes = {L".gsregtest:GsReg.Save:bin\\game.exe:2", L"no colon"};
 
-  setup.RegisterInstallation();
+  Register();
 
   EXPECT_EQ(Text(HkeyClassesRoot, Extension, L""), L"GsReg.Save");
   EXPECT_EQ(Text(HkeyClassesRoot, L"GsReg.Save\\shell\\open\\command", L""),
@@ -194,7 +235,7 @@ TEST_F(RegistrationTest, AVersionedFileTypeBecomesCurrentOnlyFromItsVersionOn)
   registry.WriteText(HkeyClassesRoot, L"GsReg.Other\\shell\\open\\command", L"", L"other.exe");
 
   setup._fileTypesEx = {L".gsregtest:GsReg.Save:game.exe:1:GsOld:2"};
-  setup.RegisterInstallation();
+  Register();
   std::wstring old = std::wstring(Extension) + L"\\AppsTable\\GsOld";
   EXPECT_EQ(Text(HkeyClassesRoot, old, L""), L"C:\\Games\\X\\game.exe");
   EXPECT_EQ(Number(old, L"fileVersion"), 2u);
@@ -204,7 +245,7 @@ TEST_F(RegistrationTest, AVersionedFileTypeBecomesCurrentOnlyFromItsVersionOn)
   EXPECT_FALSE(KeyExists(HkeyClassesRoot, L"GsReg.Save")) << "the type keeps its identifier";
 
   setup._fileTypesEx = {L".gsregtest:GsReg.Save:game.exe:1:GsNew:7"};
-  setup.RegisterInstallation();
+  Register();
   EXPECT_EQ(Number(Extension, L"fileVersion"), 7u);
   EXPECT_EQ(Text(HkeyClassesRoot, Extension, L""), L"GsReg.Other");
   EXPECT_EQ(Text(HkeyClassesRoot, L"GsReg.Other\\shell\\open\\command", L""), L"\"C:\\Games\\X\\game.exe\" \"%1\"");
@@ -216,12 +257,12 @@ TEST_F(RegistrationTest, ANewVersionedFileTypeTakesItsIdentifierAndAFailedCondit
 {
   SystemLog(L"GsGame", L"UnInstall.exe", false);
   setup._fileTypesEx = {L".gsregtest:GsReg.Save:game.exe:0:GsApp:3:missing.exe"};
-  setup.RegisterInstallation();
+  Register();
   EXPECT_FALSE(KeyExists(HkeyClassesRoot, Extension));
   EXPECT_EQ(Entries(), std::vector<std::wstring>{ArpLine()});
 
   setup._fileTypesEx = {L".gsregtest:GsReg.Save:game.exe:0:GsApp:3"};
-  setup.RegisterInstallation();
+  Register();
   EXPECT_EQ(Text(HkeyClassesRoot, Extension, L""), L"GsReg.Save");
   EXPECT_EQ(Number(Extension, L"fileVersion"), 3u);
   EXPECT_EQ(Text(HkeyClassesRoot, L"GsReg.Save\\shell\\open\\command", L""), L"\"C:\\Games\\X\\game.exe\" \"%1\"");
@@ -240,7 +281,7 @@ TEST_F(RegistrationTest, AFileTypeOverAnotherProgramsExtensionIsGivenBackWhole)
   registry.WriteText(HkeyClassesRoot, Extension, L"Content Type", L"text/x-gs");
   setup._fileTypes = {L".gsregtest:GsReg.Save:game.exe:0"};
 
-  setup.RegisterInstallation();
+  Register();
 
   EXPECT_EQ(Text(HkeyClassesRoot, Extension, L""), L"GsReg.Save");
   EXPECT_EQ(Entries(), (std::vector<std::wstring>{ArpLine(), L"R:.gsregtest::GsReg.Other", L"C:GsReg.Save",
@@ -264,7 +305,7 @@ TEST_F(RegistrationTest, AValueThatALogLineCannotHoldIsLeftAsItIs)
   registry.WriteText(HkeyClassesRoot, L"GsReg.Other\\shell\\open\\command", L"", L"other.exe\r\nF:C:\\boot.ini");
   setup._fileTypes = {L".gsregtest:GsReg.Other:game.exe:0"};
 
-  setup.RegisterInstallation();
+  Register();
 
   EXPECT_EQ(Text(HkeyClassesRoot, L"GsReg.Other\\shell\\open\\command", L""), L"other.exe\r\nF:C:\\boot.ini");
   for (const std::wstring &entry : Entries())
@@ -278,7 +319,7 @@ TEST_F(RegistrationTest, AVersionedFileTypeOverAnotherProgramsExtensionGivesItsC
   OtherProgramsType(true);
   setup._fileTypesEx = {L".gsregtest:GsReg.Save:game.exe:1:GsApp:3"};
 
-  setup.RegisterInstallation();
+  Register();
 
   EXPECT_EQ(Text(HkeyClassesRoot, L"GsReg.Other\\shell\\open\\command", L""), L"\"C:\\Games\\X\\game.exe\" \"%1\"");
   EXPECT_EQ(Text(HkeyClassesRoot, L"GsReg.Other\\DefaultIcon", L""), L"C:\\Games\\X\\game.exe,1");
@@ -303,7 +344,7 @@ TEST_F(RegistrationTest, AVersionedFileTypeNamingAnotherProgramsIdentifierGivesI
   OtherProgramsType(false);
   setup._fileTypesEx = {L".gsregtest:GsReg.Other:game.exe:1:GsApp:3"};
 
-  setup.RegisterInstallation();
+  Register();
 
   EXPECT_EQ(Text(HkeyClassesRoot, Extension, L""), L"GsReg.Other");
   EXPECT_EQ(Text(HkeyClassesRoot, L"GsReg.Other\\shell\\open\\command", L""), L"\"C:\\Games\\X\\game.exe\" \"%1\"");
@@ -325,7 +366,7 @@ TEST_F(RegistrationTest, AReinstallRecordsWhatTheFirstInstallationFoundAndMade)
   OtherProgramsType(false);
   setup._fileTypes = {L".gsregtest:GsReg.Other:game.exe:0"};
   setup._fileTypesEx = {L".gsregtest:GsReg.Save:game.exe:1:GsApp:3"};
-  setup.RegisterInstallation();
+  Register();
   std::vector<std::wstring> first = Entries();
   EXPECT_EQ(Text(HkeyClassesRoot, Extension, L""), L"GsReg.Other");
 
@@ -337,7 +378,7 @@ TEST_F(RegistrationTest, AReinstallRecordsWhatTheFirstInstallationFoundAndMade)
   CSetupLogFileItem &log = *setup._logs[0];
   log = CSetupLogFileItem(log._linkedLogs, log._fileName, log._uninstallProgram, log._keyName, log._displayName,
     log._prefixInstallFolder);
-  setup.RegisterInstallation();
+  Register();
   EXPECT_EQ(Entries(), first);
 
   setup.ReplayUninstallLog();
@@ -362,7 +403,7 @@ TEST_F(RegistrationTest, RegistryValuesAreExpandedAndRecordedByTheirRoot)
   Registry(HkeyCurrentUser, AppKey, L"Name", L"Player");
   Registry(HkeyClassesRoot, L"GsReg.Class", L"", L"written, never removed");
 
-  setup.RegisterInstallation();
+  Register();
 
   EXPECT_EQ(Text(HkeyLocalMachine, AppKey, L"Path"), L"C:\\Games\\X\\bin");
   EXPECT_EQ(Text(HkeyLocalMachine, RunKey, L"Ours"), L"\"C:\\Games\\X\\game.exe\" -tray");

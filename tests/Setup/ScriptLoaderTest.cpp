@@ -250,6 +250,41 @@ TEST_F(ScriptLoaderTest, WhileAnotherProgramChangesTheGameTheSetupProgramTouches
   ReleaseGameLocks();
 }
 
+TEST_F(ScriptLoaderTest, ASetupProgramCarryingItsScriptFindsThePackageBesideItself)
+{
+  WriteSignedScript("A:Dunmere\r\nL:1000\r\nU:D:UnInstall.exe:Dunmere Key:Dunmere\r\n");
+  struct
+  {
+    const char *name;
+    bool ownScript;          ///< the script and its signature are resources of the program
+    const wchar_t *dataModule;
+    const wchar_t *current;  ///< the current folder
+    const wchar_t *expected; ///< the setup folder
+  } cases[] = {
+    // Started by its full path from another folder, as a script or a shortcut starts it.
+    {"single file", true, L"", L"D:\\elsewhere", L"E:\\disc\\"},
+    {"single file from its own folder", true, L"", L"E:\\disc", L"E:\\disc\\"},
+    {"data module", true, L"E:\\disc\\Data.dll", L"D:\\elsewhere", L"D:\\elsewhere\\"},
+    {"script files", false, L"", L".", L".\\"},
+  };
+  for (const auto &c : cases)
+  {
+    FakeSetupPlatform fake;
+    fake.currentFolder = c.current;
+    fake.moduleFileName = L"E:\\disc\\setup.exe";
+    if (c.ownScript)
+    {
+      fake.resources["setup.dat"] = ReadFile("setup.dat");
+      fake.resources["setup.dat.vxsign"] = ReadFile("setup.dat.vxsign");
+    }
+    CSetupObject object(fake);
+    object._dataModulePath = c.dataModule;
+    EXPECT_TRUE(object.Prepare()) << c.name;
+    EXPECT_EQ(CStringW(c.expected), object._setupFolder) << c.name;
+    ReleaseGameLocks();
+  }
+}
+
 TEST_F(ScriptLoaderTest, UnderTheGamesLockTheTemporaryFoldersOfItsKilledRunsGo)
 {
   WriteSignedScript("A:Dunmere: Gold\r\nL:1000\r\nU:D:UnInstall.exe:Dunmere Key:Dunmere\r\n");

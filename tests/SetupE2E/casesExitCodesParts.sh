@@ -1,8 +1,8 @@
 # shellcheck shell=bash
 # Cases of the exit codes of parts beside the game's files that the system refuses (helpers in
 # casesSteps.sh, casesUninstall.sh and casesExitCodes.sh): the setup program's warnings for an
-# Add/Remove Programs entry, an application key, a registry value and a firewall exception not
-# made, and the uninstall program's failure for a key, a value, a firewall exception, a Game
+# Add/Remove Programs entry (refused by the registry, or naming an uninstall program that is not
+# installed), an application key, a registry value and a firewall exception not made, and the uninstall program's failure for a key, a value, a firewall exception, a Game
 # Explorer entry and a data folder it could not remove (under HKEY_LOCAL_MACHINE: Wine answers a
 # name it refuses under HKEY_CURRENT_USER or HKEY_CLASSES_ROOT as missing). The registry refuses a key name longer than 255 characters; Wine's
 # firewall is out of reach with its library (hnetcfg) turned off for the driver and what it
@@ -14,8 +14,9 @@ PARTS_LONG=$(printf 'K%.0s' $(seq 1 300))
 PARTS_ARP_KEY='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\E2E Parts'
 
 # parts_install ARP_NAME [DRIVE OPTIONS...] -- SCRIPT LINES...: a silent installation of game.exe
-# into the case's folder install, with its log declared under ARP_NAME; the part the lines ask
-# for is the one that fails.
+# and UnInstall.exe into the case's folder install, with its log declared under ARP_NAME for the
+# uninstall program PARTS_PROGRAM (UnInstall.exe by default); the part the lines ask for is the
+# one that fails.
 parts_install() {
   local arp=$1 options=()
   shift
@@ -24,8 +25,10 @@ parts_install() {
   cp "$SOURCE_DIR/tests/SetupE2E/setup.csv" .
   mkdir -p install
   printf 'game' >game.exe
-  signed_script "U:D:UnInstall.exe:$arp:E2E Parts" "A:E2E Game" "L:1000" "I:N:$(winpath "$CASE_DIR/install")" \
-    "R:$STEPS_APP_KEY" "Q:forceinstall:silent" "Q:directx:no" "Q:openAL:no" "F:game.exe:game.exe" "$@" ||
+  printf 'uninstall' >UnInstall.exe
+  signed_script "U:D:${PARTS_PROGRAM:-UnInstall.exe}:$arp:E2E Parts" "A:E2E Game" "L:1000" \
+    "I:N:$(winpath "$CASE_DIR/install")" "R:$STEPS_APP_KEY" "Q:forceinstall:silent" "Q:directx:no" "Q:openAL:no" \
+    "F:game.exe:game.exe" "F:UnInstall.exe:UnInstall.exe" "$@" ||
     { fail "cannot sign the script"; return 1; }
   drive_installed "${options[@]}" --class "Vedro Setup" -- "$SETUP"
 }
@@ -34,14 +37,21 @@ parts_install() {
 # code; the log lists none of them.
 case_exit_codes_parts_not_made() {
   local variant
-  for variant in arp app_key value firewall; do
+  for variant in arp arp_program app_key value firewall; do
     new_case "exit_codes_parts_not_made_$variant"
     case $variant in
       arp) parts_install "E2E Parts $PARTS_LONG" -- ;;
+      # The entry's uninstall program was never installed: a player could not use the entry.
+      arp_program) WINEDEBUG=-all,warn+seh PARTS_PROGRAM=Tools\\UnInstall.exe parts_install "E2E Parts" -- ;;
       app_key) parts_install "E2E Parts" -- "R:Software\\E2ETest\\$PARTS_LONG" ;;
       value) parts_install "E2E Parts" -- "Q:registry:Level:string:hklm:Software\\E2ETest\\$PARTS_LONG:7" ;;
       firewall) WINEDLLOVERRIDES="hnetcfg=" parts_install "E2E Parts" -- "Q:firewall:E2E Game:game.exe" ;;
     esac
+    if [ $variant = arp_program ]; then
+      ! reg_query "$PARTS_ARP_KEY" query.txt || fail "an Add/Remove Programs entry without its program was made"
+      grep -q 'Not made: Add/Remove Programs entry .*E2E Parts: its uninstall program .*Tools.*UnInstall\.exe is not there' \
+        driver.log || fail "the log does not say that the entry was not made, and why"
+    fi
     reg_remove "$PARTS_ARP_KEY"
     expect_exit 4
     expect_no_line '^window '

@@ -26,6 +26,12 @@ void ReadSignature(DataSignature &signature, const void *bytes, int size)
 }
 } // namespace
 
+bool CSetupObject::CarriesOwnScript()
+{
+  int size = 0;
+  return _dataModulePath.IsEmpty() && _platform.LoadSetupResource(_dataModulePath, ScriptResource, size);
+}
+
 bool CSetupObject::LoadScript()
 {
   int size = 0;

@@ -109,7 +109,8 @@ public:
   bool Step();
   /// Runs one step and returns the next; a number that is no step gives StepResult.
   int RunStep(int step);
-  /// Start-step preparation: setup folder, script path, script, interpretation; false stops
+  /// Start-step preparation: setup folder (the program's own folder when it carries its own
+  /// script, else the current folder), script path, script, interpretation; false stops
   /// the installation (the failing part has set _result and said why).
   bool Prepare();
   /// @}
@@ -121,6 +122,9 @@ public:
   /// False after the read-error message, with _result set, when the script or its signature is
   /// missing or unreadable, or the signature does not verify; then nothing is loaded.
   bool LoadScript();
+  /// True when the program's own file carries the script (a single-file setup program): no
+  /// data module is given and its own resources hold "setup.dat".
+  bool CarriesOwnScript();
   /// Appends the ':' fields of _scriptLines[line], each macro-expanded, to _lineFields.
   void SplitScriptLine(int line);
   /// Interprets _lineFields in order into the members; false when the script fails (a C line
@@ -364,7 +368,7 @@ public:
   int _result = ResultOK;         ///< result of the installation (SetupResult)
   CStringWArray _warnings;        ///< what was not made beside the game's files (Warn)
   bool _resultDecided = false;    ///< the result step has begun: later failures only warn
-  CStringW _setupFolder;          ///< folder the setup runs from, with a trailing backslash
+  CStringW _setupFolder;          ///< folder of the package's files, with a trailing backslash
   CStringW _installFolder = L"C:\\Program Files\\Kestrava Interactive"; ///< install folder (I line, wizard)
   CStringW _scriptPath;           ///< _setupFolder + "setup.dat"
   CStringWArray _scriptLines;     ///< script lines after macro expansion

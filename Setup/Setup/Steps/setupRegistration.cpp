@@ -2,7 +2,8 @@
 // application keys, the file types and the script's registry values, each recorded in the logs
 // so that the uninstall program and the rollback take it away again. A registry failure does not
 // stop the installation: the key or value is missing, and the Add/Remove Programs entry, the
-// application key or the registry value that was not made is a warning of the installation.
+// application key or the registry value that was not made is a warning of the installation, and
+// so is an Add/Remove Programs entry whose uninstall program is not there when it is made.
 #include <cstdint>
 #include <cwchar>
 #include <string>
@@ -48,6 +49,14 @@ CStringW UninstallCommand(const CStringW &program)
   return !quoted && program.Find(L' ') >= 0 ? L"\"" + program + L"\"" : program;
 }
 
+/// The file that the uninstall string of `program` starts: its quotation marks taken away.
+CStringW UninstallProgramFile(const CStringW &program)
+{
+  CStringW file = program;
+  file.Replace(L"\"", L"");
+  return file;
+}
+
 /// The shell's open command of `program`: "program" "%1".
 CStringW OpenCommand(const CStringW &program) { return L"\"" + program + L"\" \"%1\""; }
 
@@ -74,6 +83,13 @@ public:
     {
       const CSetupLogFileItem &log = *_setup._logs[i];
       CStringW key = AddRemoveProgramsKeys + log._keyName;
+      CStringW program = log._prefixInstallFolder ? _setup._installFolder + log._uninstallProgram : log._uninstallProgram;
+      // An entry whose program is missing is one the player can never use to remove the game.
+      if (!_setup._platform.PathExists(UninstallProgramFile(program)))
+      {
+        _setup.Warn(L"Add/Remove Programs entry", key + L": its uninstall program " + program + L" is not there");
+        continue;
+      }
       // Every key is recorded before it is made and taken back when it could not be: a run
       // killed in between leaves a log that names the key.
       std::vector<CStringW> recorded;
@@ -85,7 +101,6 @@ public:
         _setup.Warn(L"Add/Remove Programs entry", key);
         continue;
       }
-      CStringW program = log._prefixInstallFolder ? _setup._installFolder + log._uninstallProgram : log._uninstallProgram;
       bool written = _registry.WriteText(HkeyLocalMachine, key, UninstallStringValue, UninstallCommand(program)) == RemovalOk;
       written = _registry.WriteText(HkeyLocalMachine, key, DisplayNameValue, log._displayName) == RemovalOk && written;
       if (!written) _setup.Warn(L"Add/Remove Programs entry", key);

@@ -136,7 +136,16 @@ unsigned LowWord(uint32_t value) { return value & 0xFFFF; }
 bool CSetupObject::Prepare()
 {
   _platform.ShowWaitCursor();
-  EnsureTrailingBackslash(_setupFolder, _platform.CurrentFolder());
+  // A single-file setup program finds the package's other files beside itself, however it was
+  // started; one that reads a data module or script files, in the current folder.
+  CStringW folder = _platform.CurrentFolder();
+  if (CarriesOwnScript())
+  {
+    CStringW program = _platform.ModuleFileName();
+    int slash = program.ReverseFind(L'\\');
+    if (slash > 0) folder = program.Left(slash);
+  }
+  EnsureTrailingBackslash(_setupFolder, folder);
   _scriptPath = _setupFolder + ScriptName;
   if (!LoadScript()) return false;
   if (!ParseScript())
