@@ -154,7 +154,10 @@ def make_package(work, payload, files, names, variant, args):
     print("  making our package %s (%s) ..." % (os.path.basename(out), variant), flush=True)
     run([sys.executable, os.path.join(ROOT, "tools/makepackage/makepackage.py"), "build", "--files", files,
          "--layout", layout, "--out", out, "--tools", args.tools, "--key", args.key, "--target", "x86_64",
-         "--product", "Install Bench", "--install-folder", TARGET_WIN, "--app-key", APP_KEY])
+         "--product", "Install Bench", "--install-folder", TARGET_WIN, "--app-key", APP_KEY, "--data-module",
+         # The uninstall program of the timed build, which every package carries.
+         "--uninstaller", os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(args.setup))), "UnInstall",
+                                       "UnInstall.exe")])
     with open(stamp, "wb") as f:
         f.write(key)
     return out
@@ -312,7 +315,7 @@ def setup_methods(payload, variants, files, names, work, args, prefixes):
                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
             methods.append(Method("%s %s" % (label, variant), prefix.target,
                                   [WINE_LOADER, winpath(setup), winpath(os.path.join(package, "Data.dll"))],
-                                  cwd=package, env=prefix.env, extra=("UnInstall.log",), source=package))
+                                  cwd=package, env=prefix.env, extra=("UnInstall.log", "UnInstall.exe", "UnInstall.csv"), source=package))
     return methods
 
 

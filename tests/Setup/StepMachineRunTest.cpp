@@ -106,8 +106,10 @@ TEST_F(StepMachineRunTest, ASilentInstallationRunsEveryStepWithoutTheWizard)
 {
   // Copying is seen end to end under Windows (the copy worker reads "\\" paths there).
   std::filesystem::create_directories("run/inst/old");
+  // The uninstall program that the Add/Remove Programs entry starts, in place as a copy would put it.
+  std::ofstream("run/inst/UnInstall.exe", std::ios::binary) << "exe";
   // A folder macro that no folder stands for takes its argument as written: a relative folder.
-  WriteSignedScript({"U:D:UnInstall.exe:Game:Game Display", "A:Game", "L:1000", "I:here:run\\inst",
+  WriteSignedScript({"U:D:\\UnInstall.exe:Game:Game Display", "A:Game", "L:1000", "I:here:run\\inst",
     "R:Software\\Game", "Q:forceinstall:silent", "Q:directx:no", "Q:openAL:no", "U:P:P:Documents\\Game",
     "U:S:old"});
   // The start-up loop, as the copy page's timer would drive it: one step per tick.

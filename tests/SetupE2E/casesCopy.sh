@@ -5,9 +5,13 @@
 APP_KEY='HKLM\Software\Kestrava Interactive\Sample Game'
 PRODUCT='Sample Game'
 
-# package_tools: PACK_TOOLS := a folder with the native setuppack and signscript.
+# package_tools: PACK_TOOLS := a folder with the native setuppack and signscript; PACKAGE_PROGRAMS :=
+# the makepackage options that name the programs of this road.
 package_tools() {
   host_tools setuppack signscript && PACK_TOOLS=$HOST_TOOL_DIR
+  # The road's programs that makepackage puts into a package, and the tool that writes the
+  # resources of a single-file setup.exe.
+  PACKAGE_PROGRAMS=(--setup "$SETUP" --resource-tool "$SETUPRES" --uninstaller "$UNINSTALL")
 }
 
 # use_package NAME [MAKEPACKAGE OPTIONS...]: copies the package NAME into the case folder: the
@@ -25,7 +29,8 @@ use_package() {
     rm -rf "$made" && mkdir -p "$made"
     python3 "$SOURCE_DIR/tools/makepackage/makepackage.py" sample "$made/files" &&
       python3 "$SOURCE_DIR/tools/makepackage/makepackage.py" build --files "$made/files" --out "$made/pkg" \
-        --tools "$PACK_TOOLS" --key "$SCRIPT_KEY" --target "$ROAD_TARGET" --install-folder "$INSTALL" "$@" ||
+        --tools "$PACK_TOOLS" --key "$SCRIPT_KEY" --target "$ROAD_TARGET" --install-folder "$INSTALL" \
+        "${PACKAGE_PROGRAMS[@]}" --data-module "$@" ||
       { rm -rf "$made"; fail "cannot make the sample package"; return 1; }
     COPY_PACKAGES_MADE="${COPY_PACKAGES_MADE:-} $name"
   fi
@@ -110,7 +115,8 @@ case_copy_main_road() {
   # were there before.
   local I=$INSTALL
   crlf_lines "$PRODUCT" "D:$I" "F:$I\\Game.exe" "F:$I\\readme.txt" "F:$I\\manual.txt" "F:$I\\changes.txt" \
-    "F:$I\\license.txt" "D:$I\\extras" "F:$I\\extras\\bonus.txt" "D:$I\\data" "D:$I\\data\\levels" \
+    "F:$I\\license.txt" "D:$I\\extras" "F:$I\\extras\\bonus.txt" "F:$I\\UnInstall.exe" "F:$I\\UnInstall.csv" \
+    "D:$I\\data" "D:$I\\data\\levels" \
     "F:$I\\data\\levels\\level1.txt" "F:$I\\data\\levels\\level2.txt" "F:$I\\data\\textures.pak" \
     "F:$I\\data\\sounds.pak" "F:$I\\UnInstall.log" >expected.log
   if [ -f "$INSTALL_DIR/UnInstall.log" ]; then

@@ -7,7 +7,7 @@
 # folder (STANDIN_RECORDS).
 
 # integration_package [INSTALL_DIR [MAKEPACKAGE OPTIONS...]]: the sample game with the stand-ins
-# and the uninstall program in files/, its package in pkg/; INSTALL_DIR (a Unix path, the case's
+# in files/, its package with the data module and the uninstall program in pkg/; INSTALL_DIR (a Unix path, the case's
 # folder install by default) and INSTALL (its Windows form) name the install folder.
 # shellcheck disable=SC2120 # the other cases files pass the arguments
 integration_package() {
@@ -18,13 +18,11 @@ integration_package() {
   case $INSTALL_DIR in "$WINEPREFIX_DIR/drive_c/"*) INSTALL=$(cpath "$INSTALL_DIR") ;; esac
   python3 "$SOURCE_DIR/tools/makepackage/makepackage.py" sample files --stand-ins "$STANDINS" ||
     { fail "cannot make the sample"; return 1; }
-  cp "$UNINSTALL" files/UnInstall.exe
-  cp "$UNINSTALL_CSV" files/UnInstall.csv
-  printf 'plain stored UnInstall.exe\nplain stored UnInstall.csv\n' >>files/package.layout
   # SAMPLE_EXTRA_LAYOUT: further layout lines of the case.
   [ -z "${SAMPLE_EXTRA_LAYOUT:-}" ] || printf '%s\n' "$SAMPLE_EXTRA_LAYOUT" >>files/package.layout
   python3 "$SOURCE_DIR/tools/makepackage/makepackage.py" build --files files --out pkg --tools "$PACK_TOOLS" \
-    --key "$SCRIPT_KEY" --target "$ROAD_TARGET" --install-folder "$INSTALL" "$@" || { fail "cannot make the package"; return 1; }
+    --key "$SCRIPT_KEY" --target "$ROAD_TARGET" --install-folder "$INSTALL" "${PACKAGE_PROGRAMS[@]}" --data-module "$@" ||
+    { fail "cannot make the package"; return 1; }
 }
 
 # with_records COMMAND...: runs COMMAND with the stand-ins writing into records/.

@@ -12,17 +12,16 @@ removal_package() {
   package_tools || { fail "no package tools"; return 1; }
   rm -rf files
   python3 "$SOURCE_DIR/tools/makepackage/makepackage.py" sample files || { fail "cannot make the sample"; return 1; }
-  cp "$UNINSTALL" files/UnInstall.exe
-  cp "$UNINSTALL_CSV" files/UnInstall.csv
   printf 'marker' >"files/$marker"
   {
-    printf 'plain stored %s\n' UnInstall.exe UnInstall.csv "$marker"
+    printf 'plain stored %s\n' "$marker"
     printf '%s\n' 'setting filetype .sgsave:SampleGame.Save:Game.exe:0' \
       'setting filetypeex .sglevel:SampleGame.Level:Game.exe:1:SampleGame:2' \
       'script G:Kestrava Interactive\Sample Game' 'script S:Sample Game:Game.exe' "$@"
   } >>files/package.layout
   python3 "$SOURCE_DIR/tools/makepackage/makepackage.py" build --files files --out "$out" --tools "$PACK_TOOLS" \
-    --key "$SCRIPT_KEY" --target "$ROAD_TARGET" --install-folder "$(winpath "$CASE_DIR/games/Sample Game")" ||
+    --key "$SCRIPT_KEY" --target "$ROAD_TARGET" --install-folder "$(winpath "$CASE_DIR/games/Sample Game")" \
+    "${PACKAGE_PROGRAMS[@]}" --data-module ||
     { fail "cannot make the package"; return 1; }
 }
 

@@ -3,7 +3,7 @@
 # upgrade mode, the profile configuration in text and binarized form, no log, and the sample
 # package installed by setup.exe and removed again.
 
-UNINSTALL_CSV=$SOURCE_DIR/tests/SetupE2E/UnInstall.csv
+UNINSTALL_CSV=$SOURCE_DIR/Setup/UnInstall/UnInstall.csv
 # Keys of the hand-written log, below these roots.
 E2E_KEY='Software\UnInstallE2E'
 E2E_EXT='.uninstalle2e'
@@ -262,11 +262,9 @@ case_uninstall_declined() {
 sample_package() {
   package_tools || { fail "no package tools"; return 1; }
   python3 "$SOURCE_DIR/tools/makepackage/makepackage.py" sample files || { fail "cannot make the sample"; return 1; }
-  cp "$UNINSTALL" files/UnInstall.exe
-  cp "$UNINSTALL_CSV" files/UnInstall.csv
-  printf 'plain stored UnInstall.exe\nplain stored UnInstall.csv\n' >>files/package.layout
   python3 "$SOURCE_DIR/tools/makepackage/makepackage.py" build --files files --out pkg --tools "$PACK_TOOLS" \
-    --key "$SCRIPT_KEY" --target "$ROAD_TARGET" --install-folder "$(winpath "$CASE_DIR/install")" ||
+    --key "$SCRIPT_KEY" --target "$ROAD_TARGET" --install-folder "$(winpath "$CASE_DIR/install")" \
+    "${PACKAGE_PROGRAMS[@]}" --data-module ||
     { fail "cannot make the package"; return 1; }
 }
 

@@ -5,7 +5,7 @@
 # cases: they run in several at once, each with its running server), WORK_DIR (the scratch
 # folder of that prefix's cases), WINEARCH_NAME (the road: win32 or
 # win64, scripts/road), UIDRIVER,
-# DEMO, SETUP, UNINSTALL, SCRIPT_KEY (private key in PEM matching the built-in public key, may be empty),
+# DEMO, SETUP, UNINSTALL, SETUPRES (the tool that writes a single-file setup.exe), SCRIPT_KEY (private key in PEM matching the built-in public key, may be empty),
 # HOST_TOOLS (folder of native tools such as signscript); optional CASES (names of the cases to
 # run, all by default: for example CASES="setup_no_script demo_rules") or CASE_FILES (names of
 # cases*.sh files whose cases are run). Each case is a shell function named case_NAME in a

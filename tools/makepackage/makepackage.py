@@ -11,6 +11,17 @@
 
   makepackage.py build --files FOLDER --out PACKAGE --tools DIR --key PEM [options]
       makes the package in PACKAGE (created; it must be empty or missing):
+        setup.exe                     a copy of the setup program (--setup) carrying the
+                                      package: the resources below, the script and its
+                                      signature ("SETUP.DAT", "SETUP.DAT.VXSIGN") and the
+                                      texts ("SETUP.CSV") written in by setupres
+                                      (--resource-tool, under Wine outside Windows), then
+                                      every volume appended with their "BANK" size table;
+                                      started with no argument (a double-click)
+        plain files                   the "plain" items (".gz"/".xz" ones packed)
+        UnInstall.exe, UnInstall.csv  the uninstall program and its texts (--uninstaller,
+                                      --uninstaller-texts), installed as plain items
+      with --data-module (or past what one setup.exe carries), instead of setup.exe:
         setup.dat, setup.dat.vxsign   the installation script, signed with the key (PEM)
         setup.csv                     the setup program's texts in English and French (with
                                       --texts-in-module the data module's "SETUP.CSV" instead)
@@ -19,8 +30,7 @@
                                       items), the "resource" items, and the first volumes
                                       appended with their "BANK" size table
         DataNN.bin                    the other volumes, beside the data module
-        plain files                   the "plain" items (".gz"/".xz" ones packed)
-      DIR holds the native tools setuppack and signscript; the module is linked with the
+      DIR holds the native tools setuppack and signscript; the data module is linked with the
       mingw-w64 tools of --target (windres, gcc).
 
 The layout (--layout, default FOLDER/package.layout) places each file, one line each:
@@ -174,10 +184,15 @@ TEXTS = [
 class Item:
     """One file of the layout."""
 
-    def __init__(self, place, volume, kind, path):
+    def __init__(self, place, volume, kind, path, origin=None):
         self.place, self.volume, self.kind, self.path = place, volume, kind, path
         suffix = {"gz": ".gz", "xz": ".xz"}.get(kind, "")
         self.source = path + suffix  # the source name the script, the list and the banks use
+        self.origin = origin  # the file it is taken from when not FOLDER's (the uninstall program)
+
+    def file(self, files):
+        """The item's file on this machine."""
+        return self.origin or unix(files, self.path)
 
     def list_volume(self):
         return {"volume": self.volume, "plain": 255, "beside": 255, "resource": 0, "data": 255}[self.place]
@@ -230,7 +245,7 @@ def unix(files, name):
 
 def payload(item, files):
     """The bytes of the item as its source holds them (packed for "gz" and "xz")."""
-    with open(unix(files, item.path), "rb") as f:
+    with open(item.file(files), "rb") as f:
         data = f.read()
     if item.kind == "gz":
         return gzip.compress(data, mtime=0)
@@ -255,7 +270,9 @@ def write_script(path, lines):
 def build(args):
     files = args.files
     layout = read_layout(args.layout or os.path.join(files, "package.layout"))
+    add_uninstaller(layout, args)
     items, folders = layout.items, layout.folders
+    single = single_file(args, items)
     if os.path.exists(args.out) and os.listdir(args.out):
         fail("%s is not empty" % args.out)
     os.makedirs(args.out, exist_ok=True)
@@ -273,7 +290,7 @@ def build(args):
         # The CRC list: the CRC-32 of every installed file under its source name.
         crc_args = []
         for item in items:
-            crc_args += [item.source, unix(files, item.path)]
+            crc_args += [item.source, item.file(files)]
         crc_lines = run(setuppack, "crc", *crc_args).decode().splitlines()
         for wrong in args.wrong_crc:
             matching = [i for i, line in enumerate(crc_lines) if line.split(" ")[0] == wrong]
@@ -310,30 +327,19 @@ def build(args):
         file_list = staged("fileList.bin", b"")
         run(setuppack, "filelist", file_list, *list_args)
 
-        # The data module: its resources, then the appended volumes.
-        rc_lines = ["SETUP_FILE_LIST RCDATA \"%s\"" % file_list, "SETUP_3RD_PARTY_AND_DATA RCDATA \"%s\"" % data_bank]
+        # The module's resources (name, file): the file list, the data bank, the "resource" items.
+        resources = [("SETUP_FILE_LIST", file_list), ("SETUP_3RD_PARTY_AND_DATA", data_bank)]
         for item in items:
             if item.place == "resource":
                 if "\\" in item.source:
                     fail("resource %s: resource names hold no folders" % item.source)
-                rc_lines.append("%s RCDATA \"%s\"" % (item.source.upper(), staged("resource/" + item.source, payload(item, files))))
+                resources.append((item.source.upper(), staged("resource/" + item.source, payload(item, files))))
         texts = io.StringIO(newline="")
         writer = csv.writer(texts, quoting=csv.QUOTE_MINIMAL, lineterminator="\n")
         writer.writerow(["LANGUAGE", "English", "French"])
         writer.writerows(TEXTS)
-        if args.texts_in_module:
-            rc_lines.append("SETUP.CSV RCDATA \"%s\"" % staged("resource/setup.csv", texts.getvalue().encode()))
-        rc = staged("data.rc", ("\n".join(rc_lines) + "\n").encode())
-        prefix = args.target + "-w64-mingw32-"
-        run(prefix + "windres", rc, "-O", "coff", "-o", os.path.join(work, "data.res.o"))
-        module = os.path.join(args.out, "Data.dll")
-        # A module of resources only: no code, no entry point.
-        run(prefix + "gcc", "-shared", "-nostdlib", "-Wl,-e,0", "-o", module, os.path.join(work, "data.res.o"))
-        appended = min(args.appended, len(volume_files))
-        if appended:
-            run(setuppack, "append", module, *volume_files[:appended])
-        for number, path in enumerate(volume_files[appended:], appended + 1):
-            shutil.copyfile(path, os.path.join(args.out, "Data%02d.bin" % number))
+        if args.texts_in_module or single:
+            resources.append(("SETUP.CSV", staged("resource/setup.csv", texts.getvalue().encode())))
 
         # Plain items beside the setup program.
         for item in items:
@@ -344,7 +350,7 @@ def build(args):
                     f.write(payload(item, files))
 
         # The script: settings, the uninstall log, one F line per item outside the folders.
-        total = sum(os.path.getsize(unix(files, item.path)) for item in items if item.place != "beside")
+        total = sum(os.path.getsize(item.file(files)) for item in items if item.place != "beside")
         install = args.install_folder.split(":", 1)
         # With --wizard the DirectX page shows (its box cleared, nothing is installed).
         defaults = {"forceinstall": "silent", "directx": "dialog" if args.wizard else "no", "openAL": "no"}
@@ -372,15 +378,115 @@ def build(args):
         lines.append("L:%d" % total)
         if args.wizard:
             lines += wizard_extras(args.out, args.product)
-        script = os.path.join(args.out, "setup.dat")
+        # The single-file setup program carries the script; the data module's lies beside it.
+        script = os.path.join(work if single else args.out, "setup.dat")
         write_script(script, lines)
         run(signscript, args.key, script)
 
-        if not args.texts_in_module:
-            with open(os.path.join(args.out, "setup.csv"), "w", encoding="utf-8", newline="") as f:
-                f.write(texts.getvalue())
+        if single:
+            resources += [("SETUP.DAT", script), ("SETUP.DAT.VXSIGN", script + ".vxsign")]
+            make_single_file(args, setuppack, resources, volume_files)
+        else:
+            make_data_module(args, work, setuppack, resources, volume_files)
+            if not args.texts_in_module:
+                with open(os.path.join(args.out, "setup.csv"), "w", encoding="utf-8", newline="") as f:
+                    f.write(texts.getvalue())
     finally:
         shutil.rmtree(work, ignore_errors=True)
+
+
+# This checkout: its build of the shipped (32-bit) programs, and the uninstall program's texts.
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+SHIPPED_BUILD = os.path.join(ROOT, "build", "win32")
+UNINSTALL_PROGRAM, UNINSTALL_TEXTS = "UnInstall.exe", "UnInstall.csv"
+# The most bytes that a single-file setup.exe carries: the volume table holds 32-bit sizes and
+# offsets, the most a package on one disc may take there.
+SINGLE_FILE_BYTES = 0x7FFFFFFF
+
+
+def add_uninstaller(layout, args):
+    """The uninstall program that the script's Add/Remove Programs entry names, and its texts, as
+    plain items installed into the install folder, unless the layout places them itself or
+    --no-uninstaller leaves them out."""
+    placed = {item.source.lower() for item in layout.items}
+    if args.no_uninstaller:
+        if UNINSTALL_PROGRAM.lower() not in placed:
+            sys.stderr.write("makepackage: no %s in the package: setup makes no Add/Remove Programs entry "
+                             "and ends with exit code 4\n" % UNINSTALL_PROGRAM)
+        return
+    for name, origin in ((UNINSTALL_PROGRAM, args.uninstaller), (UNINSTALL_TEXTS, args.uninstaller_texts)):
+        if name.lower() in placed:
+            continue
+        if not os.path.isfile(origin):
+            fail("%s: no such file (build the programs, give --uninstaller and --uninstaller-texts, or "
+                 "--no-uninstaller)" % origin)
+        layout.items.append(Item("plain", 0, "stored", name, origin))
+
+
+def single_file(args, items):
+    """Whether the package is a single-file setup.exe: by default when what it carries fits one."""
+    if args.data_module:
+        return False
+    carried = sum(os.path.getsize(item.file(args.files)) for item in items if item.place in ("volume", "resource", "data"))
+    if carried > SINGLE_FILE_BYTES:
+        sys.stderr.write("makepackage: %d bytes do not fit one setup.exe: making the data module\n" % carried)
+        return False
+    for path, what in ((args.setup, "--setup"), (args.resource_tool, "--resource-tool")):
+        if not os.path.isfile(path):
+            fail("%s: no such file (build the programs, give %s, or --data-module)" % (path, what))
+    return True
+
+
+def make_data_module(args, work, setuppack, resources, volume_files):
+    """Data.dll: a module of the resources only (no code, no entry point), linked with the mingw-w64
+    tools of --target, then the first volumes appended with their size table; the others beside it
+    as DataNN.bin."""
+    rc_lines = ["%s RCDATA \"%s\"" % resource for resource in resources]
+    rc = os.path.join(work, "data.rc")
+    with open(rc, "w", encoding="utf-8") as f:
+        f.write("\n".join(rc_lines) + "\n")
+    prefix = args.target + "-w64-mingw32-"
+    run(prefix + "windres", rc, "-O", "coff", "-o", os.path.join(work, "data.res.o"))
+    module = os.path.join(args.out, "Data.dll")
+    run(prefix + "gcc", "-shared", "-nostdlib", "-Wl,-e,0", "-o", module, os.path.join(work, "data.res.o"))
+    append_volumes(setuppack, module, volume_files, 2 if args.appended is None else args.appended)
+
+
+def make_single_file(args, setuppack, resources, volume_files):
+    """setup.exe: a copy of the setup program with the resources written in by setupres (the
+    system's own resource update), then the volumes appended after its image with their size
+    table (every one unless --appended says fewer; the others beside it as setupNN.bin)."""
+    program = os.path.join(args.out, "setup.exe")
+    shutil.copyfile(args.setup, program)
+    command = [windows_path(program)]
+    for name, path in resources:
+        command += [name, windows_path(path)]
+    run_windows(args.resource_tool, *command)
+    append_volumes(setuppack, program, volume_files, len(volume_files) if args.appended is None else args.appended)
+
+
+def append_volumes(setuppack, module, volume_files, appended):
+    """The first `appended` volumes after the module with their size table; the other ones beside
+    it, named after it with their two-digit number and ".bin", where setup looks for them."""
+    appended = min(appended, len(volume_files))
+    if appended:
+        run(setuppack, "append", module, *volume_files[:appended])
+    stem = os.path.splitext(module)[0]
+    for number, path in enumerate(volume_files[appended:], appended + 1):
+        shutil.copyfile(path, "%s%02d.bin" % (stem, number))
+
+
+def windows_path(path):
+    """`path` as a Windows program is given it: as it is on Windows, else on Wine's drive Z:."""
+    path = os.path.abspath(path)
+    return path if os.name == "nt" else "Z:" + path.replace("/", "\\")
+
+
+def run_windows(program, *arguments):
+    """Runs a Windows program: itself on Windows, elsewhere under Wine (WINELOADER, else "wine")."""
+    if os.name == "nt":
+        return run(program, *arguments)
+    return run(os.environ.get("WINELOADER") or "wine", program, *arguments)
 
 
 def bitmap(path, width, height, colour):
@@ -525,8 +631,25 @@ def main():
     b.add_argument("--install-folder", default="C:\\Games\\Sample Game", help="install folder (Windows path)")
     b.add_argument("--app-key", default="Software\\Kestrava Interactive\\Sample Game",
                    help="application key under HKEY_LOCAL_MACHINE")
-    b.add_argument("--appended", type=int, default=2,
-                   help="volumes appended to the data module (0: no size table, every volume in a file)")
+    b.add_argument("--appended", type=int,
+                   help="volumes appended to setup.exe or the data module (0: no size table, every volume "
+                        "in a file; default: every one to setup.exe, 2 to the data module)")
+    b.add_argument("--data-module", action="store_true",
+                   help="make the data module Data.dll, the script and the texts beside the setup program "
+                        "(started as setup.exe Data.dll) instead of a single-file setup.exe")
+    b.add_argument("--setup", default=os.path.join(SHIPPED_BUILD, "Setup", "Setup", "setup.exe"),
+                   help="the setup program that the single-file setup.exe is a copy of (default: this "
+                        "checkout's build/win32)")
+    b.add_argument("--resource-tool", default=os.path.join(SHIPPED_BUILD, "tools", "setupres.exe"),
+                   help="setupres.exe, which writes the resources into setup.exe (run under Wine "
+                        "outside Windows; default: this checkout's build/win32)")
+    b.add_argument("--uninstaller", default=os.path.join(SHIPPED_BUILD, "Setup", "UnInstall", UNINSTALL_PROGRAM),
+                   help="the uninstall program installed as UnInstall.exe (default: this checkout's build/win32)")
+    b.add_argument("--uninstaller-texts", default=os.path.join(ROOT, "Setup", "UnInstall", UNINSTALL_TEXTS),
+                   help="its texts, installed as UnInstall.csv (default: the checkout's own)")
+    b.add_argument("--no-uninstaller", action="store_true",
+                   help="no uninstall program unless the layout places it (setup then makes no Add/Remove "
+                        "Programs entry)")
     b.add_argument("--wizard", action="store_true",
                    help="show every wizard page: information, licence, DirectX, pictures and a slide show")
     b.add_argument("--texts-in-module", action="store_true",
