@@ -50,7 +50,7 @@ case_exit_codes_shortcut_not_made() {
   printf 'uninstall' >UnInstall.exe
   local folder
   folder=$(winpath "$CASE_DIR/install")
-  signed_script "U:D:UnInstall.exe:E2E Exit:E2E Exit" "A:E2E Game" "L:1000" "I:N:$folder" "R:$STEPS_APP_KEY" \
+  signed_script "U:D:\\UnInstall.exe:E2E Exit:E2E Exit" "A:E2E Game" "L:1000" "I:N:$folder" "R:$STEPS_APP_KEY" \
     "Q:forceinstall:silent" "Q:directx:no" "Q:openAL:no" "F:game.exe:game.exe" "F:UnInstall.exe:UnInstall.exe" "G:E2E <Exit>" \
     "S:Play:game.exe" || { fail "cannot sign the script"; return; }
   drive_installed --class "Vedro Setup" -- "$SETUP"

@@ -14,11 +14,11 @@ PARTS_LONG=$(printf 'K%.0s' $(seq 1 300))
 PARTS_ARP_KEY='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\E2E Parts'
 
 # parts_install ARP_NAME [DRIVE OPTIONS...] -- SCRIPT LINES...: a silent installation of game.exe
-# and UnInstall.exe into the case's folder install, with its log declared under ARP_NAME for the
-# uninstall program PARTS_PROGRAM (UnInstall.exe by default); the part the lines ask for is the
-# one that fails.
+# and the uninstall program UnInstall.exe (not with PARTS_NO_PROGRAM set) into the case's folder
+# install, with its log declared under ARP_NAME; the part the lines ask for is the one that fails.
 parts_install() {
-  local arp=$1 options=()
+  local arp=$1 options=() program=(F:UnInstall.exe:UnInstall.exe)
+  [ -z "${PARTS_NO_PROGRAM:-}" ] || program=()
   shift
   while [ "$1" != -- ]; do options+=("$1"); shift; done
   shift
@@ -26,9 +26,8 @@ parts_install() {
   mkdir -p install
   printf 'game' >game.exe
   printf 'uninstall' >UnInstall.exe
-  signed_script "U:D:${PARTS_PROGRAM:-UnInstall.exe}:$arp:E2E Parts" "A:E2E Game" "L:1000" \
-    "I:N:$(winpath "$CASE_DIR/install")" "R:$STEPS_APP_KEY" "Q:forceinstall:silent" "Q:directx:no" "Q:openAL:no" \
-    "F:game.exe:game.exe" "F:UnInstall.exe:UnInstall.exe" "$@" ||
+  signed_script "U:D:\\UnInstall.exe:$arp:E2E Parts" "A:E2E Game" "L:1000" "I:N:$(winpath "$CASE_DIR/install")" \
+    "R:$STEPS_APP_KEY" "Q:forceinstall:silent" "Q:directx:no" "Q:openAL:no" "F:game.exe:game.exe" "${program[@]}" "$@" ||
     { fail "cannot sign the script"; return 1; }
   drive_installed "${options[@]}" --class "Vedro Setup" -- "$SETUP"
 }
@@ -42,14 +41,14 @@ case_exit_codes_parts_not_made() {
     case $variant in
       arp) parts_install "E2E Parts $PARTS_LONG" -- ;;
       # The entry's uninstall program was never installed: a player could not use the entry.
-      arp_program) WINEDEBUG=-all,warn+seh PARTS_PROGRAM=Tools\\UnInstall.exe parts_install "E2E Parts" -- ;;
+      arp_program) WINEDEBUG=-all,warn+seh PARTS_NO_PROGRAM=1 parts_install "E2E Parts" -- ;;
       app_key) parts_install "E2E Parts" -- "R:Software\\E2ETest\\$PARTS_LONG" ;;
       value) parts_install "E2E Parts" -- "Q:registry:Level:string:hklm:Software\\E2ETest\\$PARTS_LONG:7" ;;
       firewall) WINEDLLOVERRIDES="hnetcfg=" parts_install "E2E Parts" -- "Q:firewall:E2E Game:game.exe" ;;
     esac
     if [ $variant = arp_program ]; then
       ! reg_query "$PARTS_ARP_KEY" query.txt || fail "an Add/Remove Programs entry without its program was made"
-      grep -q 'Not made: Add/Remove Programs entry .*E2E Parts: its uninstall program .*Tools.*UnInstall\.exe is not there' \
+      grep -q 'Not made: Add/Remove Programs entry .*E2E Parts: its uninstall program .*install.*UnInstall\.exe is not there' \
         driver.log || fail "the log does not say that the entry was not made, and why"
     fi
     reg_remove "$PARTS_ARP_KEY"

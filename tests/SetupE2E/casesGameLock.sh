@@ -64,7 +64,7 @@ case_game_lock_removal_during_setup() {
   echo 6000 >records/DXSETUP.sleep
   cp "$SOURCE_DIR/tests/SetupE2E/setup.csv" "my setup/"
   printf 'uninstall' >"my setup/UnInstall.exe"
-  (cd "my setup" && silent_script "U:D:UnInstall.exe:$LOCK_GAME:$LOCK_GAME" "Q:directx:silent" \
+  (cd "my setup" && silent_script "U:D:\\UnInstall.exe:$LOCK_GAME:$LOCK_GAME" "Q:directx:silent" \
     "F:UnInstall.exe:UnInstall.exe") ||
     { fail "cannot sign the script"; return; }
   app_key add

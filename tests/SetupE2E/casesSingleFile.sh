@@ -6,21 +6,22 @@
 # by its full path from another folder; Add/Remove Programs then removes the game, down to the
 # snapshot from before (helpers in casesCopy.sh, casesIntegration.sh and casesRoundTrip.sh).
 
-# single_file_package: the sample in files/ and its single-file package in pkg/, installing into
-# C:\Games\Sample Game; fails the case when it cannot.
+# single_file_package [MAKEPACKAGE OPTIONS...]: the sample in files/ and its single-file package
+# in pkg/, installing into C:\Games\Sample Game; fails the case when it cannot.
 single_file_package() {
   package_tools || { fail "no package tools"; return 1; }
   INSTALL_DIR=$GAMES_DIR/Sample\ Game
   INSTALL=$(cpath "$INSTALL_DIR")
   python3 "$SOURCE_DIR/tools/makepackage/makepackage.py" sample files || { fail "cannot make the sample"; return 1; }
   python3 "$SOURCE_DIR/tools/makepackage/makepackage.py" build --files files --out pkg --tools "$PACK_TOOLS" \
-    --key "$SCRIPT_KEY" --install-folder "$INSTALL" "${PACKAGE_PROGRAMS[@]}" 2>makepackage.log ||
+    --key "$SCRIPT_KEY" --install-folder "$INSTALL" "${PACKAGE_PROGRAMS[@]}" "$@" 2>makepackage.log ||
     { fail "cannot make the package: $(cat makepackage.log)"; return 1; }
-  # Nothing but setup.exe and the plain files: no data module, script, signature or texts.
-  local made
+  # Nothing but setup.exe and the plain files (the uninstall program among them): no data module,
+  # script, signature or texts.
+  local made expected="./UnInstall.csv ./UnInstall.exe ./changes.txt.xz ./manual.txt.gz ./readme.txt ./setup.exe "
+  [[ " $* " != *" --no-uninstaller "* ]] || expected="./changes.txt.xz ./manual.txt.gz ./readme.txt ./setup.exe "
   made=$(cd pkg && find . -type f | LC_ALL=C sort | tr '\n' ' ')
-  [ "$made" = "./UnInstall.csv ./UnInstall.exe ./changes.txt.xz ./manual.txt.gz ./readme.txt ./setup.exe " ] ||
-    fail "the package holds: $made"
+  [ "$made" = "$expected" ] || fail "the package holds: $made"
 }
 
 # single_file_install FOLDER: pkg/setup.exe started with no argument, FOLDER being the current
@@ -30,7 +31,7 @@ single_file_install() {
   "$WINELOADER" reg add "$APP_KEY" /f >"$CASE_DIR/reg.log" 2>&1 </dev/null || fail "reg add $APP_KEY: $(cat "$CASE_DIR/reg.log")"
   cd "$1" || { fail "no folder $1"; return; }
   WINEDEBUG=-all,warn+seh with_records drive -- "$CASE_DIR/pkg/setup.exe"
-  mv transcript.txt driver.log "$CASE_DIR/"
+  [ "$PWD" = "$CASE_DIR" ] || mv transcript.txt driver.log "$CASE_DIR/"
   cd "$CASE_DIR" || return
 }
 
@@ -71,4 +72,24 @@ case_single_file_other_folder() {
   new_case single_file_other_folder
   single_file_round_trip elsewhere
   [ -z "$(ls -A elsewhere 2>/dev/null)" ] || fail "the other folder got files: $(ls -A elsewhere)"
+}
+
+# Made without the uninstall program (--no-uninstaller, which makepackage warns of): the game is
+# installed, but setup makes no Add/Remove Programs entry that a player could not use, logs why
+# and ends with the warnings' code.
+case_single_file_without_uninstaller() {
+  new_case single_file_without_uninstaller
+  integration_clean
+  rm -rf "$GAMES_DIR/Sample Game"
+  single_file_package --no-uninstaller || return
+  grep -q 'no UnInstall.exe in the package' makepackage.log || fail "makepackage did not warn: $(cat makepackage.log)"
+  single_file_install "$CASE_DIR"
+  expect_exit 4
+  expect_count 0 '^window '
+  expect_installed
+  ! reg_query "$ARP_KEY" query.txt || fail "an Add/Remove Programs entry without its program was made"
+  grep -q 'Not made: Add/Remove Programs entry .*Sample Game: its uninstall program .*UnInstall\.exe is not there' \
+    driver.log || fail "the log does not say that the entry was not made, and why"
+  rm -rf "$GAMES_DIR"
+  integration_clean
 }

@@ -197,7 +197,7 @@ case_steps_silent_installation() {
   folder=$(winpath "$CASE_DIR/install")
   # The log is declared before the A line, which makes it a system log (it gets the P lines).
   printf 'uninstall' >UnInstall.exe
-  signed_script "; a comment" "U:D:UnInstall.exe:E2E Game:E2E Game Display" "A:E2E Game" "L:1000" \
+  signed_script "; a comment" "U:D:\\UnInstall.exe:E2E Game:E2E Game Display" "A:E2E Game" "L:1000" \
     "I:N:$folder" "R:$STEPS_APP_KEY" "Q:forceinstall:silent" "Q:directx:no" "Q:openAL:no" "Z:true" \
     "F:UnInstall.exe:UnInstall.exe" "U:P:P:Documents\\E2E Game" "U:F:setup.tmp" "U:S:tempfolder" ||
     { fail "cannot sign the script"; return; }
