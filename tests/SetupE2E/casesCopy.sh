@@ -130,10 +130,12 @@ case_copy_main_road() {
   fi
 
   # The check-file list beside the setup program: each copied file and its size, in copy order.
-  local f entries=()
-  for f in Game.exe readme.txt manual.txt changes.txt license.txt extras/bonus.txt data/levels/level1.txt \
-    data/levels/level2.txt data/textures.pak data/sounds.pak; do
-    entries+=("$I\\${f//\//\\}?$(stat -c %s "files/$f")")
+  # The uninstall program and its texts come from the build and the source tree.
+  local f source entries=()
+  for f in Game.exe readme.txt manual.txt changes.txt license.txt extras/bonus.txt UnInstall.exe UnInstall.csv \
+    data/levels/level1.txt data/levels/level2.txt data/textures.pak data/sounds.pak; do
+    case $f in UnInstall.exe) source=$UNINSTALL ;; UnInstall.csv) source=$UNINSTALL_CSV ;; *) source=files/$f ;; esac
+    entries+=("$I\\${f//\//\\}?$(stat -c %s "$source")")
   done
   crlf_lines "${entries[@]}" >expected.lst
   cmp -s expected.lst pkg/checkFileList.lst ||
