@@ -399,8 +399,8 @@ def build(args):
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 SHIPPED_BUILD = os.path.join(ROOT, "build", "win32")
 UNINSTALL_PROGRAM, UNINSTALL_TEXTS = "UnInstall.exe", "UnInstall.csv"
-# The most bytes that a single-file setup.exe carries: the volume table holds 32-bit sizes and
-# offsets, the most a package on one disc may take there.
+# The most bytes that a single-file setup.exe carries (volumes, resources, data bank): the volume
+# table's sizes and offsets are 32-bit numbers. A larger package gets the data module.
 SINGLE_FILE_BYTES = 0x7FFFFFFF
 
 
