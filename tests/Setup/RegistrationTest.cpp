@@ -27,7 +27,17 @@ protected:
     setup._installFolder = L"C:\\Games\\X";
     setup._appKeys.clear();
   }
-  ~RegistrationTest() override { CleanRegistry(); }
+  ~RegistrationTest() override
+  {
+    CleanRegistry();
+    // Under Windows the fake's drive paths are real ones: what Register placed goes again.
+    std::error_code error;
+    for (const std::filesystem::path &placed : placedPrograms)
+    {
+      std::filesystem::remove(placed, error);
+      if (placed.has_parent_path()) std::filesystem::remove(placed.parent_path(), error); // when empty
+    }
+  }
 
   static void CleanRegistry()
   {
@@ -78,11 +88,16 @@ protected:
     {
       const CSetupLogFileItem &log = *setup._logs[i];
       CStringW program = log._prefixInstallFolder ? setup._installFolder + log._uninstallProgram : log._uninstallProgram;
-      std::filesystem::path local = FakeSetupPlatform::LocalPath(program);
-      if (local.has_parent_path()) std::filesystem::create_directories(local.parent_path());
-      std::ofstream(local, std::ios::binary) << "exe";
+      Place(FakeSetupPlatform::LocalPath(program));
     }
     setup.RegisterInstallation();
+  }
+  /// A stand-in uninstall program at `local`, removed with the test.
+  void Place(const std::filesystem::path &local)
+  {
+    if (local.has_parent_path()) std::filesystem::create_directories(local.parent_path());
+    std::ofstream(local, std::ios::binary) << "exe";
+    placedPrograms.push_back(local);
   }
   /// Another program's type GsReg.Other (described, with an open command and no icon); the
   /// extension's key names it when `owned`.
@@ -104,6 +119,7 @@ protected:
   }
 
   static IRemovalPlatform &registry;
+  std::vector<std::filesystem::path> placedPrograms; ///< the files Place made
 };
 
 IRemovalPlatform &RegistrationTest::registry = DefaultRemovalPlatform();
@@ -132,9 +148,8 @@ TEST_F(RegistrationTest, AnEntryWhoseUninstallProgramIsNotThereIsNotMade)
   SystemLog(L"GsGame", L"\\UnInstall.exe", true);
   SystemLog(L"GsTools", L"\\Tools\\UnInstall.exe", true);
   SystemLog(L"GsQuoted", L"\"UnInstall.exe\"", false);
-  std::filesystem::create_directories(FakeSetupPlatform::LocalPath(L"C:\\Games\\X"));
-  std::ofstream(FakeSetupPlatform::LocalPath(L"C:\\Games\\X\\UnInstall.exe")) << "exe";
-  std::ofstream(FakeSetupPlatform::LocalPath(L"UnInstall.exe")) << "exe";
+  Place(FakeSetupPlatform::LocalPath(L"C:\\Games\\X\\UnInstall.exe"));
+  Place(FakeSetupPlatform::LocalPath(L"UnInstall.exe"));
 
   setup.RegisterInstallation();
 
