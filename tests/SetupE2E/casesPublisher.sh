@@ -25,7 +25,8 @@ lantern_files() {
   cp "$UNINSTALL_CSV" lantern/UnInstall.csv
   local line
   while IFS= read -r line; do
-    grep -qxF -- "    $line" "$SOURCE_DIR/README.md" || fail "the README does not show the example's layout line: $line"
+    sed 's/^ *//' "$SOURCE_DIR/README.md" | grep -qxF -- "$line" ||
+      fail "the README does not show the example's layout line: $line"
   done <lantern/package.layout
 }
 
