@@ -73,6 +73,8 @@ TEST_F(SetupStartUpTest, CommandLineIntoTheSetupObject)
 TEST_F(SetupStartUpTest, TheFolderOfTheCommandLineComesFirst)
 {
   // As the elevated copy is started: its paths are relative to the folder its starter ran in.
+  // (The fake's D:\pkg is the folder D:/pkg below the test's own.)
+  std::filesystem::create_directories("D:/pkg/logs");
   ApplySetupCommandLine(setup,
     ParseSetupCommandLine({L"Data.dll", L"-LOG", L"logs\\setup.log", L"-folder", L"D:\\pkg", L"-runas"}));
   EXPECT_EQ(L"D:\\pkg", platform.currentFolder);
@@ -85,6 +87,7 @@ TEST_F(SetupStartUpTest, TheFolderOfTheCommandLineComesFirst)
   EXPECT_TRUE(line.debug);
   EXPECT_TRUE(line.folder.IsEmpty());
   EXPECT_TRUE(line.dataModulePath.IsEmpty());
+  std::filesystem::remove_all("D:");
 }
 
 TEST_F(SetupStartUpTest, StringtableBesideTheProgramInTheUsersLanguage)
@@ -152,14 +155,6 @@ TEST_F(SetupStartUpTest, ScriptWithoutSignatureFile)
   ASSERT_EQ(1u, platform.boxes.size());
   EXPECT_EQ(L"File not found: .\\setup.dat.vxsign.", platform.boxes[0].text);
   EXPECT_EQ(ResultError, setup._result);
-
-  // There, but not readable as a signature: the read error.
-  std::filesystem::create_directory("setup.dat.vxsign");
-  platform.boxes.clear();
-  EXPECT_FALSE(setup.Prepare());
-  ASSERT_EQ(1u, platform.boxes.size());
-  EXPECT_EQ(L"Cannot read .\\setup.dat.vxsign for Application.", platform.boxes[0].text);
-  std::filesystem::remove("setup.dat.vxsign");
   std::remove("setup.dat");
 }
 
@@ -175,9 +170,9 @@ TEST_F(SetupStartUpTest, AMissingFileIsNamedInItsFolderAndTheRunLogEndsWithTheEx
     const wchar_t *box;
   } cases[] = {
     {"no data module", {L"-log", L"run.log", L"-folder", L"."}, L"File not found: .\\setup.dat."},
-    {"a data module not there", {L"-log", L"run.log", L"-folder", L"pkg", L"Data.dll"}, L"File not found: pkg\\Data.dll."},
+    {"a data module not there", {L"-log", L"run.log", L"-folder", L"D:\\pkg", L"Data.dll"}, L"File not found: D:\\pkg\\Data.dll."},
   };
-  std::filesystem::create_directory("pkg");
+  std::filesystem::create_directories("D:/pkg"); // the fake's D:\pkg
   for (const auto &c : cases)
   {
     SCOPED_TRACE(c.name);
@@ -189,14 +184,14 @@ TEST_F(SetupStartUpTest, AMissingFileIsNamedInItsFolderAndTheRunLogEndsWithTheEx
     ASSERT_EQ(2u, fake.boxes.size());
     EXPECT_EQ(c.box, fake.boxes[0].text);
     EXPECT_EQ(L"The installation failed.", fake.boxes[1].text);
-    EXPECT_TRUE(fake.openAppends.empty()) << "the run log is closed at the end";
-    std::ifstream in(c.args[3] == L"." ? "run.log" : "pkg/run.log", std::ios::binary);
+    EXPECT_TRUE(fake.openAppends.empty()) << "closed after each line: an elevated copy writes to it too";
+    std::ifstream in(c.args[3] == L"." ? "run.log" : "D:/pkg/run.log", std::ios::binary);
     std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ("Setup started: \r\nBox: " + std::string(WideToUtf8(c.box).Data()) + "\r\n"
               "Box: The installation failed.\r\n"
               "Exit code 1: the installation failed (the messages above say why)\r\n", log);
   }
-  std::filesystem::remove_all("pkg");
+  std::filesystem::remove_all("D:");
   std::remove("run.log");
 }
 

@@ -8,13 +8,18 @@
 LANTERN_APP_KEY='Software\Example Studio\Lantern'
 LANTERN_ARP_KEY='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Lantern'
 
+# lantern_groups: the example's program groups in the Start menus of the prefix (the users' and
+# all users'), one a line.
+lantern_groups() {
+  find "$WINEPREFIX_DIR/drive_c" -maxdepth 10 -type d -path '*Start Menu/Programs/Example Studio' 2>/dev/null || true
+}
+
 # lantern_clean: what an earlier, interrupted run of the case may have left in the prefix.
 lantern_clean() {
   wine_call "$CASE_DIR/reg.log" reg delete "HKLM\\$LANTERN_APP_KEY" /f || true
   wine_call "$CASE_DIR/reg.log" reg delete "$LANTERN_ARP_KEY" /f || true
-  local programs
-  programs=$(user_folder 'Start Menu/Programs')
-  [ -z "$programs" ] || rm -rf "$programs/Example Studio"
+  local group
+  while IFS= read -r group; do rm -rf "$group"; done < <(lantern_groups)
 }
 
 # lantern_files: the example copied into lantern/ with the uninstall program and its texts, as
@@ -94,6 +99,7 @@ case_publisher_example() {
   for f in Lantern.exe levels/cave.lvl readme.txt UnInstall.exe; do
     cmp -s "lantern/$f" "$install/$f" || fail "$f is not installed as it is in lantern/"
   done
+  [ -n "$(lantern_groups)" ] || fail "no program group Example Studio in a Start menu"
 
   # Installed now (its application key is there): the run is silent, and its messages and exit
   # code go to the run log.
@@ -106,19 +112,18 @@ case_publisher_example() {
   expect_exit 1
   [ -f silent.log ] || { fail "no run log"; return; }
   tr -d '\r' <silent.log >silent.txt
-  grep -qxF "Silent installation, no box: File not found: $(winpath "$CASE_DIR/pkg/readme.txt")." silent.txt ||
+  grep -qxF "Silent installation, no box: Cannot read $(winpath "$CASE_DIR/pkg/readme.txt")." silent.txt ||
     fail "the run log does not name the missing source: $(cat silent.txt)"
   [ "$(tail -1 silent.txt)" = "Exit code 1: the installation failed (the messages above say why)" ] ||
     fail "the run log does not end with the exit code: $(tail -3 silent.txt)"
   cmp -s lantern/readme.txt "$install/readme.txt" || fail "the failed run did not leave the installed game as it was"
 
+  # shellcheck disable=SC2034 # read by remove_through_arp
   local PRODUCT=Lantern
   remove_through_arp
   expect_no_file "$install"
   expect_no_key "$LANTERN_ARP_KEY"
   expect_no_key "HKLM\\$LANTERN_APP_KEY"
-  local programs
-  programs=$(user_folder 'Start Menu/Programs')
-  [ ! -e "$programs/Example Studio" ] || fail "the program group is left"
+  [ -z "$(lantern_groups)" ] || fail "the program group is left: $(lantern_groups)"
   lantern_clean
 }

@@ -114,8 +114,7 @@ void CopyPlainFile(CSetupObject &setup, const CopyJob &job, char *block, int64_t
     SourceFileReader input;
     if (!input.Open(source))
     {
-      bool missing = !setup._platform.PathExists(job.source);
-      SetCopyError(setup, missing ? L"SETUP_STR_ERR_FILE_NOT_FOUND" : L"SETUP_STR_ERR_FILE_READ", job.source, true);
+      SetCopyError(setup, L"SETUP_STR_ERR_FILE_READ", job.source, true);
       return;
     }
     auto copy = std::make_shared<WrittenCopy>(job.destination, job.temp, CStringW(), job.heldEarlier);

@@ -341,9 +341,10 @@ public:
   int ShowMessage(CStringW &text, unsigned type, SetupWindow owner = nullptr);
   /// ShowMessage on a copy of `text`.
   int ShowText(CStringW text, unsigned type, SetupWindow owner = nullptr);
-  /// The message "SETUP_STR_ERR_FILE_NOT_FOUND" with "%1" := `path` made absolute, so that it
-  /// names the folder looked in (MB_ICONERROR), and a log line that names both; with
-  /// `setResult`, the result becomes ResultError (a file is missing: no internal error).
+  /// The message "SETUP_STR_ERR_FILE_NOT_FOUND" with "%1" := `path` (MB_ICONERROR; the script's,
+  /// the data module's and a source's paths are absolute, so that it names the folder looked
+  /// in), and a log line that names the folder apart; with `setResult`, the result becomes
+  /// ResultError (a file is missing or unreadable: no internal error).
   void ReportFileNotFound(const CStringW &path, bool setResult);
   /// The same with "SETUP_STR_ERR_FILE_READ".
   void ReportFileReadError(const CStringW &path, bool setResult);
@@ -353,8 +354,6 @@ public:
   /// Every message shown (or answered without a box), every "Not made" warning and the exit
   /// code go there, so that whoever started a silent run can read how it ended.
   void AddToRunLog(const CStringW &line);
-  /// Closes the run log, which AddToRunLog keeps open.
-  void CloseRunLog();
   /// A part beside the game's files was not made (`what`, naming `detail`): logged, and kept in
   /// _warnings, so that a successful installation ends with ExitWarnings.
   void Warn(const wchar_t *what, const CStringW &detail);

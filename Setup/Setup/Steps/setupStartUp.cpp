@@ -87,7 +87,6 @@ int RunSetupSteps(CSetupObject &setup)
     setup.Warn(L"after-update program not started:", setup._afterUpdateProgram);
   int code = setup._elevatedExitCode ? *setup._elevatedExitCode : SetupExitCode(setup._result, !setup._warnings.empty());
   setup.AddToRunLog(L"Exit code " + CStringW(std::to_wstring(code).c_str()) + L": " + ExitCodeMeaning(setup, code));
-  setup.CloseRunLog();
   return code;
 }
 

@@ -53,16 +53,15 @@ void CSetupObject::AddToRunLog(const CStringW &line)
 {
   if (_runLogPath.IsEmpty()) return;
   RString bytes = WideToUtf8(line + L"\r\n");
-  if (unsigned long error = _platform.AppendBytes(_runLogPath, bytes.Data(), bytes.GetLength(), false))
+  unsigned long error = _platform.AppendBytes(_runLogPath, bytes.Data(), bytes.GetLength(), false);
+  // Closed again at once: the elevated copy that a setup program without rights waits for
+  // writes to the same log.
+  _platform.CloseAppendedFile(_runLogPath);
+  if (error)
   {
     FrameLogError("Cannot write the run log %s (error %lu)", WideToUtf8(_runLogPath).Data(), error);
     _runLogPath.Empty(); // said once; the run goes on without it
   }
-}
-
-void CSetupObject::CloseRunLog()
-{
-  if (!_runLogPath.IsEmpty()) _platform.CloseAppendedFile(_runLogPath);
 }
 
 namespace
@@ -80,14 +79,13 @@ int ResultSeverity(int result)
   }
 }
 
-/// The message of `key` with "%1" := `path` made absolute (it names the folder looked in), as an
-/// error box, and a log line; optionally the error result.
+/// The message of `key` with "%1" := `path`, as an error box, and a log line that names its
+/// folder apart; optionally the error result.
 void ReportFileMessage(CSetupObject &setup, const wchar_t *key, const char *what, const CStringW &path, bool setResult)
 {
-  CStringW full = setup._platform.FullPath(path);
-  FrameLogError("%s: %s (in the folder %s)", what, WideToUtf8(full).Data(), WideToUtf8(FolderOfPath(full)).Data());
+  FrameLogError("%s: %s (in the folder %s)", what, WideToUtf8(path).Data(), WideToUtf8(FolderOfPath(path)).Data());
   CStringW text;
-  FormatMessage1(text, Localize(key), full);
+  FormatMessage1(text, Localize(key), path);
   setup.ShowMessage(text, MbIconError);
   if (setResult) setup.WorsenResult(ResultError);
 }
