@@ -28,10 +28,10 @@ lantern_files() {
   cp -r "$SOURCE_DIR/tools/makepackage/example" lantern
   cp "$UNINSTALL" lantern/UnInstall.exe
   cp "$UNINSTALL_CSV" lantern/UnInstall.csv
+  sed 's/^ *//' "$SOURCE_DIR/README.md" >readme-lines.txt
   local line
   while IFS= read -r line; do
-    sed 's/^ *//' "$SOURCE_DIR/README.md" | grep -qxF -- "$line" ||
-      fail "the README does not show the example's layout line: $line"
+    grep -qxF -- "$line" readme-lines.txt || fail "the README does not show the example's layout line: $line"
   done <lantern/package.layout
 }
 
