@@ -73,13 +73,13 @@ TEST_F(SetupStartUpTest, CommandLineIntoTheSetupObject)
 TEST_F(SetupStartUpTest, TheFolderOfTheCommandLineComesFirst)
 {
   // As the elevated copy is started: its paths are relative to the folder its starter ran in.
-  // (The fake's D:\pkg is the folder D:/pkg below the test's own.)
-  std::filesystem::create_directories("D:/pkg/logs");
+  // (The fake's folder pkg lies below the test's own.)
+  std::filesystem::create_directories("pkg/logs");
   ApplySetupCommandLine(setup,
-    ParseSetupCommandLine({L"Data.dll", L"-LOG", L"logs\\setup.log", L"-folder", L"D:\\pkg", L"-runas"}));
-  EXPECT_EQ(L"D:\\pkg", platform.currentFolder);
-  EXPECT_EQ(L"D:\\pkg\\Data.dll", setup._dataModulePath);
-  EXPECT_EQ(L"D:\\pkg\\logs\\setup.log", setup._runLogPath);
+    ParseSetupCommandLine({L"Data.dll", L"-LOG", L"logs\\setup.log", L"-folder", L"pkg", L"-runas"}));
+  EXPECT_EQ(L"pkg", platform.currentFolder);
+  EXPECT_EQ(L"pkg\\Data.dll", setup._dataModulePath);
+  EXPECT_EQ(L"pkg\\logs\\setup.log", setup._runLogPath);
   EXPECT_TRUE(GRelaunchedElevated);
 
   // An option that comes last takes nothing.
@@ -87,7 +87,7 @@ TEST_F(SetupStartUpTest, TheFolderOfTheCommandLineComesFirst)
   EXPECT_TRUE(line.debug);
   EXPECT_TRUE(line.folder.IsEmpty());
   EXPECT_TRUE(line.dataModulePath.IsEmpty());
-  std::filesystem::remove_all("D:");
+  std::filesystem::remove_all("pkg");
 }
 
 TEST_F(SetupStartUpTest, StringtableBesideTheProgramInTheUsersLanguage)
@@ -170,9 +170,9 @@ TEST_F(SetupStartUpTest, AMissingFileIsNamedInItsFolderAndTheRunLogEndsWithTheEx
     const wchar_t *box;
   } cases[] = {
     {"no data module", {L"-log", L"run.log", L"-folder", L"."}, L"File not found: .\\setup.dat."},
-    {"a data module not there", {L"-log", L"run.log", L"-folder", L"D:\\pkg", L"Data.dll"}, L"File not found: D:\\pkg\\Data.dll."},
+    {"a data module not there", {L"-log", L"run.log", L"-folder", L"pkg", L"Data.dll"}, L"File not found: pkg\\Data.dll."},
   };
-  std::filesystem::create_directories("D:/pkg"); // the fake's D:\pkg
+  std::filesystem::create_directories("pkg");
   for (const auto &c : cases)
   {
     SCOPED_TRACE(c.name);
@@ -185,13 +185,13 @@ TEST_F(SetupStartUpTest, AMissingFileIsNamedInItsFolderAndTheRunLogEndsWithTheEx
     EXPECT_EQ(c.box, fake.boxes[0].text);
     EXPECT_EQ(L"The installation failed.", fake.boxes[1].text);
     EXPECT_TRUE(fake.openAppends.empty()) << "closed after each line: an elevated copy writes to it too";
-    std::ifstream in(c.args[3] == L"." ? "run.log" : "D:/pkg/run.log", std::ios::binary);
+    std::ifstream in(c.args[3] == L"." ? "run.log" : "pkg/run.log", std::ios::binary);
     std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ("Setup started: \r\nBox: " + std::string(WideToUtf8(c.box).Data()) + "\r\n"
               "Box: The installation failed.\r\n"
               "Exit code 1: the installation failed (the messages above say why)\r\n", log);
   }
-  std::filesystem::remove_all("D:");
+  std::filesystem::remove_all("pkg");
   std::remove("run.log");
 }
 
