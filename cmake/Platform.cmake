@@ -7,6 +7,9 @@ if(WIN32)
   add_compile_options($<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=>)
   # No runtime DLLs beside the programs: libgcc, libstdc++ and winpthread are linked in.
   add_link_options(-static -static-libgcc -static-libstdc++)
+  # No link time in the PE header (nor, through it, in the debug file whose CRC the stripped
+  # program carries): two builds of one commit and one script key give the same bytes.
+  add_link_options(-Wl,--no-insert-timestamp)
 else()
   option(GS_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" ON)
   # The fuzz targets (tests/fuzz): clang's libFuzzer with both sanitizers; every library is

@@ -55,9 +55,12 @@ endfunction()
 # folder. It is stripped after its link; its debug information stays beside it in
 # <program>.exe.debug, which the program names (.gnu_debuglink) for a debugger.
 function(gs_shipped_program target)
+  # objcopy writes the time of its run into the PE header unless SOURCE_DATE_EPOCH names
+  # another: with 0, as the link writes (--no-insert-timestamp), no build time is in either file.
+  set(objcopy ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0 ${CMAKE_OBJCOPY})
   add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE_NAME:${target}> $<TARGET_FILE_NAME:${target}>.debug
-    COMMAND ${CMAKE_OBJCOPY} --strip-all --add-gnu-debuglink=$<TARGET_FILE_NAME:${target}>.debug
+    COMMAND ${objcopy} --only-keep-debug $<TARGET_FILE_NAME:${target}> $<TARGET_FILE_NAME:${target}>.debug
+    COMMAND ${objcopy} --strip-all --add-gnu-debuglink=$<TARGET_FILE_NAME:${target}>.debug
       $<TARGET_FILE_NAME:${target}>
     WORKING_DIRECTORY $<TARGET_FILE_DIR:${target}>
     COMMENT "Stripping ${target}, its debug information kept beside it"

@@ -19,6 +19,28 @@ CStringW FolderOfPath(const CStringW &path)
   return separator < 0 ? CStringW() : path.Left(separator);
 }
 
+CStringW QuotedArgument(const CStringW &argument)
+{
+  CStringW quoted = L"\"";
+  int backslashes = 0;
+  for (int i = 0; i < argument.GetLength(); ++i)
+  {
+    wchar_t c = argument.GetAt(i);
+    if (c == L'\\')
+    {
+      ++backslashes;
+      continue;
+    }
+    // Backslashes before a quotation mark escape it: each one doubled, and one more for it.
+    int runs = c == L'"' ? 2 * backslashes + 1 : backslashes;
+    for (int k = 0; k < runs; ++k) quoted += L'\\';
+    quoted += c;
+    backslashes = 0;
+  }
+  for (int k = 0; k < 2 * backslashes; ++k) quoted += L'\\';
+  return quoted + L"\"";
+}
+
 CStringW CommandLineArgumentsOf(const CStringW &commandLine)
 {
   int at = 0;

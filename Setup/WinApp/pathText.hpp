@@ -12,3 +12,8 @@ CStringW FolderOfPath(const CStringW &path);
 /// skipped, then the name (up to the closing '"' when it starts with one, else up to the next
 /// blank or tab), then blanks and tabs again. The rest is kept as written.
 CStringW CommandLineArgumentsOf(const CStringW &commandLine);
+
+/// `argument` in quotation marks as the system's command-line splitter (CommandLineToArgvW)
+/// reads it back whole: a '"' in it escaped, and the backslashes before a '"' or the closing
+/// mark doubled (C:\ becomes "C:\\").
+CStringW QuotedArgument(const CStringW &argument);

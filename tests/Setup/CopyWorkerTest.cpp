@@ -539,7 +539,8 @@ TEST_F(CopyWorkerTest, BankVolumesExpectedButVolumeOneMissing)
   WriteFile(root / "setup" / "data.dll", std::string(2048, 'p'));
   WriteFile(root / "setup" / "a.txt", "a");
   SetFileList({{"a.txt", 255}, {"b.txt", 1}});
-  EXPECT_EQ(L"The data files are missing.", Copy(L"a.txt", L"a.txt"));
+  // Named with the folder the first volume was looked for in.
+  EXPECT_EQ(L"The data files are missing.\nFile not found: " + Wide(root / "setup" / "data01.bin") + L".", Copy(L"a.txt", L"a.txt"));
   EXPECT_EQ(0, setup._retryAllowed);
   EXPECT_EQ("(missing)", Installed("a.txt"));
 }

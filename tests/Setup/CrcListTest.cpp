@@ -146,7 +146,7 @@ TEST_F(CrcListTest, APackagedListThatCannotBeReadFailsInsteadOfSkippingTheCheck)
     {
       ASSERT_EQ(1u, fake.boxes.size());
       EXPECT_EQ(CStringW(L"Cannot read ") + c.boxedPath + L".", fake.boxes[0].text);
-      EXPECT_EQ(ResultInternalError, object._result);
+      EXPECT_EQ(ResultError, object._result) << "a file, not an internal error";
     }
     else
       EXPECT_TRUE(fake.boxes.empty());

@@ -42,3 +42,22 @@ TEST(PathTextTest, CommandLineArgumentsOf)
   };
   for (const auto &c : cases) EXPECT_EQ(c.arguments, CommandLineArgumentsOf(c.line)) << c.line;
 }
+
+TEST(PathTextTest, QuotedArgumentReadsBackWhole)
+{
+  // As CommandLineToArgvW reads it: 2n backslashes before a quotation mark are n backslashes
+  // and a closing mark, 2n + 1 are n and a literal mark; others stay as they are.
+  struct
+  {
+    const wchar_t *argument, *quoted;
+  } cases[] = {
+    {L"C:\\setup", L"\"C:\\setup\""},
+    {L"C:\\", L"\"C:\\\\\""},
+    {L"\\\\server\\share\\", L"\"\\\\server\\share\\\\\""},
+    {L"C:\\My Games", L"\"C:\\My Games\""},
+    {L"a\"b", L"\"a\\\"b\""},
+    {L"a\\\"b", L"\"a\\\\\\\"b\""},
+    {L"", L"\"\""},
+  };
+  for (const auto &c : cases) EXPECT_EQ(c.quoted, QuotedArgument(c.argument)) << c.argument;
+}

@@ -71,7 +71,7 @@ protected:
     ASSERT_EQ(0, std::system(command.c_str())) << command;
   }
 
-  /// The load failed with the read-error message naming `path`, and nothing was loaded.
+  /// The load failed with the message naming `path`, and nothing was loaded.
   void ExpectRefused(const wchar_t *path, int result)
   {
     EXPECT_FALSE(setup.LoadScript());
@@ -105,14 +105,14 @@ TEST_F(ScriptLoaderTest, ScriptsThatAreNotUsed)
     std::string afterSign;  ///< setup.dat after signing (empty: unchanged)
     const char *key;        ///< signing key; null: no signature file
     const wchar_t *named;   ///< the path the message names
-    int result;             ///< _result afterwards
+    int result;             ///< _result afterwards: never an internal error for a file
   } cases[] = {
     {"a changed byte", Script, "\xEF\xBB\xBF" "A:Game: Gold\r\nL:9000\r\n\r\nF:a.txt:b\xC3\xA9.txt\r\n", SETUP_SCRIPT_SIGNING_KEY,
       L".\\setup.dat", ResultError},
     {"the byte-order mark is signed too", Script, Script.substr(3), SETUP_SCRIPT_SIGNING_KEY, L".\\setup.dat", ResultError},
     {"another key", Script, "", SETUP_TEST_OTHER_KEY, L".\\setup.dat", ResultError},
-    {"no signature file", Script, "", nullptr, L".\\setup.dat.vxsign", ResultInternalError},
-    {"an empty script", "", "", SETUP_SCRIPT_SIGNING_KEY, L".\\setup.dat", ResultInternalError},
+    {"no signature file", Script, "", nullptr, L".\\setup.dat.vxsign", ResultError},
+    {"an empty script", "", "", SETUP_SCRIPT_SIGNING_KEY, L".\\setup.dat", ResultError},
   };
   for (const Case &c : cases)
   {
@@ -134,7 +134,7 @@ TEST_F(ScriptLoaderTest, ScriptsThatAreNotUsed)
   }
 }
 
-TEST_F(ScriptLoaderTest, NoScript) { ExpectRefused(L".\\setup.dat", ResultInternalError); }
+TEST_F(ScriptLoaderTest, NoScript) { ExpectRefused(L".\\setup.dat", ResultError); }
 
 TEST_F(ScriptLoaderTest, VersionOneRecordsDoNotSignScripts)
 {

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -13,6 +15,7 @@
 #include "Setup/Setup/State/setupGlobals.hpp"
 #include "Setup/Common/exitCodes.hpp"
 #include "Setup/Common/programFailure.hpp"
+#include "Setup/Common/textConvert.hpp"
 #include "tests/Setup/fakeSetupPlatform.hpp"
 
 namespace
@@ -64,6 +67,27 @@ TEST_F(SetupStartUpTest, CommandLineIntoTheSetupObject)
   ApplySetupCommandLine(setup, ParseSetupCommandLine({L"-doNotRunM", L"-updater"}));
   EXPECT_FALSE(setup._runAfterUpdate);
   EXPECT_TRUE(setup._dataModulePath.IsEmpty());
+  EXPECT_TRUE(setup._runLogPath.IsEmpty());
+}
+
+TEST_F(SetupStartUpTest, TheFolderOfTheCommandLineComesFirst)
+{
+  // As the elevated copy is started: its paths are relative to the folder its starter ran in.
+  // (The fake's folder pkg lies below the test's own.)
+  std::filesystem::create_directories("pkg/logs");
+  ApplySetupCommandLine(setup,
+    ParseSetupCommandLine({L"Data.dll", L"-LOG", L"logs\\setup.log", L"-folder", L"pkg", L"-runas"}));
+  EXPECT_EQ(L"pkg", platform.currentFolder);
+  EXPECT_EQ(L"pkg\\Data.dll", setup._dataModulePath);
+  EXPECT_EQ(L"pkg\\logs\\setup.log", setup._runLogPath);
+  EXPECT_TRUE(GRelaunchedElevated);
+
+  // An option that comes last takes nothing.
+  SetupCommandLine line = ParseSetupCommandLine({L"-debug", L"-folder"});
+  EXPECT_TRUE(line.debug);
+  EXPECT_TRUE(line.folder.IsEmpty());
+  EXPECT_TRUE(line.dataModulePath.IsEmpty());
+  std::filesystem::remove_all("pkg");
 }
 
 TEST_F(SetupStartUpTest, StringtableBesideTheProgramInTheUsersLanguage)
@@ -102,7 +126,7 @@ TEST_F(SetupStartUpTest, NoStringtableAtAll)
   EXPECT_EQ(L"%0 Setup", Localize(L"SETUP_STR_APP_NAME")) << "the built-in text";
 }
 
-TEST_F(SetupStartUpTest, NoScriptEndsWithTheReadErrorAndTheResultMessage)
+TEST_F(SetupStartUpTest, NoScriptEndsWithTheFileNotFoundAndTheFailure)
 {
   WriteFile("setup.csv", Table);
   setup.InitLanguage();
@@ -110,11 +134,11 @@ TEST_F(SetupStartUpTest, NoScriptEndsWithTheReadErrorAndTheResultMessage)
   EXPECT_EQ(ExitFailed, RunSetupSteps(setup));
   GProductName = L"Application";
   ASSERT_EQ(2u, platform.boxes.size());
-  EXPECT_EQ(L"Cannot read C:\\setup\\setup.dat for Game %0.", platform.boxes[0].text);
+  EXPECT_EQ(L"File not found: C:\\setup\\setup.dat.", platform.boxes[0].text);
   EXPECT_EQ(MbIconError, platform.boxes[0].type);
-  EXPECT_EQ(L"Internal error.", platform.boxes[1].text);
+  EXPECT_EQ(L"The installation failed.", platform.boxes[1].text) << "a missing file is no internal error";
   EXPECT_EQ(MbIconExclamation, platform.boxes[1].type);
-  EXPECT_EQ(ResultInternalError, setup._result);
+  EXPECT_EQ(ResultError, setup._result);
   EXPECT_EQ(StepDone, setup._step);
   EXPECT_EQ(L"C:\\setup\\", setup._setupFolder);
   EXPECT_TRUE(platform.started.empty());
@@ -129,9 +153,46 @@ TEST_F(SetupStartUpTest, ScriptWithoutSignatureFile)
   std::remove("setup.dat.vxsign");
   EXPECT_FALSE(setup.Prepare());
   ASSERT_EQ(1u, platform.boxes.size());
-  EXPECT_EQ(L"Cannot read .\\setup.dat.vxsign for Application.", platform.boxes[0].text);
-  EXPECT_EQ(ResultInternalError, setup._result);
+  EXPECT_EQ(L"File not found: .\\setup.dat.vxsign.", platform.boxes[0].text);
+  EXPECT_EQ(ResultError, setup._result);
   std::remove("setup.dat");
+}
+
+TEST_F(SetupStartUpTest, AMissingFileIsNamedInItsFolderAndTheRunLogEndsWithTheExitCode)
+{
+  // A data module named on the command line that is not there is named, not the script that
+  // would have been looked for beside the program; the run log (-log) gets every box and the
+  // exit code, as a publisher's script reads it after a silent run.
+  struct
+  {
+    const char *name;
+    std::vector<CStringW> args;
+    const wchar_t *box;
+  } cases[] = {
+    {"no data module", {L"-log", L"run.log", L"-folder", L"."}, L"File not found: .\\setup.dat."},
+    {"a data module not there", {L"-log", L"run.log", L"-folder", L"pkg", L"Data.dll"}, L"File not found: pkg\\Data.dll."},
+  };
+  std::filesystem::create_directories("pkg");
+  for (const auto &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    std::remove("run.log");
+    FakeSetupPlatform fake;
+    CSetupObject object(fake);
+    ApplySetupCommandLine(object, ParseSetupCommandLine(c.args));
+    EXPECT_EQ(ExitFailed, RunSetupSteps(object));
+    ASSERT_EQ(2u, fake.boxes.size());
+    EXPECT_EQ(c.box, fake.boxes[0].text);
+    EXPECT_EQ(L"The installation failed.", fake.boxes[1].text);
+    EXPECT_TRUE(fake.openAppends.empty()) << "closed after each line: an elevated copy writes to it too";
+    std::ifstream in(c.args[3] == L"." ? "run.log" : "pkg/run.log", std::ios::binary);
+    std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ("Setup started: \r\nBox: " + std::string(WideToUtf8(c.box).Data()) + "\r\n"
+              "Box: The installation failed.\r\n"
+              "Exit code 1: the installation failed (the messages above say why)\r\n", log);
+  }
+  std::filesystem::remove_all("pkg");
+  std::remove("run.log");
 }
 
 TEST_F(SetupStartUpTest, AfterAnUpdateRunTheScriptsProgramStarts)

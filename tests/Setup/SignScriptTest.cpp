@@ -5,7 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
+
+#include <sys/wait.h>
 
 #include "El/QStream/dataSignature.hpp"
 #include "Setup/Setup/Script/scriptPublicKey.hpp"
@@ -74,4 +77,35 @@ TEST(SignScriptTest, RefusesWhatItCannotSign)
   EXPECT_NE(0, std::system((tool + "missing.pem plain.dat 2>/dev/null").c_str()));
   EXPECT_NE(0, std::system((tool + "notakey.pem 2>/dev/null").c_str()));
   EXPECT_FALSE(std::ifstream("plain.dat.vxsign").is_open());
+}
+
+TEST(SignScriptTest, RefusesAKeyTheSetupProgramCannotVerifyWith)
+{
+  // The setup program checks with the blob of a 1024-bit key, whose exponent field has 32 bits.
+  struct Case
+  {
+    const char *name;
+    const char *make; ///< the openssl options that make the key
+    const char *reason;
+  } cases[] = {
+    {"bits512", "-pkeyopt rsa_keygen_bits:512", "an RSA key of 512 bits"},
+    {"bits2048", "-pkeyopt rsa_keygen_bits:2048", "an RSA key of 2048 bits"},
+    {"wideExponent", "-pkeyopt rsa_keygen_bits:1024 -pkeyopt rsa_keygen_pubexp:4294967297", "public exponent has 33 bits"},
+  };
+  WriteFile("plain.dat", "A:Game\r\n");
+  for (const Case &c : cases)
+  {
+    std::string key = std::string(c.name) + ".pem";
+    std::string make = "openssl genpkey -algorithm RSA " + std::string(c.make) + " -out " + key + " 2>/dev/null";
+    ASSERT_EQ(0, std::system(make.c_str())) << make;
+    std::remove("plain.dat.vxsign");
+    std::string command = std::string(GS_TOOLS_DIR) + "/signscript " + key + " plain.dat 2>err.txt";
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << c.name;
+    EXPECT_EQ(1, WEXITSTATUS(status)) << c.name;
+    std::ifstream err("err.txt");
+    std::string said((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+    EXPECT_NE(std::string::npos, said.find(c.reason)) << c.name << ": " << said;
+    EXPECT_FALSE(std::ifstream("plain.dat.vxsign").is_open()) << c.name;
+  }
 }

@@ -229,7 +229,8 @@ TEST_F(StepMachineTest, WithoutRightsTheProgramRestartsElevatedOnce)
   EXPECT_EQ(StepResult, setup.RunStep(StepStart));
   ASSERT_EQ(1u, platform.elevatedStarts.size());
   EXPECT_EQ(L"C:\\setup\\setup.exe", platform.elevatedStarts[0].first);
-  EXPECT_EQ(L"-debug \"D:\\my data.dll\" -runas", platform.elevatedStarts[0].second);
+  // The system starts the elevated copy in a folder of its own: it is told this one's.
+  EXPECT_EQ(L"-debug \"D:\\my data.dll\" -folder \"C:\\setup\" -runas", platform.elevatedStarts[0].second);
   EXPECT_TRUE(platform.boxes.empty()) << "this instance ends quietly";
   EXPECT_EQ(ResultOK, setup._result);
   EXPECT_EQ(0, platform.waitCursors) << "nothing was prepared";
@@ -239,9 +240,10 @@ TEST_F(StepMachineTest, WithoutRightsTheProgramRestartsElevatedOnce)
   FakeSetupPlatform fake;
   CSetupObject bare(fake);
   fake.adminRights = false;
+  fake.currentFolder = L"E:\\";
   bare.RunStep(StepStart);
   ASSERT_EQ(1u, fake.elevatedStarts.size());
-  EXPECT_EQ(L"-runas", fake.elevatedStarts[0].second);
+  EXPECT_EQ(L"-folder \"E:\\\\\" -runas", fake.elevatedStarts[0].second) << "a root's backslash doubled before the quote";
 }
 
 TEST_F(StepMachineTest, WithoutRightsAnElevatedCopyThatCannotRunFailsWithItsReason)

@@ -61,5 +61,5 @@ TEST_F(TextDocumentTest, MissingDocuments)
   EXPECT_TRUE(platform.boxes.empty());
   EXPECT_STREQ("", LoadTextDocument(setup, "missing.txt", true).Data());
   EXPECT_EQ(1u, platform.boxes.size()) << "reported when asked";
-  EXPECT_EQ(ResultInternalError, setup._result);
+  EXPECT_EQ(ResultError, setup._result) << "a missing file, not an internal error";
 }

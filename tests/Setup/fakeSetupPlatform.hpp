@@ -123,10 +123,18 @@ public:
   void ShowWaitCursor() override { ++waitCursors; }
   int UserDefaultLanguageId() override { return languageId; }
   CStringW CurrentFolder() override { return currentFolder; }
+  bool SetCurrentFolder(const CStringW &folder) override
+  {
+    currentFolder = folder;
+    return true;
+  }
   CStringW FullPath(const CStringW &path) override
   {
     bool absolute = path.GetAt(1) == L':' || path.GetAt(0) == L'\\';
-    return absolute ? path : currentFolder + L"\\" + path;
+    if (absolute) return path;
+    CStringW rest = path;
+    while (rest.Left(2) == L".\\") rest = rest.Mid(2);
+    return currentFolder + L"\\" + rest;
   }
   CStringW TempFolder() override { return tempFolder; }
   CStringW RunName() override { return runName; }

@@ -267,12 +267,96 @@ def write_script(path, lines):
             f.write(line.encode("utf-8") + b"\r\n")
 
 
+# What a setup program's file tells: the processor in its PE header, and the script key built
+# into it (Setup/Setup/Script/scriptPublicKey.hpp): a CryptoAPI PUBLICKEYBLOB of a 1024-bit RSA
+# key, 148 bytes that begin with this header (type, version, reserved, CALG_RSA_KEYX, "RSA1",
+# bit length).
+# The processor of the shipped setup program (the win32 preset), which loads only 32-bit modules.
+DEFAULT_TARGET = "i686"
+PE_MACHINES = {0x014C: "i686", 0x8664: "x86_64"}
+KEY_BLOB_HEADER = b"\x06\x02\x00\x00\x00\xa4\x00\x00RSA1\x00\x04\x00\x00"
+KEY_BLOB_SIZE = 148
+# The log line of a setup program built with the development key (ScriptKeyOrigin).
+DEVELOPMENT_KEY_TEXT = b"Script key: the development key of one build"
+
+
+def pe_sections(data, path):
+    """The processor of a PE file and its sections: (machine, [(name, offset, size)])."""
+    if data[:2] != b"MZ" or len(data) < 64:
+        fail("%s is no Windows program (no MZ header)" % path)
+    pe = struct.unpack_from("<I", data, 0x3C)[0]
+    if data[pe:pe + 4] != b"PE\0\0":
+        fail("%s is no Windows program (no PE header)" % path)
+    machine, count = struct.unpack_from("<HH", data, pe + 4)
+    optional = struct.unpack_from("<H", data, pe + 20)[0]
+    table = pe + 24 + optional
+    sections = []
+    for i in range(count):
+        name, _, _, size, offset = struct.unpack_from("<8sIIII", data, table + 40 * i)
+        sections.append((name.rstrip(b"\0").decode(errors="replace"), offset, size))
+    return machine, sections
+
+
+def setup_program_facts(path):
+    """What the setup program at `path` was built for: (target, key blob, development key)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    machine, sections = pe_sections(data, path)
+    if machine not in PE_MACHINES:
+        fail("%s is a program for the processor 0x%04X, which has no data module here" % (path, machine))
+    # The key lies among the program's constants, never in its resources (a script's signature
+    # record there holds a key blob too).
+    blobs = set()
+    for name, offset, size in sections:
+        if name == ".rsrc":
+            continue
+        section = data[offset:offset + size]
+        at = section.find(KEY_BLOB_HEADER)
+        while at >= 0:
+            blobs.add(section[at:at + KEY_BLOB_SIZE])
+            at = section.find(KEY_BLOB_HEADER, at + 1)
+    if len(blobs) != 1:
+        fail("%s: %s script key found in the program" % (path, "no" if not blobs else "more than one"))
+    return PE_MACHINES[machine], blobs.pop(), DEVELOPMENT_KEY_TEXT in data
+
+
+def check_setup_program(args):
+    """With --setup: the data module's processor follows the setup program (a --target of
+    another is refused), and a program built with the development key is named. Returns the
+    program's key blob, or None without --setup."""
+    if not args.setup:
+        args.target = args.target or DEFAULT_TARGET
+        return None
+    target, blob, development = setup_program_facts(args.setup)
+    if args.target and args.target != target:
+        fail("--target %s: %s is a %s program, which loads no %s data module" % (args.target, args.setup, target, args.target))
+    args.target = target
+    if development:
+        sys.stderr.write("makepackage: warning: %s checks scripts with the development key of the build that made it:"
+                         " no package of it installs with another setup program; build setup.exe with"
+                         " SETUP_SCRIPT_PUBLIC_KEY for a release\n" % args.setup)
+    return blob
+
+
+def check_script_key(signature, blob, args):
+    """Refuses a script whose signature record names another key than the setup program's."""
+    with open(signature, "rb") as f:
+        record = f.read()
+    at = record.find(KEY_BLOB_HEADER)
+    if at < 0 or record[at:at + KEY_BLOB_SIZE] != blob:
+        os.remove(signature)
+        fail("%s is not the key %s checks scripts with: it would refuse this package's script"
+             " (make the key pair and build setup.exe with its public key: README, Making a package of one's own)"
+             % (args.key, args.setup))
+
+
 def build(args):
     files = args.files
     layout = read_layout(args.layout or os.path.join(files, "package.layout"))
     add_uninstaller(layout, args)
     items, folders = layout.items, layout.folders
     single = single_file(args, items)
+    setup_key = check_setup_program(args)
     if os.path.exists(args.out) and os.listdir(args.out):
         fail("%s is not empty" % args.out)
     os.makedirs(args.out, exist_ok=True)
@@ -382,6 +466,8 @@ def build(args):
         script = os.path.join(work if single else args.out, "setup.dat")
         write_script(script, lines)
         run(signscript, args.key, script)
+        if setup_key:
+            check_script_key(script + ".vxsign", setup_key, args)
 
         if single:
             resources += [("SETUP.DAT", script), ("SETUP.DAT.VXSIGN", script + ".vxsign")]
@@ -398,6 +484,7 @@ def build(args):
 # This checkout: its build of the shipped (32-bit) programs, and the uninstall program's texts.
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 SHIPPED_BUILD = os.path.join(ROOT, "build", "win32")
+SHIPPED_SETUP = os.path.join(SHIPPED_BUILD, "Setup", "Setup", "setup.exe")
 UNINSTALL_PROGRAM, UNINSTALL_TEXTS = "UnInstall.exe", "UnInstall.csv"
 # The most bytes that a single-file setup.exe carries (volumes, resources, data bank): the volume
 # table's sizes and offsets are 32-bit numbers. A larger package gets the data module.
@@ -431,6 +518,7 @@ def single_file(args, items):
     if carried > SINGLE_FILE_BYTES:
         sys.stderr.write("makepackage: %d bytes do not fit one setup.exe: making the data module\n" % carried)
         return False
+    args.setup = args.setup or SHIPPED_SETUP
     for path, what in ((args.setup, "--setup"), (args.resource_tool, "--resource-tool")):
         if not os.path.isfile(path):
             fail("%s: no such file (build the programs, give %s, or --data-module)" % (path, what))
@@ -614,19 +702,74 @@ script   W:+:D:tools\configure.exe|Configure the game
 """
 
 
+# What `build --help` prints after the options: the layout a publisher writes.
+BUILD_HELP = r"""The layout (--layout, default FILES/package.layout), one line each; blank lines and lines
+starting with "#" are skipped:
+
+  volume N KIND SOURCE  the file in bank volume N (1 to 127; the first --appended volumes are
+                        appended to Data.dll, the others are DataNN.bin beside it)
+  plain KIND SOURCE     the file beside setup.exe, copied from there
+  resource KIND SOURCE  a resource of Data.dll named like the file (no folders)
+  data KIND SOURCE      an entry of the installer's data bank, unpacked into the temporary
+                        installer folder and installed from there
+  beside KIND SOURCE    a file beside setup.exe that is not installed (DirectX's and OpenAL's
+                        installers, the programs of "runapp" settings)
+  folder NAME           the files below NAME installed by one folder line (D) of the script
+  setting NAME VALUE    the script line "Q:NAME:VALUE" (below)
+  script LINE           LINE as it stands, after the items: G:GROUP (the Start-menu folder),
+                        S:NAME:TARGET (a shortcut in it), SD:NAME:TARGET (on the desktop),
+                        E/O/W lines (finish actions)
+
+  KIND: stored; packed (LZSS, volumes only); gz or xz (installed from SOURCE.gz or SOURCE.xz).
+  SOURCE: the file below FILES, "\" between folders. Every file but "beside" ones is
+  installed under its own name below the install folder (--install-folder).
+
+Settings (firewall, registry, filetype, filetypeex, geplaytask, gesupporttask and runapp may
+repeat; of the others, the last line counts):
+  forceinstall no|yes|silent  over an installed game (its --app-key exists): ask, install
+                        again, or install without a window (default silent); a first
+                        installation always shows the wizard
+  directx dialog|silent|no    the DirectX page, DirectX\DXSETUP.exe run silently, or none
+                        (default no)
+  openAL no|silent      OpenALwEAX.exe run silently (default no)
+  showresultok yes|no   the last box that says the game is installed
+  welcome, license, info, allusers, harddest yes|no
+                        the wizard's pages: welcome, licence (the "license" text), information
+                        (the "info" text), the all-users box, no folder page
+  firewall NAME:PROGRAM a firewall exception for the installed PROGRAM
+  registry NAME:TYPE:ROOT:KEY:VALUE  a registry value (ROOT hklm, hkcu or hkcr)
+  filetype EXT:ID:PROGRAM:ICON  a file type opened by the installed PROGRAM
+  filetypeex EXT:ID:PROGRAM:ICON:APPID:VERSION[:CONDITION]  the same, versioned
+  gameexplorer GDF, geplaytask NAME:PROGRAM:ARGS, gesupporttask NAME:PATH:ARGS
+                        the Game Explorer entry (GDF installed), its play and support tasks
+  runapp PROGRAM:ARGS:CONDITION  a program installed and run after the copy
+  version MAJOR.MINOR:TEXT  the installation needs that version of the game installed (the
+                        program it reads is named in the code: README, What the programs assume)
+  langprefix short      language suffixes of two letters
+
+Example (README, "Making a package of one's own"): tools/makepackage/example.
+"""
+
+
 def main():
     parser = argparse.ArgumentParser(description="Makes a signed game package for the setup program.")
     commands = parser.add_subparsers(dest="command", required=True)
     s = commands.add_parser("sample", help="write the sample game's files and layout")
     s.add_argument("folder")
     s.add_argument("--stand-ins", help="folder of the outside components' stand-ins (adds the registration)")
-    b = commands.add_parser("build", help="make a package")
+    b = commands.add_parser("build", help="make a package", epilog=BUILD_HELP,
+                            formatter_class=argparse.RawDescriptionHelpFormatter)
     b.add_argument("--files", required=True, help="folder of the game's files")
     b.add_argument("--layout", help="layout file (default: FILES/package.layout)")
     b.add_argument("--out", required=True, help="package folder to make")
     b.add_argument("--tools", required=True, help="folder of the native setuppack and signscript")
     b.add_argument("--key", required=True, help="private script key (PEM)")
-    b.add_argument("--target", default="x86_64", choices=["i686", "x86_64"], help="processor of the data module")
+    b.add_argument("--setup", help="the setup program the package is for: the data module's processor follows"
+                   " its own, the script's key must be the one built into it, and the single-file setup.exe is a"
+                   " copy of it (default for a single-file setup.exe: this checkout's build/win32)")
+    b.add_argument("--target", choices=["i686", "x86_64"],
+                   help="processor of the data module (default: the --setup program's, else %s:"
+                   " the shipped 32-bit setup program's)" % DEFAULT_TARGET)
     b.add_argument("--product", default="Sample Game")
     b.add_argument("--install-folder", default="C:\\Games\\Sample Game", help="install folder (Windows path)")
     b.add_argument("--app-key", default="Software\\Kestrava Interactive\\Sample Game",
@@ -637,9 +780,6 @@ def main():
     b.add_argument("--data-module", action="store_true",
                    help="make the data module Data.dll, the script and the texts beside the setup program "
                         "(started as setup.exe Data.dll) instead of a single-file setup.exe")
-    b.add_argument("--setup", default=os.path.join(SHIPPED_BUILD, "Setup", "Setup", "setup.exe"),
-                   help="the setup program that the single-file setup.exe is a copy of (default: this "
-                        "checkout's build/win32)")
     b.add_argument("--resource-tool", default=os.path.join(SHIPPED_BUILD, "tools", "setupres.exe"),
                    help="setupres.exe, which writes the resources into setup.exe (run under Wine "
                         "outside Windows; default: this checkout's build/win32)")

@@ -1,8 +1,12 @@
 // signscript PRIVATE_KEY.pem FILE: writes FILE.vxsign, the signature record the setup program
 // checks its installation script with: version 2, signature 1 over FILE's bytes (SHA-1,
 // PKCS #1 v1.5, in CryptoAPI's byte order), the key's public blob and name (the PEM file's
-// name without its extension); signatures 2 and 3 empty.
+// name without its extension); signatures 2 and 3 empty. A key the setup program cannot verify
+// with is refused: it checks with a CryptoAPI blob of a 1024-bit RSA key, whose public exponent
+// is a 32-bit field.
 #include <openssl/bio.h>
+#include <openssl/bn.h>
+#include <openssl/core_names.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 
@@ -23,6 +27,8 @@ namespace
 {
 /// Signature record version whose signature 1 the setup program checks.
 constexpr int ScriptSignatureVersion = 2;
+/// Modulus size of the key blob built into the setup program (ScriptPublicKeySize).
+constexpr int ScriptKeyBits = 1024;
 
 typedef std::vector<unsigned char> Bytes;
 
@@ -57,6 +63,22 @@ int Fail(const std::string &message)
   std::fprintf(stderr, "signscript: %s\n", message.c_str());
   return 1;
 }
+
+/// Why the setup program could never verify a signature of `key`; empty when it can.
+std::string UnverifiableKeyReason(EVP_PKEY *key)
+{
+  int bits = EVP_PKEY_get_bits(key);
+  if (bits != ScriptKeyBits)
+    return "an RSA key of " + std::to_string(bits) + " bits; the setup program verifies with a " +
+      std::to_string(ScriptKeyBits) + "-bit key (openssl genrsa -out KEY.pem " + std::to_string(ScriptKeyBits) + ")";
+  BIGNUM *exponent = nullptr;
+  if (EVP_PKEY_get_bn_param(key, OSSL_PKEY_PARAM_RSA_E, &exponent) != 1) return "its public exponent cannot be read";
+  int exponentBits = BN_num_bits(exponent);
+  BN_free(exponent);
+  if (exponentBits > 32) return "its public exponent has " + std::to_string(exponentBits) +
+    " bits; the setup program's key blob holds one of 32 bits at most";
+  return std::string();
+}
 } // namespace
 
 static int Run(int argc, char **argv)
@@ -65,7 +87,8 @@ static int Run(int argc, char **argv)
   {
     std::fputs("usage: signscript PRIVATE_KEY.pem FILE\n"
                "Writes FILE.vxsign: a version-2 signature record whose signature 1 signs FILE's bytes\n"
-               "(SHA-1, RSA PKCS #1 v1.5, CryptoAPI byte order) with the key.\n", stderr);
+               "(SHA-1, RSA PKCS #1 v1.5, CryptoAPI byte order) with the key, an RSA key of 1024 bits\n"
+               "(the size the setup program verifies).\n", stderr);
     return 2;
   }
   const std::string keyPath = argv[1], filePath = argv[2];
@@ -74,6 +97,8 @@ static int Run(int argc, char **argv)
   if (!keyFile) return Fail("cannot open the key " + keyPath);
   std::unique_ptr<EVP_PKEY, PkeyFree> key(PEM_read_bio_PrivateKey(keyFile.get(), nullptr, nullptr, nullptr));
   if (!key || EVP_PKEY_get_base_id(key.get()) != EVP_PKEY_RSA) return Fail(keyPath + " holds no RSA private key");
+  std::string unverifiable = UnverifiableKeyReason(key.get());
+  if (!unverifiable.empty()) return Fail(keyPath + " cannot sign a script the setup program verifies: " + unverifiable);
 
   Bytes data;
   if (!ReadFile(filePath, data)) return Fail("cannot read " + filePath);

@@ -278,8 +278,14 @@ void CSetupObject::CopyWorker(COpenVolumeBank &volumeBank, char *block)
   int64_t fileBytes = 0;
   if (volumesMissing)
   {
+    // Named with the folder it was looked for in: no table appended to the module, no first
+    // volume beside it.
+    CStringW firstVolume = Utf8ToWide(VolumeFileName(modulePath, 1));
+    FrameLogError("File not found: %s (no volumes appended to %s)", WideToUtf8(firstVolume).Data(), modulePath.Data());
+    CStringW missing;
+    FormatMessage1(missing, Localize(L"SETUP_STR_ERR_FILE_NOT_FOUND"), firstVolume);
     std::lock_guard<SetupLock> guard(_copyLock);
-    _copyError = Localize(L"SETUP_STR_BIN_FILE_NOT_FOUND");
+    _copyError = Localize(L"SETUP_STR_BIN_FILE_NOT_FOUND") + L"\n" + missing;
     _retryAllowed = 0;
   }
   else

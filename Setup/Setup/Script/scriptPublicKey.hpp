@@ -9,3 +9,8 @@ constexpr int ScriptPublicKeySize = 148;
 /// the CMake setting SETUP_SCRIPT_PUBLIC_KEY (a development key pair made in the build folder
 /// when it is not set).
 extern const unsigned char ScriptPublicKey[ScriptPublicKeySize];
+
+/// Which key that is, as a line of the log: "Script key: the development key of one build, not
+/// for a release" or "Script key: the publisher's key (SETUP_SCRIPT_PUBLIC_KEY)". makepackage.py
+/// finds the first in a setup program's bytes and warns.
+extern const char ScriptKeyOrigin[];

@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "El/QStream/qStream.hpp"
+#include "Es/Framework/appFrame.hpp"
 #include "Setup/Setup/Texts/localize.hpp"
+#include "Setup/Setup/Script/scriptPublicKey.hpp"
 #include "Setup/Setup/Script/scriptSignature.hpp"
 #include "Setup/Setup/Formats/scriptText.hpp"
 #include "Setup/Setup/State/setupObject.hpp"
@@ -17,6 +19,15 @@ const char SignatureResource[] = "setup.dat.vxsign";
 const wchar_t SignatureExtension[] = L".vxsign";
 /// Signature records older than this do not sign scripts.
 constexpr int MinScriptSignatureVersion = 2;
+
+/// "File not found" for a file that is not there, "Cannot read" for one that is.
+void ReportUnreadable(CSetupObject &setup, const CStringW &path)
+{
+  if (setup._platform.PathExists(path))
+    setup.ReportFileReadError(path, true);
+  else
+    setup.ReportFileNotFound(path, true);
+}
 
 /// Reads a signature record from `size` bytes; a damaged record is left empty (it never verifies).
 void ReadSignature(DataSignature &signature, const void *bytes, int size)
@@ -49,16 +60,23 @@ bool CSetupObject::LoadScript()
   const char *script = static_cast<const char *>(resource);
   if (!resource)
   {
+    // A data module named on the command line that is not there is what is missing, not the
+    // script beside the program.
+    if (!_dataModulePath.IsEmpty() && !_platform.PathExists(_dataModulePath))
+    {
+      ReportFileNotFound(_dataModulePath, true);
+      return false;
+    }
     CStringW signaturePath = _scriptPath + SignatureExtension;
     if (!_platform.CanOpenForRead(_scriptPath))
     {
-      ReportFileReadError(_scriptPath, true);
+      ReportUnreadable(*this, _scriptPath);
       return false;
     }
     std::string signatureBytes;
     if (!_platform.CanOpenForRead(signaturePath) || !_platform.ReadWholeFile(signaturePath, signatureBytes))
     {
-      ReportFileReadError(signaturePath, true);
+      ReportUnreadable(*this, signaturePath);
       return false;
     }
     ReadSignature(signature, signatureBytes.data(), static_cast<int>(signatureBytes.size()));
@@ -72,6 +90,7 @@ bool CSetupObject::LoadScript()
     size = static_cast<int>(file.size());
   }
 
+  FrameLogText("%s", ScriptKeyOrigin);
   UseBuiltInScriptKey(signature);
   if (!hasSignature || signature.version < MinScriptSignatureVersion ||
       VerifyScriptSignature(script, size, signature) != ScriptSignatureOk)

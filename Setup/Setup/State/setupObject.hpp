@@ -345,13 +345,19 @@ public:
   int ShowMessage(CStringW &text, unsigned type, SetupWindow owner = nullptr);
   /// ShowMessage on a copy of `text`.
   int ShowText(CStringW text, unsigned type, SetupWindow owner = nullptr);
-  /// The message "SETUP_STR_ERR_FILE_NOT_FOUND" with "%1" := `path` (MB_ICONERROR); with
-  /// `setResult`, _result := ResultInternalError.
+  /// The message "SETUP_STR_ERR_FILE_NOT_FOUND" with "%1" := `path` (MB_ICONERROR; the script's,
+  /// the data module's and a source's paths are absolute, so that it names the folder looked
+  /// in), and a log line that names the folder apart; with `setResult`, the result becomes
+  /// ResultError (a file is missing or unreadable: no internal error).
   void ReportFileNotFound(const CStringW &path, bool setResult);
   /// The same with "SETUP_STR_ERR_FILE_READ".
   void ReportFileReadError(const CStringW &path, bool setResult);
   /// True when `path` exists; else, when `report`, ReportFileNotFound(path, true).
   bool CheckFileExists(const CStringW &path, bool report);
+  /// Adds `line` and a line end to the run log (-log, _runLogPath), UTF-8; nothing without one.
+  /// Every message shown (or answered without a box), every "Not made" warning and the exit
+  /// code go there, so that whoever started a silent run can read how it ended.
+  void AddToRunLog(const CStringW &line);
   /// A part beside the game's files was not made (`what`, naming `detail`): logged, and kept in
   /// _warnings, so that a successful installation ends with ExitWarnings.
   void Warn(const wchar_t *what, const CStringW &detail);
@@ -440,6 +446,7 @@ public:
   bool _showResultOk = true;      ///< "showresultok"
   CVolumeTable _volumes;          ///< bank volumes
   CStringW _dataModulePath;       ///< data module from the command line, absolute
+  CStringW _runLogPath;           ///< option -log, absolute: the run log; empty without one
   bool _debug = false;            ///< option -debug
   CStringW _upgradeNewFile;       ///< U:U first file
   CStringW _upgradeOldMarker;     ///< U:U second file

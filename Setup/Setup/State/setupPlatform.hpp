@@ -61,6 +61,8 @@ public:
   /// @{
   /// The current folder, without a trailing backslash (empty on failure).
   virtual CStringW CurrentFolder() = 0;
+  /// Makes `folder` the current folder; false when the system refuses it.
+  virtual bool SetCurrentFolder(const CStringW &folder) = 0;
   /// `path` made absolute against the current folder; `path` itself on failure.
   virtual CStringW FullPath(const CStringW &path) = 0;
   /// The user's temporary folder with its trailing backslash; empty when there is none.
@@ -142,8 +144,9 @@ public:
   /// The arguments of this process's command line: everything after the program path that
   /// begins it (quoted or not), as written.
   virtual CStringW CommandLineArguments() = 0;
-  /// Starts `program` with `parameters` through the shell verb "runas" (no folder, normal
-  /// window) and waits for it to end. True when it ended (`exitCode`: its code) or the user
+  /// Starts `program` with `parameters` through the shell verb "runas" (normal window) and
+  /// waits for it to end. The system starts an elevated program in a folder of its own: the
+  /// parameters name the current folder. True when it ended (`exitCode`: its code) or the user
   /// refused it the rights (`exitCode`: ExitCancelled); false when it could not be started or
   /// its end could not be waited for or read: `error` then says which, with the system's text.
   virtual bool RunElevated(const CStringW &program, const CStringW &parameters, int &exitCode, CStringW &error) = 0;

@@ -1,7 +1,10 @@
 // Start-up of the setup program: command line, language and stringtable, the step loop.
 #include "Setup/Setup/Steps/setupStartUp.hpp"
 
+#include <string>
+
 #include "El/Stringtable/stringtable.hpp"
+#include "Es/Framework/appFrame.hpp"
 #include "El/Stringtable/stringtableLoad.hpp"
 #include "Setup/Setup/State/setupGlobals.hpp"
 #include "Setup/Setup/Texts/localize.hpp"
@@ -19,11 +22,30 @@ const wchar_t StringtableTempName[] = L"__localizeSetup";
 const char StringtableName[] = "global";
 
 bool LoadGlobalStringtable(const RString &path) { return LoadStringtable(StringtableName, path, 0.0f, true, nullptr); }
+
+/// What the run log says of the exit code `code`.
+const wchar_t *ExitCodeMeaning(const CSetupObject &setup, int code)
+{
+  if (setup._elevatedExitCode) return L"the code of the setup program run with administrator rights";
+  switch (code)
+  {
+  case ExitSucceeded: return L"installed";
+  case ExitWarnings: return L"installed, but a part beside the game was not made (the lines \"Not made\" above)";
+  case ExitCancelled: return L"cancelled";
+  case ExitBusy: return L"refused: another setup program or a removal of the game is running";
+  default: return L"the installation failed (the messages above say why)";
+  }
+}
 } // namespace
 
 void ApplySetupCommandLine(CSetupObject &setup, const SetupCommandLine &line)
 {
+  // Before any path is made absolute: an elevated copy starts in a folder of the system's.
+  if (!line.folder.IsEmpty() && !setup._platform.SetCurrentFolder(line.folder))
+    FrameLogError("Cannot run in the folder %s", WideToUtf8(line.folder).Data());
   setup._dataModulePath.Empty();
+  setup._runLogPath = line.logPath.IsEmpty() ? CStringW() : setup._platform.FullPath(line.logPath);
+  setup.AddToRunLog(L"Setup started: " + setup._platform.CommandLineArguments());
   setup._debug = line.debug;
   if (line.runAs) SetRelaunchedFlag();
   setup._updater = line.updater;
@@ -63,7 +85,9 @@ int RunSetupSteps(CSetupObject &setup)
   if (setup._updater && setup._runAfterUpdate && setup._result == ResultOK && !setup._afterUpdateProgram.IsEmpty() &&
     !setup._platform.StartProcess(setup._installFolder, setup._afterUpdateProgram))
     setup.Warn(L"after-update program not started:", setup._afterUpdateProgram);
-  return setup._elevatedExitCode ? *setup._elevatedExitCode : SetupExitCode(setup._result, !setup._warnings.empty());
+  int code = setup._elevatedExitCode ? *setup._elevatedExitCode : SetupExitCode(setup._result, !setup._warnings.empty());
+  setup.AddToRunLog(L"Exit code " + CStringW(std::to_wstring(code).c_str()) + L": " + ExitCodeMeaning(setup, code));
+  return code;
 }
 
 void ShowInternalError(CSetupObject &setup, const std::string &error)

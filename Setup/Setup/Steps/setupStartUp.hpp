@@ -6,14 +6,15 @@
 #include "Setup/Setup/State/setupCommandLine.hpp"
 #include "Setup/Setup/State/setupObject.hpp"
 
-/// Takes the command line into the setup object: _debug, _updater, _runAfterUpdate, the
-/// relaunch flag, and the data-module path made absolute (later steps change the current
-/// folder). _dataModulePath is empty when no path was given.
+/// Takes the command line into the setup object: first the folder of -folder made the current
+/// folder, then _debug, _updater, _runAfterUpdate, the relaunch flag, and the data-module path
+/// and the run log's (-log) made absolute (later steps change the current folder).
+/// _dataModulePath and _runLogPath are empty when no path was given.
 void ApplySetupCommandLine(CSetupObject &setup, const SetupCommandLine &line);
 
 /// Runs the step machine until it ends; then, for an update run that succeeded and whose
 /// script names an after-update program, starts that program in the install folder. Returns
-/// the program's exit code (SetupExitCode).
+/// the program's exit code (SetupExitCode), which the run log (-log) ends with.
 int RunSetupSteps(CSetupObject &setup);
 
 /// Shows the internal-error text ("SETUP_STR_RESULT_INTERERR") with `error` (UTF-8) on a line

@@ -10,6 +10,7 @@
 #include "Setup/Common/exitCodes.hpp"
 #include "Setup/Common/textConvert.hpp"
 #include "Setup/Common/textFormat.hpp"
+#include "Setup/WinApp/pathText.hpp"
 
 namespace
 {
@@ -17,8 +18,9 @@ namespace
 const wchar_t ScriptName[] = L"setup.dat";
 /// The DirectX setup library, below the setup folder.
 const wchar_t DirectXLibrary[] = L"DirectX\\dsetup.dll";
-/// The option that marks the elevated restart.
+/// The option that marks the elevated restart, and the one that gives it the folder to run in.
 const wchar_t RunAsOption[] = L"-runas";
+const wchar_t FolderOption[] = L"-folder";
 /// The earlier installation's uninstall program and what it is told for an upgrade.
 const wchar_t UninstallProgram[] = L"UnInstall.exe";
 const wchar_t UpgradeArguments[] = L"\" #@#uninstall.log -upgrade";
@@ -47,8 +49,11 @@ int WithoutRights(CSetupObject &setup)
     setup._result = ResultError;
     return StepResult;
   }
+  // The system starts an elevated program in a folder of its own, whatever folder it is given:
+  // the copy is told this one's, where the relative paths of the arguments and the script lie.
   CStringW arguments = setup._platform.CommandLineArguments();
-  CStringW parameters = arguments.IsEmpty() ? CStringW(RunAsOption) : arguments + L" " + RunAsOption;
+  CStringW own = CStringW(FolderOption) + L" " + QuotedArgument(setup._platform.CurrentFolder()) + L" " + RunAsOption;
+  CStringW parameters = arguments.IsEmpty() ? own : arguments + L" " + own;
   int exitCode = ExitFailed;
   CStringW error;
   if (!setup._platform.RunElevated(setup._platform.ModuleFileName(), parameters, exitCode, error))

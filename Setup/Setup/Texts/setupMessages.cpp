@@ -5,6 +5,7 @@
 #include "Es/Framework/appFrame.hpp"
 #include "Setup/Common/textConvert.hpp"
 #include "Setup/Common/textFormat.hpp"
+#include "Setup/WinApp/pathText.hpp"
 
 namespace
 {
@@ -32,6 +33,7 @@ int AnswerWithoutBox(const CStringW &text, unsigned type)
 int CSetupObject::ShowMessage(CStringW &text, unsigned type, SetupWindow owner)
 {
   text.Replace(L"%0", GProductName);
+  AddToRunLog((_silent ? L"Silent installation, no box: " : L"Box: ") + text);
   if (_silent) return AnswerWithoutBox(text, type);
   if (_beforeBox) _beforeBox();
   return _platform.ShowMessageBox(owner, text, type);
@@ -43,7 +45,23 @@ void CSetupObject::Warn(const wchar_t *what, const CStringW &detail)
 {
   CStringW warning = CStringW(what) + L" " + detail;
   FrameLogError("Not made: %s", WideToUtf8(warning).Data());
+  AddToRunLog(L"Not made: " + warning);
   _warnings.push_back(warning);
+}
+
+void CSetupObject::AddToRunLog(const CStringW &line)
+{
+  if (_runLogPath.IsEmpty()) return;
+  RString bytes = WideToUtf8(line + L"\r\n");
+  unsigned long error = _platform.AppendBytes(_runLogPath, bytes.Data(), bytes.GetLength(), false);
+  // Closed again at once: the elevated copy that a setup program without rights waits for
+  // writes to the same log.
+  _platform.CloseAppendedFile(_runLogPath);
+  if (error)
+  {
+    FrameLogError("Cannot write the run log %s (error %lu)", WideToUtf8(_runLogPath).Data(), error);
+    _runLogPath.Empty(); // said once; the run goes on without it
+  }
 }
 
 namespace
@@ -61,13 +79,15 @@ int ResultSeverity(int result)
   }
 }
 
-/// The message of `key` with "%1" := `path`, as an error box; optionally the internal-error result.
-void ReportFileMessage(CSetupObject &setup, const wchar_t *key, const CStringW &path, bool setResult)
+/// The message of `key` with "%1" := `path`, as an error box, and a log line that names its
+/// folder apart; optionally the error result.
+void ReportFileMessage(CSetupObject &setup, const wchar_t *key, const char *what, const CStringW &path, bool setResult)
 {
+  FrameLogError("%s: %s (in the folder %s)", what, WideToUtf8(path).Data(), WideToUtf8(FolderOfPath(path)).Data());
   CStringW text;
   FormatMessage1(text, Localize(key), path);
   setup.ShowMessage(text, MbIconError);
-  if (setResult) setup._result = ResultInternalError;
+  if (setResult) setup.WorsenResult(ResultError);
 }
 } // namespace
 
@@ -78,12 +98,12 @@ void CSetupObject::WorsenResult(int result)
 
 void CSetupObject::ReportFileNotFound(const CStringW &path, bool setResult)
 {
-  ReportFileMessage(*this, L"SETUP_STR_ERR_FILE_NOT_FOUND", path, setResult);
+  ReportFileMessage(*this, L"SETUP_STR_ERR_FILE_NOT_FOUND", "File not found", path, setResult);
 }
 
 void CSetupObject::ReportFileReadError(const CStringW &path, bool setResult)
 {
-  ReportFileMessage(*this, L"SETUP_STR_ERR_FILE_READ", path, setResult);
+  ReportFileMessage(*this, L"SETUP_STR_ERR_FILE_READ", "Cannot read", path, setResult);
 }
 
 bool CSetupObject::CheckFileExists(const CStringW &path, bool report)

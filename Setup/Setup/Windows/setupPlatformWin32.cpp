@@ -69,6 +69,8 @@ public:
     return folder;
   }
 
+  bool SetCurrentFolder(const CStringW &folder) override { return SetCurrentDirectoryW(folder) != FALSE; }
+
   CStringW FullPath(const CStringW &path) override
   {
     DWORD n = GetFullPathNameW(path, 0, nullptr, nullptr);
