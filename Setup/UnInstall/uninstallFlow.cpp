@@ -10,6 +10,7 @@
 #include "Setup/Common/durableFile.hpp"
 #include "Setup/Common/exitCodes.hpp"
 #include "Setup/Common/gameLock.hpp"
+#include "Setup/Common/installerRunRecord.hpp"
 #include "Setup/Common/pathIdentity.hpp"
 #include "Setup/Common/programFailure.hpp"
 #include "Setup/Common/removalActions.hpp"
@@ -363,6 +364,13 @@ int RunUninstall(UninstallProgram &program)
         FrameLogError("Cannot write %s: a removal killed from here on is not finished from its entry",
           WideToUtf8(mark).Data());
     });
+  // The temporary installer folders that killed setup programs of the game left: this removal
+  // holds the game's lock, as they did. The upgrade's setup program, which holds it instead,
+  // runs from one of them.
+  if (!program._upgradeMode)
+    RemoveKilledInstallerRuns(removal, platform.TempFolder(), CStringW(),
+      [&](const CStringW &path, std::string &bytes) { return platform.ReadWholeFile(path, bytes); },
+      [&](const CStringW &key) { return GameLockName(key) == GameLockName(program._appName); });
   CStringW leftovers = LeftoversText(replay, userDirs, program._ownPath);
   bool damaged = file.damage.Any() || !guarded;
   // An installation that did not finish may have made what its log does not name yet. The

@@ -8,6 +8,7 @@
 #include "El/Stringtable/stringtable.hpp"
 #include "Setup/Common/exitCodes.hpp"
 #include "Setup/Common/gameLockTesting.hpp"
+#include "Setup/Common/installerRunRecord.hpp"
 #include "Setup/Common/systemErrorText.hpp"
 #include "Setup/Common/uninstallLog.hpp"
 #include "Setup/UnInstall/uninstallCommandLine.hpp"
@@ -334,6 +335,33 @@ TEST_F(UninstallFlowTest, TheGamesOwnKeptFileThatStaysIsNamedAsLeftNeverAsThePla
   EXPECT_EQ(L"Dunmere 2 could not be removed completely. These are still there:\n" + kept +
     L"\nClose the programs that use them and delete them yourself.", platform.messages[0].text);
   EXPECT_FALSE(Exists(game));
+}
+
+TEST_F(UninstallFlowTest, TheRemovalTakesWhatKilledSetupProgramsOfTheGameWroteInTheirTemporaryFolders)
+{
+  const std::wstring run = temp + L"\\Dunmere 2 - Installer 0000000A", other = temp + L"\\Other - Installer 0000000B";
+  auto killedRun = [&](const std::wstring &folder, const wchar_t *game) {
+    MakeFolder(folder);
+    std::string record;
+    AppendRunRecordLine(record, RunRecordGame, game);
+    AppendRunRecordLine(record, RunRecordFile, L"setup.crc");
+    WriteFile(folder + L"\\" + InstallerRunRecordName, record);
+    WriteFile(folder + L"\\setup.crc");
+  };
+  for (bool upgrade : {true, false})
+  {
+    SCOPED_TRACE(upgrade ? "upgrade" : "removal");
+    killedRun(run, L"DUNMERE 2");
+    killedRun(other, L"Other");
+    WriteFile(run + L"\\notes.txt", "my notes");
+    WriteLog(log, L"Dunmere 2", {L"F:" + log});
+    std::vector<std::wstring> args = {L"#@#" + log};
+    if (upgrade) args.push_back(L"-upgrade");
+    Run(args);
+    EXPECT_EQ(upgrade, Exists(run + L"\\setup.crc")) << "the upgrade's setup program runs from such a folder";
+    EXPECT_TRUE(Exists(run + L"\\notes.txt"));
+    EXPECT_TRUE(Exists(other + L"\\setup.crc")) << "another game's";
+  }
 }
 
 TEST_F(UninstallFlowTest, ADataFolderPastThePathLimitIsNamedAsLeft)
