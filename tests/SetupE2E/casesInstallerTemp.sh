@@ -10,32 +10,29 @@ installer_temp_folders() {
   find "$WINEPREFIX_DIR"/drive_c/users/*/Temp -maxdepth 1 -type d -name "$1*" 2>/dev/null || true
 }
 
-# killed_wizard NAME: the setup program of the package in pkg/ started with no rule for its
-# wizard, so that the driver's time-out kills it with the wizard open; its transcript is kept
-# as NAME-transcript.txt.
-killed_wizard() {
-  cd pkg || return
-  DRIVE_TIMEOUT=30 drive -- "$SETUP" "$(winpath "$CASE_DIR/pkg/Data.dll")"
-  mv transcript.txt "$CASE_DIR/$1-transcript.txt"
-  mv driver.log "$CASE_DIR/$1-driver.log"
-  cd "$CASE_DIR" || return
-  grep -qx timeout "$1-transcript.txt" || fail "the setup program was not killed with its wizard open (exit $EXIT)"
-}
-
 # Killed with its wizard open, before anything was copied: the next setup program of the game
 # takes what the killed one wrote in its folder, but the player's notes put there, and leaves
-# one of another game named alike. Killed again over the installed game: its removal takes that
-# run's folder; the game then removes back to the snapshot.
+# one of another game named alike. The killed run's folder, as it left it, put back under
+# another run's name once the game is installed (over an installed game the package repairs it
+# without a wizard): the game's removal takes it; the game then removes back to the snapshot.
 case_installer_temp_of_a_killed_run_goes_with_the_next() {
   new_case installer_temp_of_a_killed_run_goes_with_the_next
   # What a failed run of these cases may have left.
   rm -rf "$WINEPREFIX_DIR"/drive_c/users/*/Temp/"$PRODUCT - Installer"*
   roundtrip_prepare
   integration_package "$GAMES_DIR/Sample Game" --wizard || { roundtrip_forget; return; }
-  killed_wizard killed || return
+  cd pkg || return
+  # No rule drives the wizard's window: it stays open until the driver's time-out kills the run.
+  DRIVE_TIMEOUT=30 drive -- "$SETUP" "$(winpath "$CASE_DIR/pkg/Data.dll")"
+  mv transcript.txt "$CASE_DIR/killed-transcript.txt"
+  mv driver.log "$CASE_DIR/killed-driver.log"
+  cd "$CASE_DIR" || return
+  grep -qx timeout killed-transcript.txt || fail "the setup program was not killed with its wizard open (exit $EXIT)"
   local killed
   killed=$(installer_temp_folders "$PRODUCT - Installer ")
   [ -n "$killed" ] || fail "the killed run left no temporary installer folder"
+  rm -rf killed-folder
+  cp -r "$(head -n 1 <<<"$killed")" killed-folder
   local folder
   while IFS= read -r folder; do
     [ -z "$folder" ] || printf 'my notes' >"$folder/notes.txt"
@@ -60,13 +57,10 @@ case_installer_temp_of_a_killed_run_goes_with_the_next() {
   [ -d "$other" ] || fail "another game's folder went: $other"
   rmdir "$other"
 
-  killed_wizard killed-again || return
-  killed=$(installer_temp_folders "$PRODUCT - Installer ")
-  [ -n "$killed" ] || fail "the run killed over the installed game left no temporary installer folder"
+  local again="$temp/$PRODUCT - Installer 0BADF00D"
+  cp -r killed-folder "$again"
   remove_through_arp
-  while IFS= read -r folder; do
-    [ -z "$folder" ] || expect_no_file "$folder"
-  done <<<"$killed"
+  expect_no_file "$again"
   expect_round_trip_clean
   roundtrip_forget
 }

@@ -206,7 +206,8 @@ PY
 # cleanly.
 case_removal_log_deleted() {
   damaged_install removal_log_deleted || return
-  local missing="^text \"Cannot find $(regex "$INSTALL")\\\\\\\\UnInstall\\.log"
+  local missing
+  missing="^text \"Cannot find $(regex "$INSTALL")\\\\\\\\UnInstall\\.log"
   rm "$INSTALL_DIR/UnInstall.log"
   with_records drive --any --press "Remove $PRODUCT=Yes" -- 'C:\windows\system32\uninstaller.exe' --remove "$PRODUCT"
   expect_line "$missing"
