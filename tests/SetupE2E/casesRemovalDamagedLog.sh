@@ -209,12 +209,14 @@ case_removal_log_deleted() {
   local missing
   missing="^text \"Cannot find $(regex "$INSTALL")\\\\\\\\UnInstall\\.log"
   rm "$INSTALL_DIR/UnInstall.log"
+  grep -vF "$INSTALL_DIR/UnInstall.log" installed-files.txt >left-files.txt
+  mv left-files.txt installed-files.txt
   with_records drive --any --press "Remove $PRODUCT=Yes" -- 'C:\windows\system32\uninstaller.exe' --remove "$PRODUCT"
   expect_line "$missing"
   expect_no_line "Remove $PRODUCT"
   expect_no_line 'was removed'
   mv transcript.txt arp-transcript.txt
-  with_records drive --press "Remove $PRODUCT=Yes" -- "$INSTALL_DIR/UnInstall.exe"
+  with_records drive --press "Remove $PRODUCT=Yes" -- "$INSTALL\\UnInstall.exe"
   expect_exit 3
   expect_line "$missing"
   expect_no_line "Remove $PRODUCT"
