@@ -219,11 +219,15 @@ UninstallLogText SplitUninstallLog(const char *bytes, size_t size)
     }
     p = lineEnd ? lineEnd + 1 : end;
   }
-  // A finished record followed by lines is stale: an earlier version took the log over.
-  if (recordSeen && (record.removal || linesAfter == 0))
+  if (recordSeen)
   {
-    bool whole = record.lines == linesBefore && record.hash == hashBefore && (!record.removal || linesAfter <= record.rest);
-    log.record = whole ? LogRecord::Whole : LogRecord::Mismatch;
+    bool covered = record.lines == linesBefore && record.hash == hashBefore;
+    // A finished record that still covers its lines whole, followed by more, is stale: an
+    // earlier version took the log over. One that does not, away from the end, was moved there
+    // (lines shuffled): damage, not an installation that did not finish.
+    bool stale = !record.removal && linesAfter != 0 && covered;
+    bool whole = covered && (record.removal ? linesAfter <= record.rest : linesAfter == 0);
+    if (!stale) log.record = whole ? LogRecord::Whole : LogRecord::Mismatch;
   }
   return log;
 }

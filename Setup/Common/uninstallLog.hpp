@@ -125,8 +125,10 @@ struct UninstallLogText
 /// must also hold no control char (below 0x20, 0x7F): it is shown as the game's name.
 /// Z lines are no entries: the last one is the closing record when it stands where one
 /// belongs (the last line of the text; or, in the removal's form, followed by at most its REST
-/// lines), and is checked; one elsewhere is stale (an earlier version took the log over) and
-/// leaves the log without a record; one that does not parse is left out and counted.
+/// lines), and is checked; a finished one followed by lines is stale (an earlier version took
+/// the log over) and leaves the log without a record when it still covers the lines before it
+/// whole, else it was moved there and is a mismatch; one that does not parse is left out and
+/// counted.
 UninstallLogText SplitUninstallLog(const char *bytes, size_t size);
 
 /// One log line taken apart.

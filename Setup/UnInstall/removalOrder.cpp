@@ -3,6 +3,7 @@
 
 #include <iterator>
 
+#include "Setup/Common/durableFile.hpp"
 #include "Setup/Common/pathIdentity.hpp"
 #include "Setup/Common/uninstallLog.hpp"
 #include "Setup/Common/windowsValues.hpp"
@@ -139,11 +140,21 @@ void KeepInsideFolder(RemovalOrder &order, const CStringW &folder, const std::fu
       group->end());
 }
 
+CStringW RemovalMarkPath(const CStringW &logPath) { return logPath + L".gone"; }
+
+void AppendRemovalMark(std::vector<std::wstring> &ownFiles, const CStringW &logPath)
+{
+  CStringW mark = RemovalMarkPath(logPath);
+  for (const CStringW &file : {CStringW(ReplacementPath(mark).c_str()), mark})
+    ownFiles.push_back(MakeUninstallLine(LogKindFile, file));
+}
+
 RemovalOrder OrderWithoutLog(const CStringW &logPath, const CStringW &program, const CStringW &appName)
 {
   RemovalOrder order;
   for (const CStringW &file : {logPath + L".new", ReplaceExtension(program, L"csv"), program})
     order.ownFiles.push_back(MakeUninstallLine(LogKindFile, file));
+  AppendRemovalMark(order.ownFiles, logPath);
   order.holding.push_back(MakeUninstallLine(LogKindFolder, FolderOfPath(logPath)));
   order.entry.push_back(MakeUninstallLine(LogKindMachineKey, CStringW(AddRemoveProgramsKeys) + appName));
   return order;

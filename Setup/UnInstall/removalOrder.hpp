@@ -17,8 +17,11 @@
 //   every other line, in the order written, but the G lines of Game Explorer entries last (the
 //   first taken: they need the library the installation put in its folder).
 // After `rest` the log goes first, the program last of its files, then the folders that held
-// them and the entry. Killed after the log went, the entry still starts the program, which
-// finds the entry naming it and finishes from there (OrderWithoutLog); killed after the
+// them and the entry. Just before the log goes, the removal leaves its mark beside it
+// (RemovalMarkPath), which goes after the program: killed after the log went, the entry still
+// starts the program, which finds the mark and the entry naming it and finishes from there
+// (OrderWithoutLog). Without the mark a missing log is only missing: nothing is removed. Killed
+// after the
 // program went, an entry is left whose program is gone, which Windows offers to take off its
 // list. A line done again after a kill (done, then killed before it was cut off) finds nothing
 // left to do: every removal action leaves what is already gone alone.
@@ -56,9 +59,20 @@ RemovalOrder OrderForRemoval(const std::vector<std::wstring> &entries, const CSt
 std::string RemovalLogBytes(const std::string &nameLine, const RemovalOrder &order, bool closed,
   std::vector<uint64_t> &restStarts);
 
+/// The mark that a removal leaves beside the log at `logPath` before it deletes the log: `logPath`
+/// with ".gone" appended. Only its name counts: whoever can write the install folder can make
+/// one, and all it lets a removal do without the log is OrderWithoutLog's, which takes nothing
+/// but the program's own files, their folder and the entry that starts the program.
+CStringW RemovalMarkPath(const CStringW &logPath);
+
+/// The mark's lines, in removal order: the file the mark is written through (ReplacementPath),
+/// then the mark. They go after the program: a removal killed before holds its mark still.
+void AppendRemovalMark(std::vector<std::wstring> &ownFiles, const CStringW &logPath);
+
 /// What is left of a removal killed after its log at `logPath` (full) went, as the Add/Remove
 /// Programs entry `appName` that names `program` finds it: the log's ".new" file, the program's
-/// stringtable (extension "csv") and the program, the log's folder, and the entry.
+/// stringtable (extension "csv"), the program and the removal's mark, the log's folder, and
+/// the entry.
 RemovalOrder OrderWithoutLog(const CStringW &logPath, const CStringW &program, const CStringW &appName);
 
 /// Keeps of `order` only the F, D and E lines that name `folder` or a path below it, and not

@@ -10,6 +10,7 @@
 #include "Setup/Common/durableFile.hpp"
 #include "Setup/Common/exitCodes.hpp"
 #include "Setup/Common/gameLock.hpp"
+#include "Setup/Common/installerRunRecord.hpp"
 #include "Setup/Common/pathIdentity.hpp"
 #include "Setup/Common/programFailure.hpp"
 #include "Setup/Common/removalActions.hpp"
@@ -225,6 +226,17 @@ bool ChangesRegistry(const std::wstring &line)
     parsed.kind != LogKindProfile;
 }
 
+/// True when the log at `logPath` (full) is gone and a removal killed after it deleted the log
+/// left its mark (RemovalMarkPath) and the Add/Remove Programs entry that starts a program named
+/// like the log: `program._appName` then receives the entry's name and `entryProgram` the program.
+/// A log that is simply gone (a cleaning tool, a scanner) leaves no mark.
+bool FinishesWithoutLog(UninstallProgram &program, const CStringW &logPath, CStringW &entryProgram)
+{
+  IRemovalPlatform &removal = program._platform.Removal();
+  return !removal.PathExists(logPath) && removal.PathExists(RemovalMarkPath(logPath)) &&
+    FindOwnEntry(removal, logPath, program._appName, entryProgram);
+}
+
 /// Logs how the log is damaged.
 void LogDamage(const CStringW &path, const UninstallLogDamage &damage)
 {
@@ -244,11 +256,10 @@ int ConfirmAndRelaunch(UninstallProgram &program)
 {
   IUninstallPlatform &platform = program._platform;
   program._logPath = ReplaceExtension(program._ownPath, L"log");
-  // A removal killed after it deleted its log leaves the entry that starts this program: its
-  // second stage finishes the rest.
+  // A removal killed after it deleted its log leaves its mark and the entry that starts this
+  // program: its second stage finishes the rest.
   CStringW entryProgram;
-  bool withoutLog = !platform.Removal().PathExists(program._logPath) &&
-    FindOwnEntry(platform.Removal(), program._logPath, program._appName, entryProgram);
+  bool withoutLog = FinishesWithoutLog(program, program._logPath, entryProgram);
   if (!withoutLog && !platform.Removal().PathExists(program._logPath))
   {
     CStringW text = FormatUninstallMessage(UninstallFailNotFoundKey, program._appName, program._logPath, MaxNotFoundLength);
@@ -291,7 +302,7 @@ int RunUninstall(UninstallProgram &program)
   if (logPath.IsEmpty()) logPath = program._logPath;
   // Without its log, a removal killed after it deleted the log: its entry names the program.
   CStringW entryProgram;
-  bool withLog = removal.PathExists(logPath) || !FindOwnEntry(removal, logPath, program._appName, entryProgram);
+  bool withLog = !FinishesWithoutLog(program, logPath, entryProgram);
   UninstallLogFile file;
   int read = withLog ? ReadLog(program, logPath, file) : ExitSucceeded;
   if (read != ExitSucceeded) return read;
@@ -325,6 +336,9 @@ int RunUninstall(UninstallProgram &program)
   std::vector<uint64_t> restStarts;
   bool recording = withLog && platform.ReplaceWholeFile(logPath,
     RemovalLogBytes(file.nameLine, order, file.finished && !file.damage.Any() && guarded, restStarts));
+  // The mark is no line of the log: it is written when the log goes, and goes after the program.
+  CStringW mark = RemovalMarkPath(logPath);
+  if (withLog) AppendRemovalMark(order.ownFiles, logPath);
   if (withLog && !recording)
     FrameLogError("Cannot rewrite %s: a removal cut short starts again from its first line", WideToUtf8(logPath).Data());
   CStringW freshLog = ReplacementPath(logPath).c_str();
@@ -345,7 +359,18 @@ int RunUninstall(UninstallProgram &program)
       // What the replay changed in the registry is on the disc before the log that lists it goes.
       platform.FlushRegistry();
       DeleteFileIfExists(removal, freshLog);
+      // Killed after the log went, the mark tells the next removal to finish from the entry.
+      if (withLog && !platform.ReplaceWholeFile(mark, std::string()))
+        FrameLogError("Cannot write %s: a removal killed from here on is not finished from its entry",
+          WideToUtf8(mark).Data());
     });
+  // The temporary installer folders that killed setup programs of the game left: this removal
+  // holds the game's lock, as they did. The upgrade's setup program, which holds it instead,
+  // runs from one of them.
+  if (!program._upgradeMode)
+    RemoveKilledInstallerRuns(removal, platform.TempFolder(), CStringW(),
+      [&](const CStringW &path, std::string &bytes) { return platform.ReadWholeFile(path, bytes); },
+      [&](const CStringW &key) { return GameLockName(key) == GameLockName(program._appName); });
   CStringW leftovers = LeftoversText(replay, userDirs, program._ownPath);
   bool damaged = file.damage.Any() || !guarded;
   // An installation that did not finish may have made what its log does not name yet. The
@@ -363,7 +388,14 @@ int RunUninstall(UninstallProgram &program)
                                   : CStringW();
   if (!leftovers.IsEmpty())
     problems += (problems.IsEmpty() ? CStringW() : CStringW(ParagraphBreak)) + IncompleteNote(program, leftovers);
-  CStringW kept = !problems.IsEmpty() ? problems : program._upgradeMode ? CStringW() : KeptFolderNote(program, installFolder, logPath, order);
+  // The upgrade goes on installing the game: the player's data stays, and the setup program
+  // that waits for this one tells its result from the exit code.
+  if (program._upgradeMode)
+  {
+    if (!problems.IsEmpty()) FrameLogError("%s", WideToUtf8(problems).Data());
+    return exitCode;
+  }
+  CStringW kept = !problems.IsEmpty() ? problems : KeptFolderNote(program, installFolder, logPath, order);
   if (!dirs.IsEmpty())
   {
     // The question stays last, right above its Yes and No.

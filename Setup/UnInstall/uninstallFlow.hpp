@@ -30,9 +30,10 @@ int UninstallMain(IUninstallPlatform &platform, const CStringWArray &args);
 /// UninstallMain's work, on `program` (whose _platform it uses), without the last catch.
 int RunStages(UninstallProgram &program, const CStringWArray &args);
 
-/// Stage 1: the log beside the program (its extension "log"); without it, and without an Add/Remove
-/// Programs entry that starts this program (FindOwnEntry: a removal killed after it deleted
-/// its log, which stage 2 finishes), the UNINSTALL_FAIL_NOTFOUND box naming it, and the same
+/// Stage 1: the log beside the program (its extension "log"); without it, unless a removal
+/// killed after it deleted its log left its mark (RemovalMarkPath) and an Add/Remove Programs
+/// entry that starts this program (FindOwnEntry), which stage 2 finishes, the
+/// UNINSTALL_FAIL_NOTFOUND box naming it, and the same
 /// box with the system's reason when it cannot be read; UNINSTALL_FAIL_DAMAGED when nothing in
 /// it can be trusted; UNINSTALL_BUSY_* when the game's setup program or another removal of it
 /// is running. Else, once the user answers Yes to UNINSTALL_QUESTION, copies the program to a
@@ -51,12 +52,15 @@ int ConfirmAndRelaunch(UninstallProgram &program);
 /// against the install folder (the log's folder, made absolute first), cutting each done line
 /// off the log, so that a removal cut short leaves the log of what is still there; the log and
 /// its ".new" file, the program, the folders that hold them and the Add/Remove Programs entry go
-/// last. Without the log, the entry that starts a program named like it (FindOwnEntry) stands
-/// for it: what a removal killed after it deleted its log left (OrderWithoutLog) is removed.
+/// last; the removal's mark is written just before the log goes and goes after the program.
+/// Without the log but with the mark, the entry that starts a program named like it
+/// (FindOwnEntry) stands for it: what a removal killed after it deleted its log left
+/// (OrderWithoutLog) is removed. Without both, the log is missing: refused, nothing removed.
 /// A log whose access list lets others than administrators change it (OnlyAdministratorsCanChange,
 /// on a system that enforces the lists) is damaged, and only what it names inside the install
 /// folder and the entry that starts a program named like it go (KeepInsideFolder).
-/// Then shows UNINSTALL_END with the
+/// Then, but in upgrade mode (the game is installed again: no box, no data folder deleted,
+/// what went wrong logged and told by the exit code alone), shows UNINSTALL_END with the
 /// data folders that are left and deletes them on Yes, or UNINSTALL_END_OK (the filled
 /// UNINSTALL_END when the stringtable has that key and lacks this one) when none is left; a
 /// damaged log (UninstallLogDamage) adds UNINSTALL_END_DAMAGED, a log without its closing

@@ -4,6 +4,7 @@
 #include <cwchar>
 
 #include "Es/Framework/appFrame.hpp"
+#include "Setup/Common/fileCompanions.hpp"
 #include "Setup/Common/removalActions.hpp"
 #include "Setup/Common/textConvert.hpp"
 #include "Setup/Common/uninstallLog.hpp"
@@ -42,7 +43,7 @@ void UninstallReplay::ProcessUninstallLine(const wchar_t *line)
     // A file type, a Game Explorer entry or a file type's value that the system refused to
     // give up.
     if (!undone) Left(payload);
-    if (parsed.kind == LogKindFile && removal.PathExists(payload)) Left(payload);
+    if (parsed.kind == LogKindFile) LeftWithCompanions(payload);
     // A folder that still holds something is kept on purpose (the user's files in it).
     if (parsed.kind == LogKindFolder && removal.PathExists(payload) && IsDirectoryEmpty(removal, payload))
       Left(payload);
@@ -63,7 +64,7 @@ void UninstallReplay::ProcessUninstallLine(const wchar_t *line)
     std::wstring condition = parsed.payload.substr(0, colon);
     if (!CheckFileCondition(_platform, condition.c_str(), _installFolder)) break;
     DeleteFileIfExists(removal, payload + colon + 1);
-    if (removal.PathExists(payload + colon + 1)) Left(payload + colon + 1);
+    LeftWithCompanions(payload + colon + 1);
     break;
   }
   case LogKindProfile: _userDirs.AddLine(payload); break;
@@ -89,6 +90,14 @@ void UninstallReplay::Left(const wchar_t *payload)
 {
   FrameLogError("Not removed: %s", WideToUtf8(payload).Data());
   _leftovers.push_back(payload);
+}
+
+void UninstallReplay::LeftWithCompanions(const wchar_t *path)
+{
+  // A file a killed or failed copy kept aside, or wrote beside, is the installation's as much
+  // as the file itself: one that stays is a leftover of the removal, never the player's.
+  for (const std::wstring &file : {std::wstring(path), CopyTempPath(path), KeptAsidePath(path)})
+    if (_platform.Removal().PathExists(file.c_str())) Left(file.c_str());
 }
 
 void UninstallReplay::CheckRegistryAnswer(long answer, const wchar_t *payload)

@@ -51,7 +51,7 @@ public:
   long RemoveRegistryEntry(RegistryRoot root, const wchar_t *payload);
 
   /// The payloads of the lines whose removal failed, in replay order: an F or E file still
-  /// there, a D folder still there and empty, a C, K, U or V key or value the registry refused
+  /// there (or the temporary or kept-aside file of its copy, each by its own path), a D folder still there and empty, a C, K, U or V key or value the registry refused
   /// to delete (not one that is missing, nor a key kept for its other sub-keys), an A file type
   /// whose entry the registry kept, an R or S value it refused to write back or delete, a G
   /// entry the Game Explorer library did not remove, a W exception the firewall did not
@@ -67,6 +67,9 @@ private:
 
   /// Logs `payload` and lists it in _leftovers.
   void Left(const wchar_t *payload);
+  /// Left for the file at `path` and for each of its companions (fileCompanions.hpp) that is
+  /// still there.
+  void LeftWithCompanions(const wchar_t *path);
   /// Left(payload) unless the registry's `answer` says it is gone or was kept on purpose
   /// (RegistryAnswerUndone).
   void CheckRegistryAnswer(long answer, const wchar_t *payload);

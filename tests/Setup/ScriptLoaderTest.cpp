@@ -17,6 +17,8 @@
 #include "El/QStream/serializeBin.hpp"
 #include "Setup/Common/exitCodes.hpp"
 #include "Setup/Common/gameLockTesting.hpp"
+#include "Setup/Common/installerRunRecord.hpp"
+#include "Setup/Common/textConvert.hpp"
 #include "Setup/Setup/Script/scriptSignature.hpp"
 #include "Setup/Setup/Steps/setupStartUp.hpp"
 #include "Setup/Setup/Steps/setupStepParts.hpp"
@@ -289,19 +291,28 @@ TEST_F(ScriptLoaderTest, UnderTheGamesLockTheTemporaryFoldersOfItsKilledRunsGo)
 {
   WriteSignedScript("A:Dunmere: Gold\r\nL:1000\r\nU:D:UnInstall.exe:Dunmere Key:Dunmere\r\n");
   const std::string temp = "temp/";
-  // A killed run's folder of this game goes with what is in it; nothing else that only looks
-  // alike, nor this run's own folder.
-  const std::vector<std::string> earlier = {"Dunmere  Gold - Installer 0123ABCD", "dunmere  gold - installer 89ABCDEF"};
+  // A killed run's folder of this game loses what the run wrote there, whatever the product's
+  // name; nothing goes of a folder of another game, of one whose run held no lock, of one that
+  // only looks like a run's, nor of this run's own folder.
+  const std::vector<std::string> earlier = {"Dunmere  Gold - Installer 0123ABCD", "dunmere  gold - installer 89ABCDEF",
+    "Dunmere - Installer 0123ABCD"};
   const std::vector<std::string> kept = {"Dunmere  Gold - Installer 1A2B3C4D", "Dunmere  Gold - Installer",
     "Dunmere  Gold - Installer 0123abcd", "Dunmere  Gold - Installer 0123ABC", "Dunmere  Gold - Installer 0123ABCDE",
-    "Dunmere  Gold - Installer_0123ABCD", "Dunmere - Installer 0123ABCD", "Other - Installer 0123ABCD"};
+    "Dunmere  Gold - Installer_0123ABCD", "Other - Installer 0123ABCD", "Dunmere  Gold - Installer 00000001"};
   auto make = [&] {
     for (const std::vector<std::string> *group : {&earlier, &kept})
       for (const std::string &name : *group)
       {
         std::filesystem::create_directories(temp + name + "/sub");
         WriteFile(temp + name + "/sub/setup.crc", "x");
+        std::string record;
+        const wchar_t *game = name.rfind("Other", 0) == 0 ? L"Other Key" : name.find("0000") != std::string::npos ? nullptr
+          : name[0] == 'd' ? L"DUNMERE KEY" : L"Dunmere Key";
+        if (game) AppendRunRecordLine(record, RunRecordGame, game);
+        AppendRunRecordLine(record, RunRecordFile, L"sub\\setup.crc");
+        WriteFile(temp + name + "/" + WideToUtf8(InstallerRunRecordName).Data(), record);
       }
+    WriteFile(temp + earlier[0] + "/notes.txt", "the player's");
     WriteFile(temp + "Dunmere  Gold - Installer 76543210", "a file of that name");
   };
   make();
@@ -322,7 +333,9 @@ TEST_F(ScriptLoaderTest, UnderTheGamesLockTheTemporaryFoldersOfItsKilledRunsGo)
   }
   FakeSetupPlatform fake;
   EXPECT_TRUE(run(fake));
-  for (const std::string &name : earlier) EXPECT_FALSE(std::filesystem::exists(temp + name)) << name;
+  for (const std::string &name : earlier) EXPECT_FALSE(std::filesystem::exists(temp + name + "/sub")) << name;
+  EXPECT_TRUE(std::filesystem::exists(temp + earlier[0] + "/notes.txt"));
+  for (size_t i = 1; i < earlier.size(); ++i) EXPECT_FALSE(std::filesystem::exists(temp + earlier[i])) << earlier[i];
   for (const std::string &name : kept) EXPECT_TRUE(std::filesystem::exists(temp + name + "/sub/setup.crc")) << name;
   EXPECT_TRUE(std::filesystem::is_regular_file(temp + "Dunmere  Gold - Installer 76543210"));
   ReleaseGameLocks();

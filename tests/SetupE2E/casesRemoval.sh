@@ -110,16 +110,28 @@ removal_uninstall() {
   removal_clean
 }
 
+# windows_in_order: the windows of the transcript in the order shown, one a line, each with the
+# texts it showed.
+windows_in_order() { awk '/^window /{ if (w != "") print w; w = $0; next } /^text /{ w = w " | " $0 } END { if (w != "") print w }' transcript.txt; }
+
 # The sample installed into games\Sample Game below a games folder the user made, over another
-# program's file types; then installed again over itself through the upgrade hand-over (the
-# earlier installation's UnInstall.exe removes it in upgrade mode, and the wizard installs the
-# new version); then removed by its UnInstall.exe.
+# program's file types, with a folder of the player's saves (below Local Application Data, which
+# its log names); then installed again over itself through the upgrade hand-over (the earlier
+# installation's UnInstall.exe removes it in upgrade mode, without a box and leaving the saves,
+# and the wizard installs the new version); then removed by its UnInstall.exe.
 case_removal_upgrade_round_trip() {
   new_case removal_upgrade_round_trip
-  removal_package pkg1 old.marker || return
+  removal_package pkg1 old.marker 'script U:P:A:Sample Game Saves' || return
   removal_package pkg2 new.marker 'setting forceinstall no' 'script U:U:new.marker:old.marker' || return
   removal_start || return
+  user_folders
+  local saves="$LOCAL/Sample Game Saves"
+  rm -rf "$saves"
   removal_install pkg1
+  grep -qxF 'P:A:Sample Game Saves' <(tr -d '\r' <"$INSTALL_DIR/UnInstall.log") || fail "the log names no save folder"
+  mkdir -p "$saves"
+  printf 'slot one\0\377' >"$saves/slot1.sav"
+  cp "$saves/slot1.sav" slot1.sav
   expect_file "$INSTALL_DIR/old.marker"
   expect_file "$PROGRAMS/Kestrava Interactive/Sample Game/Sample Game.lnk"
   expect_reg_text 'HKCR\.sgsave' '(Default)' SampleGame.Save
@@ -130,8 +142,13 @@ case_removal_upgrade_round_trip() {
 
   removal_upgrade pkg2 || return
   expect_line "^text \"Upgrade the installed $PRODUCT\\?\"$"
-  expect_line "^text \"$PRODUCT was removed\\.\"$"
+  expect_no_line 'was removed|your own data'
+  windows_in_order >windows.txt
+  grep -A1 'Upgrade the installed' windows.txt | tail -n 1 | grep -q 'This wizard installs' ||
+    fail "a window between the upgrade question and the wizard: $(grep -A1 'Upgrade the installed' windows.txt | tail -n 1)"
   expect_line '^exit 0$'
+  cmp -s slot1.sav "$saves/slot1.sav" || fail "the upgrade changed or took the player's save"
+  rm -rf "$saves"
   expect_no_file "$INSTALL_DIR/old.marker"
   expect_file "$INSTALL_DIR/new.marker"
   removal_expect_log second

@@ -198,3 +198,39 @@ PY
   expect_round_trip_clean
   roundtrip_forget
 }
+
+# The log deleted (a cleaning tool, a scanner's quarantine) from the installed game: no removal
+# left its mark, so the Add/Remove Programs entry does not stand for it. Add/Remove Programs,
+# the program started directly and its second stage each say that the log is missing and end
+# with 3; nothing is removed and the game stays listed. With the log put back, the game removes
+# cleanly.
+case_removal_log_deleted() {
+  damaged_install removal_log_deleted || return
+  local missing
+  missing="^text \"Cannot find $(regex "$INSTALL")\\\\\\\\UnInstall\\.log"
+  rm "$INSTALL_DIR/UnInstall.log"
+  grep -vF "$INSTALL_DIR/UnInstall.log" installed-files.txt >left-files.txt
+  mv left-files.txt installed-files.txt
+  with_records drive --any --press "Remove $PRODUCT=Yes" -- 'C:\windows\system32\uninstaller.exe' --remove "$PRODUCT"
+  expect_line "$missing"
+  expect_no_line "Remove $PRODUCT"
+  expect_no_line 'was removed'
+  mv transcript.txt arp-transcript.txt
+  with_records drive --press "Remove $PRODUCT=Yes" -- "$INSTALL\\UnInstall.exe"
+  expect_exit 3
+  expect_line "$missing"
+  expect_no_line "Remove $PRODUCT"
+  mv transcript.txt program-transcript.txt
+  second_stage
+  expect_exit 3
+  expect_line "$missing"
+  expect_untouched
+  expect_file "$INSTALL_DIR/UnInstall.exe"
+  reg_query "$ARP_KEY" query.txt || fail "the Add/Remove Programs entry went"
+  wine_call arp-list.txt uninstaller --list || fail "uninstaller --list failed"
+  grep -q "$PRODUCT" arp-list.txt || fail "Add/Remove Programs no longer lists $PRODUCT"
+  cp installed.log "$INSTALL_DIR/UnInstall.log"
+  remove_through_arp
+  expect_round_trip_clean
+  roundtrip_forget
+}

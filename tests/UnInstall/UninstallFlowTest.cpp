@@ -8,6 +8,7 @@
 #include "El/Stringtable/stringtable.hpp"
 #include "Setup/Common/exitCodes.hpp"
 #include "Setup/Common/gameLockTesting.hpp"
+#include "Setup/Common/installerRunRecord.hpp"
 #include "Setup/Common/systemErrorText.hpp"
 #include "Setup/Common/uninstallLog.hpp"
 #include "Setup/UnInstall/uninstallCommandLine.hpp"
@@ -187,22 +188,33 @@ TEST_F(UninstallFlowTest, StageTwoReplaysAndEndsWithTheOkMessage)
 TEST_F(UninstallFlowTest, StageTwoThatLeavesAFileEndsWithTheFailureCode)
 {
   // The removal goes on past the file; only the running program's own file may stay (the
-  // upgrade runs the installed program itself).
+  // upgrade runs the installed program itself, and so does this removal).
   struct { const char *name; std::wstring stuck; int exitCode; } cases[] = {
     {"a game file", install + L"\\game.exe", ExitFailed},
     {"the program itself", program, ExitSucceeded},
   };
   for (const auto &c : cases)
+    for (bool upgrade : {false, true})
   {
-    SCOPED_TRACE(c.name);
-    WriteFile(install + L"\\game.exe");
+    SCOPED_TRACE(testing::Message() << c.name << (upgrade ? ", upgrade" : ""));
+    std::error_code error;
+    fs::remove(Local(install + L"\\game.exe"), error);
+    WriteFile(c.stuck);
     WriteFile(install + L"\\map.dat");
     WriteLog(log, L"Dunmere 2", {L"F:" + install + L"\\map.dat", L"F:" + c.stuck, L"F:" + log});
     platform.messages.clear();
     platform.removal.refusedFiles = {c.stuck};
-    EXPECT_EQ(c.exitCode, Run({L"#@#" + log, L"-upgrade"}));
+    std::vector<std::wstring> args = {L"#@#" + log};
+    if (upgrade) args.push_back(L"-upgrade");
+    EXPECT_EQ(c.exitCode, Run(args));
     EXPECT_TRUE(Exists(c.stuck));
     EXPECT_FALSE(Exists(install + L"\\map.dat")) << "the replay went on";
+    // The upgrade's setup program tells the result from the exit code alone.
+    if (upgrade)
+    {
+      EXPECT_TRUE(platform.messages.empty());
+      continue;
+    }
     ASSERT_EQ(1u, platform.messages.size());
     if (c.exitCode == ExitFailed)
     {
@@ -300,6 +312,55 @@ TEST_F(UninstallFlowTest, AFolderLeftWithThePlayersFilesIsNamedInTheLastBox)
     std::error_code error;
     fs::remove_all(Local(install), error);
     MakeFolder(install);
+  }
+}
+
+TEST_F(UninstallFlowTest, TheGamesOwnKeptFileThatStaysIsNamedAsLeftNeverAsThePlayers)
+{
+  const std::string table =
+    std::string(Table) + "UNINSTALL_END_KEPT,\"%s was kept: it holds files not installed with %0.\",\"%s zůstal.\"\n";
+  std::wstring copy = temp + L"\\STP1.tmp";
+  platform.moduleFileName = copy;
+  WriteFile(copy, "program");
+  WriteFile(install + L"\\UnInstall.csv", table);
+  const std::wstring game = install + L"\\game.exe", kept = game + L".gs~o";
+  WriteFile(game);
+  // What a repair left while the game ran from it: the running program holds it.
+  WriteFile(kept);
+  platform.removal.refusedFiles = {kept};
+  WriteLog(log, L"Dunmere 2", {L"D:" + install, L"F:" + program, L"F:" + install + L"\\UnInstall.csv", L"F:" + game,
+    L"F:" + log});
+  EXPECT_EQ(ExitFailed, Run({L"#@#" + log}));
+  ASSERT_EQ(1u, platform.messages.size());
+  EXPECT_EQ(L"Dunmere 2 could not be removed completely. These are still there:\n" + kept +
+    L"\nClose the programs that use them and delete them yourself.", platform.messages[0].text);
+  EXPECT_FALSE(Exists(game));
+}
+
+TEST_F(UninstallFlowTest, TheRemovalTakesWhatKilledSetupProgramsOfTheGameWroteInTheirTemporaryFolders)
+{
+  const std::wstring run = temp + L"\\Dunmere 2 - Installer 0000000A", other = temp + L"\\Other - Installer 0000000B";
+  auto killedRun = [&](const std::wstring &folder, const wchar_t *game) {
+    MakeFolder(folder);
+    std::string record;
+    AppendRunRecordLine(record, RunRecordGame, game);
+    AppendRunRecordLine(record, RunRecordFile, L"setup.crc");
+    WriteFile(folder + L"\\" + InstallerRunRecordName, record);
+    WriteFile(folder + L"\\setup.crc");
+  };
+  for (bool upgrade : {true, false})
+  {
+    SCOPED_TRACE(upgrade ? "upgrade" : "removal");
+    killedRun(run, L"DUNMERE 2");
+    killedRun(other, L"Other");
+    WriteFile(run + L"\\notes.txt", "my notes");
+    WriteLog(log, L"Dunmere 2", {L"F:" + log});
+    std::vector<std::wstring> args = {L"#@#" + log};
+    if (upgrade) args.push_back(L"-upgrade");
+    Run(args);
+    EXPECT_EQ(upgrade, Exists(run + L"\\setup.crc")) << "the upgrade's setup program runs from such a folder";
+    EXPECT_TRUE(Exists(run + L"\\notes.txt"));
+    EXPECT_TRUE(Exists(other + L"\\setup.crc")) << "another game's";
   }
 }
 
@@ -449,9 +510,38 @@ TEST_F(UninstallFlowTest, UpgradeFromTheInstallFolderKeepsTestingThere)
   EXPECT_FALSE(Exists(install + L"\\sub"));
   EXPECT_TRUE(Exists(readme)) << "game.exe is still in the install folder";
   EXPECT_TRUE(KeyExists(HkeyLocalMachine, L"Software\\UnInstallTests\\Upgrade"));
-  ASSERT_EQ(1u, platform.messages.size()) << "no question in stage 2";
-  EXPECT_EQ(EndOkFlags, platform.messages[0].flags);
-  EXPECT_EQ(L"Dunmere 2 was removed.", platform.messages[0].text) << "the new installation goes into the folder";
+  EXPECT_TRUE(platform.messages.empty()) << "no box: the new installation goes into the folder";
+}
+
+TEST_F(UninstallFlowTest, AnUpgradeNeverOffersToDeleteThePlayersData)
+{
+  WriteFile(install + L"\\profile.cfg", "SaveDir = \"Saves\";\n");
+  MakeFolder(documents + L"\\Saves");
+  WriteFile(documents + L"\\Saves\\a.sav", "saved");
+  MakeFolder(folder / L"Local\\Dunmere");
+  WriteFile(install + L"\\notes.txt");
+  // Damaged too (its own line missing): what the removal would have said goes to the log only.
+  std::vector<std::wstring> entries = {L"P:P:profile.cfg", L"P:E:SaveDir", L"P:M:" + install, L"P:A:Dunmere",
+    L"F:" + install + L"\\profile.cfg"};
+  for (bool damaged : {false, true})
+  {
+    SCOPED_TRACE(damaged ? "damaged" : "whole");
+    WriteFile(install + L"\\profile.cfg", "SaveDir = \"Saves\";\n");
+    std::vector<std::wstring> lines = entries;
+    if (!damaged) lines.push_back(L"F:" + log);
+    WriteLog(log, L"Dunmere 2", lines);
+    platform.messages.clear();
+    // Were a box shown, Yes would delete the data folders.
+    platform.answers = {IdYes, IdYes};
+    EXPECT_EQ(damaged ? ExitFailed : ExitSucceeded, Run({L"#@#" + log, L"-upgrade"}));
+    EXPECT_TRUE(platform.messages.empty());
+    std::string saved;
+    EXPECT_TRUE(platform.ReadWholeFile((documents + L"\\Saves\\a.sav").c_str(), saved));
+    EXPECT_EQ("saved", saved);
+    EXPECT_TRUE(Exists(folder / L"Local\\Dunmere"));
+    EXPECT_TRUE(Exists(install + L"\\notes.txt"));
+    EXPECT_FALSE(Exists(install + L"\\profile.cfg"));
+  }
 }
 
 namespace
@@ -592,6 +682,48 @@ TEST_F(UninstallFlowTest, KilledAtItsLastLinesARemovalLeavesAnEntryThatFinishesI
   ASSERT_EQ(1u, platform.messages.size());
   EXPECT_EQ(L"Cannot find " + log + L".", platform.messages[0].text);
   EXPECT_TRUE(Exists(program));
+}
+
+TEST_F(UninstallFlowTest, ALogThatIsGoneWithoutTheRemovalsMarkIsMissingAndNothingGoes)
+{
+  const std::wstring name = L"UnInstallTests Log Gone";
+  const std::wstring entryKey = std::wstring(AddRemoveProgramsKeys) + name;
+  ScratchKeys keys{{{HkeyLocalMachine, entryKey}}};
+  const std::wstring game = install + L"\\game.exe", stringtable = install + L"\\UnInstall.csv";
+  const std::wstring copy = temp + L"\\STP1.tmp";
+  const std::wstring mark = log + L".gone";
+  auto installGame = [&] {
+    MakeFolder(install);
+    WriteFile(game);
+    WriteFile(program, "program");
+    WriteFile(stringtable, Table);
+    SetText(HkeyLocalMachine, entryKey.c_str(), L"UninstallString", (L"\"" + program + L"\"").c_str());
+  };
+  // A cleaning tool took the log: either stage says it is missing and leaves everything.
+  installGame();
+  platform.answers = {IdYes};
+  platform.moduleFileName = program;
+  EXPECT_EQ(ExitRefused, Run({}));
+  ASSERT_EQ(1u, platform.messages.size()) << "no question";
+  EXPECT_EQ(L"Cannot find " + log + L".", platform.messages[0].text);
+  EXPECT_TRUE(platform.started.empty());
+  platform.messages.clear();
+  WriteFile(copy, "program");
+  platform.moduleFileName = copy;
+  EXPECT_EQ(ExitRefused, Run({L"#@#" + log}));
+  ASSERT_EQ(1u, platform.messages.size());
+  std::wstring full = platform.FullPath(log.c_str()).Str();
+  EXPECT_NE(std::wstring::npos, platform.messages[0].text.find(L"Cannot find " + full)) << Utf8(platform.messages[0].text);
+  for (const std::wstring &file : {game, program, stringtable}) EXPECT_TRUE(Exists(file)) << Utf8(file);
+  EXPECT_TRUE(KeyExists(HkeyLocalMachine, entryKey)) << "the game is still listed";
+
+  // A mark planted beside a deleted log takes no more than the program's own files and the entry.
+  WriteFile(mark, "F:" + Utf8(game) + "\r\n");
+  platform.messages.clear();
+  EXPECT_EQ(ExitSucceeded, Run({L"#@#" + log}));
+  EXPECT_TRUE(Exists(game));
+  for (const std::wstring &file : {program, stringtable, mark}) EXPECT_FALSE(Exists(file)) << Utf8(file);
+  EXPECT_FALSE(KeyExists(HkeyLocalMachine, entryKey));
 }
 
 TEST_F(UninstallFlowTest, ALogThatOthersCanChangeIsTakenAtItsWordOnlyInsideTheInstallFolder)

@@ -134,6 +134,18 @@ TEST_F(UninstallReplayTest, WhatCouldNotBeRemovedIsListedButNotWhatIsKeptOnPurpo
     << "a folder with the user's file, a key with another sub-key, a file whose condition fails are kept on purpose";
 }
 
+TEST_F(UninstallReplayTest, ACompanionOfAFileThatStaysIsListedByItsOwnPath)
+{
+  // A copy killed or refused part-way leaves them beside the file; a program may hold one.
+  const std::wstring game = folder / L"game.exe", extra = folder / L"extra.txt";
+  for (const std::wstring &file : {game, game + L".gs~o", game + L".gs~n", extra, extra + L".gs~o"}) WriteFile(file);
+  platform.removal.refusedFiles = {game + L".gs~o", extra + L".gs~o"};
+  Replay({L"F:" + game, L"E::" + extra});
+  EXPECT_FALSE(Exists(game));
+  EXPECT_FALSE(Exists(game + L".gs~n"));
+  EXPECT_EQ((std::vector<std::wstring>{extra + L".gs~o", game + L".gs~o"}), leftovers);
+}
+
 TEST_F(UninstallReplayTest, WhatTheRegistryTheGameExplorerOrTheFirewallKeepsIsListed)
 {
   SetText(HkeyClassesRoot, ClassKey, L"Tag", L"game");

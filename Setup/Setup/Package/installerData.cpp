@@ -17,6 +17,7 @@ namespace
 /// What ExtractBankEntry needs: the bank and the folder to write into.
 struct ExtractionContext
 {
+  CSetupObject *setup; ///< records each file before it is written
   QFBank *bank;  ///< the bank being unpacked
   RString folder; ///< the temporary installer folder (UTF-8), without a trailing "\"
   RString target; ///< a fixed target file name; empty: the folder and the entry's name
@@ -46,6 +47,12 @@ void ExtractBankEntry(const QFBankEntry &entry, QFBankEntryMap *, void *context)
     CreateDirectoryPath(folder.c_str());
     CreateFolder(folder.c_str());
   }
+  if (extraction.target.IsEmpty())
+  {
+    // Recorded before it is written: a killed run's folder loses no more than the run wrote.
+    CStringW name(Utf8ToWide(entry.name.Data()).c_str());
+    extraction.setup->RecordInstallerRun(&name);
+  }
   QOFStream out;
   out.Open(target);
   in.CopyTo(out);
@@ -64,7 +71,7 @@ bool CSetupObject::ExtractResourceBank(const char *name, const char *watched)
   CStringW folder = GetInstallerTempFolder(_platform, GProductName);
   if (!folder.IsEmpty())
   {
-    ExtractionContext context{&bank, WideToUtf8(folder), RString()};
+    ExtractionContext context{this, &bank, WideToUtf8(folder), RString()};
     bank.ForEach(ExtractBankEntry, &context);
   }
   bank.Clear();

@@ -1,6 +1,8 @@
 // The setup program's hold on the games it installs: one program of a game at a time.
 #include "Es/Framework/appFrame.hpp"
 #include "Setup/Common/gameLock.hpp"
+#include "Setup/Common/installerRunRecord.hpp"
+#include "Setup/Common/uninstallLog.hpp"
 #include "Setup/Common/systemErrorText.hpp"
 #include "Setup/Common/textConvert.hpp"
 #include "Setup/Setup/State/setupGlobals.hpp"
@@ -27,8 +29,37 @@ bool CSetupObject::LockGames()
     _result = ResultBusy;
     return false;
   }
-  // Under the lock no other run of the game uses its temporary installer folder: the ones that
-  // killed runs left go.
-  if (_logs.GetSize() > 0) RemoveEarlierInstallerTempFolders(_platform, GProductName);
+  if (_logs.GetSize() == 0) return true;
+  _gamesLocked = true;
+  RecordInstallerRun(nullptr);
+  // A run folder whose record names these games and no others was left by a run that held
+  // their locks, which this run holds now: it ended, however.
+  CStringW temp = _platform.TempFolder();
+  CStringW own = GetInstallerTempFolder(_platform, GProductName).Mid(temp.GetLength());
+  RemoveKilledInstallerRuns(_platform.Removal(), temp, own,
+    [this](const CStringW &path, std::string &bytes) { return _platform.ReadWholeFile(path, bytes); },
+    [this](const CStringW &key) {
+      for (int i = 0; i < _logs.GetSize(); ++i)
+        if (GameLockName(_logs[i]->_keyName) == GameLockName(key)) return true;
+      return false;
+    });
   return true;
+}
+
+void CSetupObject::RecordInstallerRun(const CStringW *file)
+{
+  CStringW root = GetInstallerTempFolder(_platform, GProductName);
+  if (root.IsEmpty()) return;
+  std::string lines;
+  if (_gamesLocked && !_lockedGamesRecorded && _platform.PathExists(root))
+  {
+    for (int i = 0; i < _logs.GetSize(); ++i) AppendRunRecordLine(lines, RunRecordGame, _logs[i]->_keyName);
+    _lockedGamesRecorded = true;
+  }
+  if (file) AppendRunRecordLine(lines, RunRecordFile, *file);
+  if (lines.empty()) return;
+  // A file the record misses stays after a kill; the run itself deletes its folder whole.
+  CStringW record = root + L"\\" + InstallerRunRecordName;
+  if (unsigned long error = _platform.AppendBytes(record, lines.data(), lines.size(), false))
+    FrameLogError("Cannot write %s: %s", WideToUtf8(record).Data(), WideToUtf8(SystemErrorText(error)).Data());
 }

@@ -136,8 +136,14 @@ public:
   /// held until the program ends; a script that declares none takes no lock. When another
   /// setup or uninstall program holds one, says which (either, while the holder has not said
   /// yet, and when the system refuses the lock, whose reason is logged) and answers false with
-  /// the result ResultBusy: the run then ends without touching anything.
+  /// the result ResultBusy: the run then ends without touching anything. Holding them, it
+  /// records them in its temporary installer folder (RecordInstallerRun) and takes the folders
+  /// that killed runs of those games left (RemoveKilledInstallerRuns).
   bool LockGames();
+  /// Adds to the record of the temporary installer folder (installerRunRecord.hpp) the games
+  /// this run holds, once it holds them and the folder exists, and `file` (relative to the
+  /// folder; null: none), before it is written there.
+  void RecordInstallerRun(const CStringW *file);
   /// True when this run installs without a window: the script asks for a silent forced
   /// installation ("forceinstall silent") and the first application key exists, so that the
   /// start step goes straight to the copy (a first installation shows the wizard).
@@ -432,6 +438,8 @@ public:
   std::vector<RegistryEntry> _registryValues; ///< parsed "registry" values
   CStringWArray _firewallApps;    ///< "firewall" values
   bool _thirdPartyExtracted = false; ///< "SETUP_3RD_PARTY_AND_DATA" was extracted
+  bool _gamesLocked = false;      ///< LockGames holds the lock of every game of _logs
+  bool _lockedGamesRecorded = false; ///< the record of the temporary installer folder names them
   bool _crcListPackaged = false;     ///< that bank holds "setup.crc"
   bool _installOpenAL = true;     ///< "openAL"
   bool _showLicense = false;      ///< "license"
@@ -524,9 +532,3 @@ const char *FileExtensionPart(const char *path);
 /// replays the log of a run killed before, whose lines of its own folder would otherwise take
 /// this run's files). Empty when there is no temporary folder. It is not created.
 CStringW GetInstallerTempFolder(ISetupPlatform &platform, const CStringW &productName);
-/// Deletes, with everything in them, the temporary installer folders of earlier runs of the
-/// product that a killed run left: the folders of the user's temporary folder named as
-/// GetInstallerTempFolder names them with a run's name of eight upper-case hexadecimal digits,
-/// but this run's. For a setup program that holds the game's lock: no other run of the game
-/// is using one.
-void RemoveEarlierInstallerTempFolders(ISetupPlatform &platform, const CStringW &productName);

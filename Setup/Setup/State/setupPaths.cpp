@@ -45,20 +45,6 @@ CStringW InstallerFolderName(const CStringW &productName)
   return name + L" - Installer";
 }
 
-/// Digits of a run's name (RunName on Windows: eight upper-case hexadecimal digits).
-constexpr int RunNameDigits = 8;
-
-/// True when `name` is InstallerFolderName's `base`, a blank and a run's name of eight
-/// upper-case hexadecimal digits.
-bool IsRunFolderName(const CStringW &name, const CStringW &base)
-{
-  if (name.GetLength() != base.GetLength() + 1 + RunNameDigits || name.Left(base.GetLength()).CompareNoCase(base) != 0 ||
-    name.GetAt(base.GetLength()) != L' ')
-    return false;
-  for (int i = base.GetLength() + 1; i < name.GetLength(); ++i)
-    if (name.GetAt(i) == 0 || !std::wcschr(L"0123456789ABCDEF", name.GetAt(i))) return false;
-  return true;
-}
 } // namespace
 
 CStringW GetInstallerTempFolder(ISetupPlatform &platform, const CStringW &productName)
@@ -67,15 +53,4 @@ CStringW GetInstallerTempFolder(ISetupPlatform &platform, const CStringW &produc
   if (temp.IsEmpty()) return temp;
   CStringW run = platform.RunName();
   return temp + InstallerFolderName(productName) + (run.IsEmpty() ? CStringW() : L" " + run);
-}
-
-void RemoveEarlierInstallerTempFolders(ISetupPlatform &platform, const CStringW &productName)
-{
-  CStringW temp = platform.TempFolder();
-  if (temp.IsEmpty()) return;
-  CStringW base = InstallerFolderName(productName);
-  CStringW own = GetInstallerTempFolder(platform, productName).Mid(temp.GetLength());
-  for (const SetupFolderEntry &entry : platform.ListFolder(temp))
-    if (entry.isFolder && IsRunFolderName(entry.name, base) && entry.name.CompareNoCase(own) != 0)
-      DeleteDirectoryTree(platform.Removal(), temp + entry.name, true);
 }

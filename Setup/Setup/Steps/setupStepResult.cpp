@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Setup/Setup/Texts/localize.hpp"
+#include "Setup/Common/installerRunRecord.hpp"
 #include "Setup/Common/removalActions.hpp"
 #include "Setup/Setup/State/setupGlobals.hpp"
 #include "Setup/Setup/Steps/setupPostInstall.hpp"
@@ -35,7 +36,10 @@ void CleanUp(CSetupObject &setup)
   for (const CStringW &file : setup._tempFiles) setup._platform.RemoveFile(base + file);
   for (const CStringW &folder : setup._tempFolders) setup._platform.RemoveFolder(base + folder);
   CStringW installerTemp = GetInstallerTempFolder(setup._platform, GProductName);
-  if (!installerTemp.IsEmpty()) DeleteDirectoryTree(setup._platform.Removal(), installerTemp, true);
+  if (installerTemp.IsEmpty()) return;
+  // The record is held open for its lines: closed, it goes with the folder.
+  setup._platform.CloseAppendedFile(installerTemp + L"\\" + InstallerRunRecordName);
+  DeleteDirectoryTree(setup._platform.Removal(), installerTemp, true);
 }
 } // namespace
 
