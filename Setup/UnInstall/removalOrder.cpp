@@ -2,6 +2,7 @@
 #include "Setup/UnInstall/removalOrder.hpp"
 
 #include <iterator>
+#include <utility>
 
 #include "Setup/Common/pathIdentity.hpp"
 #include "Setup/Common/uninstallLog.hpp"
@@ -31,29 +32,30 @@ int OwnFileRank(const std::wstring &line, const CStringW &logPath)
 }
 } // namespace
 
-RemovalOrder OrderForRemoval(const std::vector<std::wstring> &entries, const CStringW &logPath, const CStringW &appName)
+RemovalOrder OrderForRemoval(std::vector<std::wstring> entries, const CStringW &logPath, const CStringW &appName)
 {
   RemovalOrder order;
   CStringW entryKey = CStringW(AddRemoveProgramsKeys) + appName;
   // Once, not again for each F line (SamePath).
   std::wstring ownKey = WindowsPathKey(WithoutExtension(logPath).Str());
-  for (const std::wstring &text : entries)
+  order.rest.reserve(entries.size());
+  for (std::wstring &text : entries)
   {
     if (text.empty()) continue;
     UninstallLine line;
     bool parsed = ParseUninstallLine(text.c_str(), line);
     CStringW payload(parsed ? line.payload.c_str() : L"");
     if (parsed && line.kind == LogKindProfile)
-      order.profile.push_back(text);
+      order.profile.push_back(std::move(text));
     else if (parsed && !logPath.IsEmpty() && line.kind == LogKindFolder && IsPathBelow(logPath, payload))
-      order.holding.push_back(text);
+      order.holding.push_back(std::move(text));
     else if (parsed && !logPath.IsEmpty() && line.kind == LogKindFile &&
              WindowsPathKey(WithoutExtension(payload).Str()) == ownKey)
-      order.ownFiles.push_back(text);
+      order.ownFiles.push_back(std::move(text));
     else if (parsed && !logPath.IsEmpty() && line.kind == LogKindMachineKey && payload.CompareNoCase(entryKey) == 0)
-      order.entry.push_back(text);
+      order.entry.push_back(std::move(text));
     else
-      order.rest.push_back(text);
+      order.rest.push_back(std::move(text));
   }
   // A Game Explorer entry is undone through the library it names, which lies in the install
   // folder: the entries go to the end of `rest`, which is taken from its end, so that they find
@@ -77,16 +79,22 @@ std::string RemovalLogBytes(const std::string &nameLine, const RemovalOrder &ord
   bytes += nameLine + LogLineEnd;
   for (const std::vector<std::wstring> *group : {&order.profile, &order.holding, &order.ownFiles, &order.entry})
     for (const std::wstring &line : *group) AppendUtf8Line(bytes, line.c_str());
-  size_t restLines = order.rest.size();
-  if (closed) AppendClosingRecord(bytes, &restLines);
+  ClosingRecordWriter records;
+  if (closed) records.Append(bytes);
   restStarts.clear();
   restStarts.reserve(order.rest.size());
   for (const std::wstring &line : order.rest)
   {
+    // A log the next removal would refuse is not written.
+    if (bytes.size() > MaxLogFileBytes) break;
     restStarts.push_back(bytes.size());
     AppendUtf8Line(bytes, line.c_str());
+    // Cut before this line, the log ends with the record before it.
+    if (closed) records.Append(bytes);
   }
-  return bytes;
+  if (bytes.size() <= MaxLogFileBytes) return bytes;
+  restStarts.clear();
+  return std::string();
 }
 
 namespace

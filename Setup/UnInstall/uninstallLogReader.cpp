@@ -73,8 +73,11 @@ bool ReadUninstallLogFile(IUninstallPlatform &platform, const wchar_t *path, Uni
     file.entries.push_back(Utf8ToWide(entry.data(), static_cast<int>(entry.size())));
     std::string().swap(entry);
   }
+  std::vector<std::string>().swap(log.entries);
   file.ownPath = OwnPath(platform, file.entries, CStringW(path));
   file.damage.noOwnLine = file.ownPath.IsEmpty();
+  // An empty line is no entry either; the split has counted it.
+  file.damage.unparsedLines = log.emptyLines;
   size_t meaningful = 0;
   for (const std::wstring &entry : file.entries)
   {
