@@ -12,12 +12,6 @@
 
 #include <algorithm>
 
-CStringW WithoutExtension(const CStringW &path)
-{
-  int dot = path.ReverseFind(L'.');
-  return dot > LastPathSeparator(path) ? path.Left(dot) : path;
-}
-
 namespace
 {
 /// 0 for the log's own line, 2 for the program (extension "exe"), 1 for the others.

@@ -69,6 +69,3 @@ RemovalOrder OrderWithoutLog(const CStringW &logPath, const CStringW &program, c
 /// anywhere); the P lines, the entry and everything else go. For a log that someone else than
 /// an administrator may have written: the install folder is theirs to change anyway.
 void KeepInsideFolder(RemovalOrder &order, const CStringW &folder, const std::function<bool(const CStringW &)> &isLink);
-
-/// `path` without the extension of its last part.
-CStringW WithoutExtension(const CStringW &path);

@@ -19,6 +19,12 @@ CStringW FolderOfPath(const CStringW &path)
   return separator < 0 ? CStringW() : path.Left(separator);
 }
 
+CStringW WithoutExtension(const CStringW &path)
+{
+  int dot = path.ReverseFind(L'.');
+  return dot > LastPathSeparator(path) ? path.Left(dot) : path;
+}
+
 CStringW CommandLineArgumentsOf(const CStringW &commandLine)
 {
   int at = 0;
