@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 #include <cwchar>
 
 #include "Es/Strings/codePage.hpp"
@@ -175,6 +177,14 @@ void AppendClosingRecord(std::string &bytes) { ClosingRecordWriter().Append(byte
 
 UninstallLogText SplitUninstallLog(const char *bytes, size_t size)
 {
+  std::vector<std::string> entries;
+  UninstallLogText log = SplitUninstallLog(bytes, size, [&](const char *begin, const char *end) { entries.emplace_back(begin, end); });
+  log.entries = std::move(entries);
+  return log;
+}
+
+UninstallLogText SplitUninstallLog(const char *bytes, size_t size, const std::function<void(const char *, const char *)> &entry)
+{
   UninstallLogText log;
   if (!bytes) return log;
   log.tooLarge = size > MaxLogFileBytes;
@@ -226,7 +236,7 @@ UninstallLogText SplitUninstallLog(const char *bytes, size_t size)
       if (sound && p == stop)
         ++log.emptyLines;
       else if (sound && !IsRecordLine(p, stop))
-        log.entries.emplace_back(p, stop);
+        entry(p, stop);
       else
         ++log.droppedLines;
     }

@@ -31,6 +31,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,10 @@ struct UninstallLogText
 /// its REST lines), and is checked; one elsewhere is stale (an earlier version took the log over) and
 /// leaves the log without a record; one that does not parse is left out and counted.
 UninstallLogText SplitUninstallLog(const char *bytes, size_t size);
+
+/// The same, with each entry given to `entry` (its bytes from the first to the one past the
+/// last) rather than kept: a reader that decodes them holds no undecoded copy.
+UninstallLogText SplitUninstallLog(const char *bytes, size_t size, const std::function<void(const char *, const char *)> &entry);
 
 /// One log line taken apart.
 struct UninstallLine
