@@ -138,9 +138,9 @@ struct UninstallLogText
 };
 
 /// Splits the bytes of a log file: a file larger than MaxLogFileBytes gives nothing but
-/// tooLarge; a byte-order mark is skipped; lines end at LF, with a CR
-/// before it dropped; an empty line is counted, not kept (it would cost many times its bytes); the first line is the application name, unless the text has no LF at all
-/// (then the whole text is one entry); the text after the last LF is no entry: the writer ends
+/// tooLarge; a byte-order mark is skipped; lines end at LF, with a CR before it dropped; an
+/// empty line is counted, not kept (it would cost many times its bytes); the first line is the
+/// application name, unless the text has no LF at all (then the whole text is one entry); the text after the last LF is no entry: the writer ends
 /// every line, so that text is a line cut short. A line holding a NUL byte (what a crash leaves
 /// in a file whose size was written before its bytes) or longer than MaxLogLineBytes is no
 /// line the setup program wrote: it is left out and counted. So is a line that is not UTF-8
@@ -148,8 +148,9 @@ struct UninstallLogText
 /// must also hold no control char (below 0x20, 0x7F): it is shown as the game's name.
 /// Z lines are no entries: the last one is the closing record when it stands where one
 /// belongs (the last line of the text; or, in an earlier removal's form, followed by at most
-/// its REST lines), and is checked; one elsewhere is stale (an earlier version took the log over) and
-/// leaves the log without a record; one that does not parse is left out and counted.
+/// its REST lines), and is checked; one elsewhere is stale (an earlier version took the log
+/// over, or a removal wrote it after a line) and leaves the log without a record; one that does
+/// not parse is left out and counted.
 UninstallLogText SplitUninstallLog(const char *bytes, size_t size);
 
 /// The same, with each entry given to `entry` (its bytes from the first to the one past the

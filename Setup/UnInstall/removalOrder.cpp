@@ -60,9 +60,12 @@ RemovalOrder OrderForRemoval(std::vector<std::wstring> entries, const CStringW &
     else if (parsed && line.kind == LogKindGameExplorer)
       group = &explorer;
     if (group)
+    {
       group->push_back(std::move(text));
-    else if (&order.rest[kept++] != &text)
-      order.rest[kept - 1] = std::move(text);
+      continue;
+    }
+    std::wstring &slot = order.rest[kept++];
+    if (&slot != &text) slot = std::move(text);
   }
   order.rest.resize(kept);
   for (std::wstring &text : explorer) order.rest.push_back(std::move(text));

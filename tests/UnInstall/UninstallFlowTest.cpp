@@ -184,6 +184,22 @@ TEST_F(UninstallFlowTest, StageTwoReplaysAndEndsWithTheOkMessage)
   EXPECT_EQ(EndOkFlags, platform.messages[0].flags);
 }
 
+TEST_F(UninstallFlowTest, ALogWhoseRecordsWouldPassTheLargestSizeIsRemovedWithoutBeingWrittenAgain)
+{
+  // 8,300 lines of 1,000 bytes: the log fits, its records after each line would not.
+  WriteFile(install + L"\\game.exe");
+  std::vector<std::wstring> entries{L"D:" + install, L"F:" + install + L"\\game.exe", L"F:" + log};
+  const std::wstring line = L"F:" + install + L"\\" + std::wstring(200, L'd') + L"\\" + std::wstring(200, L'e') + L"\\";
+  for (int i = 0; i < 8300; ++i)
+    entries.push_back(line + std::wstring(996 - line.size() - 6, L'f') + std::to_wstring(100000 + i));
+  WriteLog(log, L"Dunmere 2", entries);
+  ASSERT_GT(MaxLogFileBytes, fs::file_size(Local(log)));
+  EXPECT_EQ(ExitSucceeded, Run({L"#@#" + log}));
+  EXPECT_TRUE(platform.replaced.empty()) << "no log that the next removal would refuse";
+  EXPECT_FALSE(Exists(install + L"\\game.exe"));
+  EXPECT_FALSE(Exists(log));
+}
+
 TEST_F(UninstallFlowTest, StageTwoThatLeavesAFileEndsWithTheFailureCode)
 {
   // The removal goes on past the file; only the running program's own file may stay (the
