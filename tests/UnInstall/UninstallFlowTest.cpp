@@ -189,9 +189,10 @@ TEST_F(UninstallFlowTest, ALogWhoseRecordsWouldPassTheLargestSizeIsRemovedWithou
   // 8,300 lines of 1,000 bytes: the log fits, its records after each line would not.
   WriteFile(install + L"\\game.exe");
   std::vector<std::wstring> entries{L"D:" + install, L"F:" + install + L"\\game.exe", L"F:" + log};
-  const std::wstring line = L"F:" + install + L"\\" + std::wstring(200, L'd') + L"\\" + std::wstring(200, L'e') + L"\\";
+  // Values of keys that are not there: nothing to look for on the disc.
+  const std::wstring key = L"V:Software\\GsTestNone\\" + std::wstring(200, L'd') + L"\\" + std::wstring(200, L'e') + L"\\";
   for (int i = 0; i < 8300; ++i)
-    entries.push_back(line + std::wstring(996 - line.size() - 6, L'f') + std::to_wstring(100000 + i));
+    entries.push_back(key + std::to_wstring(100000 + i) + L":" + std::wstring(996 - key.size() - 7, L'v'));
   WriteLog(log, L"Dunmere 2", entries);
   ASSERT_GT(MaxLogFileBytes, fs::file_size(Local(log)));
   EXPECT_EQ(ExitSucceeded, Run({L"#@#" + log}));
