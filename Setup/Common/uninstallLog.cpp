@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 #include <cwchar>
 
 #include "Es/Strings/codePage.hpp"
@@ -144,20 +146,44 @@ std::wstring MakeUninstallLine(wchar_t kind, const wchar_t *payload)
   return line + (payload ? payload : L"");
 }
 
-void AppendClosingRecord(std::string &bytes, const size_t *restLines)
+ClosingRecordWriter::ClosingRecordWriter() : _hash(FnvOffset) {}
+
+void ClosingRecordWriter::Count(const std::string &bytes)
 {
-  size_t start = static_cast<size_t>(GetBOMLength(bytes.data(), bytes.size()));
-  size_t lines = static_cast<size_t>(std::count(bytes.begin() + static_cast<std::ptrdiff_t>(start), bytes.end(), '\n'));
-  uint64_t hash = HashBytes(FnvOffset, bytes.data() + start, bytes.size() - start);
-  std::string hex(HashDigits, '0');
-  for (int i = HashDigits; i-- > 0; hash >>= 4) hex[static_cast<size_t>(i)] = "0123456789abcdef"[hash & 0xF];
-  std::string record(1, static_cast<char>(LogKindClosing));
-  record += ":" + std::to_string(lines) + ":" + hex;
-  if (restLines) record += ":" + std::to_string(*restLines);
-  bytes += record + LogLineEnd;
+  const char *added = bytes.data() + _hashed;
+  size_t size = bytes.size() - _hashed;
+  _lines += static_cast<size_t>(std::count(added, added + size, '\n'));
+  _hash = HashBytes(_hash, added, size);
+  _hashed = bytes.size();
 }
 
+void ClosingRecordWriter::Append(std::string &bytes)
+{
+  if (!_started) _hashed = static_cast<size_t>(GetBOMLength(bytes.data(), bytes.size()));
+  _started = true;
+  Count(bytes);
+  uint64_t hash = _hash;
+  char hex[HashDigits];
+  for (int i = HashDigits; i-- > 0; hash >>= 4) hex[i] = "0123456789abcdef"[hash & 0xF];
+  bytes += static_cast<char>(LogKindClosing);
+  bytes += ":" + std::to_string(_lines) + ":";
+  bytes.append(hex, HashDigits);
+  bytes += LogLineEnd;
+  // The record is a line of the text, which the next record covers.
+  Count(bytes);
+}
+
+void AppendClosingRecord(std::string &bytes) { ClosingRecordWriter().Append(bytes); }
+
 UninstallLogText SplitUninstallLog(const char *bytes, size_t size)
+{
+  std::vector<std::string> entries;
+  UninstallLogText log = SplitUninstallLog(bytes, size, [&](const char *begin, const char *end) { entries.emplace_back(begin, end); });
+  log.entries = std::move(entries);
+  return log;
+}
+
+UninstallLogText SplitUninstallLog(const char *bytes, size_t size, const std::function<void(const char *, const char *)> &entry)
 {
   UninstallLogText log;
   if (!bytes) return log;
@@ -207,8 +233,10 @@ UninstallLogText SplitUninstallLog(const char *bytes, size_t size)
     else
     {
       if (recordSeen) ++linesAfter;
-      if (sound && !IsRecordLine(p, stop))
-        log.entries.emplace_back(p, stop);
+      if (sound && p == stop)
+        ++log.emptyLines;
+      else if (sound && !IsRecordLine(p, stop))
+        entry(p, stop);
       else
         ++log.droppedLines;
     }

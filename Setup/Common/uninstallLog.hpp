@@ -12,9 +12,11 @@
 // The closing record lets a reader verify the log whole:
 //   "Z:LINES:HASH" as the last line: LINES (decimal) lines precede it, the name included, and
 //   HASH (16 hexadecimal digits) is the 64-bit FNV-1a hash of their bytes as in the file (a
-//   byte-order mark left out, line ends included);
-//   "Z:LINES:HASH:REST" in a log that a removal wrote again: the same of the lines before it,
-//   followed by at most REST lines, which the removal cuts off the end one by one.
+//   byte-order mark left out, line ends included, earlier records too). A log that a removal
+//   writes again has such a record after each line that the removal cuts off its end one by
+//   one, so that the log cut after any of them ends with a record of all it still holds;
+//   "Z:LINES:HASH:REST", the form an earlier version's removal wrote: the same of the lines
+//   before it, followed by at most REST lines, which it does not cover.
 // Earlier versions read a Z line as a kind they do not know, and skip it.
 // Kinds: A "extension:application id" (file type version entry), C key under
 // HKEY_CLASSES_ROOT, D created folder, E "condition:file" (conditional file), F file,
@@ -28,6 +30,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -89,9 +93,27 @@ std::wstring MakeUninstallLine(wchar_t kind, const wchar_t *payload);
 /// Appends `text` in UTF-8 and CR LF to `bytes`: one line of a log or of the check-file list.
 void AppendUtf8Line(std::string &bytes, const wchar_t *text);
 
-/// Appends the closing record of `bytes` (a log's bytes so far, from its start) to them: the
-/// finished form, or with `restLines` the form of a log that a removal wrote again.
-void AppendClosingRecord(std::string &bytes, const size_t *restLines = nullptr);
+/// Appends the closing record of `bytes` (a log's bytes so far, from its start) to them.
+void AppendClosingRecord(std::string &bytes);
+
+/// The closing records of a log written from its start, line by line: each Append records every
+/// line before it, hashing only what was added since the last one.
+class ClosingRecordWriter
+{
+public:
+  ClosingRecordWriter();
+  /// Appends to `bytes` (the same text at every call, only grown since) the record of them.
+  void Append(std::string &bytes);
+
+private:
+  /// Counts the bytes of `bytes` added since the last count.
+  void Count(const std::string &bytes);
+
+  bool _started = false; ///< a byte-order mark at the start is skipped
+  size_t _hashed = 0;    ///< bytes of the text counted so far
+  size_t _lines = 0;     ///< line ends among them
+  uint64_t _hash;        ///< their hash
+};
 
 /// What a log's closing record says of it.
 enum class LogRecord
@@ -106,7 +128,8 @@ struct UninstallLogText
 {
   bool hasAppName = false;          ///< the file has a line end, so its first line is the name
   std::string appName;              ///< the first line
-  std::vector<std::string> entries; ///< the other lines in file order, empty ones included
+  std::vector<std::string> entries; ///< the other lines in file order, empty ones left out
+  size_t emptyLines = 0;            ///< empty lines among them: no entry, which no log holds
   bool nameDamaged = false;         ///< the first line is no name: not sound, or a control char in it (appName empty)
   bool cutLine = false;             ///< text after the last LF: a line cut short, not an entry
   size_t droppedLines = 0;          ///< entries left out: not sound
@@ -115,21 +138,25 @@ struct UninstallLogText
 };
 
 /// Splits the bytes of a log file: a file larger than MaxLogFileBytes gives nothing but
-/// tooLarge; a byte-order mark is skipped; lines end at LF, with a CR
-/// before it dropped; the first line is the application name, unless the text has no LF at all
-/// (then the whole text is one entry); the text after the last LF is no entry: the writer ends
+/// tooLarge; a byte-order mark is skipped; lines end at LF, with a CR before it dropped; an
+/// empty line is counted, not kept (it would cost many times its bytes); the first line is the
+/// application name, unless the text has no LF at all (then the whole text is one entry); the text after the last LF is no entry: the writer ends
 /// every line, so that text is a line cut short. A line holding a NUL byte (what a crash leaves
 /// in a file whose size was written before its bytes) or longer than MaxLogLineBytes is no
 /// line the setup program wrote: it is left out and counted. So is a line that is not UTF-8
 /// (IsUtf8Text): written back through UTF-16 it would not read back the same. The name line
 /// must also hold no control char (below 0x20, 0x7F): it is shown as the game's name.
 /// Z lines are no entries: the last one is the closing record when it stands where one
-/// belongs (the last line of the text; or, in the removal's form, followed by at most its REST
-/// lines), and is checked; a finished one followed by lines is stale (an earlier version took
-/// the log over) and leaves the log without a record when it still covers the lines before it
-/// whole, else it was moved there and is a mismatch; one that does not parse is left out and
-/// counted.
+/// belongs (the last line of the text; or, in an earlier removal's form, followed by at most
+/// its REST lines), and is checked; a finished one followed by lines is stale (an earlier
+/// version took the log over, or a removal wrote it after a line) and leaves the log without a
+/// record when it still covers the lines before it whole, else it was moved there and is a
+/// mismatch; one that does not parse is left out and counted.
 UninstallLogText SplitUninstallLog(const char *bytes, size_t size);
+
+/// The same, with each entry given to `entry` (its bytes from the first to the one past the
+/// last) rather than kept: a reader that decodes them holds no undecoded copy.
+UninstallLogText SplitUninstallLog(const char *bytes, size_t size, const std::function<void(const char *, const char *)> &entry);
 
 /// One log line taken apart.
 struct UninstallLine

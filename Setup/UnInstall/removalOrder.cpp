@@ -1,7 +1,9 @@
 // The order in which a removal takes a log's lines, and the log rewritten in that order.
 #include "Setup/UnInstall/removalOrder.hpp"
 
+#include <cstring>
 #include <iterator>
+#include <utility>
 
 #include "Setup/Common/durableFile.hpp"
 #include "Setup/Common/pathIdentity.hpp"
@@ -11,12 +13,6 @@
 #include "Setup/WinApp/pathText.hpp"
 
 #include <algorithm>
-
-CStringW WithoutExtension(const CStringW &path)
-{
-  int dot = path.ReverseFind(L'.');
-  return dot > LastPathSeparator(path) ? path.Left(dot) : path;
-}
 
 namespace
 {
@@ -32,42 +28,70 @@ int OwnFileRank(const std::wstring &line, const CStringW &logPath)
 }
 } // namespace
 
-RemovalOrder OrderForRemoval(const std::vector<std::wstring> &entries, const CStringW &logPath, const CStringW &appName)
+RemovalOrder OrderForRemoval(std::vector<std::wstring> entries, const CStringW &logPath, const CStringW &appName)
 {
   RemovalOrder order;
   CStringW entryKey = CStringW(AddRemoveProgramsKeys) + appName;
   // Once, not again for each F line (SamePath).
   std::wstring ownKey = WindowsPathKey(WithoutExtension(logPath).Str());
-  for (const std::wstring &text : entries)
+  // The other lines stay in the vector they came in, moved up over those taken out: a large log
+  // is not held in two vectors.
+  order.rest = std::move(entries);
+  std::vector<std::wstring> explorer;
+  size_t kept = 0;
+  for (std::wstring &text : order.rest)
   {
     if (text.empty()) continue;
     UninstallLine line;
     bool parsed = ParseUninstallLine(text.c_str(), line);
     CStringW payload(parsed ? line.payload.c_str() : L"");
+    std::vector<std::wstring> *group = nullptr;
     if (parsed && line.kind == LogKindProfile)
-      order.profile.push_back(text);
+      group = &order.profile;
     else if (parsed && !logPath.IsEmpty() && line.kind == LogKindFolder && IsPathBelow(logPath, payload))
-      order.holding.push_back(text);
+      group = &order.holding;
     else if (parsed && !logPath.IsEmpty() && line.kind == LogKindFile &&
              WindowsPathKey(WithoutExtension(payload).Str()) == ownKey)
-      order.ownFiles.push_back(text);
+      group = &order.ownFiles;
     else if (parsed && !logPath.IsEmpty() && line.kind == LogKindMachineKey && payload.CompareNoCase(entryKey) == 0)
-      order.entry.push_back(text);
-    else
-      order.rest.push_back(text);
+      group = &order.entry;
+    // A Game Explorer entry is undone through the library it names, which lies in the install
+    // folder: the entries go to the end of `rest`, which is taken from its end, so that they
+    // find the library though a repair wrote its file's line after theirs.
+    else if (parsed && line.kind == LogKindGameExplorer)
+      group = &explorer;
+    if (group)
+    {
+      group->push_back(std::move(text));
+      continue;
+    }
+    std::wstring &slot = order.rest[kept++];
+    if (&slot != &text) slot = std::move(text);
   }
-  // A Game Explorer entry is undone through the library it names, which lies in the install
-  // folder: the entries go to the end of `rest`, which is taken from its end, so that they find
-  // the library though a repair wrote its file's line after theirs.
-  std::stable_partition(order.rest.begin(), order.rest.end(), [](const std::wstring &text) {
-    return !(text.size() > 1 && text[0] == LogKindGameExplorer && text[1] == L':');
-  });
+  order.rest.resize(kept);
+  for (std::wstring &text : explorer) order.rest.push_back(std::move(text));
   // The log goes first: without it the program finishes from its entry. The program goes last:
   // until then the entry starts it.
   std::stable_sort(order.ownFiles.begin(), order.ownFiles.end(),
     [&](const std::wstring &a, const std::wstring &b) { return OwnFileRank(a, logPath) < OwnFileRank(b, logPath); });
   return order;
 }
+
+namespace
+{
+/// The bytes of `line` in UTF-8, as AppendUtf8Line writes it (a surrogate pair's two units take
+/// four).
+size_t Utf8Bytes(const std::wstring &line)
+{
+  size_t bytes = 0;
+  for (wchar_t c : line)
+  {
+    unsigned code = static_cast<unsigned>(c);
+    bytes += code < 0x80 ? 1 : code < 0x800 || (code >= 0xD800 && code <= 0xDFFF) ? 2 : code < 0x10000 ? 3 : 4;
+  }
+  return bytes;
+}
+} // namespace
 
 std::string RemovalLogBytes(const std::string &nameLine, const RemovalOrder &order, bool closed,
   std::vector<uint64_t> &restStarts)
@@ -78,16 +102,28 @@ std::string RemovalLogBytes(const std::string &nameLine, const RemovalOrder &ord
   bytes += nameLine + LogLineEnd;
   for (const std::vector<std::wstring> *group : {&order.profile, &order.holding, &order.ownFiles, &order.entry})
     for (const std::wstring &line : *group) AppendUtf8Line(bytes, line.c_str());
-  size_t restLines = order.rest.size();
-  if (closed) AppendClosingRecord(bytes, &restLines);
+  // Room for it all at once: growing by doubling would hold the bytes twice over at the end.
+  size_t lines = order.profile.size() + order.holding.size() + order.ownFiles.size() + order.entry.size() + order.rest.size();
+  size_t recordBytes = closed ? std::strlen("Z::\r\n") + std::to_string(2 * lines + 1).size() + 16 : 0;
+  size_t size = bytes.size() + recordBytes;
+  for (const std::wstring &line : order.rest) size += Utf8Bytes(line) + 2 + recordBytes;
+  bytes.reserve(std::min(size, MaxLogFileBytes));
+  ClosingRecordWriter records;
+  if (closed) records.Append(bytes);
   restStarts.clear();
   restStarts.reserve(order.rest.size());
   for (const std::wstring &line : order.rest)
   {
+    // A log the next removal would refuse is not written.
+    if (bytes.size() > MaxLogFileBytes) break;
     restStarts.push_back(bytes.size());
     AppendUtf8Line(bytes, line.c_str());
+    // Cut before this line, the log ends with the record before it.
+    if (closed) records.Append(bytes);
   }
-  return bytes;
+  if (bytes.size() <= MaxLogFileBytes) return bytes;
+  restStarts.clear();
+  return std::string();
 }
 
 namespace

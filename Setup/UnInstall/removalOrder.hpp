@@ -12,10 +12,11 @@
 //   the D lines of the folders that hold the log;
 //   the F lines of the log's own files;
 //   the K lines of the Add/Remove Programs entry named after the log;
-//   the closing record in the removal's form, when the log read was finished and whole
-//   (uninstallLog.hpp): it covers the lines above and allows as many lines as follow;
 //   every other line, in the order written, but the G lines of Game Explorer entries last (the
-//   first taken: they need the library the installation put in its folder).
+//   first taken: they need the library the installation put in its folder);
+//   when the log read was finished and whole, a closing record (uninstallLog.hpp) after the
+//   lines above and after each of these: cut before any of them, the log ends with a record
+//   of every line it still holds.
 // After `rest` the log goes first, the program last of its files, then the folders that held
 // them and the entry. Just before the log goes, the removal leaves its mark beside it
 // (RemovalMarkPath), which goes after the program: killed after the log went, the entry still
@@ -44,18 +45,20 @@ struct RemovalOrder
   std::vector<std::wstring> rest;     ///< every other entry (empty lines left out)
 };
 
-/// Sorts `entries` (file order) of the log at `logPath` (full), whose first line names
-/// `appName`. The log's own files are the ones of its folder and name with any extension
-/// (UnInstall.log, UnInstall.exe, UnInstall.csv): the log first, the program (extension "exe")
-/// last, the others between in file order. Paths compare as SamePath does; the entry's key is
-/// AddRemoveProgramsKeys and the name. An empty `logPath` defers nothing.
-RemovalOrder OrderForRemoval(const std::vector<std::wstring> &entries, const CStringW &logPath, const CStringW &appName);
+/// Sorts `entries` (file order; moved in: a large log is not held twice) of the log at
+/// `logPath` (full), whose first line names `appName`. The log's own files are the ones of its
+/// folder and name with any extension (UnInstall.log, UnInstall.exe, UnInstall.csv): the log
+/// first, the program (extension "exe") last, the others between in file order. Paths compare
+/// as SamePath does; the entry's key is AddRemoveProgramsKeys and the name. An empty `logPath`
+/// defers nothing.
+RemovalOrder OrderForRemoval(std::vector<std::wstring> entries, const CStringW &logPath, const CStringW &appName);
 
 /// The bytes of the log rewritten in removal order (see the top of this file) with the name
-/// line `nameLine` (UTF-8 as read), with the closing record when `closed` (a log without one
+/// line `nameLine` (UTF-8 as read), with the closing records when `closed` (a log without one
 /// stays without: the next removal still tells it from a finished installation's);
 /// `restStarts` receives, for each line of `rest`, the offset at which it starts: cutting the
-/// file there leaves the lines before it, and a log its record still matches.
+/// file there leaves the lines before it, ending with a record of them all. Empty, with no
+/// offsets, when the bytes would be more than MaxLogFileBytes: a log that no reader takes.
 std::string RemovalLogBytes(const std::string &nameLine, const RemovalOrder &order, bool closed,
   std::vector<uint64_t> &restStarts);
 
@@ -80,6 +83,3 @@ RemovalOrder OrderWithoutLog(const CStringW &logPath, const CStringW &program, c
 /// anywhere); the P lines, the entry and everything else go. For a log that someone else than
 /// an administrator may have written: the install folder is theirs to change anyway.
 void KeepInsideFolder(RemovalOrder &order, const CStringW &folder, const std::function<bool(const CStringW &)> &isLink);
-
-/// `path` without the extension of its last part.
-CStringW WithoutExtension(const CStringW &path);

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "El/Stringtable/stringtable.hpp"
@@ -310,8 +311,10 @@ int RunUninstall(UninstallProgram &program)
   if (!program._upgradeMode)
   {
     if (!TakeLock(program, true)) return ExitBusy;
-    // Read again: a setup program may have ended between the first reading and the lock.
+    // Read again: a setup program may have ended between the first reading and the lock. The
+    // first reading goes before: a large log is not held twice.
     withLog = withLog || removal.PathExists(logPath);
+    file = UninstallLogFile();
     read = withLog ? ReadLog(program, logPath, file) : ExitSucceeded;
     if (read != ExitSucceeded) return read;
   }
@@ -326,7 +329,7 @@ int RunUninstall(UninstallProgram &program)
   bool guarded = !withLog || !platform.EnforcesAccessLists() ||
     (platform.ReadAccessList(logPath, access) && OnlyAdministratorsCanChange(access));
 
-  RemovalOrder order = withLog ? OrderForRemoval(file.entries, logPath, program._appName)
+  RemovalOrder order = withLog ? OrderForRemoval(std::move(file.entries), logPath, program._appName)
                                : OrderWithoutLog(logPath, entryProgram, program._appName);
   // A log that lost its end still goes when its lines are done.
   if (file.damage.noOwnLine) order.ownFiles.insert(order.ownFiles.begin(), MakeUninstallLine(LogKindFile, logPath));
@@ -334,8 +337,10 @@ int RunUninstall(UninstallProgram &program)
   // Written in the order of the removal, each line is cut off the log once it is done: a
   // removal cut short leaves a log of what is still there, which the next one starts from.
   std::vector<uint64_t> restStarts;
-  bool recording = withLog && platform.ReplaceWholeFile(logPath,
-    RemovalLogBytes(file.nameLine, order, file.finished && !file.damage.Any() && guarded, restStarts));
+  std::string rewritten = withLog ? RemovalLogBytes(file.nameLine, order, file.finished && !file.damage.Any() && guarded, restStarts)
+                                  : std::string();
+  bool recording = !rewritten.empty() && platform.ReplaceWholeFile(logPath, rewritten);
+  rewritten = std::string();
   // The mark is no line of the log: it is written when the log goes, and goes after the program.
   CStringW mark = RemovalMarkPath(logPath);
   if (withLog) AppendRemovalMark(order.ownFiles, logPath);

@@ -22,6 +22,15 @@ std::string CutUtf8(const std::string &text, size_t maxBytes)
   return text.substr(0, end);
 }
 
+/// The lines of `bytes` that hold anything but their end: room for the entries among them.
+size_t FilledLines(const std::string &bytes)
+{
+  size_t lines = 0;
+  for (size_t start = 0, end; (end = bytes.find('\n', start)) != std::string::npos; start = end + 1)
+    if (end - start > (end > start && bytes[end - 1] == '\r' ? 1u : 0u)) ++lines;
+  return lines;
+}
+
 /// The payload of an F line; empty for any other line.
 CStringW FilePayload(const std::wstring &line)
 {
@@ -52,9 +61,13 @@ bool ReadUninstallLogFile(IUninstallPlatform &platform, const wchar_t *path, Uni
 {
   std::string bytes;
   if (!platform.ReadWholeFile(path, bytes)) return false;
-  UninstallLogText log = SplitUninstallLog(bytes.data(), bytes.size());
-  bytes = std::string(); // a log of many megabytes is not kept twice
   UninstallLogFile file;
+  // Each entry is decoded as the split finds it: a log of many megabytes is not kept twice.
+  if (bytes.size() <= MaxLogFileBytes) file.entries.reserve(FilledLines(bytes));
+  UninstallLogText log = SplitUninstallLog(bytes.data(), bytes.size(), [&](const char *begin, const char *end) {
+    file.entries.push_back(Utf8ToWide(begin, static_cast<int>(end - begin)));
+  });
+  bytes = std::string();
   file.damage.tooLarge = log.tooLarge;
   file.damage.noName = !log.hasAppName || log.nameDamaged;
   file.damage.cutLine = log.cutLine;
@@ -67,14 +80,10 @@ bool ReadUninstallLogFile(IUninstallPlatform &platform, const wchar_t *path, Uni
     std::string name = CutUtf8(log.appName, MaxAppNameBytes);
     file.appName = LimitLength(Utf8ToWide(name.c_str(), static_cast<int>(name.size())), MaxAppNameLength);
   }
-  file.entries.reserve(log.entries.size());
-  for (std::string &entry : log.entries)
-  {
-    file.entries.push_back(Utf8ToWide(entry.data(), static_cast<int>(entry.size())));
-    std::string().swap(entry);
-  }
   file.ownPath = OwnPath(platform, file.entries, CStringW(path));
   file.damage.noOwnLine = file.ownPath.IsEmpty();
+  // An empty line is no entry either; the split has counted it.
+  file.damage.unparsedLines = log.emptyLines;
   size_t meaningful = 0;
   for (const std::wstring &entry : file.entries)
   {

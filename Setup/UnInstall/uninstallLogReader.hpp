@@ -61,7 +61,7 @@ bool ReadUninstallLogFile(IUninstallPlatform &platform, const wchar_t *path, Uni
 /// and to MaxAppNameLength chars; else `appName` stays. When `lines` is given, it receives the
 /// entries newest first, decoded from UTF-8: each line of the text but the name (the whole text
 /// when it has no line feed; not the text after the last line feed, a line cut short), CR
-/// before LF dropped, empty lines as empty strings, lines holding a NUL byte or longer than
-/// MaxLogLineBytes left out. False, with nothing changed, when the file cannot be read.
+/// before LF dropped, empty lines, lines holding a NUL byte or longer than MaxLogLineBytes
+/// left out. False, with nothing changed, when the file cannot be read.
 bool ReadUninstallLog(IUninstallPlatform &platform, const wchar_t *path, CStringW &appName,
   std::vector<std::wstring> *lines);

@@ -41,6 +41,12 @@ CStringW QuotedArgument(const CStringW &argument)
   return quoted + L"\"";
 }
 
+CStringW WithoutExtension(const CStringW &path)
+{
+  int dot = path.ReverseFind(L'.');
+  return dot > LastPathSeparator(path) ? path.Left(dot) : path;
+}
+
 CStringW CommandLineArgumentsOf(const CStringW &commandLine)
 {
   int at = 0;

@@ -7,6 +7,8 @@
 int LastPathSeparator(const CStringW &path);
 /// `path` up to its last "\" or "/" (the separator excluded); empty when it has none.
 CStringW FolderOfPath(const CStringW &path);
+/// `path` without the extension of its last part.
+CStringW WithoutExtension(const CStringW &path);
 
 /// What follows the program's name in `commandLine`, as the system splits it: blanks and tabs
 /// skipped, then the name (up to the closing '"' when it starts with one, else up to the next

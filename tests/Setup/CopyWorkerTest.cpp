@@ -696,6 +696,32 @@ TEST_F(CopyWorkerTest, AReplacedFileIsKeptAsideOnceUntilTheRunEnds)
   EXPECT_TRUE(setup._transaction.KeptAside().empty());
 }
 
+TEST_F(CopyWorkerTest, TheUninstallProgramsFilesGetTheLogsAccessListBeforeTheyTakeTheirNames)
+{
+  // Add/Remove Programs starts UnInstall.exe as an administrator, and it reads UnInstall.csv:
+  // named like the log, each is protected as the log is, under its temporary name.
+  setup._logs.Add(std::make_unique<CSetupLogFileItem>(CStringWArray{L"UnInstall.log"}, L"UnInstall.log",
+    L"\\UnInstall.exe", L"Game 2", L"Game 2", false));
+  for (const char *name : {"UnInstall.exe", "UnInstall.csv", "a.pak", "Data/UnInstall.exe"}) WriteFile(root / "setup" / name, name);
+  for (const wchar_t *name : {L"UnInstall.exe", L"UnInstall.csv", L"a.pak", L"Data\\UnInstall.exe"}) EXPECT_EQ(L"", Copy(name, name));
+  const CStringW program = InstalledPath(L"UnInstall.exe") + CopyTempSuffix;
+  EXPECT_EQ((std::vector<CStringW>{program, InstalledPath(L"UnInstall.csv") + CopyTempSuffix}),
+    platform.integration.protectedFiles);
+  // A repair's copy takes the name of the file there: it is protected again before.
+  WriteFile(root / "setup" / "UnInstall.exe", "repaired");
+  EXPECT_EQ(L"", Copy(L"UnInstall.exe", L"UnInstall.exe"));
+  EXPECT_EQ("repaired", Installed("UnInstall.exe"));
+  EXPECT_EQ((std::vector<CStringW>{program, InstalledPath(L"UnInstall.csv") + CopyTempSuffix, program}),
+    platform.integration.protectedFiles);
+  // The program an entry names with the install folder in front is protected whatever its name.
+  setup._logs[0]->_prefixInstallFolder = true;
+  setup._logs[0]->_uninstallProgram = L"\\Remove.exe";
+  WriteFile(root / "setup" / "Remove.exe", "remove");
+  EXPECT_EQ(L"", Copy(L"Remove.exe", L"Remove.exe"));
+  ASSERT_EQ(4u, platform.integration.protectedFiles.size());
+  EXPECT_EQ(InstalledPath(L"Remove.exe") + CopyTempSuffix, platform.integration.protectedFiles.back());
+}
+
 TEST_F(CopyWorkerTest, WhatAKilledRunKeptAsideIsKeptForThisRun)
 {
   // Killed between keeping a.txt aside and putting its copy in place, with its F line on the disc.

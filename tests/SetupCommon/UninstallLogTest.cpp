@@ -46,7 +46,7 @@ TEST(UninstallLogTest, SplittingAFile)
     {"LF line ends", "Game\nF:x\nF:y\n", true, "Game", {"F:x", "F:y"}},
     {"a last line without its end was cut short", "Game\r\nF:C:\\a.txt\r\nD:C:\\Ga", true, "Game", {"F:C:\\a.txt"}},
     {"cut between CR and LF", "Game\r\nF:x\r", true, "Game", {}},
-    {"empty line kept", "Game\r\n\r\nF:x\r\n", true, "Game", {"", "F:x"}},
+    {"empty lines dropped", "Game\r\n\r\nF:x\r\n\n", true, "Game", {"F:x"}},
     {"name only", "Game\r\n", true, "Game", {}},
     {"no line end at all: one entry", "F:x", false, "", {"F:x"}},
     {"UTF-8 kept undecoded", "Caf\xC3\xA9\r\nF:\xE6\xB8\xB8\r\n", true, "Caf\xC3\xA9", {"F:\xE6\xB8\xB8"}},
@@ -59,6 +59,27 @@ TEST(UninstallLogTest, SplittingAFile)
     EXPECT_EQ(log.appName, c.appName) << c.name;
     EXPECT_EQ(log.entries, c.entries) << c.name;
   }
+  EXPECT_EQ(2u, SplitUninstallLog("Game\r\n\r\nF:x\r\n\n", 15).emptyLines) << "counted, as no log holds one";
+}
+
+TEST(UninstallLogTest, ALogOfTheLargestSizeIsReadAndOneByteMoreIsRefused)
+{
+  // Lines of 100 bytes after the name, the last one as long as the rest of the size needs.
+  std::string bytes = "Game\r\n";
+  const std::string line = "F:C:\\Games\\" + std::string(86, 'a') + "\r\n";
+  size_t lines = 0;
+  for (; bytes.size() + 2 * line.size() <= MaxLogFileBytes; ++lines) bytes += line;
+  bytes += "F:" + std::string(MaxLogFileBytes - bytes.size() - 4, 'b') + "\r\n";
+  ASSERT_EQ(MaxLogFileBytes, bytes.size());
+  UninstallLogText whole = SplitUninstallLog(bytes.data(), bytes.size());
+  EXPECT_FALSE(whole.tooLarge);
+  EXPECT_EQ(lines + 1, whole.entries.size());
+  EXPECT_EQ(0u, whole.droppedLines);
+  bytes.insert(bytes.size() - 2, "b");
+  UninstallLogText larger = SplitUninstallLog(bytes.data(), bytes.size());
+  EXPECT_TRUE(larger.tooLarge);
+  EXPECT_TRUE(larger.entries.empty());
+  EXPECT_FALSE(larger.hasAppName) << "nothing else is read";
 }
 
 TEST(UninstallLogTest, DamageFoundWhileSplitting)
@@ -132,8 +153,10 @@ TEST(UninstallLogTest, TheClosingRecordVerifiesTheLogWhole)
     AppendClosingRecord(bytes);
     return bytes;
   };
+  // The form an earlier version's removal wrote: REST lines allowed after it, not covered.
   auto removal = [](std::string bytes, size_t rest, const std::string &lines) {
-    AppendClosingRecord(bytes, &rest);
+    AppendClosingRecord(bytes);
+    bytes.insert(bytes.size() - 2, ":" + std::to_string(rest));
     return bytes + lines;
   };
   const std::string finished = closed(head);
@@ -172,11 +195,11 @@ TEST(UninstallLogTest, TheClosingRecordVerifiesTheLogWhole)
     {"a stale record, then the finished one", closed(closed("Game\r\n") + "F:a\r\n"), LogRecord::Whole, 1, 0},
     {"a record that does not parse is no entry", head + "Z:3:12\r\n", LogRecord::None, 2, 1},
     {"so is a Z line of no record", head + "Z:x\r\n", LogRecord::None, 2, 1},
-    {"the removal's: all its lines", removal(head, 2, "F:b\r\nF:c\r\n"), LogRecord::Whole, 4, 0},
-    {"the removal's: some cut off", removal(head, 2, "F:b\r\n"), LogRecord::Whole, 3, 0},
-    {"the removal's: all cut off", removal(head, 2, ""), LogRecord::Whole, 2, 0},
-    {"the removal's: a line more", removal(head, 2, "F:b\r\nF:c\r\nF:d\r\n"), LogRecord::Mismatch, 5, 0},
-    {"the removal's: its head changed", "Game\r\nD:C:\\H" + removal(head, 2, "").substr(13), LogRecord::Mismatch, 2, 0},
+    {"an earlier removal's: all its lines", removal(head, 2, "F:b\r\nF:c\r\n"), LogRecord::Whole, 4, 0},
+    {"an earlier removal's: some cut off", removal(head, 2, "F:b\r\n"), LogRecord::Whole, 3, 0},
+    {"an earlier removal's: all cut off", removal(head, 2, ""), LogRecord::Whole, 2, 0},
+    {"an earlier removal's: a line more", removal(head, 2, "F:b\r\nF:c\r\nF:d\r\n"), LogRecord::Mismatch, 5, 0},
+    {"an earlier removal's: its head changed", "Game\r\nD:C:\\H" + removal(head, 2, "").substr(13), LogRecord::Mismatch, 2, 0},
   };
   for (const Case &c : cases)
   {

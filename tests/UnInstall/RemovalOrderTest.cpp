@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Setup/Common/pathIdentity.hpp"
@@ -85,6 +87,81 @@ TEST(RemovalOrderTest, CuttingTheRewrittenLogAtALineLeavesTheLinesBeforeIt)
     EXPECT_FALSE(cut.cutLine) << i;
     EXPECT_EQ(3 + i, cut.entries.size()) << "the P line, the folder and the log stay with the lines before " << i;
   }
+}
+
+TEST(RemovalOrderTest, TheRewrittenLogVerifiesCutAtEachLineAndNotChanged)
+{
+  RemovalOrder order = OrderForRemoval({L"D:C:\\Games\\Dunmere", L"F:C:\\Games\\Dunmere\\a.pak",
+    L"F:C:\\Games\\Dunmere\\b.pak", L"K:Software\\Dunmere", L"F:C:\\Games\\Dunmere\\UnInstall.log"}, LogPath,
+    CStringW(L"Dunmere"));
+  std::vector<uint64_t> starts;
+  const std::string bytes = RemovalLogBytes("Dunmere", order, true, starts);
+  ASSERT_EQ(3u, starts.size());
+  // The lines of the log as written, each with its line end; the rest's lines with the record
+  // that follows each.
+  std::vector<std::string> lines;
+  for (size_t at = 0, end; at < bytes.size(); at = end + 1) lines.push_back(bytes.substr(at, (end = bytes.find('\n', at)) + 1 - at));
+  // The log with `change` made to its lines.
+  auto edit = [&](const std::function<void(std::vector<std::string> &)> &change) {
+    std::vector<std::string> copy = lines;
+    change(copy);
+    std::string text;
+    for (const std::string &part : copy) text += part;
+    return text;
+  };
+  // lines: 0 name, 1 D, 2 own F, 3 record, 4 a.pak, 5 record, 6 b.pak, 7 record, 8 key, 9 record.
+  ASSERT_EQ(10u, lines.size());
+  ASSERT_EQ("K:Software\\Dunmere\r\n", lines[8]);
+  struct Case
+  {
+    std::string name;
+    std::string bytes;
+    LogRecord record;
+    size_t entries;
+  };
+  std::vector<Case> cases{{"as written", bytes, LogRecord::Whole, 5}};
+  for (size_t i = 0; i < starts.size(); ++i)
+    cases.push_back({"cut before rest line " + std::to_string(i), bytes.substr(0, static_cast<size_t>(starts[i])),
+      LogRecord::Whole, 2 + i});
+  std::vector<Case> damaged{
+    {"a rest line changed", edit([](std::vector<std::string> &l) { l[6][3] = 'X'; }), LogRecord::Mismatch, 5},
+    {"the last line changed", edit([](std::vector<std::string> &l) { l[8][2] = 's'; }), LogRecord::Mismatch, 5},
+    {"a rest line dropped", edit([](std::vector<std::string> &l) { l.erase(l.begin() + 6); }), LogRecord::Mismatch, 4},
+    {"a rest line dropped with its record", edit([](std::vector<std::string> &l) { l.erase(l.begin() + 6, l.begin() + 8); }),
+      LogRecord::Mismatch, 4},
+    {"two rest lines swapped", edit([](std::vector<std::string> &l) { std::swap(l[4], l[6]); }), LogRecord::Mismatch, 5},
+    {"two rest lines swapped with their records",
+      edit([](std::vector<std::string> &l) { std::swap(l[4], l[6]); std::swap(l[5], l[7]); }), LogRecord::Mismatch, 5},
+    {"a line added between", edit([](std::vector<std::string> &l) { l.insert(l.begin() + 6, "F:C:\\x\r\n"); }),
+      LogRecord::Mismatch, 6},
+    {"a line added after the last record: no record of it",
+      edit([](std::vector<std::string> &l) { l.push_back("F:C:\\x\r\n"); }), LogRecord::None, 6},
+    {"the last record dropped: none of the last line",
+      edit([](std::vector<std::string> &l) { l.pop_back(); }), LogRecord::None, 5},
+    {"a head line changed", edit([](std::vector<std::string> &l) { l[1][3] = 'D'; }), LogRecord::Mismatch, 5},
+  };
+  cases.insert(cases.end(), damaged.begin(), damaged.end());
+  for (const Case &c : cases)
+  {
+    UninstallLogText read = SplitUninstallLog(c.bytes.data(), c.bytes.size());
+    EXPECT_EQ(c.record, read.record) << c.name;
+    EXPECT_EQ(c.entries, read.entries.size()) << c.name;
+    EXPECT_EQ(0u, read.droppedLines) << c.name;
+  }
+}
+
+TEST(RemovalOrderTest, ARewrittenLogThatNoReaderWouldTakeIsNotWritten)
+{
+  // Lines of 1,000 bytes that fill the largest log nearly: their records take it past.
+  RemovalOrder order;
+  for (size_t i = 0; i < MaxLogFileBytes / 1000; ++i)
+    order.rest.push_back(L"F:C:\\Games\\" + std::to_wstring(100000000 + i) + std::wstring(977, L'a'));
+  std::vector<uint64_t> starts{1};
+  EXPECT_TRUE(RemovalLogBytes("Dunmere", order, true, starts).empty());
+  EXPECT_TRUE(starts.empty());
+  std::string open = RemovalLogBytes("Dunmere", order, false, starts);
+  EXPECT_GE(MaxLogFileBytes, open.size()) << "without records the same lines fit";
+  EXPECT_EQ(order.rest.size(), starts.size());
 }
 
 TEST(RemovalOrderTest, ALogTakenAtItsWordOnlyInsideItsFolderKeepsWhatItNamesThere)

@@ -185,6 +185,23 @@ TEST_F(UninstallFlowTest, StageTwoReplaysAndEndsWithTheOkMessage)
   EXPECT_EQ(EndOkFlags, platform.messages[0].flags);
 }
 
+TEST_F(UninstallFlowTest, ALogWhoseRecordsWouldPassTheLargestSizeIsRemovedWithoutBeingWrittenAgain)
+{
+  // 8,300 lines of 1,000 bytes: the log fits, its records after each line would not.
+  WriteFile(install + L"\\game.exe");
+  std::vector<std::wstring> entries{L"D:" + install, L"F:" + install + L"\\game.exe", L"F:" + log};
+  // Values of keys that are not there: nothing to look for on the disc.
+  const std::wstring key = L"V:Software\\GsTestNone\\" + std::wstring(200, L'd') + L"\\" + std::wstring(200, L'e') + L"\\";
+  for (int i = 0; i < 8300; ++i)
+    entries.push_back(key + std::to_wstring(100000 + i) + L":" + std::wstring(996 - key.size() - 7, L'v'));
+  WriteLog(log, L"Dunmere 2", entries);
+  ASSERT_GT(MaxLogFileBytes, fs::file_size(Local(log)));
+  EXPECT_EQ(ExitSucceeded, Run({L"#@#" + log}));
+  EXPECT_TRUE(platform.replaced.empty()) << "no log that the next removal would refuse";
+  EXPECT_FALSE(Exists(install + L"\\game.exe"));
+  EXPECT_FALSE(Exists(log));
+}
+
 TEST_F(UninstallFlowTest, StageTwoThatLeavesAFileEndsWithTheFailureCode)
 {
   // The removal goes on past the file; only the running program's own file may stay (the

@@ -30,7 +30,7 @@ const LogCase LogCases[] = {
   {"LF only", "Game\nF:a\nF:b\n", L"Game", {"F:b", "F:a"}},
   {"a last line without its end was cut short by a killed setup: skipped", "Game\r\nD:C:\\Games\\Sample\r\nF:C:\\Games\\Sam",
     L"Game", {"D:C:\\Games\\Sample"}},
-  {"empty lines stay empty", "Game\r\n\r\nF:a\r\n", L"Game", {"F:a", ""}},
+  {"empty lines are left out", "Game\r\n\r\nF:a\r\n", L"Game", {"F:a"}},
   {"no line feed: no name, one entry", "F:C:\\only", L"old", {"F:C:\\only"}},
   {"empty file", "", L"old", {}},
   {"a lone CR inside a line stays", "Game\r\nF:a\rb\r\n", L"Game", {"F:a\rb"}},

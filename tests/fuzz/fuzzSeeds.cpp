@@ -324,12 +324,13 @@ void SetupSeeds()
   for (const wchar_t *line : {L"The Game", L"P:E:SaveDir", L"P:P:game.exe", L"P:M:c:\\game", L"P:E:OtherDir",
                               L"P:P:missing.cfg", L"P:M:c:\\game\\data", L"P:P:game.exe", L"P:M:c:\\game", L"P:E:SaveDir"})
     AppendUtf8Line(profileLog, line);
-  // A finished log, as the setup program closes it, and one a removal wrote again and cut.
+  // A finished log, as the setup program closes it, and one an earlier version's removal wrote
+  // again and cut: its record allows 3 lines after it.
   std::string finished = log + "F:c:\\game\\uninstall.log\r\n";
   AppendClosingRecord(finished);
   std::string removing = "The Game\r\nF:c:\\game\\uninstall.log\r\n";
-  size_t rest = 3;
-  AppendClosingRecord(removing, &rest);
+  AppendClosingRecord(removing);
+  removing.insert(removing.size() - 2, ":3");
   removing += "D:c:\\game\r\nF:c:\\game\\game.exe\r\n";
   Seeds("uninstallLog", {log, "\xEF\xBB\xBF" + log, "no line feed", profileLog, finished, removing});
 }

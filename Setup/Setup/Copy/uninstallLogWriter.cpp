@@ -10,7 +10,9 @@
 #include "Setup/Common/systemErrorText.hpp"
 #include "Setup/Common/textConvert.hpp"
 #include "Setup/Common/textFormat.hpp"
+#include "Setup/Common/pathIdentity.hpp"
 #include "Setup/Common/uninstallLog.hpp"
+#include "Setup/WinApp/pathText.hpp"
 
 bool CSetupObject::AddLogEntry(const CStringW &logName, wchar_t kind, const CStringW &text)
 {
@@ -137,4 +139,16 @@ void CSetupObject::WriteUninstallLogs()
       WorsenResult(ResultError);
     return;
   }
+}
+
+bool CSetupObject::IsUninstallProgramFile(const CStringW &path) const
+{
+  CStringW name = WithoutExtension(path);
+  for (int i = 0; i < _logs.GetSize(); ++i)
+  {
+    const CSetupLogFileItem &log = *_logs[i];
+    CStringW program = log._prefixInstallFolder ? _installFolder + log._uninstallProgram : log._uninstallProgram;
+    if (SamePath(name, WithoutExtension(LogFilePath(log._fileName))) || SamePath(path, program)) return true;
+  }
+  return false;
 }

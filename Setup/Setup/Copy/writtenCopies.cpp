@@ -9,6 +9,7 @@
 #include "Setup/Setup/Copy/writtenCopy.hpp"
 #include "Setup/Setup/State/copyTransaction.hpp"
 #include "Setup/Setup/State/setupObject.hpp"
+#include "Setup/Setup/State/systemIntegration.hpp"
 #include "Setup/Setup/Texts/localize.hpp"
 
 WrittenCopy::WrittenCopy(const CStringW &destination, const CStringW &temp, const CStringW &suffix, bool heldEarlier)
@@ -81,11 +82,13 @@ bool PutInPlace(CopyTransaction &transaction, WrittenCopy &copy, CStringW &reaso
   return false;
 }
 
-bool CopyTransaction::PlaceWritten(const std::function<void(const WrittenCopy &)> &placed)
+bool CopyTransaction::PlaceWritten(const std::function<void(const WrittenCopy &)> &beforePlace,
+  const std::function<void(const WrittenCopy &)> &placed)
 {
   while (!_toPlace.empty())
   {
     WrittenCopy &copy = *_toPlace.front();
+    beforePlace(copy);
     CStringW reason;
     if (!PutInPlace(*this, copy, reason))
     {
@@ -123,8 +126,13 @@ bool CopyTransaction::WaitsForPlace(const CStringW &destination)
 
 bool CSetupObject::PlaceWrittenCopies()
 {
+  // The uninstall program's files are protected as its log is, before they take their names:
+  // a repair's copy, which replaces the file, too.
+  auto protect = [this](const WrittenCopy &copy) {
+    if (IsUninstallProgramFile(copy.destination)) _platform.Integration().ProtectForAdministrators(copy.temp);
+  };
   // A file written whole gets its check-file entry once it is in place.
-  return _transaction.PlaceWritten([this](const WrittenCopy &copy) { AddCheckFileEntry(copy.destination, copy.bytes); });
+  return _transaction.PlaceWritten(protect, [this](const WrittenCopy &copy) { AddCheckFileEntry(copy.destination, copy.bytes); });
 }
 
 void CSetupObject::DropFailedCopy()

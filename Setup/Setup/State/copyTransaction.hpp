@@ -45,10 +45,12 @@ public:
   /// Moves the copies the worker has left to those waiting to be put in place (steps' thread;
   /// before the next item goes to the worker).
   void TakeWritten();
-  /// Puts the waiting copies in place, oldest first (PutInPlace), and calls `placed` with each
-  /// once it is (steps' thread, while the worker writes the next item). False when one cannot
-  /// be: it stays first, with its message in PlaceFailure.
-  bool PlaceWritten(const std::function<void(const WrittenCopy &)> &placed);
+  /// Puts the waiting copies in place, oldest first (PutInPlace), and calls `beforePlace` with
+  /// each before it takes its name and `placed` once it has (steps' thread, while the worker
+  /// writes the next item). False when one cannot be: it stays first, with its message in
+  /// PlaceFailure.
+  bool PlaceWritten(const std::function<void(const WrittenCopy &)> &beforePlace,
+    const std::function<void(const WrittenCopy &)> &placed);
   /// The message of the first waiting copy when putting it in place failed; empty otherwise.
   CStringW PlaceFailure() const;
   /// Takes the first waiting copy, which could not be put in place (the user ignored it), out of

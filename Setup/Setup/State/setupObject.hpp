@@ -314,6 +314,11 @@ public:
   std::string LogFileBytes(const CSetupLogFileItem &log, const CStringWArray &ownFiles) const;
   /// The file of log `name` in the install folder ("\UnInstall.log" adds no second "\").
   CStringW LogFilePath(const CStringW &name) const;
+  /// True when the file at `path` is named like a log (its folder and name with any extension:
+  /// the uninstall program and its stringtable) or is the program of a log's Add/Remove Programs
+  /// entry. Add/Remove Programs starts that program as an administrator, and it reads its log
+  /// and stringtable: each gets the log's access list before it takes its name.
+  bool IsUninstallProgramFile(const CStringW &path) const;
   /// @}
 
   /// @name System integration
