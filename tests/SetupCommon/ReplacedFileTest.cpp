@@ -47,28 +47,30 @@ TEST(ReplacedFileTest, KeptFileGoesBackOrIsDiscarded)
     // A rollback: the file from before is back, nothing kept.
     WriteFile(path, "old");
     std::wstring reason;
-    ASSERT_TRUE(KeepAside(path.c_str(), reason)) << secondNames;
+    KeptFile keptFile;
+    ASSERT_TRUE(KeepAside(path.c_str(), keptFile, reason)) << secondNames;
+    EXPECT_EQ(kept, keptFile.path);
     EXPECT_EQ("old", Read(path)) << "the name keeps its file";
     EXPECT_TRUE(HasKept(path.c_str()));
     Replace(path, "new");
     EXPECT_EQ("old", Read(kept));
-    EXPECT_TRUE(PutBack(path.c_str()));
+    EXPECT_TRUE(PutBack(path.c_str(), keptFile));
     EXPECT_EQ("old", Read(path));
     EXPECT_FALSE(Exists(kept));
-    EXPECT_FALSE(PutBack(path.c_str())) << "nothing left to put back";
+    EXPECT_FALSE(PutBack(path.c_str(), keptFile)) << "nothing left to put back";
     EXPECT_EQ("old", Read(path));
 
     // A successful run: the new file stays alone.
-    ASSERT_TRUE(KeepAside(path.c_str(), reason));
+    ASSERT_TRUE(KeepAside(path.c_str(), keptFile, reason));
     Replace(path, "new");
-    EXPECT_EQ(DiscardResult::Gone, Discard(path.c_str()));
+    EXPECT_EQ(DiscardResult::Gone, Discard(keptFile.path));
     EXPECT_EQ("new", Read(path));
     EXPECT_FALSE(Exists(kept));
-    EXPECT_EQ(DiscardResult::Gone, Discard(path.c_str())) << "none kept";
+    EXPECT_EQ(DiscardResult::Gone, Discard(keptFile.path)) << "none kept";
 
     // The copy could not take the name: the file there stays, its kept name goes.
-    ASSERT_TRUE(KeepAside(path.c_str(), reason));
-    ReleaseKept(path.c_str());
+    ASSERT_TRUE(KeepAside(path.c_str(), keptFile, reason));
+    Discard(keptFile.path);
     EXPECT_EQ("new", Read(path));
     EXPECT_FALSE(Exists(kept));
   }
@@ -84,11 +86,12 @@ TEST(ReplacedFileTest, KeepingAsideReplacesAStaleKeptFileAndRefusesFolders)
   WriteFile(path, "now");
   WriteFile(kept, "stale");
   std::wstring reason;
-  ASSERT_TRUE(KeepAside(path.c_str(), reason));
+  KeptFile keptFile;
+  ASSERT_TRUE(KeepAside(path.c_str(), keptFile, reason));
   EXPECT_EQ("now", Read(kept));
 
   MakeFolder(dir / L"folder");
-  EXPECT_FALSE(KeepAside((dir / L"folder").c_str(), reason));
+  EXPECT_FALSE(KeepAside((dir / L"folder").c_str(), keptFile, reason));
   EXPECT_FALSE(reason.empty()) << "the system's reason";
   EXPECT_FALSE(Exists(KeptAsidePath((dir / L"folder").c_str())));
 }
