@@ -83,7 +83,7 @@ DiscardResult Discard(const std::wstring &kept)
 namespace
 {
 /// The names of the seam's steps, in PlaceStep's order.
-const char *const StepNames[] = {"keep", "flush", "take", "placed"};
+const char *const StepNames[] = {"keep", "flush", "take", "placed", "back"};
 
 /// True when `a` and `b` are the same text but for the case of ASCII letters.
 bool SameNoCase(const std::wstring &a, const std::string &b)

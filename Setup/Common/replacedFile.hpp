@@ -77,7 +77,7 @@ DiscardResult Discard(const std::wstring &kept);
 /// Where the process may be stopped or a step made to fail while a file is put in place, as a
 /// kill or a failing disc would; the end-to-end tests set GAMESETUP_TEST_PLACE to
 /// "NAME:STEP:ACTION" (NAME the file's name, any case; STEP one of "keep", "flush", "take",
-/// "placed"; ACTION "kill" or "fail"). Without it the seam does nothing.
+/// "placed", "back"; ACTION "kill" or "fail"). Without it the seam does nothing.
 /// @{
 /// The moments of putting a file in place, each before the step of its name.
 enum class PlaceStep
@@ -86,6 +86,7 @@ enum class PlaceStep
   Flush,  ///< before the copy replacing a file goes to the disc
   Take,   ///< before the copy takes the name
   Placed, ///< after it took it, before the run records that
+  Back,   ///< before a rollback puts the kept file back
 };
 /// At `step` of putting `path` in place: ends the process at once when the seam says "kill";
 /// true when it says "fail" (the step is then to fail as the system's call would).

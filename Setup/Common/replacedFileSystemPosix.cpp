@@ -8,6 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <mutex>
+#include <utility>
+#include <vector>
+
 #include "Setup/Common/replacedFileTesting.hpp"
 #include "Setup/Common/runningProgramPosix.hpp"
 #include "Setup/Common/systemErrorText.hpp"
@@ -16,6 +20,8 @@
 namespace
 {
 bool GRefuseSecondNames = false; ///< see RefuseSecondNames
+std::mutex GAtRestartLock;
+std::vector<std::wstring> GAtRestart; ///< see TakeFilesDeletedAtRestart
 
 std::string LocalPath(const wchar_t *path)
 {
@@ -133,8 +139,20 @@ void WriteAttributes(const wchar_t *path, unsigned long attributes)
   if (attributes != UnknownAttributes) chmod(LocalPath(path).c_str(), static_cast<mode_t>(attributes));
 }
 
-// A native system keeps no list of files to delete when it starts.
-bool DeleteAtRestart(const wchar_t *) { return false; }
+// A native system keeps no list of files to delete when it starts: the stub keeps one for the
+// tests, as Windows would.
+bool DeleteAtRestart(const wchar_t *path)
+{
+  std::lock_guard<std::mutex> guard(GAtRestartLock);
+  GAtRestart.push_back(path);
+  return true;
+}
+
+std::vector<std::wstring> TakeFilesDeletedAtRestart()
+{
+  std::lock_guard<std::mutex> guard(GAtRestartLock);
+  return std::exchange(GAtRestart, {});
+}
 
 void EndProcessNow()
 {

@@ -91,7 +91,8 @@ bool CopyTransaction::PutBack(const UninstallLine &line)
   }
   // Met again in a second log, or spelled another way, once it is back: there is nothing to put
   // back. The kept file is named after the spelling that kept it ("a.txt." would name another).
-  if (kept.path.empty() || ::PutBack(spelling.c_str(), kept)) return true;
+  if (kept.path.empty()) return true;
+  if (!PlaceStepFails(spelling.c_str(), PlaceStep::Back) && ::PutBack(spelling.c_str(), kept)) return true;
   bool keptForNextRun = KeepForPutBack(spelling.c_str(), kept);
   FrameLogText("The replaced file %s could not be put back; it is kept as %s", WideToUtf8(spelling.c_str()).Data(),
     WideToUtf8((keptForNextRun ? PutBackPath(spelling.c_str()) : kept.path).c_str()).Data());
