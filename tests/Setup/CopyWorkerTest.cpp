@@ -201,6 +201,17 @@ protected:
   /// The entries of the log, in order.
   const CStringWArray &LogEntries() { return setup._logs[0]->_entries; }
 
+  /// A run of its own over the same folders, with the one log.
+  std::unique_ptr<CSetupObject> NewRun()
+  {
+    auto run = std::make_unique<CSetupObject>(platform);
+    run->_setupFolder = setup._setupFolder;
+    run->_installFolder = setup._installFolder;
+    CStringWArray logs{LogName};
+    run->_logs.Add(std::make_unique<CSetupLogFileItem>(logs, LogName, L"UnInstall.exe", L"Game", L"Game", false));
+    return run;
+  }
+
   /// A run of its own, with the one log, over an install folder that holds nothing but the
   /// player's own a.txt; with `earlierLog`, an earlier log of that name lists a.txt.
   std::unique_ptr<CSetupObject> RunOverPlayersFile(bool earlierLog)
@@ -1226,11 +1237,8 @@ TEST_F(CopyWorkerTest, AReplacedFileKeptAsideGoesOnceTheInstallationIsKept)
   {
     SCOPED_TRACE(result);
     WriteFile(root / "install" / "a.txt", "old");
-    CSetupObject run(platform);
-    run._setupFolder = setup._setupFolder;
-    run._installFolder = setup._installFolder;
-    CStringWArray logs{LogName};
-    run._logs.Add(std::make_unique<CSetupLogFileItem>(logs, LogName, L"UnInstall.exe", L"Game", L"Game", false));
+    std::unique_ptr<CSetupObject> owned = NewRun();
+    CSetupObject &run = *owned;
     AddItem(run, L"a.txt", L"a.txt");
     EXPECT_EQ(StepCopyEnd, RunCopySteps(run));
     EXPECT_EQ("old", Installed(KeptName("a.txt").c_str())) << "kept for a rollback until the end";
@@ -1476,11 +1484,8 @@ TEST_F(CopyWorkerTest, ARunningProgramsFileAsksToCloseTheProgramThenARetryReplac
   for (const Case &c : cases)
   {
     WriteFile(root / "install" / "Game.exe", "old");
-    CSetupObject run(platform);
-    run._setupFolder = setup._setupFolder;
-    run._installFolder = setup._installFolder;
-    CStringWArray logs{LogName};
-    run._logs.Add(std::make_unique<CSetupLogFileItem>(logs, LogName, L"UnInstall.exe", L"Game", L"Game", false));
+    std::unique_ptr<CSetupObject> owned = NewRun();
+    CSetupObject &run = *owned;
     AddItem(run, L"Game.exe", L"Game.exe");
     RunProgramFrom(InstalledPath(L"Game.exe"), c.program);
     platform.boxes.clear();
