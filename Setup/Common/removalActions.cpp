@@ -37,8 +37,7 @@ void DeleteFileIfExists(IRemovalPlatform &platform, const wchar_t *path)
   if (!path || !*path) return;
   DeleteOneFile(platform, path);
   // What a copy killed before its end left beside the file goes with it.
-  DeleteOneFile(platform, CopyTempPath(path).c_str());
-  DeleteOneFile(platform, KeptAsidePath(path).c_str());
+  for (const std::wstring &companion : CompanionPaths(path)) DeleteOneFile(platform, companion.c_str());
 }
 
 bool IsDirectoryEmpty(IRemovalPlatform &platform, const wchar_t *path)

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "Setup/Common/replacedFile.hpp"
+
 /// How giving a file a second name ended.
 enum class SecondNameResult
 {
@@ -27,12 +29,20 @@ SecondNameResult AddSecondName(const wchar_t *from, const wchar_t *to, std::wstr
 /// disc; false, with the system's text in `reason`, when it could not.
 bool CopyWholeFile(const wchar_t *from, const wchar_t *to, std::wstring &reason);
 /// Renames the file `from` to `to` in the same folder, replacing a file there; false when it
-/// stays where it was.
+/// stays where it was (Windows replaces no file that a program runs from, but renames it).
 bool RenameReplacing(const wchar_t *from, const wchar_t *to);
-/// Deletes the file; false when it stays (in use, missing, access denied).
+/// Deletes the file; false when it stays (in use, a program running from it, missing, access
+/// denied).
 bool DeleteName(const wchar_t *path);
 /// True when a file (not a folder) lies at `path`.
 bool IsFile(const wchar_t *path);
+/// True when `a` and `b` name one file (one is a second name of the other).
+bool SameFile(const wchar_t *a, const wchar_t *b);
+/// The file's attributes (read-only, hidden...: GetFileAttributes on Windows, the mode's
+/// permissions natively); UnknownAttributes when they cannot be read.
+unsigned long ReadAttributes(const wchar_t *path);
+/// Gives the file the attributes that ReadAttributes read from it (UnknownAttributes: none).
+void WriteAttributes(const wchar_t *path, unsigned long attributes);
 /// Has the system delete the file when it next starts; false where it cannot (natively, and
 /// without the right to).
 bool DeleteAtRestart(const wchar_t *path);

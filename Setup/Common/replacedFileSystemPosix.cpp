@@ -8,13 +8,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <mutex>
+#include <utility>
+#include <vector>
+
 #include "Setup/Common/replacedFileTesting.hpp"
+#include "Setup/Common/runningProgramPosix.hpp"
 #include "Setup/Common/systemErrorText.hpp"
 #include "Setup/Common/textConvert.hpp"
 
 namespace
 {
 bool GRefuseSecondNames = false; ///< see RefuseSecondNames
+std::mutex GAtRestartLock;
+std::vector<std::wstring> GAtRestart; ///< see TakeFilesDeletedAtRestart
 
 std::string LocalPath(const wchar_t *path)
 {
@@ -96,10 +103,16 @@ bool CopyWholeFile(const wchar_t *from, const wchar_t *to, std::wstring &reason)
 
 bool RenameReplacing(const wchar_t *from, const wchar_t *to)
 {
-  return rename(LocalPath(from).c_str(), LocalPath(to).c_str()) == 0;
+  std::string target = LocalPath(to);
+  if (ProgramRunsFrom(target.c_str())) return false;
+  return rename(LocalPath(from).c_str(), target.c_str()) == 0;
 }
 
-bool DeleteName(const wchar_t *path) { return unlink(LocalPath(path).c_str()) == 0; }
+bool DeleteName(const wchar_t *path)
+{
+  std::string local = LocalPath(path);
+  return !ProgramRunsFrom(local.c_str()) && unlink(local.c_str()) == 0;
+}
 
 bool IsFile(const wchar_t *path)
 {
@@ -107,8 +120,39 @@ bool IsFile(const wchar_t *path)
   return lstat(LocalPath(path).c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
-// A native system keeps no list of files to delete when it starts.
-bool DeleteAtRestart(const wchar_t *) { return false; }
+bool SameFile(const wchar_t *a, const wchar_t *b)
+{
+  struct stat first, second;
+  return stat(LocalPath(a).c_str(), &first) == 0 && stat(LocalPath(b).c_str(), &second) == 0 &&
+    first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+unsigned long ReadAttributes(const wchar_t *path)
+{
+  struct stat info;
+  if (stat(LocalPath(path).c_str(), &info) != 0) return UnknownAttributes;
+  return static_cast<unsigned long>(info.st_mode & 07777);
+}
+
+void WriteAttributes(const wchar_t *path, unsigned long attributes)
+{
+  if (attributes != UnknownAttributes) chmod(LocalPath(path).c_str(), static_cast<mode_t>(attributes));
+}
+
+// A native system keeps no list of files to delete when it starts: the stub keeps one for the
+// tests, as Windows would.
+bool DeleteAtRestart(const wchar_t *path)
+{
+  std::lock_guard<std::mutex> guard(GAtRestartLock);
+  GAtRestart.push_back(path);
+  return true;
+}
+
+std::vector<std::wstring> TakeFilesDeletedAtRestart()
+{
+  std::lock_guard<std::mutex> guard(GAtRestartLock);
+  return std::exchange(GAtRestart, {});
+}
 
 void EndProcessNow()
 {

@@ -63,6 +63,9 @@ bool CopyWholeFile(const wchar_t *from, const wchar_t *to, std::wstring &reason)
     reason = LastErrorText();
     return false;
   }
+  // The copy has the file's attributes: a read-only one would refuse the flush, and then its
+  // deletion. The kept file's attributes go back with it (KeptFile).
+  SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
   HANDLE file = CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   bool flushed = file != INVALID_HANDLE_VALUE && FlushFileBuffers(file);
   if (!flushed) reason = LastErrorText();
@@ -95,6 +98,35 @@ bool IsFile(const wchar_t *path)
 {
   DWORD attributes = GetFileAttributesW(LongPathForm(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool SameFile(const wchar_t *a, const wchar_t *b)
+{
+  BY_HANDLE_FILE_INFORMATION info[2];
+  const wchar_t *paths[] = {a, b};
+  for (int i = 0; i < 2; ++i)
+  {
+    // No access asked: a file in use by another program is looked at all the same.
+    HANDLE file = CreateFileW(LongPathForm(paths[i]).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    bool read = GetFileInformationByHandle(file, &info[i]) != 0;
+    CloseHandle(file);
+    if (!read) return false;
+  }
+  return info[0].dwVolumeSerialNumber == info[1].dwVolumeSerialNumber &&
+    info[0].nFileIndexHigh == info[1].nFileIndexHigh && info[0].nFileIndexLow == info[1].nFileIndexLow;
+}
+
+unsigned long ReadAttributes(const wchar_t *path)
+{
+  DWORD attributes = GetFileAttributesW(LongPathForm(path).c_str());
+  return attributes == INVALID_FILE_ATTRIBUTES ? UnknownAttributes : attributes;
+}
+
+void WriteAttributes(const wchar_t *path, unsigned long attributes)
+{
+  if (attributes != UnknownAttributes) SetFileAttributesW(LongPathForm(path).c_str(), static_cast<DWORD>(attributes));
 }
 
 bool DeleteAtRestart(const wchar_t *path)

@@ -8,9 +8,17 @@
 /// has no text for it.
 CStringW SystemErrorText(unsigned long code);
 
-/// `what`, then ": " and SystemErrorText(code) when the system has a text for it.
+/// `what`, then ": " and the system's text `reason` when there is one, without its closing period:
+/// the message that takes the whole ends the sentence itself ("Cannot write %1.").
+inline CStringW WithReasonText(const CStringW &what, CStringW reason)
+{
+  if (reason.IsEmpty()) return what;
+  if (reason.GetAt(reason.GetLength() - 1) == L'.') reason = reason.Left(reason.GetLength() - 1);
+  return what + L": " + reason;
+}
+
+/// WithReasonText of SystemErrorText(code) (none for 0).
 inline CStringW WithSystemReason(const CStringW &what, unsigned long code)
 {
-  CStringW reason = code ? SystemErrorText(code) : CStringW();
-  return reason.IsEmpty() ? what : what + L": " + reason;
+  return WithReasonText(what, code ? SystemErrorText(code) : CStringW());
 }

@@ -11,6 +11,7 @@
 
 #include "Es/Strings/codePage.hpp"
 #include "Es/Strings/rString.hpp"
+#include "Setup/Common/pathIdentity.hpp"
 #include "Setup/Common/removalActions.hpp"
 
 namespace
@@ -273,6 +274,16 @@ std::wstring FileOfUninstallLine(const UninstallLine &line)
 {
   if (line.kind == LogKindConditionalFile) return line.payload.substr(line.payload.find(L':') + 1);
   return line.kind == LogKindFile ? line.payload : std::wstring();
+}
+
+std::wstring UninstallEntryKey(const std::wstring &entry)
+{
+  UninstallLine line;
+  if (!ParseUninstallLine(entry.c_str(), line)) return entry;
+  std::wstring path = line.kind == LogKindFolder ? line.payload : FileOfUninstallLine(line);
+  if (path.empty()) return entry;
+  // The kind, and an E line's condition, as they stand.
+  return std::wstring(1, line.kind) + entry.substr(1, entry.size() - 1 - path.size()) + WindowsPathKey(path);
 }
 
 bool ProcessCommonUninstallLine(IRemovalPlatform &platform, const UninstallLine &line, bool *undone)

@@ -173,6 +173,11 @@ bool ParseUninstallLine(const wchar_t *line, UninstallLine &out);
 /// The file that an F or E line names; empty for a line of another kind.
 std::wstring FileOfUninstallLine(const UninstallLine &line);
 
+/// What makes two entries ("kind:payload") one change: the path of an F, E or D line by its
+/// WindowsPathKey (pathIdentity.hpp), so that a folder spelled in another case names the same
+/// files; any other entry as it stands.
+std::wstring UninstallEntryKey(const std::wstring &entry);
+
 /// An R or S line's payload taken apart: the key and the value name end at the first and the
 /// second ":"; an R line's previous text is everything after that (it may hold ":").
 struct ClassesValueLine

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Setup/Common/fileCompanions.hpp"
 #include "Setup/Common/uninstallLog.hpp"
 
 namespace
@@ -47,7 +48,7 @@ TEST(CopyTransactionTest, NeverPlacedKnowsAFileHoweverSpelled)
     CopyTransaction transaction;
     if (c.target) transaction.Target(c.target);
     if (c.recorded == Recorded::Placed) transaction.RecordPlaced(c.recordedAs);
-    if (c.recorded == Recorded::Kept) transaction.RecordKept(c.recordedAs);
+    if (c.recorded == Recorded::Kept) transaction.RecordKept(c.recordedAs, KeptFile{KeptAsidePath(c.recordedAs)});
     UninstallLine line;
     ASSERT_TRUE(ParseUninstallLine(c.line, line));
     EXPECT_EQ(c.neverPlaced, transaction.NeverPlaced(line));

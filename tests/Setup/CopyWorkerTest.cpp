@@ -27,6 +27,7 @@
 #include "Setup/Common/replacedFileTesting.hpp"
 #endif
 #include "Setup/Common/textConvert.hpp"
+#include "Setup/Common/uninstallLog.hpp"
 #include "Setup/Common/systemErrorText.hpp"
 #include "Setup/Setup/Copy/writtenCopy.hpp"
 #include "Setup/Setup/Formats/crc32.hpp"
@@ -199,6 +200,17 @@ protected:
 
   /// The entries of the log, in order.
   const CStringWArray &LogEntries() { return setup._logs[0]->_entries; }
+
+  /// A run of its own over the same folders, with the one log.
+  std::unique_ptr<CSetupObject> NewRun()
+  {
+    auto run = std::make_unique<CSetupObject>(platform);
+    run->_setupFolder = setup._setupFolder;
+    run->_installFolder = setup._installFolder;
+    CStringWArray logs{LogName};
+    run->_logs.Add(std::make_unique<CSetupLogFileItem>(logs, LogName, L"UnInstall.exe", L"Game", L"Game", false));
+    return run;
+  }
 
   /// A run of its own, with the one log, over an install folder that holds nothing but the
   /// player's own a.txt; with `earlierLog`, an earlier log of that name lists a.txt.
@@ -1252,11 +1264,8 @@ TEST_F(CopyWorkerTest, AReplacedFileKeptAsideGoesOnceTheInstallationIsKept)
   {
     SCOPED_TRACE(result);
     WriteFile(root / "install" / "a.txt", "old");
-    CSetupObject run(platform);
-    run._setupFolder = setup._setupFolder;
-    run._installFolder = setup._installFolder;
-    CStringWArray logs{LogName};
-    run._logs.Add(std::make_unique<CSetupLogFileItem>(logs, LogName, L"UnInstall.exe", L"Game", L"Game", false));
+    std::unique_ptr<CSetupObject> owned = NewRun();
+    CSetupObject &run = *owned;
     AddItem(run, L"a.txt", L"a.txt");
     EXPECT_EQ(StepCopyEnd, RunCopySteps(run));
     EXPECT_EQ("old", Installed(KeptName("a.txt").c_str())) << "kept for a rollback until the end";
@@ -1484,4 +1493,123 @@ TEST_F(CopyWorkerTest, ACopyWaitsForTheOneBeforeToTheSameFileHoweverSpelled)
     EXPECT_TRUE(setup._transaction.WaitsForPlace(InstalledPath(spelling))) << WideToUtf8(spelling).Data();
   EXPECT_FALSE(setup._transaction.WaitsForPlace(InstalledPath(L"b.txt")));
   setup._transaction.DropAll();
+}
+
+#ifndef _WIN32
+// A program runs from the file a repair replaces (the stub of Windows' rule, runningProgramPosix.hpp).
+TEST_F(CopyWorkerTest, ARunningProgramsFileAsksToCloseTheProgramThenARetryReplacesIt)
+{
+  struct Case
+  {
+    const wchar_t *program; ///< as the system names it; empty when it cannot
+    std::wstring box;
+  } cases[] = {
+    {L"Sample Game", L" is in use by Sample Game. Close Sample Game, then choose Retry."},
+    {L"", L" is in use by a program that runs from it. Close that program, then choose Retry."},
+  };
+  WriteFile(root / "setup" / "Game.exe", "new");
+  for (const Case &c : cases)
+  {
+    WriteFile(root / "install" / "Game.exe", "old");
+    std::unique_ptr<CSetupObject> owned = NewRun();
+    CSetupObject &run = *owned;
+    AddItem(run, L"Game.exe", L"Game.exe");
+    RunProgramFrom(InstalledPath(L"Game.exe"), c.program);
+    platform.boxes.clear();
+    platform.answers = {IdRetry};
+    // The player closes the program while the box shows, then retries. The kept name that the
+    // program held too is deleted at the restart, never left behind.
+    platform.onBox = [&](const CStringW &) {
+      EXPECT_EQ("old", Installed("Game.exe"));
+      std::vector<std::wstring> atRestart = TakeFilesDeletedAtRestart();
+      EXPECT_FALSE(atRestart.empty());
+      for (const std::wstring &file : atRestart) EXPECT_EQ(KeptAsidePath(InstalledPath(L"Game.exe")), file);
+      EndPrograms();
+    };
+    EXPECT_EQ(StepCopyEnd, RunCopySteps(run));
+    platform.onBox = nullptr;
+    ASSERT_EQ(1u, platform.boxes.size());
+    EXPECT_EQ(InstalledPath(L"Game.exe").Str() + c.box, platform.boxes[0].text.Str());
+    EXPECT_EQ("new", Installed("Game.exe"));
+    EXPECT_EQ("old", Installed(KeptName("Game.exe").c_str()));
+    EXPECT_TRUE(TakeFilesDeletedAtRestart().empty());
+    run._result = ResultOK;
+    EXPECT_EQ(StepDone, run.RunStep(StepResult));
+    EXPECT_EQ(std::vector<std::string>{"Game.exe"}, InstallFolderNames());
+  }
+}
+
+TEST_F(CopyWorkerTest, ASilentRunRenamesARunningProgramsFileAsideForItsCopy)
+{
+  WriteFile(root / "setup" / "Game.exe", "new");
+  WriteFile(root / "install" / "Game.exe", "old");
+  setup._silent = true;
+  RunProgramFrom(InstalledPath(L"Game.exe"), L"Sample Game");
+  EXPECT_EQ(L"", Copy(L"Game.exe", L"Game.exe"));
+  EXPECT_EQ("new", Installed("Game.exe"));
+  // Kept for the rollback (or the next run, after a kill) under its kept name; the name it was
+  // renamed to goes when the program has ended, at the restart.
+  EXPECT_EQ("old", Installed(KeptName("Game.exe").c_str()));
+  std::wstring aside = KeptAsidePath(InstalledPath(L"Game.exe"), 1);
+  EXPECT_EQ(std::vector<std::wstring>{aside}, TakeFilesDeletedAtRestart());
+  // The rollback puts it back at its name, which the running program never left.
+  UninstallLine line;
+  ASSERT_TRUE(ParseUninstallLine(L"F:" + InstalledPath(L"Game.exe"), line));
+  EXPECT_TRUE(setup._transaction.PutBack(line));
+  EXPECT_EQ("old", Installed("Game.exe"));
+  EndPrograms();
+  EXPECT_TRUE(setup._transaction.NotPutBack().empty());
+}
+
+TEST_F(CopyWorkerTest, AKeptNameHeldByAnotherProgramGivesTheNextRepairAnotherName)
+{
+  // The first repair's kept Game.exe.gs~o is held (a scanner) and goes at the next restart; a
+  // second repair comes before it.
+  WriteFile(root / "setup" / "Game.exe", "new");
+  WriteFile(root / "install" / "Game.exe", "repaired");
+  WriteFile(root / "install" / KeptName("Game.exe"), "held");
+  RunProgramFrom(InstalledPath(L"Game.exe.gs~o"), L"Scanner");
+  EXPECT_EQ(L"", Copy(L"Game.exe", L"Game.exe"));
+  EXPECT_EQ("new", Installed("Game.exe"));
+  EXPECT_EQ("repaired", Installed((KeptName("Game.exe") + "1").c_str()));
+  setup._transaction.DiscardKept();
+  EndPrograms();
+  EXPECT_EQ((std::vector<std::string>{"Game.exe", KeptName("Game.exe")}), InstallFolderNames());
+}
+#endif
+
+TEST_F(CopyWorkerTest, AFileTheRollbackCannotPutBackIsNamedAndGoesBackWithTheNextRun)
+{
+  WriteFile(root / "setup" / "a.txt", "new");
+  WriteFile(root / "install" / "a.txt", "old");
+  ASSERT_TRUE(Begin(L"a.txt", L"a.txt"));
+  EXPECT_EQ(L"", Wait());
+  RecordingFrame frame;
+  {
+    PlaceSeam seam("a.txt:back:fail");
+    setup._result = ResultError;
+    EXPECT_EQ(StepDone, setup.RunStep(StepResult));
+  }
+  EXPECT_EQ("new", Installed("a.txt"));
+  EXPECT_EQ("old", Installed("a.txt.gs~b")) << "kept until it is back";
+  bool logged = false;
+  for (const std::string &text : frame.Texts())
+    logged = logged || text.find("could not be put back; it is kept as") != std::string::npos;
+  EXPECT_TRUE(logged);
+  ASSERT_EQ(2u, platform.boxes.size());
+  EXPECT_EQ(L"The installation failed.", platform.boxes[0].text);
+  EXPECT_NE(std::wstring::npos, platform.boxes[1].text.Str().find(L"could not be put back")) << platform.boxes[1].text.Str();
+  EXPECT_NE(std::wstring::npos, platform.boxes[1].text.Str().find(L"\n" + InstalledPath(L"a.txt").Str()));
+
+  // The next run keeps the file from before aside, and its rollback puts that back.
+  std::unique_ptr<CSetupObject> next = RunOverPlayersFile(true);
+  WriteFile(root / "install" / "a.txt", "new");
+  WriteFile(root / "install" / "a.txt.gs~b", "old");
+  next->_setupFolder = setup._setupFolder;
+  AddItem(*next, L"a.txt", L"a.txt");
+  EXPECT_EQ(StepCopyEnd, RunCopySteps(*next));
+  EXPECT_EQ("old", Installed(KeptName("a.txt").c_str()));
+  next->ReplayUninstallLog();
+  EXPECT_EQ("old", Installed("a.txt"));
+  EXPECT_EQ(std::vector<std::string>{"a.txt"}, InstallFolderNames());
 }

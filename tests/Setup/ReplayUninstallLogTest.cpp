@@ -197,7 +197,7 @@ TEST_F(ReplayUninstallLogTest, AFailedRepairLeavesTheGameThatWasThere)
   std::filesystem::rename(FakeSetupPlatform::LocalPath(Path(L"install\\game.exe")),
     FakeSetupPlatform::LocalPath(CStringW(KeptAsidePath(Path(L"install\\game.exe")).c_str())));
   WriteFile(L"install\\game.exe", "game 2");
-  setup._transaction.RecordKept(Path(L"install\\game.exe"));
+  setup._transaction.RecordKept(Path(L"install\\game.exe"), KeptFile{KeptAsidePath(Path(L"install\\game.exe"))});
   InstallFile(L"UnInstall.log", {L"install\\new"}, L"install\\new\\added.txt");
   setup.AddLogEntry(L"UnInstall.log", 'D', Path(L"install\\data"));
   setup.AddLogEntry(L"UnInstall.log", 'F', Path(L"install\\data\\a.pak"));

@@ -2,6 +2,8 @@
 // what the next run takes over, and what a rollback takes away.
 #include <gtest/gtest.h>
 
+#include <cwctype>
+
 #include <cerrno>
 
 #include "Setup/Common/systemErrorText.hpp"
@@ -184,6 +186,33 @@ TEST_F(UninstallLogJournalTest, TheNextRunKeepsTheLinesOfALogThatWasCutShort)
   EXPECT_TRUE(setup._installationRecord.MadeFolder(Path(L"install"))) << "its folders count as made";
 }
 
+TEST_F(UninstallLogJournalTest, ARepairIntoTheFolderSpelledInAnotherCaseWritesEachLineOnce)
+{
+  // The player typed the install folder in capitals: this run's lines name the earlier ones'
+  // files and folders, and stand for them.
+  MakeFolder(L"install\\Game");
+  WriteFile(L"install\\Game\\UnInstall.log", Closed("Game\r\n" + Line('D', L"install\\Game") +
+    Line('F', L"install\\Game\\a.txt") + Line('F', L"install\\Game\\old.txt") + "E:cond:" +
+    Utf8Path(L"install\\Game\\b.txt") + "\r\n" + Line('F', L"install\\Game\\UnInstall.log")));
+  setup.ReadEarlierLogs();
+  setup.BeginLogJournal();
+  auto upper = [&](const wchar_t *relative) {
+    CStringW path = Path(relative);
+    for (int i = 0; i < path.GetLength(); ++i) path.SetAt(i, static_cast<wchar_t>(std::towupper(path.GetAt(i))));
+    return path;
+  };
+  setup.AddLogEntry(L"UnInstall.log", LogKindFolder, upper(L"install\\Game"));
+  setup.AddLogEntry(L"UnInstall.log", LogKindFile, upper(L"install\\Game\\a.txt"));
+  setup.AddLogEntry(L"UnInstall.log", LogKindConditionalFile, L"cond:" + upper(L"install\\Game\\b.txt"));
+  EXPECT_TRUE(setup._logs[0]->HeldEarlier((L"F:" + upper(L"install\\Game\\a.txt")).Str()));
+  setup.WriteUninstallLogs();
+  EXPECT_EQ(Log(), Closed("Game\r\n" + Line('F', L"install\\Game\\old.txt") + "D:" +
+    std::string(WideToUtf8(upper(L"install\\Game")).Data()) + "\r\nF:" +
+    std::string(WideToUtf8(upper(L"install\\Game\\a.txt")).Data()) + "\r\nE:cond:" +
+    std::string(WideToUtf8(upper(L"install\\Game\\b.txt")).Data()) + "\r\n" +
+    Line('F', L"install\\Game\\UnInstall.log")));
+}
+
 TEST_F(UninstallLogJournalTest, AFinishedLogTakenOverIsClosedOnceAtItsEnd)
 {
   // A repair over a finished installation: its record is no line this run keeps. The log is
@@ -273,4 +302,12 @@ TEST_F(UninstallLogJournalTest, TheTemporaryInstallerFolderIsInTheLogOnlyWhileIt
   std::filesystem::remove_all(FakeSetupPlatform::LocalPath(Path(L"temp")));
   setup.ForgetInstallerTemp();
   EXPECT_EQ(Log(), Closed("Game\r\n" + Line('F', L"install\\Game\\a.txt") + Line('F', L"install\\Game\\UnInstall.log")));
+}
+
+TEST(SystemReasonTest, TheSystemsTextEndsNoSentenceOfItsOwnInsideAMessage)
+{
+  // Windows' texts end with a period ("Disk full."), which the message ("Cannot write %1.") has.
+  EXPECT_EQ(CStringW(L"C:\\a.log: Disk full"), WithReasonText(L"C:\\a.log", L"Disk full."));
+  EXPECT_EQ(CStringW(L"C:\\a.log: No space left on device"), WithReasonText(L"C:\\a.log", L"No space left on device"));
+  EXPECT_EQ(CStringW(L"C:\\a.log"), WithReasonText(L"C:\\a.log", L""));
 }

@@ -89,6 +89,7 @@ public:
   bool runStarts = true;           ///< RunAndWait starts its program
   int runExitCode = 0;             ///< the exit code of the program RunAndWait started
   std::function<void()> duringRun; ///< what the program started by RunAndWait does
+  std::function<void(const CStringW &)> onBox; ///< what the player does while a box shows its text
   std::function<void(const char *)> onResource; ///< called with each LoadSetupResource's name (may throw)
   std::vector<Run> runs;           ///< RunAndWait calls
   std::deque<bool> processEnds;    ///< WaitForProcess answers in order; ended when empty
@@ -115,6 +116,7 @@ public:
   int ShowMessageBox(SetupWindow, const CStringW &text, unsigned type) override
   {
     boxes.push_back(Box{text, type, CStringW()});
+    if (onBox) onBox(text);
     if (answers.empty()) return IdOk;
     int answer = answers.front();
     answers.pop_front();

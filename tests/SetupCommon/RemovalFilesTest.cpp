@@ -48,9 +48,11 @@ TEST(RemovalFilesTest, DeleteFileIfExistsTakesTheCompanionsOfAKilledCopy)
 {
   ScratchFolder dir(L"delete-companions");
   // Killed while a.txt's copy was written, over a read-only a.txt kept aside by an earlier try;
-  // killed between keeping b.txt aside and putting its copy in place.
+  // killed between keeping b.txt aside and putting its copy in place, its first kept name held
+  // by then and a running b.txt renamed aside; a b.txt that a rollback could not put back.
   const std::wstring a = dir / L"a.txt", b = dir / L"b.txt";
-  const std::wstring gone[] = {a, CopyTempPath(a.c_str()), KeptAsidePath(a.c_str()), KeptAsidePath(b.c_str())};
+  const std::wstring gone[] = {a, CopyTempPath(a.c_str()), KeptAsidePath(a.c_str()), KeptAsidePath(b.c_str()),
+    KeptAsidePath(b.c_str(), 1), KeptAsidePath(b.c_str(), 2), PutBackPath(b.c_str())};
   for (const std::wstring &path : gone) WriteFile(path);
   fs::permissions(Local(KeptAsidePath(a.c_str())), fs::perms::owner_read);
   WriteFile(dir / L"a.txt.bak");

@@ -3,6 +3,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "Setup/Common/fileCompanions.hpp"
 #include "Setup/Common/replacedFile.hpp"
@@ -47,28 +48,30 @@ TEST(ReplacedFileTest, KeptFileGoesBackOrIsDiscarded)
     // A rollback: the file from before is back, nothing kept.
     WriteFile(path, "old");
     std::wstring reason;
-    ASSERT_TRUE(KeepAside(path.c_str(), reason)) << secondNames;
+    KeptFile keptFile;
+    ASSERT_TRUE(KeepAside(path.c_str(), keptFile, reason)) << secondNames;
+    EXPECT_EQ(kept, keptFile.path);
     EXPECT_EQ("old", Read(path)) << "the name keeps its file";
     EXPECT_TRUE(HasKept(path.c_str()));
     Replace(path, "new");
     EXPECT_EQ("old", Read(kept));
-    EXPECT_TRUE(PutBack(path.c_str()));
+    EXPECT_TRUE(PutBack(path.c_str(), keptFile));
     EXPECT_EQ("old", Read(path));
     EXPECT_FALSE(Exists(kept));
-    EXPECT_FALSE(PutBack(path.c_str())) << "nothing left to put back";
+    EXPECT_FALSE(PutBack(path.c_str(), keptFile)) << "nothing left to put back";
     EXPECT_EQ("old", Read(path));
 
     // A successful run: the new file stays alone.
-    ASSERT_TRUE(KeepAside(path.c_str(), reason));
+    ASSERT_TRUE(KeepAside(path.c_str(), keptFile, reason));
     Replace(path, "new");
-    EXPECT_EQ(DiscardResult::Gone, Discard(path.c_str()));
+    EXPECT_EQ(DiscardResult::Gone, Discard(keptFile.path));
     EXPECT_EQ("new", Read(path));
     EXPECT_FALSE(Exists(kept));
-    EXPECT_EQ(DiscardResult::Gone, Discard(path.c_str())) << "none kept";
+    EXPECT_EQ(DiscardResult::Gone, Discard(keptFile.path)) << "none kept";
 
     // The copy could not take the name: the file there stays, its kept name goes.
-    ASSERT_TRUE(KeepAside(path.c_str(), reason));
-    ReleaseKept(path.c_str());
+    ASSERT_TRUE(KeepAside(path.c_str(), keptFile, reason));
+    Discard(keptFile.path);
     EXPECT_EQ("new", Read(path));
     EXPECT_FALSE(Exists(kept));
   }
@@ -84,11 +87,12 @@ TEST(ReplacedFileTest, KeepingAsideReplacesAStaleKeptFileAndRefusesFolders)
   WriteFile(path, "now");
   WriteFile(kept, "stale");
   std::wstring reason;
-  ASSERT_TRUE(KeepAside(path.c_str(), reason));
+  KeptFile keptFile;
+  ASSERT_TRUE(KeepAside(path.c_str(), keptFile, reason));
   EXPECT_EQ("now", Read(kept));
 
   MakeFolder(dir / L"folder");
-  EXPECT_FALSE(KeepAside((dir / L"folder").c_str(), reason));
+  EXPECT_FALSE(KeepAside((dir / L"folder").c_str(), keptFile, reason));
   EXPECT_FALSE(reason.empty()) << "the system's reason";
   EXPECT_FALSE(Exists(KeptAsidePath((dir / L"folder").c_str())));
 }
@@ -111,5 +115,102 @@ TEST(ReplacedFileTest, LongPathsTakeTheExtendedForm)
     {L"already in the form", L"\\\\?\\" + deep, L"\\\\?\\" + deep},
   };
   for (const Case &c : cases) EXPECT_EQ(c.expected, LongPathForm(c.path.c_str())) << c.what;
+}
+#endif
+
+#ifndef _WIN32
+// A program runs from a file: Windows renames it and gives it a second name, but deletes none of
+// its names and replaces it by no rename (the stub of runningProgramPosix.hpp).
+TEST(ReplacedFileTest, ARunningProgramsFileIsRenamedAsideNeverReplaced)
+{
+  ScratchFolder dir(L"running");
+  std::wstring path = dir / L"Game.exe";
+  WriteFile(path, "old");
+  RunProgramFrom(path.c_str(), L"Game");
+  std::wstring reason, aside;
+  KeptFile kept;
+  ASSERT_TRUE(KeepAside(path.c_str(), kept, reason));
+  // A retry finds the second name it made and keeps it: no name is used up while it runs.
+  ASSERT_TRUE(KeepAside(path.c_str(), kept, reason));
+  EXPECT_EQ(KeptAsidePath(path.c_str()), kept.path);
+  ASSERT_TRUE(MoveAside(path.c_str(), kept, aside));
+  EXPECT_EQ(KeptAsidePath(path.c_str(), 1), aside);
+  EXPECT_FALSE(Exists(path)) << "the name is free for the new file";
+  EXPECT_EQ("old", Read(aside));
+  EXPECT_EQ(DiscardResult::AtRestart, Discard(aside)) << "the running file stays until the restart";
+  EXPECT_EQ(std::vector<std::wstring>{aside}, TakeFilesDeletedAtRestart());
+  ASSERT_TRUE(MoveBack(path.c_str(), aside));
+  EndPrograms();
+  EXPECT_EQ("old", Read(path));
+}
+
+TEST(ReplacedFileTest, AKeptNameThatCannotGoMakesWayForTheNext)
+{
+  // What an earlier repair kept is held by another program (deleted at the next restart); every
+  // kept name held, nothing is kept, and the system's reason says why.
+  ScratchFolder dir(L"held");
+  std::wstring path = dir / L"Game.exe";
+  WriteFile(path, "now");
+  std::wstring reason;
+  KeptFile kept;
+  for (int index = 0; index < KeptNameCount; ++index)
+  {
+    std::wstring held = KeptAsidePath(path.c_str(), index);
+    WriteFile(held, "held");
+    RunProgramFrom(held.c_str(), L"Scanner");
+    bool last = index + 1 == KeptNameCount;
+    EXPECT_EQ(!last, KeepAside(path.c_str(), kept, reason)) << index;
+    if (!last)
+    {
+      EXPECT_EQ(KeptAsidePath(path.c_str(), index + 1), kept.path);
+      EXPECT_EQ("now", Read(kept.path));
+      EXPECT_EQ(DiscardResult::Gone, Discard(kept.path));
+    }
+  }
+  EXPECT_FALSE(reason.empty());
+  EndPrograms();
+}
+
+TEST(ReplacedFileTest, AKeptFileThatCouldNotGoBackGoesBackBeforeTheNextKeep)
+{
+  ScratchFolder dir(L"back");
+  std::wstring path = dir / L"a.txt";
+  WriteFile(path, "old");
+  std::wstring reason;
+  KeptFile kept;
+  ASSERT_TRUE(KeepAside(path.c_str(), kept, reason));
+  Replace(path, "new");
+  ASSERT_TRUE(KeepForPutBack(path.c_str(), kept));
+  EXPECT_EQ("old", Read(PutBackPath(path.c_str())));
+  EXPECT_FALSE(Exists(kept.path)) << "no longer taken for a killed run's kept file";
+  // The next run keeps the file from before the failed one, not the file its copy left.
+  ASSERT_TRUE(KeepAside(path.c_str(), kept, reason));
+  EXPECT_EQ("old", Read(path));
+  EXPECT_EQ("old", Read(kept.path));
+  EXPECT_FALSE(Exists(PutBackPath(path.c_str())));
+}
+
+TEST(ReplacedFileTest, AReplacedFilesAttributesComeBackWithIt)
+{
+  // Read-only: a copy of it (no second names) is made without, and Windows' rename over the
+  // file drops it from the file and so from its second name.
+  ScratchFolder dir(L"attributes");
+  std::wstring path = dir / L"a.txt";
+  for (bool secondNames : {true, false})
+  {
+    RefuseSecondNames(!secondNames);
+    WriteFile(path, "old");
+    fs::permissions(Local(path), fs::perms::owner_read | fs::perms::group_read);
+    std::wstring reason;
+    KeptFile kept;
+    ASSERT_TRUE(KeepAside(path.c_str(), kept, reason)) << secondNames;
+    fs::permissions(Local(kept.path), fs::perms::owner_read | fs::perms::owner_write);
+    Replace(path, "new");
+    ASSERT_TRUE(PutBack(path.c_str(), kept));
+    EXPECT_EQ("old", Read(path));
+    EXPECT_EQ(fs::perms::owner_read | fs::perms::group_read, fs::status(Local(path)).permissions()) << secondNames;
+    fs::permissions(Local(path), fs::perms::owner_all);
+  }
+  RefuseSecondNames(false);
 }
 #endif

@@ -90,3 +90,29 @@ case_install_over_players_file_source_unreadable() {
   expect_round_trip_clean
   roundtrip_forget
 }
+
+# A silent repair while a program runs from Game.exe (a stand-in that stays running): Wine, as
+# Windows, replaces no such file by a rename but renames it, so the running file is renamed
+# aside and the new one takes its name. Once the program has ended, the removal leaves nothing,
+# no kept name either.
+case_repair_game_running_silent() {
+  repair_case repair_game_running_silent || return
+  local game=$INSTALL_DIR/Game.exe hold=$CASE_DIR/running.txt
+  cp "$STANDINS/holdfile.exe" "$game"
+  printf 'held by the running game\n' >"$hold"
+  "$WINELOADER" "$INSTALL\\Game.exe" "$(winpath "$hold")" >hold.log 2>&1 </dev/null &
+  local holder=$! waited=0
+  while [ ! -e "$hold.held" ] && [ $waited -lt 300 ]; do sleep 0.1; waited=$((waited + 1)); done
+  [ -e "$hold.held" ] || fail "the stand-in did not start from Game.exe"
+  with_records install_package
+  expect_exit 0
+  cmp -s files/Game.exe "$game" || fail "Game.exe was not replaced while it ran"
+  expect_file "$game.gs~o"
+  touch "$hold.release"
+  wait "$holder" || fail "the stand-in ended with $?"
+  rm -f "$hold" "$hold.held" "$hold.release"
+  remove_through_arp
+  [ -z "$(find "$INSTALL_DIR" -name '*.gs~*' 2>/dev/null)" ] || fail "kept names left: $(find "$INSTALL_DIR" -name '*.gs~*')"
+  expect_round_trip_clean
+  roundtrip_forget
+}

@@ -197,7 +197,11 @@ TEST_F(UninstallFlowTest, ALogWhoseRecordsWouldPassTheLargestSizeIsRemovedWithou
   WriteLog(log, L"Dunmere 2", entries);
   ASSERT_GT(MaxLogFileBytes, fs::file_size(Local(log)));
   EXPECT_EQ(ExitSucceeded, Run({L"#@#" + log}));
-  EXPECT_TRUE(platform.replaced.empty()) << "no log that the next removal would refuse";
+  // The removal's mark, written as its log goes, is the one file written whole.
+  std::vector<std::wstring> logs;
+  for (const std::wstring &path : platform.replaced)
+    if (path.size() < 5 || path.compare(path.size() - 5, 5, L".gone") != 0) logs.push_back(path);
+  EXPECT_TRUE(logs.empty()) << "no log that the next removal would refuse";
   EXPECT_FALSE(Exists(install + L"\\game.exe"));
   EXPECT_FALSE(Exists(log));
 }

@@ -77,6 +77,15 @@ TEXTS = [
     ("SETUP_STR_ERR_FILE_READ", "Cannot read %1.", "Lecture impossible : %1."),
     ("SETUP_STR_ERR_FILE_NOT_FOUND", "File not found: %1.", "Fichier introuvable : %1."),
     ("SETUP_STR_ERR_CREATE_FILE", "Cannot create %1.", "Création impossible : %1."),
+    ("SETUP_STR_FILE_IN_USE", "%1 is in use by a program that runs from it. Close that program, then choose Retry.",
+     "%1 est utilisé par un programme lancé depuis ce fichier. Fermez ce programme, puis choisissez Recommencer."),
+    ("SETUP_STR_FILE_IN_USE_BY", "%1 is in use by %2. Close %2, then choose Retry.",
+     "%1 est utilisé par %2. Fermez %2, puis choisissez Recommencer."),
+    ("SETUP_STR_NOT_PUT_BACK",
+     "These files could not be put back as they were before the installation; each is kept beside it (.gs~b), "
+     "and the next setup of %0 puts it back:%1",
+     "Ces fichiers n'ont pas pu être remis tels qu'avant l'installation ; chacun est gardé à côté (.gs~b), "
+     "et la prochaine installation de %0 le remet en place :%1"),
     ("SETUP_STR_ERR_FILE_WRITE", "Cannot write %1.", "Écriture impossible : %1."),
     ("SETUP_STR_ERR_FILE_CRC", "The file %1 is damaged (CRC error).", "Le fichier %1 est endommagé (erreur CRC)."),
     ("SETUP_STR_BIN_FILE_NOT_FOUND", "The data files of the installation are missing.",

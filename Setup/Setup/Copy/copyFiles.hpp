@@ -26,7 +26,8 @@ enum class RenameResult
 {
   Done,   ///< the file has its new name
   Taken,  ///< without replacing: a file has the new name already
-  Failed, ///< the file stays where it was (in use, access denied...)
+  Failed, ///< the file stays where it was (access denied, a full disc...)
+  InUse,  ///< replacing: the file there is in use (a program runs from it), the file stays
 };
 
 /// The file a copy writes: created or truncated, written in the worker's blocks (no buffer of
@@ -53,8 +54,8 @@ public:
   /// True from a successful Open until the file is closed.
   bool IsOpen() const { return _file != -1; }
   /// Gives the open file the name `to` in its folder (replacing a file there when `replace`)
-  /// and closes it: one call, where a rename by path opens the file again. Taken, or Failed
-  /// with the reason kept (in use, access denied), leave the file open under its name; Failed
+  /// and closes it: one call, where a rename by path opens the file again. Taken, InUse or
+  /// Failed with the reason kept (access denied), leave the file open under its name; Failed
   /// also when the close failed after the rename.
   RenameResult CloseAs(const CStringW &to, bool replace);
   /// The system's text for the last failed call (SystemErrorText); empty when none failed or

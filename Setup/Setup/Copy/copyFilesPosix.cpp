@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "Setup/Common/heldOpenPosix.hpp"
+#include "Setup/Common/runningProgramPosix.hpp"
 #include "Setup/Common/systemErrorText.hpp"
 #include "Setup/Common/textConvert.hpp"
 
@@ -82,6 +83,11 @@ bool DestinationFile::Close()
 RenameResult DestinationFile::CloseAs(const CStringW &to, bool replace)
 {
   std::string source = LocalPath(_path), target = LocalPath(to);
+  if (replace && ProgramRunsFrom(target.c_str()))
+  {
+    _reason = SystemErrorText(EACCES);
+    return RenameResult::InUse;
+  }
   // Without replacing: a second name that fails when taken, then the first one dropped.
   bool done = replace ? rename(source.c_str(), target.c_str()) == 0
                       : link(source.c_str(), target.c_str()) == 0 && unlink(source.c_str()) == 0;

@@ -84,7 +84,9 @@ RenameResult DestinationFile::CloseAs(const CStringW &to, bool replace)
   {
     if (!replace && (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)) return RenameResult::Taken;
     _reason = SystemErrorText(error);
-    return RenameResult::Failed;
+    // Windows answers "access denied" for a file that a program runs from.
+    bool inUse = replace && (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION);
+    return inUse ? RenameResult::InUse : RenameResult::Failed;
   }
   return Close() ? RenameResult::Done : RenameResult::Failed;
 }

@@ -87,7 +87,7 @@ void LeaveToPlace(CSetupObject &setup, std::shared_ptr<WrittenCopy> copy, int64_
 bool PutDamagedInPlace(CSetupObject &setup, WrittenCopy &copy)
 {
   CStringW reason;
-  if (PutInPlace(setup._transaction, copy, reason)) return true;
+  if (PutInPlace(setup._transaction, copy, setup._silent, reason) == RenameResult::Done) return true;
   copy.output.Close();
   DeleteCopyFile(copy.temp);
   SetCopyError(setup, L"SETUP_STR_ERR_CREATE_FILE", copy.destination + copy.suffix, true, reason);

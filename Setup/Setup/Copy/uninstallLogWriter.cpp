@@ -79,10 +79,13 @@ std::string CSetupObject::LogFileBytes(const CSetupLogFileItem &log, const CStri
 {
   std::string bytes;
   AppendUtf8Line(bytes, log._keyName);
-  std::unordered_set<std::wstring> own;
-  for (const CStringW &entry : ownFiles) own.insert(entry.Str());
+  // An earlier line of a change this run made again, however its path is spelled (the install
+  // folder typed in another case), goes: this run's line stands for it.
+  std::unordered_set<std::wstring> again;
+  for (const CStringW &entry : log._entries) again.insert(UninstallEntryKey(entry.Str()));
+  for (const CStringW &entry : ownFiles) again.insert(UninstallEntryKey(entry.Str()));
   for (const std::wstring &entry : log._earlierEntries)
-    if (!log.Holds(entry) && !own.count(entry)) AppendUtf8Line(bytes, entry.c_str());
+    if (!again.count(UninstallEntryKey(entry))) AppendUtf8Line(bytes, entry.c_str());
   for (const CStringW &entry : log._entries)
     if (!entry.IsEmpty()) AppendUtf8Line(bytes, entry);
   for (const CStringW &entry : ownFiles) AppendUtf8Line(bytes, entry);

@@ -3,6 +3,8 @@
 #include <mutex>
 #include <utility>
 
+#include "Setup/Common/fileCompanions.hpp"
+#include "Setup/Common/fileHolder.hpp"
 #include "Setup/Common/pathIdentity.hpp"
 #include "Setup/Common/replacedFile.hpp"
 #include "Setup/Common/textFormat.hpp"
@@ -26,21 +28,40 @@ WrittenCopy::~WrittenCopy()
 
 namespace
 {
-/// The copy takes the name of a file that is there, closing it; false when it cannot (the
-/// system's reason is the copy's).
-bool TakeName(WrittenCopy &copy)
+/// The copy takes the name of a file that is there, closing it: Done, or the system's answer
+/// (its reason is the copy's).
+RenameResult TakeName(WrittenCopy &copy)
 {
   // A replacing copy reaches the disc before its name does: after a power cut the name holds
   // the new file or the old one, never one with a name and no data. A new name costs no flush.
-  if (PlaceStepFails(copy.destination, PlaceStep::Flush) || !copy.output.Flush()) return false;
-  if (PlaceStepFails(copy.destination, PlaceStep::Take)) return false;
-  if (copy.output.CloseAs(copy.destination, true) != RenameResult::Done) return false;
+  if (PlaceStepFails(copy.destination, PlaceStep::Flush) || !copy.output.Flush()) return RenameResult::Failed;
+  if (PlaceStepFails(copy.destination, PlaceStep::Take)) return RenameResult::Failed;
+  RenameResult took = copy.output.CloseAs(copy.destination, true);
+  if (took == RenameResult::Done) PlaceStepFails(copy.destination, PlaceStep::Placed);
+  return took;
+}
+
+/// A program runs from the file there, and no one can be asked to close it: the file, kept as
+/// `kept`, is renamed aside and the copy takes the name freed. The renamed file goes when the
+/// program has ended, at the system's next start.
+RenameResult TakeNameAside(WrittenCopy &copy, const KeptFile &kept)
+{
+  std::wstring aside;
+  if (!MoveAside(copy.destination, kept, aside)) return RenameResult::InUse;
+  RenameResult took = copy.output.CloseAs(copy.destination, false);
+  if (took != RenameResult::Done)
+  {
+    // The name goes back to the file that was there.
+    MoveBack(copy.destination, aside);
+    return RenameResult::Failed;
+  }
   PlaceStepFails(copy.destination, PlaceStep::Placed);
-  return true;
+  CopyTransaction::DiscardKeptName(aside);
+  return took;
 }
 } // namespace
 
-bool PutInPlace(CopyTransaction &transaction, WrittenCopy &copy, CStringW &reason)
+RenameResult PutInPlace(CopyTransaction &transaction, WrittenCopy &copy, bool renameRunningAside, CStringW &reason)
 {
   reason.Empty();
   // A name nothing holds is taken as it is: a fresh installation's case, with nothing to keep.
@@ -51,38 +72,42 @@ bool PutInPlace(CopyTransaction &transaction, WrittenCopy &copy, CStringW &reaso
   {
     // An earlier version's run killed between moving the file aside and putting its copy in
     // place: what it kept is what was there before.
-    transaction.RecordKept(copy.destination);
+    transaction.RecordKept(copy.destination, KeptFile{KeptAsidePath(copy.destination)});
   }
   if (put == RenameResult::Taken && transaction.PlacedByThisRun(copy.destination))
-    placed = TakeName(copy);
+    put = TakeName(copy);
   else if (put == RenameResult::Taken)
   {
     // The file from before keeps its name until the copy takes it in one step, and stays kept
-    // aside until the run ends; a copy that cannot take the name leaves it as it was.
+    // aside until the run ends; a copy that cannot take the name leaves it as it was, and its
+    // kept name goes.
     std::wstring keptReason;
-    bool kept = !PlaceStepFails(copy.destination, PlaceStep::Keep) && KeepAside(copy.destination, keptReason);
+    KeptFile kept;
+    bool keptAside = !PlaceStepFails(copy.destination, PlaceStep::Keep) && KeepAside(copy.destination, kept, keptReason);
     reason = keptReason.c_str();
-    if (kept)
+    put = RenameResult::Failed;
+    if (keptAside)
     {
-      transaction.RecordKept(copy.destination);
-      placed = TakeName(copy);
-      if (!placed)
+      transaction.RecordKept(copy.destination, kept);
+      put = TakeName(copy);
+      if (put == RenameResult::InUse && renameRunningAside) put = TakeNameAside(copy, kept);
+      if (put != RenameResult::Done)
       {
-        ReleaseKept(copy.destination);
+        CopyTransaction::DiscardKeptName(kept.path);
         transaction.ForgetKept(copy.destination);
       }
     }
   }
-  if (placed)
+  if (put == RenameResult::Done)
   {
     transaction.RecordPlaced(copy.destination);
-    return true;
+    return put;
   }
   if (reason.IsEmpty()) reason = copy.output.Reason();
-  return false;
+  return put == RenameResult::InUse ? put : RenameResult::Failed;
 }
 
-bool CopyTransaction::PlaceWritten(const std::function<void(const WrittenCopy &)> &beforePlace,
+bool CopyTransaction::PlaceWritten(bool renameRunningAside, const std::function<void(const WrittenCopy &)> &beforePlace,
   const std::function<void(const WrittenCopy &)> &placed)
 {
   while (!_toPlace.empty())
@@ -90,7 +115,18 @@ bool CopyTransaction::PlaceWritten(const std::function<void(const WrittenCopy &)
     WrittenCopy &copy = *_toPlace.front();
     beforePlace(copy);
     CStringW reason;
-    if (!PutInPlace(*this, copy, reason))
+    RenameResult put = PutInPlace(*this, copy, renameRunningAside, reason);
+    if (put == RenameResult::InUse)
+    {
+      // The player can end the program and retry: the box names it when the system can.
+      std::wstring program = ProgramHoldingFile(copy.destination);
+      if (program.empty())
+        FormatMessage1(copy.error, Localize(L"SETUP_STR_FILE_IN_USE"), copy.destination);
+      else
+        FormatMessage2(copy.error, Localize(L"SETUP_STR_FILE_IN_USE_BY"), copy.destination, program.c_str());
+      return false;
+    }
+    if (put != RenameResult::Done)
     {
       FormatMessage1(copy.error, Localize(L"SETUP_STR_ERR_CREATE_FILE"), copy.destination + copy.suffix);
       if (!reason.IsEmpty()) copy.error += L"\n" + reason;
@@ -132,7 +168,8 @@ bool CSetupObject::PlaceWrittenCopies()
     if (IsUninstallProgramFile(copy.destination)) _platform.Integration().ProtectForAdministrators(copy.temp);
   };
   // A file written whole gets its check-file entry once it is in place.
-  return _transaction.PlaceWritten(protect, [this](const WrittenCopy &copy) { AddCheckFileEntry(copy.destination, copy.bytes); });
+  // A silent run has no one to close a program that runs from a file it replaces.
+  return _transaction.PlaceWritten(_silent, protect, [this](const WrittenCopy &copy) { AddCheckFileEntry(copy.destination, copy.bytes); });
 }
 
 void CSetupObject::DropFailedCopy()

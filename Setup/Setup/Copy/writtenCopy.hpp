@@ -33,8 +33,10 @@ struct WrittenCopy
 /// Puts `copy`, still open under its temporary name, in the place of its destination and
 /// closes it, as the steps of replacedFile.hpp: a file found there keeps its name until the
 /// copy, flushed, takes it in one rename, and is kept aside for the rollback meanwhile, unless
-/// this run put it there. `transaction` records what is kept and what is placed. False, with the
-/// system's reason in `reason`, when a step fails (the file there in use): the file there then
-/// stays as it was with nothing kept, and the copy stays open under its temporary name, to be
-/// tried again or deleted.
-bool PutInPlace(CopyTransaction &transaction, WrittenCopy &copy, CStringW &reason);
+/// this run put it there. A file that a program runs from is renamed aside for the copy when
+/// `renameRunningAside` (MoveAside), and is InUse otherwise. `transaction` records what is kept
+/// and what is placed. Done; otherwise, with the system's reason in `reason`, InUse or Failed
+/// (the file there held by another program, access denied): the file there then stays as it
+/// was with nothing kept, and the copy stays open under its temporary name, to be tried again
+/// or deleted.
+RenameResult PutInPlace(CopyTransaction &transaction, WrittenCopy &copy, bool renameRunningAside, CStringW &reason);

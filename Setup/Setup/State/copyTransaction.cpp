@@ -30,10 +30,11 @@ void CopyTransaction::TakeWritten()
   _written.clear();
 }
 
-void CopyTransaction::RecordKept(const CStringW &destination)
+void CopyTransaction::RecordKept(const CStringW &destination, const KeptFile &kept)
 {
   std::lock_guard<SetupLock> guard(_lock);
-  _keptAside.insert(destination.Str());
+  // The first record stays: a second copy to the file keeps the one from before the run.
+  _keptAside.emplace(destination.Str(), kept);
 }
 
 void CopyTransaction::ForgetKept(const CStringW &destination)
@@ -63,7 +64,9 @@ bool CopyTransaction::NeverPlaced(const UninstallLine &line)
 PathSet CopyTransaction::KeptAside()
 {
   std::lock_guard<SetupLock> guard(_lock);
-  return _keptAside;
+  PathSet files;
+  for (const auto &kept : _keptAside) files.insert(kept.first);
+  return files;
 }
 
 void CopyTransaction::DropAll()
@@ -77,15 +80,23 @@ bool CopyTransaction::PutBack(const UninstallLine &line)
   std::wstring path = FileOfUninstallLine(line);
   if (path.empty()) return false;
   std::wstring spelling;
+  KeptFile kept;
   {
     std::lock_guard<SetupLock> guard(_lock);
-    auto kept = _keptAside.find(path);
-    if (kept == _keptAside.end()) return false;
-    spelling = kept->spelling;
+    auto found = _keptAside.find(path);
+    if (found == _keptAside.end()) return false;
+    spelling = found->first.spelling;
+    kept = found->second;
+    found->second.path.clear();
   }
   // Met again in a second log, or spelled another way, once it is back: there is nothing to put
   // back. The kept file is named after the spelling that kept it ("a.txt." would name another).
-  ::PutBack(spelling.c_str());
+  if (kept.path.empty()) return true;
+  if (!PlaceStepFails(spelling.c_str(), PlaceStep::Back) && ::PutBack(spelling.c_str(), kept)) return true;
+  bool keptForNextRun = KeepForPutBack(spelling.c_str(), kept);
+  FrameLogText("The replaced file %s could not be put back; it is kept as %s", WideToUtf8(spelling.c_str()).Data(),
+    WideToUtf8((keptForNextRun ? PutBackPath(spelling.c_str()) : kept.path).c_str()).Data());
+  _notPutBack.push_back(spelling.c_str());
   return true;
 }
 
@@ -97,19 +108,21 @@ void CopyTransaction::EndRollback()
 
 void CopyTransaction::DiscardKept()
 {
-  PathSet kept;
+  std::unordered_map<PathIdentity, KeptFile> kept;
   {
     std::lock_guard<SetupLock> guard(_lock);
     kept.swap(_keptAside);
   }
-  for (const PathIdentity &file : kept)
-  {
-    // A kept file in use (the uninstall program, running while a repair ends) goes when the
-    // system restarts; if not then, the next setup's copy or the removal takes it, as a
-    // companion of its file.
-    DiscardResult discarded = Discard(file.spelling.c_str());
-    if (discarded != DiscardResult::Gone)
-      FrameLogText("The replaced file kept as %s could not be deleted; %s", WideToUtf8(KeptAsidePath(file.spelling.c_str()).c_str()).Data(),
-        discarded == DiscardResult::AtRestart ? "it goes when Windows restarts" : "it stays");
-  }
+  for (const auto &file : kept) DiscardKeptName(file.second.path);
+}
+
+void CopyTransaction::DiscardKeptName(const std::wstring &kept)
+{
+  // A kept file in use (the uninstall program, running while a repair ends) goes when the
+  // system restarts; if not then, the next setup's copy or the removal takes it, as a
+  // companion of its file.
+  DiscardResult discarded = Discard(kept);
+  if (discarded != DiscardResult::Gone)
+    FrameLogText("The replaced file kept as %s could not be deleted; %s", WideToUtf8(kept.c_str()).Data(),
+      discarded == DiscardResult::AtRestart ? "it goes when Windows restarts" : "it stays");
 }

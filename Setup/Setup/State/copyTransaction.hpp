@@ -15,9 +15,11 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "Setup/Common/pathIdentity.hpp"
+#include "Setup/Common/replacedFile.hpp"
 #include "Setup/Setup/State/setupLock.hpp"
 #include "Setup/WinApp/cStringW.hpp"
 
@@ -45,11 +47,12 @@ public:
   /// Moves the copies the worker has left to those waiting to be put in place (steps' thread;
   /// before the next item goes to the worker).
   void TakeWritten();
-  /// Puts the waiting copies in place, oldest first (PutInPlace), and calls `beforePlace` with
-  /// each before it takes its name and `placed` once it has (steps' thread, while the worker
-  /// writes the next item). False when one cannot be: it stays first, with its message in
-  /// PlaceFailure.
-  bool PlaceWritten(const std::function<void(const WrittenCopy &)> &beforePlace,
+  /// Puts the waiting copies in place, oldest first (PutInPlace, renaming a running program's
+  /// file aside when `renameRunningAside`), and calls `beforePlace` with each before it takes
+  /// its name and `placed` once it has (steps' thread, while the worker writes the next item).
+  /// False when one cannot be: it stays first, with its message in PlaceFailure (a running
+  /// program's file: asking to close the program).
+  bool PlaceWritten(bool renameRunningAside, const std::function<void(const WrittenCopy &)> &beforePlace,
     const std::function<void(const WrittenCopy &)> &placed);
   /// The message of the first waiting copy when putting it in place failed; empty otherwise.
   CStringW PlaceFailure() const;
@@ -63,8 +66,8 @@ public:
 
   /// @name What is at a destination (either thread)
   /// @{
-  /// Records that the file at `destination` from before the run is kept aside.
-  void RecordKept(const CStringW &destination);
+  /// Records that the file at `destination` from before the run is kept aside as `kept`.
+  void RecordKept(const CStringW &destination, const KeptFile &kept);
   /// Forgets that record again: the name still holds the file, and the kept name is gone.
   void ForgetKept(const CStringW &destination);
   /// Records that this run's copy put `destination` in place.
@@ -86,23 +89,29 @@ public:
   /// Closes and deletes every copy not yet in place: a rollback, or a run that ends.
   void DropAll();
   /// Puts the file that an F or E `line` names back from where the copy kept it aside, when it
-  /// did; false when it did not (or for a line of another kind). The kept file is named after
-  /// the spelling that kept it: a line that spells it another way finds it too.
+  /// did; false when it did not (or for a line of another kind). A line that spells it another
+  /// way finds it too. A kept file that cannot be put back (the new file held open) is logged,
+  /// listed in NotPutBack and kept for the next run to put back (KeepForPutBack): the line is
+  /// done all the same, as undoing it would delete what is left of the file.
   bool PutBack(const UninstallLine &line);
-  /// The rollback has put back what it could: a kept file that could not be put back stays
-  /// on the disc (the next run's copy or the removal takes it, as a companion of its file), and
-  /// DiscardKept no longer deletes it.
+  /// The files that the rollback could not put back, as their lines name them.
+  const std::vector<CStringW> &NotPutBack() const { return _notPutBack; }
+  /// The rollback has put back what it could; DiscardKept no longer deletes anything.
   void EndRollback();
   /// Deletes the files the copy kept aside: the installation has succeeded (after a rollback
   /// none is left).
   void DiscardKept();
+  /// Deletes the kept name `kept` now, or at the system's next start, and logs what stays
+  /// (either thread).
+  static void DiscardKeptName(const std::wstring &kept);
   /// @}
 
 private:
   SetupLock _lock; ///< guards _written, _keptAside and _placed
-  /// Installed files whose earlier file this run keeps aside (KeptAsidePath of the spelling that
-  /// kept it): the rollback puts them back, a successful run deletes them.
-  PathSet _keptAside;
+  /// Installed files whose earlier file this run keeps aside, and where: the rollback puts them
+  /// back, a successful run deletes them.
+  std::unordered_map<PathIdentity, KeptFile> _keptAside;
+  std::vector<CStringW> _notPutBack; ///< see NotPutBack
   PathSet _placed; ///< files this run's copy put in place
   /// Files whose F or E line the copy recorded before writing them (steps' thread): one of them
   /// that this run did not put in place is what was there before, and stays.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Es/Containers/keyedHash.hpp"
+#include "Setup/Common/uninstallLog.hpp"
 #include "Setup/WinApp/cStringW.hpp"
 
 /// One uninstall log declared by the script (U line): its name, the Add/Remove Programs entry
@@ -56,7 +57,7 @@ public:
     size_t before = _earlierEntries.size();
     auto kept = std::remove_if(_earlierEntries.begin(), _earlierEntries.end(), [&](const std::wstring &entry) {
       if (!drop(entry)) return false;
-      _earlierSet.erase(entry);
+      _earlierSet.erase(UninstallEntryKey(entry));
       return true;
     });
     _earlierEntries.erase(kept, _earlierEntries.end());
@@ -67,14 +68,14 @@ public:
   bool Holds(const std::wstring &entry) const { return _entrySet.count(entry) != 0; }
 
   /// True when the log that an earlier installation (or an interrupted run) left under this
-  /// name held `entry`.
-  bool HeldEarlier(const std::wstring &entry) const { return _earlierSet.count(entry) != 0; }
+  /// name held `entry`, however its path is spelled (UninstallEntryKey).
+  bool HeldEarlier(const std::wstring &entry) const { return _earlierSet.count(UninstallEntryKey(entry)) != 0; }
 
   /// Keeps an entry of the log that an earlier installation (or an interrupted run) left under
   /// this name; the log written by this run holds it too, unless this run adds it itself.
   void AddEarlierEntry(const std::wstring &entry)
   {
-    if (_earlierSet.insert(entry).second) _earlierEntries.push_back(entry);
+    if (_earlierSet.insert(UninstallEntryKey(entry)).second) _earlierEntries.push_back(entry);
   }
 
   CStringWArray _linkedLogs;   ///< logs that receive this log's F line; holds its own name
@@ -94,5 +95,5 @@ public:
 
 private:
   std::unordered_set<std::wstring, KeyedTextHasher> _entrySet;   ///< _entries again, for the duplicate test
-  std::unordered_set<std::wstring, KeyedTextHasher> _earlierSet; ///< _earlierEntries again
+  std::unordered_set<std::wstring, KeyedTextHasher> _earlierSet; ///< the UninstallEntryKey of each of _earlierEntries
 };

@@ -1,10 +1,12 @@
 // The result step: the message for the result, the rollback of a failed installation or the
 // finish actions of a successful one, and the clean-up that every installation ends with.
 #include <algorithm>
+#include <vector>
 
 #include "Setup/Setup/Texts/localize.hpp"
 #include "Setup/Common/installerRunRecord.hpp"
 #include "Setup/Common/removalActions.hpp"
+#include "Setup/Common/textFormat.hpp"
 #include "Setup/Setup/State/setupGlobals.hpp"
 #include "Setup/Setup/Steps/setupPostInstall.hpp"
 #include "Setup/Setup/Steps/setupStepParts.hpp"
@@ -40,6 +42,17 @@ void CleanUp(CSetupObject &setup)
   // The record is held open for its lines: closed, it goes with the folder.
   setup._platform.CloseAppendedFile(installerTemp + L"\\" + InstallerRunRecordName);
   DeleteDirectoryTree(setup._platform.Removal(), installerTemp, true);
+}
+/// The last box names the files that the rollback could not put back: the player's files from
+/// before stay beside them until the next run.
+void ReportNotPutBack(CSetupObject &setup)
+{
+  const std::vector<CStringW> &files = setup._transaction.NotPutBack();
+  if (files.empty()) return;
+  CStringW list, text;
+  for (const CStringW &file : files) list += L"\n" + file;
+  FormatMessage1(text, Localize(L"SETUP_STR_NOT_PUT_BACK"), list);
+  setup.ShowText(text, MbIconExclamation);
 }
 } // namespace
 
@@ -78,6 +91,7 @@ int RunResultStep(CSetupObject &setup)
     // before the files it uses go.
     setup.StopRunAppThread();
     setup.ReplayUninstallLog();
+    ReportNotPutBack(setup);
   }
   // What the copy kept aside has been put back by the rollback, or is no longer needed.
   setup._transaction.DiscardKept();
