@@ -55,7 +55,9 @@ int ConfirmAndRelaunch(UninstallProgram &program);
 /// for it: what a removal killed after it deleted its log left (OrderWithoutLog) is removed.
 /// A log whose access list lets others than administrators change it (OnlyAdministratorsCanChange,
 /// on a system that enforces the lists) is damaged, and only what it names inside the install
-/// folder and the entry that starts a program named like it go (KeepInsideFolder).
+/// folder and the entry that starts a program named like it go (KeepInsideFolder); so for a log
+/// whose closing record does not match its lines or that has none (damaged, or interrupted).
+/// Of any log, no F, D or E line is followed through a link (UninstallReplay::MayFollow).
 /// Then shows UNINSTALL_END with the
 /// data folders that are left and deletes them on Yes, or UNINSTALL_END_OK (the filled
 /// UNINSTALL_END when the stringtable has that key and lacks this one) when none is left; a
