@@ -21,7 +21,7 @@ damaged_install() {
     [ ! -e "$path" ] || printf '%s\n' "$path"
   done >installed-files.txt
   mkdir -p stage2
-  # The Game Explorer library too: the log put back (remove_the_rest) needs it for its G line.
+  # The Game Explorer library too: the log put back (remove_outside_rest) needs it for its G line.
   cp "$INSTALL_DIR/UnInstall.exe" "$INSTALL_DIR/UnInstall.csv" "$INSTALL_DIR/GameuxInstallHelper.dll" stage2/
   mv transcript.txt install-transcript.txt
 }
@@ -50,19 +50,6 @@ removal_box() {
   interrupted) printf 'text "%s was removed as far as its uninstall log names it, but the installation that wrote the log did not finish (%s): parts of %s that it does not name may still be there."' "$PRODUCT" "$log" "$PRODUCT" ;;
   damaged) printf 'text "%s was removed as far as its uninstall log names it, but the log was damaged (%s): parts of %s that it no longer names may still be there."' "$PRODUCT" "$log" "$PRODUCT" ;;
   esac
-}
-
-# remove_the_rest: the shortcuts, which the damaged log names outside the install folder, are
-# still there; the log as installed, put back with the program, removes them and the rest.
-remove_the_rest() {
-  [ -n "$(find "$WINEPREFIX_DIR/drive_c/users" -iname '*sample game*.lnk')" ] ||
-    fail "the shortcuts, which the log names outside the install folder, went"
-  mv transcript.txt damaged-transcript.txt
-  mkdir -p "$INSTALL_DIR"
-  cp installed.log "$INSTALL_DIR/UnInstall.log"
-  cp stage2/UnInstall.exe stage2/UnInstall.csv stage2/GameuxInstallHelper.dll "$INSTALL_DIR/"
-  with_records drive --any --press "Remove $PRODUCT=Yes" -- "$INSTALL\\UnInstall.exe"
-  expect_line "^text \"$PRODUCT was removed\\.\"$"
 }
 
 # expect_untouched: every file the installation left is still there.
@@ -105,7 +92,7 @@ case_removal_log_cut_short() {
   remove_through_arp "text \"$PRODUCT was removed as far as its uninstall log names it, but the log was damaged\
  (${INSTALL//\\/\\\\}\\\\UnInstall.log): parts of $PRODUCT that it no longer names may still be there.\""
   expect_no_file "$INSTALL_DIR/Game.exe"
-  remove_the_rest
+  remove_outside_rest installed.log stage2
   expect_round_trip_clean
   roundtrip_forget
 }
@@ -133,7 +120,7 @@ PY
   expect_no_file "$INSTALL_DIR/Game.exe"
   expect_no_file "$INSTALL_DIR/UnInstall.log"
   ! reg_query "$ARP_KEY" query.txt || fail "the Add/Remove Programs entry, which the log still names, is left"
-  remove_the_rest
+  remove_outside_rest installed.log stage2
   expect_round_trip_clean
   roundtrip_forget
 }
@@ -146,7 +133,7 @@ case_removal_log_lost_its_end() {
   head -n -2 installed.log >"$INSTALL_DIR/UnInstall.log"
   remove_through_arp "$(removal_box interrupted)"
   expect_no_file "$INSTALL_DIR"
-  remove_the_rest
+  remove_outside_rest installed.log stage2
   expect_round_trip_clean
   roundtrip_forget
 }
@@ -167,7 +154,7 @@ PY
   expect_exit 1
   grep -qxF -- "$(removal_box damaged)" transcript.txt || fail "no transcript line: $(removal_box damaged)"
   expect_no_file "$INSTALL_DIR"
-  remove_the_rest
+  remove_outside_rest installed.log stage2
   expect_round_trip_clean
   roundtrip_forget
 }
@@ -189,7 +176,7 @@ PY
   local path=$WINEPREFIX_DIR/drive_c/${line#F:C:\\}
   path=${path//\\//}
   expect_file "$path"
-  remove_the_rest
+  remove_outside_rest installed.log stage2
   expect_round_trip_clean
   roundtrip_forget
 }
