@@ -10,6 +10,7 @@
 #include "Setup/Common/textConvert.hpp"
 #include "Setup/UnInstall/gameDirs.hpp"
 #include "Setup/UnInstall/uninstallReplay.hpp"
+#include "tests/UnInstall/uninstallTestSupport.hpp"
 #include "tests/fuzz/memoryMachine.hpp"
 
 namespace
@@ -120,5 +121,22 @@ TEST(RemovalPathTest, TheInstallFolderItselfMayLieBehindALink)
   replay.ProcessUninstallLine(L"F:C:\\Mounted\\other.txt");
   EXPECT_FALSE(platform.removal.PathExists(L"d:\\volume\\game\\a.bin"));
   EXPECT_TRUE(platform.removal.PathExists(L"d:\\volume\\other.txt")) << "outside the install folder";
+}
+
+TEST(RemovalPathTest, ALinkThatALineNamesGoesAsALink)
+{
+  using namespace uninstalltest;
+  ScratchFolder folder(L"removal-path");
+  const std::wstring install = folder / L"Game", target = folder / L"target.dll", link = install + L"\\link.dll";
+  MakeFolder(install);
+  WriteFile(target);
+  std::error_code error;
+  fs::create_symlink(Local(target), Local(link), error);
+  if (error) GTEST_SKIP() << "no links here: " << error.message();
+  FakeUninstallPlatform platform;
+  UserDirsInfo userDirs(platform);
+  UninstallReplay(platform, userDirs, CStringW(install.c_str()), false).ProcessUninstallLine((L"F:" + link).c_str());
+  EXPECT_FALSE(Exists(link));
+  EXPECT_TRUE(Exists(target));
 }
 } // namespace
