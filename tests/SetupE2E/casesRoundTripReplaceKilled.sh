@@ -5,8 +5,9 @@
 # at one step of replacing Game.exe or UnInstall.exe. The file's name then holds a whole file,
 # the one installed; Add/Remove Programs removes what the log names inside the install folder
 # (the log the killed repair took over has no closing record), and the log as first installed,
-# put back, removes the rest, back to the snapshot from before the first installation (helpers
-# in casesRoundTripRepair.sh, casesRoundTrip.sh and casesIntegration.sh).
+# put back, removes the rest but the repair's temporary installer folder, back to the snapshot
+# from before the first installation (helpers in casesRoundTripRepair.sh, casesRoundTrip.sh,
+# casesInstallerTemp.sh and casesIntegration.sh).
 
 # expect_whole FILE: the installed FILE is byte for byte what the first installation put there.
 expect_whole() {
@@ -28,6 +29,11 @@ replace_killed_case() {
   remove_through_arp "text \"$PRODUCT was removed as far as its uninstall log names it, but the installation that wrote the log did not finish (${INSTALL//\\/\\\\}\\\\UnInstall.log): parts of $PRODUCT that it does not name may still be there.\""
   expect_no_file "$INSTALL_DIR"
   remove_outside_rest installed/UnInstall.log installed
+  # The killed repair's temporary installer folder, which only its log named, stays as well.
+  local folder
+  while IFS= read -r folder; do
+    [ -z "$folder" ] || rm -rf "$folder"
+  done <<<"$(installer_temp_folders "$PRODUCT - Installer ")"
   expect_round_trip_clean
   roundtrip_forget
 }
