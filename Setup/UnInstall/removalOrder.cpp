@@ -9,6 +9,7 @@
 #include "Setup/Common/pathIdentity.hpp"
 #include "Setup/Common/uninstallLog.hpp"
 #include "Setup/Common/windowsValues.hpp"
+#include "Setup/UnInstall/removalPath.hpp"
 #include "Setup/UnInstall/uninstallCommandLine.hpp"
 #include "Setup/WinApp/pathText.hpp"
 
@@ -128,28 +129,9 @@ std::string RemovalLogBytes(const std::string &nameLine, const RemovalOrder &ord
 
 namespace
 {
-/// True when the last part of `path` is made of dots and blanks only, as "." and "..", which
-/// Windows reads as steps up or in place (it drops the trailing dots and blanks of a name).
-bool IsDotsName(const CStringW &path)
-{
-  std::wstring name = path.Mid(LastPathSeparator(path) + 1).Str();
-  return !name.empty() && name.find_first_not_of(L". ") == std::wstring::npos;
-}
-
-/// True when `path` is `folder` or lies below it, with no step up and no link between them.
-/// The parts are walked by their text: the path's key has already resolved a step up away.
-bool IsInsideWithoutLinks(const CStringW &path, const CStringW &folder, const std::function<bool(const CStringW &)> &isLink)
-{
-  for (CStringW part = path;; part = FolderOfPath(part))
-  {
-    if (IsDotsName(part)) return false;
-    if (SamePath(part, folder)) return true;
-    if (!IsPathBelow(part, folder) || (part.GetLength() != path.GetLength() && isLink(part))) return false;
-  }
-}
-
-/// True when `line` is an F, D or E line whose path is inside `folder` (IsInsideWithoutLinks).
-bool NamesInside(const std::wstring &line, const CStringW &folder, const std::function<bool(const CStringW &)> &isLink)
+/// True when `line` is an F, D or E line whose path lies in the folder of key `folderKey`
+/// (ReadRemovalPath).
+bool NamesInside(const std::wstring &line, const std::wstring &folderKey)
 {
   UninstallLine parsed;
   if (!ParseUninstallLine(line.c_str(), parsed)) return false;
@@ -162,17 +144,18 @@ bool NamesInside(const std::wstring &line, const CStringW &folder, const std::fu
   }
   else if (parsed.kind != LogKindFile && parsed.kind != LogKindFolder)
     return false;
-  return IsInsideWithoutLinks(CStringW(path.c_str()), folder, isLink);
+  return ReadRemovalPath(path, folderKey).place == RemovalPath::Inside;
 }
 } // namespace
 
-void KeepInsideFolder(RemovalOrder &order, const CStringW &folder, const std::function<bool(const CStringW &)> &isLink)
+void KeepInsideFolder(RemovalOrder &order, const CStringW &folder)
 {
+  std::wstring folderKey = WindowsPathKey(folder.Str());
   order.profile.clear();
   order.entry.clear();
   for (std::vector<std::wstring> *group : {&order.holding, &order.ownFiles, &order.rest})
     group->erase(std::remove_if(group->begin(), group->end(),
-                   [&](const std::wstring &line) { return !NamesInside(line, folder, isLink); }),
+                   [&](const std::wstring &line) { return !NamesInside(line, folderKey); }),
       group->end());
 }
 

@@ -29,7 +29,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -78,8 +77,8 @@ void AppendRemovalMark(std::vector<std::wstring> &ownFiles, const CStringW &logP
 /// the entry.
 RemovalOrder OrderWithoutLog(const CStringW &logPath, const CStringW &program, const CStringW &appName);
 
-/// Keeps of `order` only the F, D and E lines that name `folder` or a path below it, and not
-/// through a folder between them for which `isLink` holds (a link or junction, which could lead
-/// anywhere); the P lines, the entry and everything else go. For a log that someone else than
-/// an administrator may have written: the install folder is theirs to change anyway.
-void KeepInsideFolder(RemovalOrder &order, const CStringW &folder, const std::function<bool(const CStringW &)> &isLink);
+/// Keeps of `order` only the F, D and E lines that name `folder` or a path below it
+/// (ReadRemovalPath: Inside); the P lines, the entry and everything else go. For a log that
+/// someone else than an administrator may have written, or that does not verify: the install
+/// folder is theirs to change anyway. The replay still follows no link there (MayFollow).
+void KeepInsideFolder(RemovalOrder &order, const CStringW &folder);

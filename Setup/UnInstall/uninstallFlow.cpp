@@ -201,17 +201,18 @@ bool TakeLock(UninstallProgram &program, bool keep)
   return false;
 }
 
-/// For a log whose access list lets others than administrators change it (OnlyAdministratorsCanChange):
-/// keeps of `order` what it names inside the install folder, which is theirs to change anyway,
-/// and the entry of the log's name when that entry starts a program named like the log (only
+/// For a log that is not taken at its word beyond the install folder, for `reason`: keeps of
+/// `order` what it names inside the install folder, which is theirs to change anyway, and the
+/// entry of the log's name when that entry starts a program named like the log (only
 /// administrators write the entries).
-void TrustOnlyInside(UninstallProgram &program, RemovalOrder &order, const CStringW &installFolder, const CStringW &logPath)
+void TrustOnlyInside(UninstallProgram &program, RemovalOrder &order, const CStringW &installFolder, const CStringW &logPath,
+  const char *reason)
 {
-  FrameLogError("Others than administrators can change the log %s: only what it names inside %s is removed",
-    WideToUtf8(logPath).Data(), WideToUtf8(installFolder).Data());
+  FrameLogError("Only what the log %s names inside %s is removed: %s", WideToUtf8(logPath).Data(),
+    WideToUtf8(installFolder).Data(), reason);
   IRemovalPlatform &removal = program._platform.Removal();
   std::vector<std::wstring> entry = order.entry;
-  KeepInsideFolder(order, installFolder, [&](const CStringW &path) { return removal.IsLink(path); });
+  KeepInsideFolder(order, installFolder);
   CStringW entryName, entryProgram;
   if (FindOwnEntry(removal, logPath, entryName, entryProgram) && entryName.CompareNoCase(program._appName) == 0)
     order.entry = entry;
@@ -333,7 +334,13 @@ int RunUninstall(UninstallProgram &program)
                                : OrderWithoutLog(logPath, entryProgram, program._appName);
   // A log that lost its end still goes when its lines are done.
   if (file.damage.noOwnLine) order.ownFiles.insert(order.ownFiles.begin(), MakeUninstallLine(LogKindFile, logPath));
-  if (!guarded) TrustOnlyInside(program, order, installFolder, logPath);
+  // Its closing record is no seal (anyone who can write the log can compute it again), but a
+  // log whose lines it does not match, or that has none, was not left as an installation ends.
+  if (!guarded)
+    TrustOnlyInside(program, order, installFolder, logPath, "others than administrators can change it");
+  else if (withLog && !file.finished)
+    TrustOnlyInside(program, order, installFolder, logPath,
+      file.damage.recordMismatch ? "its closing record does not match its lines" : "it has no closing record");
   // Written in the order of the removal, each line is cut off the log once it is done: a
   // removal cut short leaves a log of what is still there, which the next one starts from.
   std::vector<uint64_t> restStarts;

@@ -58,7 +58,9 @@ int ConfirmAndRelaunch(UninstallProgram &program);
 /// (OrderWithoutLog) is removed. Without both, the log is missing: refused, nothing removed.
 /// A log whose access list lets others than administrators change it (OnlyAdministratorsCanChange,
 /// on a system that enforces the lists) is damaged, and only what it names inside the install
-/// folder and the entry that starts a program named like it go (KeepInsideFolder).
+/// folder and the entry that starts a program named like it go (KeepInsideFolder); so for a log
+/// whose closing record does not match its lines or that has none (damaged, or interrupted).
+/// Of any log, no F, D or E line is followed through a link (UninstallReplay::MayFollow).
 /// Then, but in upgrade mode (the game is installed again: no box, no data folder deleted,
 /// what went wrong logged and told by the exit code alone), shows UNINSTALL_END with the
 /// data folders that are left and deletes them on Yes, or UNINSTALL_END_OK (the filled

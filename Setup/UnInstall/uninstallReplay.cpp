@@ -7,7 +7,9 @@
 #include "Setup/Common/fileCompanions.hpp"
 #include "Setup/Common/removalActions.hpp"
 #include "Setup/Common/textConvert.hpp"
+#include "Setup/Common/pathIdentity.hpp"
 #include "Setup/Common/uninstallLog.hpp"
+#include "Setup/UnInstall/removalPath.hpp"
 
 void UninstallReplay::ReplayUninstallLog(const RemovalOrder &order, const std::function<void(size_t)> &restDone,
   const std::function<void()> &beforeLog)
@@ -34,7 +36,7 @@ void UninstallReplay::ReplayUninstallLog(const RemovalOrder &order, const std::f
 void UninstallReplay::ProcessUninstallLine(const wchar_t *line)
 {
   UninstallLine parsed;
-  if (!ParseUninstallLine(line, parsed)) return;
+  if (!ParseUninstallLine(line, parsed) || !MayFollow(parsed)) return;
   IRemovalPlatform &removal = _platform.Removal();
   const wchar_t *payload = parsed.payload.c_str();
   bool undone = true;
@@ -84,6 +86,25 @@ long UninstallReplay::RemoveRegistryEntry(RegistryRoot root, const wchar_t *payl
   // to do; the key itself stays.
   std::wstring key(payload, colon);
   return _platform.Removal().DeleteValue(HkeyCurrentUser, key.c_str(), colon + 1);
+}
+
+bool UninstallReplay::MayFollow(const UninstallLine &line)
+{
+  std::wstring path = line.payload;
+  if (line.kind == LogKindConditionalFile)
+  {
+    size_t colon = path.find(L':');
+    if (colon == std::wstring::npos) return true;
+    path.erase(0, colon + 1);
+  }
+  else if (line.kind != LogKindFile && line.kind != LogKindFolder)
+    return true;
+  RemovalPath read = ReadRemovalPath(path, _folderKey);
+  IRemovalPlatform &removal = _platform.Removal();
+  if (read.place != RemovalPath::Refused && ReachedWithoutLinks(removal, path, read.walkFrom)) return true;
+  FrameLogError("Reached through a link, or through a name that Windows reads otherwise: %s", WideToUtf8(path.c_str()).Data());
+  if (removal.PathExists(path.c_str())) Left(path.c_str());
+  return false;
 }
 
 void UninstallReplay::Left(const wchar_t *payload)

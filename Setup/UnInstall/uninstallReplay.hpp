@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "Setup/Common/pathIdentity.hpp"
+#include "Setup/Common/uninstallLog.hpp"
 #include "Setup/UnInstall/gameDirs.hpp"
 #include "Setup/UnInstall/removalOrder.hpp"
 #include "Setup/UnInstall/uninstallPlatform.hpp"
@@ -22,7 +24,8 @@ public:
   /// `installFolder` is the absolute folder of the log, against which E conditions are tested.
   UninstallReplay(IUninstallPlatform &platform, UserDirsInfo &userDirs, const CStringW &installFolder,
     bool upgradeMode)
-    : _platform(platform), _userDirs(userDirs), _installFolder(installFolder), _upgradeMode(upgradeMode)
+    : _platform(platform), _userDirs(userDirs), _installFolder(installFolder),
+      _folderKey(WindowsPathKey(installFolder.Str())), _upgradeMode(upgradeMode)
   {
   }
 
@@ -35,7 +38,8 @@ public:
   void ReplayUninstallLog(const RemovalOrder &order, const std::function<void(size_t)> &restDone = {},
     const std::function<void()> &beforeLog = {});
 
-  /// Undoes one decoded line. Lines shorter than 3 chars or without ":" as their second char,
+  /// Undoes one decoded line. An F, D or E line is undone only when MayFollow holds for it: no
+  /// link or junction is followed and no name is read otherwise than written. Lines shorter than 3 chars or without ":" as their second char,
   /// and unknown kinds, are ignored. The payload (from the third char) goes by kind, either
   /// case: A RemoveFileAssociation; C, K, U RemoveRegistryEntry under HKEY_CLASSES_ROOT,
   /// HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER; D RemoveEmptyDirectory; E "condition:file", the
@@ -62,9 +66,14 @@ private:
   IUninstallPlatform &_platform;
   UserDirsInfo &_userDirs;  ///< filled by the P lines
   CStringW _installFolder;  ///< absolute; E conditions name files in it
+  std::wstring _folderKey;  ///< its WindowsPathKey: below it, links are refused from there on
   bool _upgradeMode;        ///< registry lines are skipped
   CStringWArray _leftovers; ///< what could not be removed (Leftovers)
 
+  /// True unless `line` is an F, D or E line whose path ReadRemovalPath refuses, or that
+  /// ReachedWithoutLinks does not reach (from the install folder when it lies below it, else
+  /// from its root); such a line is logged and, when something is at its path, listed as left.
+  bool MayFollow(const UninstallLine &line);
   /// Logs `payload` and lists it in _leftovers.
   void Left(const wchar_t *payload);
   /// Left for the file at `path` and for each of its companions (fileCompanions.hpp) that is

@@ -4,7 +4,10 @@
 # reordered, a char torn, random bytes after its name) or left a stale UnInstall.log.new beside:
 # the removal through Add/Remove Programs, and its second stage started directly, say what they
 # found with the code and box of the README's table, and remove nothing that the installation
-# did not make (helpers in casesRoundTrip.sh, casesIntegration.sh and casesRemovalInterrupted.sh).
+# did not make. A log whose closing record is lost or no longer matches is taken at its word
+# only inside the install folder: its shortcuts, keys and registrations stay until the log as
+# installed, put back, removes them (helpers in casesRoundTrip.sh, casesIntegration.sh and
+# casesRemovalInterrupted.sh).
 
 # damaged_install NAME: the sample installed into C:\Games\Sample Game; its log kept as
 # installed.log, and the uninstall program and its stringtable copied into stage2/ (outside the
@@ -18,7 +21,8 @@ damaged_install() {
     [ ! -e "$path" ] || printf '%s\n' "$path"
   done >installed-files.txt
   mkdir -p stage2
-  cp "$INSTALL_DIR/UnInstall.exe" "$INSTALL_DIR/UnInstall.csv" stage2/
+  # The Game Explorer library too: the log put back (remove_outside_rest) needs it for its G line.
+  cp "$INSTALL_DIR/UnInstall.exe" "$INSTALL_DIR/UnInstall.csv" "$INSTALL_DIR/GameuxInstallHelper.dll" stage2/
   mv transcript.txt install-transcript.txt
 }
 
@@ -79,22 +83,23 @@ case_removal_log_emptied_or_zero_filled() {
 }
 
 # The log's end cut off by a crash, a stale UnInstall.log.new beside it: Add/Remove Programs
-# removes what the log still names, the log itself included, its last box says the log was
-# damaged, and the .new file goes with the log; only what the cut line named stays.
+# removes what the log still names inside the install folder, the log itself included, its last
+# box says the log was damaged, and the .new file goes with the log.
 case_removal_log_cut_short() {
   damaged_install removal_log_cut_short || return
   head -n -1 installed.log | head -c -7 >"$INSTALL_DIR/UnInstall.log"
   printf 'Sample Game\r\nF:C:\\Games\\Sample Game\\Game.exe\r\n' >"$INSTALL_DIR/UnInstall.log.new"
   remove_through_arp "text \"$PRODUCT was removed as far as its uninstall log names it, but the log was damaged\
  (${INSTALL//\\/\\\\}\\\\UnInstall.log): parts of $PRODUCT that it no longer names may still be there.\""
-  lost_last_line
+  expect_no_file "$INSTALL_DIR/Game.exe"
+  remove_outside_rest installed.log stage2
   expect_round_trip_clean
   roundtrip_forget
 }
 
 # A line in the middle filled with NUL bytes, and the last line lost at a line end: the second
-# stage removes what the log still names, ends with 1 and says the log was damaged; only what
-# the lost lines named stays (readme.txt, and with it the install folder).
+# stage removes what the log still names inside the install folder, ends with 1 and says the
+# log was damaged; what the lost lines named stays (readme.txt, and with it the install folder).
 case_removal_log_with_nul_bytes() {
   damaged_install removal_log_with_nul_bytes || return
   local readme="F:$INSTALL\\readme.txt"
@@ -115,26 +120,26 @@ PY
   expect_no_file "$INSTALL_DIR/Game.exe"
   expect_no_file "$INSTALL_DIR/UnInstall.log"
   ! reg_query "$ARP_KEY" query.txt || fail "the Add/Remove Programs entry, which the log still names, is left"
-  lost_last_line
-  rm -rf "$INSTALL_DIR"
+  remove_outside_rest installed.log stage2
   expect_round_trip_clean
   roundtrip_forget
 }
 
 # The log's last lines lost at a line end (the desktop shortcut's and the closing record): it
-# reads as an interrupted installation's. Add/Remove Programs removes what it names and says
-# so in the last box; only the shortcut stays.
+# reads as an interrupted installation's. Add/Remove Programs removes what it names inside the
+# install folder and says so in the last box.
 case_removal_log_lost_its_end() {
   damaged_install removal_log_lost_its_end || return
   head -n -2 installed.log >"$INSTALL_DIR/UnInstall.log"
   remove_through_arp "$(removal_box interrupted)"
-  lost_last_line
+  expect_no_file "$INSTALL_DIR"
+  remove_outside_rest installed.log stage2
   expect_round_trip_clean
   roundtrip_forget
 }
 
 # Two lines of the log swapped, its closing record kept: the second stage removes what the log
-# names, ends with 1 and says that the log was damaged.
+# names inside the install folder, ends with 1 and says that the log was damaged.
 case_removal_log_lines_reordered() {
   damaged_install removal_log_lines_reordered || return
   python3 - installed.log "$INSTALL_DIR/UnInstall.log" <<'PY'
@@ -148,13 +153,15 @@ PY
   second_stage
   expect_exit 1
   grep -qxF -- "$(removal_box damaged)" transcript.txt || fail "no transcript line: $(removal_box damaged)"
+  expect_no_file "$INSTALL_DIR"
+  remove_outside_rest installed.log stage2
   expect_round_trip_clean
   roundtrip_forget
 }
 
 # A char torn in the F line of the Game Explorer library (its first byte left, as a crash in the
-# middle of a two-byte char leaves it): Add/Remove Programs removes the rest and says that the
-# log was damaged; only the library, which the torn line named, stays.
+# middle of a two-byte char leaves it): Add/Remove Programs removes the rest inside the install
+# folder and says that the log was damaged; the library, which the torn line named, stays.
 case_removal_log_char_torn() {
   damaged_install removal_log_char_torn || return
   local line
@@ -169,7 +176,7 @@ PY
   local path=$WINEPREFIX_DIR/drive_c/${line#F:C:\\}
   path=${path//\\//}
   expect_file "$path"
-  rm -rf "$INSTALL_DIR"
+  remove_outside_rest installed.log stage2
   expect_round_trip_clean
   roundtrip_forget
 }

@@ -48,6 +48,35 @@ remove_through_arp() {
   fi
 }
 
+# remove_outside_rest LOG FOLDER: after a removal that took the word of a log that does not
+# verify only inside the install folder, the shortcuts that the log names outside it are still
+# there; LOG, a log that verifies, put back with the uninstall program, its stringtable and the
+# Game Explorer library from FOLDER, removes them and the rest.
+remove_outside_rest() {
+  [ -n "$(find "$WINEPREFIX_DIR/drive_c/users" -iname '*sample game*.lnk')" ] ||
+    fail "the shortcuts, which the log names outside the install folder, went"
+  mv transcript.txt inside-only-transcript.txt
+  mkdir -p "$INSTALL_DIR"
+  cp "$1" "$INSTALL_DIR/UnInstall.log"
+  cp "$2/UnInstall.exe" "$2/UnInstall.csv" "$2/GameuxInstallHelper.dll" "$INSTALL_DIR/"
+  with_records drive --any --press "Remove $PRODUCT=Yes" -- "$INSTALL\\UnInstall.exe"
+  expect_line "^text \"$PRODUCT was removed\\.\"$"
+}
+
+# seal_log FILE: FILE ended with the closing record of its lines, as the setup program ends a
+# log. The record is an unkeyed hash: whoever can write a log can seal it so.
+seal_log() {
+  python3 - "$1" <<'PY'
+import sys
+data = open(sys.argv[1], 'rb').read()
+lines = data[3:] if data.startswith(b'\xef\xbb\xbf') else data
+value = 14695981039346656037
+for byte in lines:
+    value = ((value ^ byte) * 1099511628211) & 0xFFFFFFFFFFFFFFFF
+open(sys.argv[1], 'ab').write(b'Z:%d:%016x\r\n' % (lines.count(b'\n'), value))
+PY
+}
+
 # expect_round_trip_clean: nothing of the game is left, C:\Games and the other program's file
 # type are as before, and so is everything else the snapshot holds.
 expect_round_trip_clean() {

@@ -22,13 +22,21 @@ case_interrupted_while_run_after_runs() {
   roundtrip_forget
 }
 
-# Removed at once: the uninstall program reads the log the killed run left, the copy of the
-# run-after program included, and its last box says that the installation did not finish.
+# Removed at once: the uninstall program reads the log the killed run left, which has no closing
+# record, removes what it names inside the install folder, the copy of the run-after program
+# included, and its last box says that the installation did not finish. The same log, sealed by
+# hand and put back, removes the rest.
 case_interrupted_run_after_removed_at_once() {
   interrupted_at_run_after interrupted_run_after_removed_at_once || return
   expect_file "$INSTALL_DIR/firstrun.exe"
   rm -f records/*.sleep records/*.kill
+  mkdir -p killed
+  cp "$INSTALL_DIR/UnInstall.log" "$INSTALL_DIR/UnInstall.exe" "$INSTALL_DIR/UnInstall.csv" \
+    "$INSTALL_DIR/GameuxInstallHelper.dll" killed/
+  seal_log killed/UnInstall.log
   remove_through_arp "$(removal_box interrupted)"
+  expect_no_file "$INSTALL_DIR/firstrun.exe"
+  remove_outside_rest killed/UnInstall.log killed
   expect_round_trip_clean
   roundtrip_forget
 }

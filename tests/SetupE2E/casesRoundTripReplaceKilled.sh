@@ -3,9 +3,11 @@
 # the same setup program runs again with the test seam of putting a file in place
 # (GAMESETUP_TEST_PLACE, Setup/Common/replacedFile.hpp) set to kill it, or to fail that step,
 # at one step of replacing Game.exe or UnInstall.exe. The file's name then holds a whole file,
-# the one installed, and Add/Remove Programs removes the game back to the snapshot from before
-# the first installation (helpers in casesRoundTripRepair.sh, casesRoundTrip.sh and
-# casesIntegration.sh).
+# the one installed; Add/Remove Programs removes what the log names inside the install folder
+# (the log the killed repair took over has no closing record), and the log as first installed,
+# put back, removes the rest but the repair's temporary installer folder, back to the snapshot
+# from before the first installation (helpers in casesRoundTripRepair.sh, casesRoundTrip.sh,
+# casesInstallerTemp.sh and casesIntegration.sh).
 
 # expect_whole FILE: the installed FILE is byte for byte what the first installation put there.
 expect_whole() {
@@ -17,11 +19,21 @@ expect_whole() {
 # replace_killed_case NAME FILE STEP: the repair killed at STEP of replacing FILE.
 replace_killed_case() {
   repair_case "$1" || return
+  mkdir -p installed
+  cp "$INSTALL_DIR/UnInstall.log" "$INSTALL_DIR/UnInstall.exe" "$INSTALL_DIR/UnInstall.csv" \
+    "$INSTALL_DIR/GameuxInstallHelper.dll" installed/
   GAMESETUP_TEST_PLACE="$2:$3:kill" with_records install_package
   ! grep -q 'installation failed\|was installed' driver.log || fail "the repair was not killed at $3"
   expect_whole "$2"
   # The log the killed repair took over has no closing record: an interrupted installation's.
   remove_through_arp "text \"$PRODUCT was removed as far as its uninstall log names it, but the installation that wrote the log did not finish (${INSTALL//\\/\\\\}\\\\UnInstall.log): parts of $PRODUCT that it does not name may still be there.\""
+  expect_no_file "$INSTALL_DIR"
+  remove_outside_rest installed/UnInstall.log installed
+  # The killed repair's temporary installer folder, which only its log named, stays as well.
+  local folder
+  while IFS= read -r folder; do
+    [ -z "$folder" ] || rm -rf "$folder"
+  done <<<"$(installer_temp_folders "$PRODUCT - Installer ")"
   expect_round_trip_clean
   roundtrip_forget
 }

@@ -166,6 +166,7 @@ TEST(RemovalOrderTest, ARewrittenLogThatNoReaderWouldTakeIsNotWritten)
 
 TEST(RemovalOrderTest, ALogTakenAtItsWordOnlyInsideItsFolderKeepsWhatItNamesThere)
 {
+  // Links are the replay's to refuse, when it comes to the line (RemovalPathTest).
   const std::wstring link = L"C:\\Games\\Dunmere\\link";
   struct Case
   {
@@ -177,12 +178,17 @@ TEST(RemovalOrderTest, ALogTakenAtItsWordOnlyInsideItsFolderKeepsWhatItNamesTher
     {L"F:C:\\Games\\Dunmere\\Data\\a.pak", true},
     {L"E:!a.pak:C:\\Games\\Dunmere\\b.pak", true},
     {L"F:" + link, true},
-    {L"F:" + link + L"\\save.sav", false},
+    {L"F:" + link + L"\\save.sav", true},
+    {L"F:c:\\GAMES/dunmere\\\\Data\\a.pak", true},
     {L"D:C:\\Games", false},
     {L"D:C:\\Games\\Dunmere\\..", false},
     {L"F:C:\\Games\\Dunmere\\Data\\..\\..\\x.txt", false},
     {L"F:C:\\Games\\Dunmere\\...\\x.txt", false},
     {L"F:C:\\Games\\Dunmere\\.. \\x.txt", false},
+    {L"F:C:\\Games\\Dunmere\\j \\x.dll", false},
+    {L"F:C:\\Games\\Dunmere\\x..\\y.dll", false},
+    {L"F:\\\\?\\C:\\Games\\Dunmere\\x.dll", false},
+    {L"F:C:\\Games\\Dunmere\\Data:x.dll", false},
     {L"F:C:\\Games\\Dunmere 2\\x.txt", false},
     {L"F:C:\\Users\\Player\\Documents\\save.sav", false},
     {L"E:!a.pak:C:\\Users\\Player\\Documents\\save.sav", false},
@@ -195,7 +201,7 @@ TEST(RemovalOrderTest, ALogTakenAtItsWordOnlyInsideItsFolderKeepsWhatItNamesTher
   std::vector<std::wstring> entries{L"P:P:profile.cfg", L"F:C:\\Games\\Dunmere\\UnInstall.log", Entry};
   for (const Case &c : cases) entries.push_back(c.line);
   RemovalOrder order = OrderForRemoval(entries, LogPath, CStringW(L"Dunmere"));
-  KeepInsideFolder(order, CStringW(L"C:\\Games\\Dunmere"), [&](const CStringW &path) { return SamePath(path, link.c_str()); });
+  KeepInsideFolder(order, CStringW(L"C:\\Games\\Dunmere"));
   EXPECT_TRUE(order.profile.empty());
   EXPECT_TRUE(order.entry.empty());
   EXPECT_EQ(Lines{L"F:C:\\Games\\Dunmere\\UnInstall.log"}, order.ownFiles);

@@ -797,7 +797,8 @@ TEST_F(UninstallFlowTest, ALogThatOthersCanChangeIsTakenAtItsWordOnlyInsideTheIn
     platform.enforcesAccessLists = c.enforced;
     platform.messages.clear();
 
-    EXPECT_EQ(c.guarded ? ExitSucceeded : ExitFailed, Run({L"#@#" + log}));
+    // A file left behind a link makes the removal incomplete.
+    EXPECT_EQ(c.guarded && !linked ? ExitSucceeded : ExitFailed, Run({L"#@#" + log}));
     EXPECT_FALSE(Exists(game)) << "what it names inside the install folder goes";
     EXPECT_FALSE(Exists(program));
     EXPECT_FALSE(KeyExists(HkeyLocalMachine, entryKey)) << "the entry that starts this program goes";
@@ -805,15 +806,82 @@ TEST_F(UninstallFlowTest, ALogThatOthersCanChangeIsTakenAtItsWordOnlyInsideTheIn
     EXPECT_EQ(c.guarded, !KeyExists(HkeyLocalMachine, planted));
     EXPECT_EQ(c.guarded, !KeyExists(HkeyLocalMachine, otherEntry)) << "another program's entry";
     EXPECT_EQ(c.guarded, !Exists(beside)) << "a file beside the install folder";
-    if (linked)
-    {
-      EXPECT_EQ(c.guarded, !Exists(behindLink)) << "a file reached through a link in the install folder";
-    }
     ASSERT_EQ(1u, platform.messages.size());
     EXPECT_EQ(!c.guarded, platform.messages[0].text.find(L"the log was damaged") != std::wstring::npos)
       << Utf8(platform.messages[0].text);
+    if (linked)
+    {
+      EXPECT_TRUE(Exists(behindLink)) << "a file reached through a link in the install folder, whatever the log";
+      EXPECT_NE(std::wstring::npos, platform.messages[0].text.find(link + L"\\slot2.sav")) << "listed as left";
+    }
     fs::remove(Local(link), error);
     fs::remove_all(Local(documents + L"\\Saves"), error);
+  }
+}
+
+TEST_F(UninstallFlowTest, ALogThatDoesNotVerifyIsTakenAtItsWordOnlyInsideTheInstallFolder)
+{
+  const std::wstring name = L"UnInstallTests Unverified";
+  const std::wstring entryKey = std::wstring(AddRemoveProgramsKeys) + name;
+  const std::wstring planted = L"Software\\UnInstallTests\\Planted";
+  ScratchKeys keys{{{HkeyLocalMachine, entryKey}, {HkeyLocalMachine, planted}}};
+  const std::wstring game = install + L"\\game.exe", save = documents + L"\\slot1.sav";
+  const std::wstring stringtable = install + L"\\UnInstall.csv";
+  // Two lines planted among the installation's, where the lists say nothing of who wrote them.
+  const std::vector<std::wstring> before = {L"D:" + install, L"F:" + game}, plantedLines = {L"F:" + save, L"K:" + planted},
+                                  after = {L"F:" + stringtable, L"F:" + program, L"K:" + entryKey, L"F:" + log};
+  enum class Record
+  {
+    Matching,
+    NotMatching, ///< the record of the lines without the planted ones
+    None,        ///< an interrupted installation's log, or one whose record was cut off
+  };
+  struct Case
+  {
+    const char *name;
+    Record record;
+    const wchar_t *box;
+  } cases[] = {
+    {"a record that matches", Record::Matching, L" was removed."},
+    {"a record that does not match", Record::NotMatching, L"the log was damaged"},
+    {"no record", Record::None, L"did not finish"},
+  };
+  for (const Case &c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    MakeFolder(install);
+    for (const std::wstring &file : {game, save}) WriteFile(file);
+    WriteFile(program, "program");
+    WriteFile(stringtable, Table);
+    SetText(HkeyLocalMachine, entryKey.c_str(), L"UninstallString", (L"\"" + program + L"\"").c_str());
+    Registry().CreateKey(HkeyLocalMachine, planted.c_str());
+    std::string lines, unplanted;
+    AppendUtf8Line(lines, name.c_str());
+    unplanted = lines;
+    for (const std::vector<std::wstring> *group : {&before, &plantedLines, &after})
+      for (const std::wstring &line : *group)
+      {
+        AppendUtf8Line(lines, line.c_str());
+        if (group != &plantedLines) AppendUtf8Line(unplanted, line.c_str());
+      }
+    size_t unplantedSize = unplanted.size();
+    AppendClosingRecord(unplanted);
+    if (c.record == Record::Matching) AppendClosingRecord(lines);
+    if (c.record == Record::NotMatching) lines += unplanted.substr(unplantedSize);
+    WriteFile(log, lines);
+    const std::wstring copy = temp + L"\\STP1.tmp";
+    WriteFile(copy, "program");
+    platform.moduleFileName = copy;
+    platform.messages.clear();
+
+    EXPECT_EQ(c.record == Record::Matching ? ExitSucceeded : ExitFailed, Run({L"#@#" + log}));
+    EXPECT_FALSE(Exists(game)) << "what it names inside the install folder goes";
+    EXPECT_FALSE(Exists(install));
+    EXPECT_FALSE(KeyExists(HkeyLocalMachine, entryKey)) << "the entry that starts this program goes";
+    EXPECT_EQ(c.record == Record::Matching, !Exists(save)) << "the save in Documents";
+    EXPECT_EQ(c.record == Record::Matching, !KeyExists(HkeyLocalMachine, planted));
+    ASSERT_EQ(1u, platform.messages.size());
+    EXPECT_NE(std::wstring::npos, platform.messages[0].text.find(c.box)) << Utf8(platform.messages[0].text);
   }
 }
 

@@ -2,7 +2,8 @@
 // rewritten in removal order and replayed by it (every line kind, each done line cut off the
 // log), and replayed by the setup program's rollback, over a machine held in memory. A log
 // rewritten in removal order reads back as the same order, and a log cut after its done lines
-// holds exactly the lines that are left; a finished log stays verified whole through both.
+// holds exactly the lines that are left; a finished log stays verified whole through both; the
+// removal changes nothing behind the machine's links.
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -57,6 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                                           again.damage.recordMismatch || again.finished != closed))
         std::abort();
     });
+    // Whatever the log names, nothing behind a link is touched.
+    if (platform.removal.changedBehindLink) std::abort();
   }
   MemoryRemovalPlatform rollback;
   for (auto line = entries.rbegin(); line != entries.rend(); ++line) ProcessUninstallLine(rollback, line->c_str());
