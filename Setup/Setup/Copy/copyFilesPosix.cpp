@@ -2,13 +2,13 @@
 #include "Setup/Setup/Copy/copyFiles.hpp"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <climits>
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "Setup/Common/durableFile.hpp"
 #include "Setup/Common/heldOpenPosix.hpp"
 #include "Setup/Common/systemErrorText.hpp"
 #include "Setup/Common/textConvert.hpp"
@@ -32,9 +32,11 @@ bool DestinationFile::Open(const CStringW &path)
 {
   Close();
   _reason.Empty();
-  int file = open(LocalPath(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (file < 0)
+  // Never through what was planted at the temporary name.
+  intptr_t file = -1;
+  if (unsigned long error = CreateFreshFile(path, FreshFileAccess::Inherited, file))
   {
+    errno = static_cast<int>(error);
     KeepReason();
     return false;
   }
