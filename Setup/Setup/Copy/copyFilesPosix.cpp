@@ -2,6 +2,9 @@
 #include "Setup/Setup/Copy/copyFiles.hpp"
 
 #include <cerrno>
+#include <fcntl.h>
+#include <map>
+#include <mutex>
 #include <climits>
 #include <cstdlib>
 #include <string>
@@ -12,6 +15,7 @@
 #include "Setup/Common/heldOpenPosix.hpp"
 #include "Setup/Common/systemErrorText.hpp"
 #include "Setup/Common/textConvert.hpp"
+#include "Setup/Setup/Copy/copyFilesTesting.hpp"
 
 namespace
 {
@@ -24,7 +28,26 @@ std::string LocalPath(const char *path)
 }
 
 std::string LocalPath(const CStringW &path) { return LocalPath(WideToUtf8(path).Data()); }
+
+/// WriteDestinationTo's devices, by the local path of the file they stand in for.
+std::map<std::string, std::string> Devices;
+std::mutex DevicesLock;
+
+/// The device that stands in for the file at `path`; empty when none.
+std::string DeviceFor(const std::string &path)
+{
+  std::lock_guard<std::mutex> guard(DevicesLock);
+  auto device = Devices.find(path);
+  return device == Devices.end() ? std::string() : device->second;
+}
 } // namespace
+
+void WriteDestinationTo(const CStringW &path, const char *device)
+{
+  std::lock_guard<std::mutex> guard(DevicesLock);
+  if (device) Devices[LocalPath(path)] = device;
+  else Devices.erase(LocalPath(path));
+}
 
 DestinationFile::~DestinationFile() { Close(); }
 
@@ -39,6 +62,17 @@ bool DestinationFile::Open(const CStringW &path)
     errno = static_cast<int>(error);
     KeepReason();
     return false;
+  }
+  std::string device = DeviceFor(LocalPath(path));
+  if (!device.empty())
+  {
+    close(static_cast<int>(file));
+    file = open(device.c_str(), O_WRONLY | O_CLOEXEC);
+    if (file < 0)
+    {
+      KeepReason();
+      return false;
+    }
   }
   _file = file;
   _path = path;
