@@ -23,6 +23,7 @@ struct ModelFile
 {
   FileAccessList list;
   int names = 0;
+  bool made = false; ///< created by the calls under test
 };
 
 /// What a name of the folder holds.
@@ -139,8 +140,11 @@ public:
     {
       FileAccessList list = InheritedList();
       if (security && security->lpSecurityDescriptor)
+      {
         EXPECT_TRUE(Win32DescriptorAccessList(security->lpSecurityDescriptor, list));
+      }
       file = AddFile(name, list);
+      files[file].made = true;
     }
     HANDLE handle = reinterpret_cast<HANDLE>(static_cast<intptr_t>(0x1000 + 4 * handles.size()));
     handles[handle] = file;
@@ -245,7 +249,8 @@ TEST_F(FreshFileTest, ALogHasTheAdministratorsListFromItsCreationWhateverLayAtIt
     // The user tries to open the log for writing after every call.
     std::vector<std::string> openedAfter;
     folder.user = [&](const char *call) {
-      if (folder.UserCanWrite(Log)) openedAfter.push_back(call);
+      size_t at = folder.Resolve(Log);
+      if (at < folder.files.size() && folder.files[at].made && folder.UserCanWrite(Log)) openedAfter.push_back(call);
     };
     unsigned long error = 0;
     size_t file = Make(FreshFileAccess::AdministratorsOnly, error);
@@ -259,7 +264,9 @@ TEST_F(FreshFileTest, ALogHasTheAdministratorsListFromItsCreationWhateverLayAtIt
     EXPECT_TRUE(VictimUntouched());
     EXPECT_FALSE(folder.names.count(Elsewhere)) << "nothing made where a link led";
     if (folder.names.count(L"C:\\Users\\Public\\saves"))
-      EXPECT_EQ(ModelName::Folder, folder.names[L"C:\\Users\\Public\\saves"].kind);
+    {
+      EXPECT_EQ(ModelName::Folder, folder.names[L"C:\\Users\\Public\\saves"].kind) << "the junction's folder stays";
+    }
   }
 }
 
