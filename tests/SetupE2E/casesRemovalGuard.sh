@@ -51,3 +51,24 @@ case_removal_guard_planted_lines() {
   expect_round_trip_clean
   roundtrip_forget
 }
+
+# A link planted where the removal writes its log anew (UnInstall.log.new, which every user may
+# make in the install folder) to a save of the player's: the removal writes a file of its own
+# there (Wine follows a host link as the system follows a link it opens), the save stays as it
+# was, and the game goes whole.
+case_removal_guard_planted_replacement() {
+  new_case removal_guard_planted_replacement
+  local docs saves
+  docs=$(user_folder /Documents)
+  [ -n "$docs" ] || { fail "no Documents folder in the prefix"; return; }
+  saves="$docs/Sample Saves"
+  rm -rf "$saves"
+  sample_installed_for_removal || return
+  mkdir -p "$saves" && echo save >"$saves/slot1.sav"
+  ln -s "$saves/slot1.sav" "$INSTALL_DIR/UnInstall.log.new"
+  remove_through_arp
+  [ "$(cat "$saves/slot1.sav")" = save ] || fail "the removal wrote its log through the link: $(head -c 80 "$saves/slot1.sav")"
+  rm -rf "$saves"
+  expect_round_trip_clean
+  roundtrip_forget
+}
