@@ -23,9 +23,8 @@ enum class FreshFileAccess
 
 /// Creates an empty file at `path`, open for writing (and for renaming through the handle) and
 /// shared for reading only. What lies at the name first is deleted: a file's name (a file with
-/// other names keeps them and its bytes), a link or junction itself (never what it leads to),
-/// an empty folder; what will not go (a folder that holds anything, a file read-only or in
-/// use) is refused. The file is then created only where no name is, without following a link
+/// other names keeps them and its bytes), a link or junction itself (never what it leads to);
+/// a folder, and what will not go (a file read-only or in use), are refused. The file is then created only where no name is, without following a link
 /// at the name: one planted in between is refused too. With AdministratorsOnly, the creation
 /// itself gives the file the administrators' list, so no moment leaves it writable by others
 /// (natively both kinds get the process's permissions). 0 and the system's handle (HANDLE; a

@@ -53,10 +53,10 @@ unsigned long CreateFreshFile(const wchar_t *path, FreshFileAccess access, intpt
   struct stat held;
   if (lstat(local.c_str(), &held) == 0)
   {
-    // The name itself: a link's target and a file's other names stay; a folder that holds
-    // anything stays too.
-    int gone = S_ISDIR(held.st_mode) ? rmdir(local.c_str()) : unlink(local.c_str());
-    if (gone != 0 && errno != ENOENT) return static_cast<unsigned long>(errno);
+    // No run leaves a folder there: it is a user's, and stays.
+    if (S_ISDIR(held.st_mode)) return EEXIST;
+    // The name itself: a link's target and a file's other names stay.
+    if (unlink(local.c_str()) != 0 && errno != ENOENT) return static_cast<unsigned long>(errno);
   }
   // O_EXCL fails where any name is; O_NOFOLLOW says the same of a link planted since.
   mode_t mode = access == FreshFileAccess::AdministratorsOnly ? 0644 : 0666;

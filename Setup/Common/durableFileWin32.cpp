@@ -36,9 +36,11 @@ unsigned long CreateFreshFile(const wchar_t *path, FreshFileAccess access, intpt
   DWORD attributes = Calls->getAttributes(name.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES)
   {
-    // A link to a folder or a junction goes as an empty folder does, and only the link goes; a
-    // folder that holds anything stays.
-    BOOL gone = (attributes & FILE_ATTRIBUTE_DIRECTORY) ? Calls->removeDirectory(name.c_str()) : Calls->deleteFile(name.c_str());
+    bool folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0, link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    // No run leaves a folder there: it is a user's, and stays.
+    if (folder && !link) return ERROR_ALREADY_EXISTS;
+    // A link to a folder or a junction goes as a folder does, and only the link goes.
+    BOOL gone = folder ? Calls->removeDirectory(name.c_str()) : Calls->deleteFile(name.c_str());
     if (!gone && GetLastError() != ERROR_FILE_NOT_FOUND) return GetLastError();
   }
   SECURITY_ATTRIBUTES security = {sizeof(security), nullptr, FALSE};

@@ -106,7 +106,7 @@ TEST(DurableFileTest, AFreshFileTakesNoLinkOrOtherNameAndRefusesAFolder)
     EXPECT_TRUE(IsLoneFile(list));
     ExpectUntouched(victim, victimWas);
   }
-  // A folder that holds anything is refused, and it stays with what it holds.
+  // A folder is a user's: refused, and it stays with what it holds.
   ScratchFolder dir(L"fresh-folder");
   const std::wstring folder = dir / L"UnInstall.log.new";
   MakeFolder(folder);

@@ -295,11 +295,12 @@ TEST_F(FreshFileTest, ACopyKeepsTheFoldersListAndWhatWillNotGoIsRefused)
   EXPECT_FALSE(OnlyAdministratorsCanChange(folder.files[file].list)) << "the folder's list, as the game's files";
   EXPECT_FALSE(folder.UserCanWrite(Log)) << "not while it is written";
 
-  // A folder that holds something stays; so does the victim.
+  // A folder stays; so does the victim.
   SetUp();
   folder.names[Log] = ModelName{ModelName::Folder, 0, L""};
+  folder.user = [&](const char *call) { EXPECT_STRNE("RemoveDirectoryW", call) << "the folder is the user's"; };
   Make(FreshFileAccess::AdministratorsOnly, error);
-  EXPECT_EQ(static_cast<unsigned long>(ERROR_DIR_NOT_EMPTY), error);
+  EXPECT_EQ(static_cast<unsigned long>(ERROR_ALREADY_EXISTS), error);
   EXPECT_EQ(ModelName::Folder, folder.names[Log].kind);
   EXPECT_TRUE(VictimUntouched());
 }
