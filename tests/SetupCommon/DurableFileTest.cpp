@@ -71,41 +71,44 @@ const Plant Plants[] = {
     }},
 #endif
 };
-} // namespace
 
-TEST(DurableFileTest, WhatIsPlantedAtTheReplacementIsNeverWrittenThrough)
+/// Plants each of Plants at `name` in a scratch folder and has `write` write there (its path
+/// given); the file the plant leads to stays as it was.
+void ForEachPlant(const std::wstring &name, const std::function<void(const std::wstring &at)> &write)
 {
   for (const Plant &plant : Plants)
   {
     SCOPED_TRACE(plant.what);
     ScratchFolder dir(L"planted");
-    const std::wstring log = dir / L"UnInstall.log", victim = dir / L"victim.txt";
+    const std::wstring at = dir / name, victim = dir / L"victim.txt";
     WriteFile(victim, "the victim's");
-    if (!plant.make(ReplacementPath(log.c_str()), victim)) continue;
+    if (!plant.make(at, victim)) continue;
     const bool victimWas = Exists(victim);
+    write(at);
+    ExpectUntouched(victim, victimWas);
+  }
+}
+} // namespace
+
+TEST(DurableFileTest, WhatIsPlantedAtTheReplacementIsNeverWrittenThrough)
+{
+  ForEachPlant(L"UnInstall.log.new", [](const std::wstring &fresh) {
+    const std::wstring log = fresh.substr(0, fresh.size() - 4);
+    ASSERT_EQ(fresh, ReplacementPath(log.c_str()));
     ASSERT_EQ(0u, Replace(log, "Game\r\n"));
     EXPECT_EQ("Game\r\n", ReadBytes(log));
     EXPECT_TRUE(IsLoneFile(log)) << "a file of its own, not the link or the other file";
-    EXPECT_FALSE(Exists(ReplacementPath(log.c_str())));
-    ExpectUntouched(victim, victimWas);
-  }
+    EXPECT_FALSE(Exists(fresh));
+  });
 }
 
 TEST(DurableFileTest, AFreshFileTakesNoLinkOrOtherNameAndRefusesAFolder)
 {
-  for (const Plant &plant : Plants)
-  {
-    SCOPED_TRACE(plant.what);
-    ScratchFolder dir(L"fresh");
-    const std::wstring list = dir / L"checkFileList.lst", victim = dir / L"victim.txt";
-    WriteFile(victim, "the victim's");
-    if (!plant.make(list, victim)) continue;
-    const bool victimWas = Exists(victim);
+  ForEachPlant(L"checkFileList.lst", [](const std::wstring &list) {
     ASSERT_EQ(0u, WriteFreshFile(list.c_str(), "list", 4, FreshFileAccess::Inherited, false));
     EXPECT_EQ("list", ReadBytes(list));
     EXPECT_TRUE(IsLoneFile(list));
-    ExpectUntouched(victim, victimWas);
-  }
+  });
   // A folder is a user's: refused, and it stays with what it holds.
   ScratchFolder dir(L"fresh-folder");
   const std::wstring folder = dir / L"UnInstall.log.new";
@@ -177,17 +180,9 @@ TEST(DurableFileTest, AppendedBytesFollowWhatTheFileHeld)
 
 TEST(DurableFileTest, NoLineIsAppendedThroughWhatWasPlantedAtTheLogsName)
 {
-  for (const Plant &plant : Plants)
-  {
-    SCOPED_TRACE(plant.what);
-    ScratchFolder dir(L"append-planted");
-    const std::wstring log = dir / L"UnInstall.log", victim = dir / L"victim.txt";
-    WriteFile(victim, "the victim's");
-    if (!plant.make(log, victim)) continue;
-    const bool victimWas = Exists(victim);
+  ForEachPlant(L"UnInstall.log", [](const std::wstring &log) {
     CAppendedFile file;
     EXPECT_NE(0u, file.Open(log.c_str()));
     EXPECT_FALSE(file.IsOpen());
-    ExpectUntouched(victim, victimWas);
-  }
+  });
 }
