@@ -3,6 +3,7 @@
 #include "Setup/Common/durableFile.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -46,27 +47,64 @@ int SyncFolderOf(const std::string &path)
 }
 } // namespace
 
-unsigned long ReplaceFileDurably(const wchar_t *path, const void *data, size_t size,
-  const std::function<void(const wchar_t *fresh)> &beforeMove)
+unsigned long CreateFreshFile(const wchar_t *path, FreshFileAccess access, intptr_t &handle)
 {
-  std::string target = LocalPath(path), fresh = LocalPath(ReplacementPath(path).c_str());
-  int fd = open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::string local = LocalPath(path);
+  struct stat held;
+  if (lstat(local.c_str(), &held) == 0)
+  {
+    // No run leaves a folder there: it is a user's, and stays.
+    if (S_ISDIR(held.st_mode)) return EEXIST;
+    // The name itself: a link's target and a file's other names stay.
+    if (unlink(local.c_str()) != 0 && errno != ENOENT) return static_cast<unsigned long>(errno);
+  }
+  // O_EXCL fails where any name is; O_NOFOLLOW says the same of a link planted since.
+  mode_t mode = access == FreshFileAccess::AdministratorsOnly ? 0644 : 0666;
+  int fd = open(local.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
   if (fd < 0) return static_cast<unsigned long>(errno);
+  handle = fd;
+  return 0;
+}
+
+unsigned long WriteFreshFile(const wchar_t *path, const void *data, size_t size, FreshFileAccess access, bool flush)
+{
+  intptr_t handle = 0;
+  if (unsigned long error = CreateFreshFile(path, access, handle)) return error;
+  int fd = static_cast<int>(handle);
   int error = WriteAll(fd, data, size);
-  if (!error && fsync(fd) != 0) error = errno;
+  if (!error && flush && fsync(fd) != 0) error = errno;
   if (close(fd) != 0 && !error) error = errno;
-  if (!error && beforeMove) beforeMove(ReplacementPath(path).c_str());
-  if (!error && std::rename(fresh.c_str(), target.c_str()) != 0) error = errno;
-  if (!error) error = SyncFolderOf(target);
-  else std::remove(fresh.c_str());
+  if (error) unlink(LocalPath(path).c_str());
   return static_cast<unsigned long>(error);
+}
+
+unsigned long ReplaceFileDurably(const wchar_t *path, const void *data, size_t size, FreshFileAccess access)
+{
+  std::wstring fresh = ReplacementPath(path);
+  if (unsigned long error = WriteFreshFile(fresh.c_str(), data, size, access, true)) return error;
+  std::string from = LocalPath(fresh.c_str()), target = LocalPath(path);
+  // A rename replaces a link at the name itself.
+  if (std::rename(from.c_str(), target.c_str()) != 0)
+  {
+    int error = errno;
+    unlink(from.c_str());
+    return static_cast<unsigned long>(error);
+  }
+  return static_cast<unsigned long>(SyncFolderOf(target));
 }
 
 unsigned long CAppendedFile::Open(const wchar_t *path)
 {
   Close();
-  int fd = open(LocalPath(path).c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+  int fd = open(LocalPath(path).c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return static_cast<unsigned long>(errno);
+  struct stat held;
+  int error = fstat(fd, &held) != 0 ? errno : held.st_nlink != 1 ? EMLINK : 0;
+  if (error)
+  {
+    close(fd);
+    return static_cast<unsigned long>(error);
+  }
   _handle = fd;
   return 0;
 }

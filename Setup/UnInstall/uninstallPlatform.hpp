@@ -55,9 +55,9 @@ public:
   virtual bool IsFileReadable(const wchar_t *path) = 0;
   /// Puts a file holding `bytes` in the place of `path` in one step (ReplaceFileDurably,
   /// durableFile.hpp): a kill or a power cut leaves either the old file or the new one whole.
-  /// The file is a log: before it takes the name it gets the access list that only
-  /// administrators and the system can change (fileAccessList.hpp; a failure there is logged).
-  /// False, with the system's reason in LastError(), when any of the rest failed.
+  /// The file is a log: it is made new with the access list that only administrators and the
+  /// system can change (FreshFileAccess::AdministratorsOnly, fileAccessList.hpp), from its
+  /// first byte. False, with the system's reason in LastError(), when any step failed.
   virtual bool ReplaceWholeFile(const wchar_t *path, const std::string &bytes) = 0;
   /// The owner and access list of the file at `path`; false when they cannot be read.
   virtual bool ReadAccessList(const wchar_t *path, FileAccessList &list) = 0;

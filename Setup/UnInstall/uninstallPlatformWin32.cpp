@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "Es/Framework/appFrame.hpp"
 #include "El/WindowsFirewall/firewall.hpp"
 #include "Setup/Common/durableFile.hpp"
 #include "Setup/Common/textConvert.hpp"
@@ -70,10 +69,7 @@ public:
   bool ReplaceWholeFile(const wchar_t *path, const std::string &bytes) override
   {
     // A log whose list lets others in is no longer trusted beyond the install folder.
-    DWORD error = ReplaceFileDurably(path, bytes.data(), bytes.size(), [](const wchar_t *fresh) {
-      if (!Win32ProtectForAdministrators(fresh))
-        FrameLogError("Cannot give %s an access list of administrators (error %lu)", WideToUtf8(fresh).Data(), GetLastError());
-    });
+    DWORD error = ReplaceFileDurably(path, bytes.data(), bytes.size(), FreshFileAccess::AdministratorsOnly);
     if (error) SetLastError(error);
     return error == 0;
   }

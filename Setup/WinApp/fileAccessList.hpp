@@ -51,6 +51,15 @@ bool OnlyAdministratorsCanChange(const FileAccessList &list);
 /// last error). Windows only.
 bool Win32ProtectForAdministrators(const wchar_t *path);
 
+/// The security descriptor that Win32ProtectForAdministrators gives a file, for the call that
+/// creates one (so that it has that list from its first byte); free it with LocalFree. Null when
+/// the system cannot build it (the reason is then the last error). Windows only.
+void *Win32AdministratorsDescriptor();
+
+/// Reads the owner and the access list of the security descriptor `descriptor` into `list`;
+/// false when it has neither. Windows only.
+bool Win32DescriptorAccessList(const void *descriptor, FileAccessList &list);
+
 /// Reads the owner and the access list of the file at `path` into `list`; false when they
 /// cannot be read. Windows only.
 bool Win32ReadAccessList(const wchar_t *path, FileAccessList &list);

@@ -19,14 +19,21 @@ std::string SidText(PSID sid)
 }
 } // namespace
 
-bool Win32ProtectForAdministrators(const wchar_t *path)
+void *Win32AdministratorsDescriptor()
 {
   // O: owner, D:P a list of its own; FA full control, FR read, for BA Administrators, SY the
   // system, BU Users.
   PSECURITY_DESCRIPTOR descriptor = nullptr;
-  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(L"O:BAD:P(A;;FA;;;BA)(A;;FA;;;SY)(A;;FR;;;BU)",
-        SDDL_REVISION_1, &descriptor, nullptr))
-    return false;
+  return ConvertStringSecurityDescriptorToSecurityDescriptorW(L"O:BAD:P(A;;FA;;;BA)(A;;FA;;;SY)(A;;FR;;;BU)",
+           SDDL_REVISION_1, &descriptor, nullptr)
+    ? descriptor
+    : nullptr;
+}
+
+bool Win32ProtectForAdministrators(const wchar_t *path)
+{
+  PSECURITY_DESCRIPTOR descriptor = Win32AdministratorsDescriptor();
+  if (!descriptor) return false;
   BOOL present = FALSE, defaulted = FALSE;
   PACL list = nullptr;
   PSID owner = nullptr;
@@ -41,18 +48,18 @@ bool Win32ProtectForAdministrators(const wchar_t *path)
   return result == ERROR_SUCCESS;
 }
 
-bool Win32ReadAccessList(const wchar_t *path, FileAccessList &out)
+bool Win32DescriptorAccessList(const void *descriptor, FileAccessList &out)
 {
+  PSECURITY_DESCRIPTOR held = const_cast<void *>(descriptor);
   PSID owner = nullptr;
   PACL list = nullptr;
-  PSECURITY_DESCRIPTOR descriptor = nullptr;
-  if (GetNamedSecurityInfoW(path, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner, nullptr,
-        &list, nullptr, &descriptor) != ERROR_SUCCESS)
+  BOOL present = FALSE, defaulted = FALSE;
+  if (!GetSecurityDescriptorOwner(held, &owner, &defaulted) || !GetSecurityDescriptorDacl(held, &present, &list, &defaulted))
     return false;
   FileAccessList read;
   read.owner = SidText(owner);
-  read.hasList = list != nullptr;
-  for (DWORD i = 0; list && i < list->AceCount; ++i)
+  read.hasList = present && list != nullptr;
+  for (DWORD i = 0; read.hasList && i < list->AceCount; ++i)
   {
     void *ace = nullptr;
     if (!GetAce(list, i, &ace)) continue;
@@ -72,7 +79,17 @@ bool Win32ReadAccessList(const wchar_t *path, FileAccessList &out)
       entry.mask = GENERIC_ALL;
     read.entries.push_back(entry);
   }
-  LocalFree(descriptor);
   out = read;
   return true;
+}
+
+bool Win32ReadAccessList(const wchar_t *path, FileAccessList &out)
+{
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (GetNamedSecurityInfoW(path, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, nullptr, nullptr,
+        nullptr, nullptr, &descriptor) != ERROR_SUCCESS)
+    return false;
+  bool read = Win32DescriptorAccessList(descriptor, out);
+  LocalFree(descriptor);
+  return read;
 }

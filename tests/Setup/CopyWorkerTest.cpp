@@ -25,6 +25,7 @@
 #include "Setup/Common/fileCompanions.hpp"
 #ifndef _WIN32
 #include "Setup/Common/replacedFileTesting.hpp"
+#include "Setup/Setup/Copy/copyFilesTesting.hpp"
 #endif
 #include "Setup/Common/textConvert.hpp"
 #include "Setup/Common/uninstallLog.hpp"
@@ -334,6 +335,36 @@ TEST_F(CopyWorkerTest, APlainFileWhoseCrcMatchesOnTheSecondCopy)
 }
 #endif
 
+TEST_F(CopyWorkerTest, WhatIsPlantedAtTheTemporaryNameIsNeverWrittenThrough)
+{
+  // A user of the install folder plants a second name of another file, or (natively: Wine
+  // makes no links of files) a link to one, where the copy writes before the rename.
+  enum Plant { SecondName, Link, LinkToNothing };
+  const std::vector<Plant> plants = {SecondName
+#ifndef _WIN32
+    , Link, LinkToNothing
+#endif
+  };
+  WriteFile(root / "setup" / "a.txt", "the game's");
+  for (Plant plant : plants)
+  {
+    SCOPED_TRACE(plant);
+    fs::path victim = root / "victim.txt", temp = root / "install" / TempName("a.txt");
+    fs::remove_all(root / "install");
+    fs::create_directories(root / "install");
+    WriteFile(victim, "the victim's");
+    if (plant == SecondName) fs::create_hard_link(victim, temp);
+    if (plant == LinkToNothing) fs::remove(victim);
+    if (plant != SecondName) fs::create_symlink(victim, temp);
+    EXPECT_EQ(L"", Copy(L"a.txt", L"a.txt"));
+    EXPECT_EQ("the game's", Installed("a.txt"));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(root / "install" / "a.txt")));
+    EXPECT_EQ(1u, fs::hard_link_count(root / "install" / "a.txt"));
+    EXPECT_EQ(plant == LinkToNothing ? "(missing)" : "the victim's", ReadFile(victim));
+    EXPECT_EQ(std::vector<std::string>{"a.txt"}, InstallFolderNames());
+  }
+}
+
 TEST_F(CopyWorkerTest, PlainFileErrors)
 {
   // A missing source is the worker's read error, naming it; the user may retry.
@@ -367,7 +398,7 @@ TEST_F(CopyWorkerTest, PlainFileErrors)
 #ifndef _WIN32
 TEST_F(CopyWorkerTest, AFullDiscIsNamedInTheWriteError)
 {
-  // A destination that leads to /dev/full takes no byte: every write fails as on a full disc.
+  // A destination written to /dev/full takes no byte: every write fails as on a full disc.
   std::string bytes = NoisyBytes(300000, 5);
   WriteFile(root / "setup" / "big.bin", bytes);
   platform.resources["big.res"] = bytes;
@@ -388,12 +419,14 @@ TEST_F(CopyWorkerTest, AFullDiscIsNamedInTheWriteError)
   for (const auto &c : cases)
   {
     // The copy is written under its temporary name, which the failed copy deletes.
-    fs::create_symlink("/dev/full", root / "install" / TempName("full.bin"));
+    WriteDestinationTo(Wide(root / "install" / TempName("full.bin")), "/dev/full");
     EXPECT_EQ((L"Cannot write " + InstalledPath(L"full.bin") + c.suffix + L".\n" + reason).Str(),
       Copy(c.source, L"full.bin", c.volume))
       << WideToUtf8(c.source).Data();
     EXPECT_EQ(1, setup._retryAllowed);
+    EXPECT_FALSE(fs::exists(root / "install" / TempName("full.bin")));
   }
+  WriteDestinationTo(Wide(root / "install" / TempName("full.bin")), nullptr);
   // Nothing was written: no byte counts, no check-file entry.
   EXPECT_EQ(0, setup._copiedBytes);
   EXPECT_TRUE(setup._checkFileEntries.empty());
@@ -424,8 +457,9 @@ TEST_F(CopyWorkerTest, ACopyWhoseDataCannotReachTheDiscReplacesNoFile)
   {
     SCOPED_TRACE(c.name);
     std::string name = WideToUtf8(c.destination).Data();
-    fs::create_symlink("/dev/null", root / "install" / TempName(name.c_str()));
+    WriteDestinationTo(Wide(root / "install" / TempName(name.c_str())), "/dev/null");
     std::wstring error = Copy(L"a.txt", c.destination);
+    WriteDestinationTo(Wide(root / "install" / TempName(name.c_str())), nullptr);
     if (!c.left)
     {
       EXPECT_EQ(L"", error);

@@ -54,6 +54,7 @@ public:
   std::map<std::string, std::string> resources;  ///< resources of the program / data module
   CStringW resourceModule;         ///< data-module path of the last resource lookup
   std::vector<CStringW> removed;   ///< files removed, in order
+  std::vector<CStringW> replacedWhole; ///< ReplaceWholeFile calls, in order
   /// AppendBytes calls (path, durable), in order.
   std::vector<std::pair<CStringW, bool>> appends;
   unsigned long appendError = 0;   ///< not 0: AppendBytes fails with it, without writing
@@ -154,15 +155,14 @@ public:
   }
   bool WriteWholeFile(const CStringW &path, const void *data, int size) override
   {
-    std::ofstream out(LocalPath(path), std::ios::binary | std::ios::trunc);
-    out.write(static_cast<const char *>(data), size);
-    return out.good();
+    return WriteFreshFile(path, data, static_cast<size_t>(size), FreshFileAccess::Inherited, false) == 0;
   }
   unsigned long ReplaceWholeFile(const CStringW &path, const void *data, size_t size) override
   {
     // As under Windows: a file held open cannot be replaced.
+    replacedWhole.push_back(path);
     if (!integration.replaceWorks || openAppends.count(path.Str())) return EACCES;
-    return ReplaceFileDurably(path, data, size, [this](const wchar_t *fresh) { integration.ProtectForAdministrators(fresh); });
+    return ReplaceFileDurably(path, data, size, FreshFileAccess::AdministratorsOnly);
   }
   unsigned long AppendBytes(const CStringW &path, const void *data, size_t size, bool durable) override
   {

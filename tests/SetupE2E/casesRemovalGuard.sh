@@ -51,3 +51,24 @@ case_removal_guard_planted_lines() {
   expect_round_trip_clean
   roundtrip_forget
 }
+
+# A second name of a save of the player's planted where the removal writes its log anew
+# (UnInstall.log.new, which every user may make in the install folder): the removal writes a file
+# of its own there, the save stays as it was, and the game goes whole. (Not a host link: Wine
+# deletes what one leads to, where Windows deletes a link itself.)
+case_removal_guard_planted_replacement() {
+  new_case removal_guard_planted_replacement
+  local docs saves
+  docs=$(user_folder /Documents)
+  [ -n "$docs" ] || { fail "no Documents folder in the prefix"; return; }
+  saves="$docs/Sample Saves"
+  rm -rf "$saves"
+  sample_installed_for_removal || return
+  mkdir -p "$saves" && echo save >"$saves/slot1.sav"
+  ln "$saves/slot1.sav" "$INSTALL_DIR/UnInstall.log.new"
+  remove_through_arp
+  [ "$(cat "$saves/slot1.sav")" = save ] || fail "the removal wrote its log through the second name: $(head -c 80 "$saves/slot1.sav")"
+  rm -rf "$saves"
+  expect_round_trip_clean
+  roundtrip_forget
+}

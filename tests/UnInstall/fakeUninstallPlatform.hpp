@@ -102,7 +102,7 @@ public:
   {
     replaced.push_back(path);
     if (!replaceWorks) return false;
-    lastError = ReplaceFileDurably(path, bytes.data(), bytes.size());
+    lastError = ReplaceFileDurably(path, bytes.data(), bytes.size(), FreshFileAccess::AdministratorsOnly);
     return lastError == 0;
   }
   bool ReadAccessList(const wchar_t *, FileAccessList &list) override

@@ -42,8 +42,8 @@ public:
   DestinationFile(const DestinationFile &) = delete;
   DestinationFile &operator=(const DestinationFile &) = delete;
 
-  /// Opens `path` as a new binary file for writing (created, or truncated when it exists);
-  /// false when it cannot be opened.
+  /// Opens `path` as a new binary file for writing, made new (CreateFreshFile: what lay at the
+  /// name goes, a link itself, never what it leads to); false when it cannot be made.
   bool Open(const CStringW &path);
   /// Writes all `size` bytes; false when the file took fewer (a full disc, a device error).
   bool Write(const void *bytes, size_t size);

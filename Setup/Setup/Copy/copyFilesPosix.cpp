@@ -3,16 +3,20 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <map>
+#include <mutex>
 #include <climits>
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "Setup/Common/durableFile.hpp"
 #include "Setup/Common/heldOpenPosix.hpp"
 #include "Setup/Common/runningProgramPosix.hpp"
 #include "Setup/Common/systemErrorText.hpp"
 #include "Setup/Common/textConvert.hpp"
+#include "Setup/Setup/Copy/copyFilesTesting.hpp"
 
 namespace
 {
@@ -25,7 +29,26 @@ std::string LocalPath(const char *path)
 }
 
 std::string LocalPath(const CStringW &path) { return LocalPath(WideToUtf8(path).Data()); }
+
+/// WriteDestinationTo's devices, by the local path of the file they stand in for.
+std::map<std::string, std::string> Devices;
+std::mutex DevicesLock;
+
+/// The device that stands in for the file at `path`; empty when none.
+std::string DeviceFor(const std::string &path)
+{
+  std::lock_guard<std::mutex> guard(DevicesLock);
+  auto device = Devices.find(path);
+  return device == Devices.end() ? std::string() : device->second;
+}
 } // namespace
+
+void WriteDestinationTo(const CStringW &path, const char *device)
+{
+  std::lock_guard<std::mutex> guard(DevicesLock);
+  if (device) Devices[LocalPath(path)] = device;
+  else Devices.erase(LocalPath(path));
+}
 
 DestinationFile::~DestinationFile() { Close(); }
 
@@ -33,11 +56,24 @@ bool DestinationFile::Open(const CStringW &path)
 {
   Close();
   _reason.Empty();
-  int file = open(LocalPath(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (file < 0)
+  // Never through what was planted at the temporary name.
+  intptr_t file = -1;
+  if (unsigned long error = CreateFreshFile(path, FreshFileAccess::Inherited, file))
   {
+    errno = static_cast<int>(error);
     KeepReason();
     return false;
+  }
+  std::string device = DeviceFor(LocalPath(path));
+  if (!device.empty())
+  {
+    close(static_cast<int>(file));
+    file = open(device.c_str(), O_WRONLY | O_CLOEXEC);
+    if (file < 0)
+    {
+      KeepReason();
+      return false;
+    }
   }
   _file = file;
   _path = path;

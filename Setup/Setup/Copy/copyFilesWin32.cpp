@@ -1,6 +1,7 @@
 // The copy worker's files and folders on Windows: the C runtime's wide calls.
 #include "Setup/Setup/Copy/copyFiles.hpp"
 
+#include "Setup/Common/durableFile.hpp"
 #include "Setup/Common/longPathWin32.hpp"
 #include "Setup/Common/openFileRenameWin32.hpp"
 #include "Setup/Common/systemErrorText.hpp"
@@ -19,15 +20,16 @@ bool DestinationFile::Open(const CStringW &path)
 {
   Close();
   _reason.Empty();
-  // DELETE: CloseAs renames the file through this handle.
-  // A temporary name may pass MAX_PATH where its file's name does not.
-  HANDLE file = CreateFileW(LongPathForm(path).c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE)
+  // Made new with the rename right (CloseAs renames through the handle), never through what a
+  // user planted at the temporary name.
+  intptr_t file = -1;
+  if (DWORD error = CreateFreshFile(path, FreshFileAccess::Inherited, file))
   {
+    SetLastError(error);
     KeepReason();
     return false;
   }
-  _file = reinterpret_cast<intptr_t>(file);
+  _file = file;
   return true;
 }
 

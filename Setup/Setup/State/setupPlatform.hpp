@@ -74,15 +74,18 @@ public:
   virtual bool CanOpenForRead(const CStringW &path) = 0;
   /// True when the path exists (the C runtime's access test with mode 0).
   virtual bool PathExists(const CStringW &path) = 0;
-  /// Creates or truncates the file and writes `size` bytes; false when any step failed.
+  /// Writes `size` bytes into a file made new at `path` (WriteFreshFile, durableFile.hpp: never
+  /// through what lay at the name); false when any step failed.
   virtual bool WriteWholeFile(const CStringW &path, const void *data, int size) = 0;
   /// Puts a file holding the `size` bytes at `data` in the place of `path` in one step
   /// (ReplaceFileDurably, durableFile.hpp: through `path`.new, flushed, then moved): a kill or
   /// a power cut leaves the old file or the new one whole. The files it writes are uninstall
-  /// logs: the new file gets the access list of administrators (ISystemIntegration::
-  /// ProtectForAdministrators) before it takes the name. 0, or the system's error code.
+  /// logs: the new file is made new (never through what lies at `path`.new) with the access
+  /// list of administrators from its first byte (FreshFileAccess::AdministratorsOnly). 0, or
+  /// the system's error code.
   virtual unsigned long ReplaceWholeFile(const CStringW &path, const void *data, size_t size) = 0;
-  /// Appends `size` bytes to the file with one write, creating it when missing; with
+  /// Appends `size` bytes to the file with one write (a file that ReplaceWholeFile put in
+  /// place: it is never made here, and a link or a file with other names is refused); with
   /// `durable`, returns only once the system has them (and all appended before) on the disc (a
   /// power cut keeps them). The file stays open for the next append until CloseAppendedFile:
   /// close it before the file is removed or replaced. 0, or the system's error code of the

@@ -99,15 +99,12 @@ public:
 
   bool WriteWholeFile(const CStringW &path, const void *data, int size) override
   {
-    FILE *f = _wfopen(path, L"wb");
-    if (!f) return false;
-    bool written = fwrite(data, 1, size, f) == static_cast<size_t>(size);
-    return fclose(f) == 0 && written;
+    return size >= 0 && WriteFreshFile(path, data, static_cast<size_t>(size), FreshFileAccess::Inherited, false) == 0;
   }
 
   unsigned long ReplaceWholeFile(const CStringW &path, const void *data, size_t size) override
   {
-    return ReplaceFileDurably(path, data, size, [this](const wchar_t *fresh) { Integration().ProtectForAdministrators(fresh); });
+    return ReplaceFileDurably(path, data, size, FreshFileAccess::AdministratorsOnly);
   }
 
   unsigned long AppendBytes(const CStringW &path, const void *data, size_t size, bool durable) override
