@@ -768,6 +768,29 @@ TEST_F(CopyWorkerTest, TheUninstallProgramsFilesGetTheLogsAccessListBeforeTheyTa
   EXPECT_EQ(InstalledPath(L"Remove.exe") + CopyTempSuffix, platform.integration.protectedFiles.back());
 }
 
+#ifndef _WIN32
+TEST_F(CopyWorkerTest, TheUninstallProgramsFilesAreMadeWithTheLogsAccessFromTheirFirstByte)
+{
+  // Natively the administrators' list is write access for the owner alone. Without a mask, a
+  // file made with its folder's rights is writable by all: a user's handle opened before the
+  // list came would keep that access.
+  struct MaskCleared
+  {
+    mode_t before = umask(0);
+    ~MaskCleared() { umask(before); }
+  } cleared;
+  setup._logs.Add(std::make_unique<CSetupLogFileItem>(CStringWArray{L"UnInstall.log"}, L"UnInstall.log",
+    L"\\UnInstall.exe", L"Game 2", L"Game 2", false));
+  for (const char *name : {"UnInstall.exe", "a.pak"}) WriteFile(root / "setup" / name, name);
+  for (const wchar_t *name : {L"UnInstall.exe", L"a.pak"}) EXPECT_EQ(L"", Copy(name, name));
+  auto othersMayWrite = [&](const char *name) {
+    return (fs::status(root / "install" / name).permissions() & (fs::perms::group_write | fs::perms::others_write)) != fs::perms::none;
+  };
+  EXPECT_FALSE(othersMayWrite("UnInstall.exe"));
+  EXPECT_TRUE(othersMayWrite("a.pak"));
+}
+#endif
+
 TEST_F(CopyWorkerTest, WhatAKilledRunKeptAsideIsKeptForThisRun)
 {
   // Killed between keeping a.txt aside and putting its copy in place, with its F line on the disc.

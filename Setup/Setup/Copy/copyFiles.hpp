@@ -43,8 +43,9 @@ public:
   DestinationFile &operator=(const DestinationFile &) = delete;
 
   /// Opens `path` as a new binary file for writing, made new (CreateFreshFile: what lay at the
-  /// name goes, a link itself, never what it leads to); false when it cannot be made.
-  bool Open(const CStringW &path);
+  /// name goes, a link itself, never what it leads to), with the administrators' list from its
+  /// creation when `administratorsOnly`; false when it cannot be made.
+  bool Open(const CStringW &path, bool administratorsOnly = false);
   /// Writes all `size` bytes; false when the file took fewer (a full disc, a device error).
   bool Write(const void *bytes, size_t size);
   /// Has the system write the file's data to the disc itself; false when it could not.

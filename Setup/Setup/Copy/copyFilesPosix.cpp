@@ -52,13 +52,13 @@ void WriteDestinationTo(const CStringW &path, const char *device)
 
 DestinationFile::~DestinationFile() { Close(); }
 
-bool DestinationFile::Open(const CStringW &path)
+bool DestinationFile::Open(const CStringW &path, bool administratorsOnly)
 {
   Close();
   _reason.Empty();
   // Never through what was planted at the temporary name.
   intptr_t file = -1;
-  if (unsigned long error = CreateFreshFile(path, FreshFileAccess::Inherited, file))
+  if (unsigned long error = CreateFreshFile(path, administratorsOnly ? FreshFileAccess::AdministratorsOnly : FreshFileAccess::Inherited, file))
   {
     errno = static_cast<int>(error);
     KeepReason();

@@ -16,14 +16,14 @@
 
 DestinationFile::~DestinationFile() { Close(); }
 
-bool DestinationFile::Open(const CStringW &path)
+bool DestinationFile::Open(const CStringW &path, bool administratorsOnly)
 {
   Close();
   _reason.Empty();
   // Made new with the rename right (CloseAs renames through the handle), never through what a
   // user planted at the temporary name.
   intptr_t file = -1;
-  if (DWORD error = CreateFreshFile(path, FreshFileAccess::Inherited, file))
+  if (DWORD error = CreateFreshFile(path, administratorsOnly ? FreshFileAccess::AdministratorsOnly : FreshFileAccess::Inherited, file))
   {
     SetLastError(error);
     KeepReason();

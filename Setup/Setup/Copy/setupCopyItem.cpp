@@ -98,7 +98,8 @@ bool CSetupObject::BeginCopyItem(const CStringW &destination, const CStringW &so
       AddLogEntry(log, LogKindConditionalFile, item._condition + L":" + destination);
   }
   _transaction.Target(destination);
-  CopyItemState state{destination, sourcePath, source, expectedCrc, hasExpectedCrc, item._volume, heldEarlier};
+  CopyItemState state{destination, sourcePath, source, expectedCrc, hasExpectedCrc, item._volume, heldEarlier,
+    IsUninstallProgramFile(destination)};
   {
     std::lock_guard<SetupLock> guard(_copyLock);
     // Behind a copy in progress, or one whose failure the steps have not yet answered, the item

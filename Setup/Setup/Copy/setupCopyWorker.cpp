@@ -119,7 +119,7 @@ void CopyPlainFile(CSetupObject &setup, const CopyJob &job, char *block, int64_t
     }
     auto copy = std::make_shared<WrittenCopy>(job.destination, job.temp, CStringW(), job.heldEarlier);
     DestinationFile &output = copy->output;
-    if (!output.Open(job.temp))
+    if (!output.Open(job.temp, job.administratorsOnly))
     {
       SetCopyError(setup, L"SETUP_STR_ERR_CREATE_FILE", job.destination, true, output.Reason());
       return;
@@ -215,7 +215,7 @@ void CopyVolumeItem(CSetupObject &setup, COpenVolumeBank &volumeBank, const Copy
   }
   auto copy = std::make_shared<WrittenCopy>(job.destination, job.temp, suffix, job.heldEarlier);
   DestinationFile &output = copy->output;
-  if (!output.Open(job.temp))
+  if (!output.Open(job.temp, job.administratorsOnly))
   {
     SetCopyError(setup, L"SETUP_STR_ERR_CREATE_FILE", job.destination + suffix, true, output.Reason());
     return;

@@ -16,4 +16,7 @@ struct CopyItemState
   uint8_t volume = VolumePlainFile;  ///< where the source is (CSetupFileItem::_volume)
   /// An earlier log lists the file: a run killed there may have kept its file aside.
   bool heldEarlier = false;
+  /// The uninstall program or its stringtable, which an administrator runs: the file is made
+  /// with the log's access list from its first byte.
+  bool administratorsOnly = false;
 };
