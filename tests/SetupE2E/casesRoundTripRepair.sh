@@ -116,3 +116,55 @@ case_repair_game_running_silent() {
   expect_round_trip_clean
   roundtrip_forget
 }
+
+# The same through the wizard (the sample with "forceinstall yes": installed, then repaired,
+# through its pages): the copy of Game.exe shows a box that names the file and asks to close the
+# program; the stand-in is ended while the box shows (the driver waits for closed.txt before it
+# answers), then Retry replaces the file, and the repair keeps no name aside.
+case_repair_game_running_wizard() {
+  new_case repair_game_running_wizard
+  roundtrip_prepare
+  SAMPLE_EXTRA_LAYOUT='setting forceinstall yes' integration_package "$GAMES_DIR/Sample Game" || { roundtrip_forget; return; }
+  local wizard=(--press "This wizard installs=#12324" --press "will be installed in this folder=#12324"
+    --press "Copying the files=Wait")
+  COPY_WIZARD=1 with_records install_package "${wizard[@]}"
+  expect_exit 0
+  mv transcript.txt first-transcript.txt
+  local game=$INSTALL_DIR/Game.exe hold=$CASE_DIR/running.txt closed=$CASE_DIR/closed.txt
+  cp "$STANDINS/holdfile.exe" "$game"
+  printf 'held by the running game\n' >"$hold"
+  # The stand-in runs from Game.exe until the box is in the transcript (or the run ended without
+  # it); then it is ended, and only once it has ended is the box answered.
+  (
+    "$WINELOADER" "$INSTALL\\Game.exe" "$(winpath "$hold")" >hold.log 2>&1 </dev/null &
+    holder=$! rc=0
+    for _ in $(seq 1200); do
+      grep -q 'is in use by' pkg/transcript.txt 2>/dev/null || [ -e "$hold.release" ] && break
+      sleep 0.1
+    done
+    touch "$hold.release"
+    wait "$holder" || rc=$?
+    echo "$rc" >holder.rc
+    touch "$closed"
+  ) &
+  local ender=$! waited=0
+  while [ ! -e "$hold.held" ] && [ $waited -lt 300 ]; do sleep 0.1; waited=$((waited + 1)); done
+  [ -e "$hold.held" ] || fail "the stand-in did not start from Game.exe"
+  COPY_WIZARD=1 with_records install_package "${wizard[@]}" --wait-for "is in use by=$(winpath "$closed")" \
+    --press "is in use by=Retry"
+  touch "$hold.release"
+  wait "$ender" || true
+  [ "$(cat holder.rc 2>/dev/null)" = 0 ] || fail "the stand-in ended with $(cat holder.rc 2>/dev/null)"
+  expect_count 1 "^text \"$(regex "$INSTALL\\Game.exe") is in use by a program that runs from it\\. Close that program, then choose Retry\\.\"$"
+  expect_line "^waited for \"$(regex "$(winpath "$closed")")\"$"
+  expect_line '^press "Retry"$'
+  expect_no_line 'installation failed'
+  expect_exit 0
+  cmp -s files/Game.exe "$game" || fail "Game.exe was not replaced after Retry"
+  [ -z "$(find "$INSTALL_DIR" -name '*.gs~*')" ] || fail "the repair left kept names: $(find "$INSTALL_DIR" -name '*.gs~*')"
+  rm -f "$hold" "$hold.held" "$hold.release" "$closed"
+  remove_through_arp
+  [ -z "$(find "$INSTALL_DIR" -name '*.gs~*' 2>/dev/null)" ] || fail "kept names left: $(find "$INSTALL_DIR" -name '*.gs~*')"
+  expect_round_trip_clean
+  roundtrip_forget
+}

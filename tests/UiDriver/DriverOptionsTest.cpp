@@ -8,7 +8,7 @@ TEST(DriverOptionsTest, CommandLine)
   DriverOptions options;
   std::wstring error;
   ASSERT_TRUE(ParseDriverOptions({L"--transcript", L"t.txt", L"--press", L"Upgrade=Yes", L"--press", L"=OK;#1001",
-                                  L"--set", L"folder=#1011=C:\\Games", L"--default", L"No", L"--class", L"Vedro Setup",
+                                  L"--set", L"folder=#1011=C:\\Games", L"--wait-for", L"in use=Z:\\closed", L"--default", L"No", L"--class", L"Vedro Setup",
                                   L"--timeout", L"2.5", L"--any", L"--again", L"--snap", L"Z:\\shots", L"--env", L"TEMP=C:\\T=1", L"--",
                                   L"setup.exe", L"--press", L"-debug"},
                                  options, error)) << std::string(error.begin(), error.end());
@@ -21,6 +21,9 @@ TEST(DriverOptionsTest, CommandLine)
   ASSERT_EQ(1u, options.setRules.size());
   EXPECT_EQ(1011, options.setRules[0].controlId);
   EXPECT_EQ(L"C:\\Games", options.setRules[0].text);
+  ASSERT_EQ(1u, options.waitRules.size());
+  EXPECT_EQ(L"in use", options.waitRules[0].match);
+  EXPECT_EQ(L"Z:\\closed", options.waitRules[0].text);
   EXPECT_EQ(L"No", options.defaultButton);
   EXPECT_EQ(std::vector<std::wstring>({L"#32770", L"Vedro Setup"}), options.classes);
   EXPECT_DOUBLE_EQ(2.5, options.timeoutSeconds);
@@ -45,6 +48,8 @@ TEST(DriverOptionsTest, WrongCommandLines)
     {L"--transcript", L"t", L"--timeout", L"0", L"--", L"p"},
     {L"--transcript", L"t", L"--timeout", L"soon", L"--", L"p"},
     {L"--transcript", L"t", L"--bogus", L"--", L"p"},
+    {L"--transcript", L"t", L"--wait-for", L"in use", L"--", L"p"},  // --wait-for needs MATCH=FILE
+    {L"--transcript", L"t", L"--wait-for", L"in use=", L"--", L"p"},
     {L"--transcript", L"t", L"--snap"},                           // --snap needs a folder
     {L"--transcript", L"t", L"--env", L"TEMP", L"--", L"p"},      // --env needs NAME=VALUE
     {L"--transcript", L"t", L"--env", L"=x", L"--", L"p"},

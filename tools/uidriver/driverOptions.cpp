@@ -18,6 +18,10 @@ const char DriverUsage[] =
   "                      The first matching rule applies.\n"
   "  --press-once \"MATCH=BUTTON[;BUTTON...]\"  as --press, for the first matching window only\n"
   "  --set \"MATCH=#ID=TEXT\"  set the text of control ID first (every matching rule)\n"
+  "  --wait-for \"MATCH=FILE\"  in a window whose caption or texts contain MATCH, once it is in the\n"
+  "                      transcript, wait until FILE exists (at most the timeout) before setting\n"
+  "                      or pressing anything, so that another program can act while it shows\n"
+  "                      (every matching rule)\n"
   "  --default BUTTON    button to press when no rule matches (else the default button)\n"
   "  --class NAME        also drive top-level windows of class NAME\n"
   "  --timeout SECONDS   end the run after this time (default 60)\n"
@@ -112,6 +116,17 @@ bool ParseDriverOptions(const std::vector<std::wstring> &args, DriverOptions &op
         return false;
       }
       options.setRules.push_back(rule);
+    }
+    else if (arg == L"--wait-for")
+    {
+      if (!value(L"--wait-for", v)) return false;
+      DriverRule rule;
+      if (!SplitAtEquals(v, rule.match, rule.text) || rule.text.empty())
+      {
+        error = L"--wait-for needs MATCH=FILE: " + v;
+        return false;
+      }
+      options.waitRules.push_back(rule);
     }
     else if (arg == L"--default")
     {

@@ -22,6 +22,7 @@ struct DriverOptions
   std::wstring transcript;               ///< transcript file
   std::vector<DriverRule> pressRules;    ///< --press rules, in order; the first match applies
   std::vector<DriverRule> setRules;      ///< --set rules; every match applies, before pressing
+  std::vector<DriverRule> waitRules;     ///< --wait-for rules (`text` the file); every match applies, first of all
   std::wstring defaultButton;            ///< --default: when no rule matches (empty: the window's default button)
   std::vector<std::wstring> classes;     ///< window classes driven ("#32770" always)
   double timeoutSeconds = 60;            ///< --timeout

@@ -244,6 +244,22 @@ void WaitForSnap(const std::wstring &folder, const DriverWindow &window, Transcr
   out.Line(L"snap " + std::to_wstring(count));
 }
 
+/// --wait-for: waits until `file` exists, at most `timeoutSeconds`, and says so in the transcript.
+void WaitForFile(const std::wstring &file, double timeoutSeconds, Transcript &out)
+{
+  DWORD start = GetTickCount();
+  while (GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES)
+  {
+    if (GetTickCount() - start > static_cast<DWORD>(timeoutSeconds * 1000))
+    {
+      out.Line(L"waited for " + EscapeForTranscript(file) + L" (not there)");
+      return;
+    }
+    Sleep(PollMs);
+  }
+  out.Line(L"waited for " + EscapeForTranscript(file));
+}
+
 /// Writes the window to the transcript and carries out the rules for it.
 void Answer(const DriverWindow &window, DriverOptions &options, Transcript &out)
 {
@@ -259,6 +275,8 @@ void Answer(const DriverWindow &window, DriverOptions &options, Transcript &out)
   if (options.geometry)
     for (const std::wstring &line : DescribeGeometry(window)) out.Line(line);
   std::wstring all = window.AllText();
+  for (const DriverRule &rule : options.waitRules)
+    if (ContainsNoCase(all, rule.match)) WaitForFile(rule.text, options.timeoutSeconds, out);
   for (const DriverRule &rule : options.setRules)
   {
     if (!ContainsNoCase(all, rule.match)) continue;
