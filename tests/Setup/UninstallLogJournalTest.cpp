@@ -139,7 +139,8 @@ TEST_F(UninstallLogJournalTest, ALogThatCannotBeWrittenFailsTheRunWithItsBoxAndT
   EXPECT_EQ(setup._step, StepResult);
   EXPECT_EQ(setup._result, ResultError);
   ASSERT_EQ(1u, platform.boxes.size());
-  EXPECT_EQ(L"Cannot write " + Path(L"install\\Game\\UnInstall.log") + L": " + SystemErrorText(EACCES) + L".",
+  // The system's text without its own period (SystemReasonTest): the message ends the sentence.
+  EXPECT_EQ(L"Cannot write " + WithSystemReason(Path(L"install\\Game\\UnInstall.log"), EACCES) + L".",
     platform.boxes[0].text);
   EXPECT_FALSE(Exists(L"install\\Game\\UnInstall.log"));
   EXPECT_FALSE(Exists(L"install\\Game\\UnInstall.log.new"));
