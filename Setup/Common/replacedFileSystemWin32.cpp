@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Setup/Common/longPathWin32.hpp"
+#include "Setup/Common/replacedFileSystemTestingWin32.hpp"
 #include "Setup/Common/systemErrorText.hpp"
 
 namespace
@@ -18,7 +19,13 @@ constexpr size_t LongPathFrom = MAX_PATH - 12;
 constexpr DWORD LongestPath = 32768;
 
 std::wstring LastErrorText() { return SystemErrorText(GetLastError()).Str(); }
+
+const CopyWholeFileCalls SystemCopyCalls = {CopyFileW, SetFileAttributesW, CreateFileW, FlushFileBuffers, CloseHandle,
+  DeleteFileW};
+const CopyWholeFileCalls *CopyCalls = &SystemCopyCalls;
 } // namespace
+
+void UseCopyWholeFileCalls(const CopyWholeFileCalls *calls) { CopyCalls = calls ? calls : &SystemCopyCalls; }
 
 std::wstring LongPathForm(const wchar_t *path)
 {
@@ -58,19 +65,20 @@ SecondNameResult AddSecondName(const wchar_t *from, const wchar_t *to, std::wstr
 bool CopyWholeFile(const wchar_t *from, const wchar_t *to, std::wstring &reason)
 {
   std::wstring target = LongPathForm(to);
-  if (!CopyFileW(LongPathForm(from).c_str(), target.c_str(), FALSE))
+  if (!CopyCalls->copyFile(LongPathForm(from).c_str(), target.c_str(), FALSE))
   {
     reason = LastErrorText();
     return false;
   }
   // The copy has the file's attributes: a read-only one would refuse the flush, and then its
   // deletion. The kept file's attributes go back with it (KeptFile).
-  SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
-  HANDLE file = CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  bool flushed = file != INVALID_HANDLE_VALUE && FlushFileBuffers(file);
+  CopyCalls->setAttributes(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+  HANDLE file =
+    CopyCalls->createFile(target.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  bool flushed = file != INVALID_HANDLE_VALUE && CopyCalls->flush(file);
   if (!flushed) reason = LastErrorText();
-  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
-  if (!flushed) DeleteFileW(target.c_str());
+  if (file != INVALID_HANDLE_VALUE) CopyCalls->close(file);
+  if (!flushed) CopyCalls->deleteFile(target.c_str());
   return flushed;
 }
 
