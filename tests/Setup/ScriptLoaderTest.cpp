@@ -287,6 +287,29 @@ TEST_F(ScriptLoaderTest, ASetupProgramCarryingItsScriptFindsThePackageBesideItse
   }
 }
 
+TEST_F(ScriptLoaderTest, ARunUnderTheGamesLockRecordsItsGamesInItsOwnTemporaryFolder)
+{
+  // The record is made by the run's first lines (appends go only to a file that is there).
+  WriteSignedScript("A:Dunmere: Gold\r\nL:1000\r\nU:D:UnInstall.exe:Dunmere Key:Dunmere\r\n");
+  const std::string own = "temp/Dunmere  Gold - Installer 1A2B3C4D";
+  std::filesystem::create_directories(own);
+  FakeSetupPlatform fake;
+  fake.currentFolder = L".";
+  fake.tempFolder = L"temp\\";
+  fake.runName = L"1A2B3C4D";
+  {
+    CSetupObject object(fake);
+    EXPECT_TRUE(object.Prepare());
+  }
+  std::string expected;
+  AppendRunRecordLine(expected, RunRecordGame, L"Dunmere Key");
+  std::ifstream in(own + "/" + WideToUtf8(InstallerRunRecordName).Data(), std::ios::binary);
+  std::stringstream record;
+  record << in.rdbuf();
+  EXPECT_EQ(expected, record.str());
+  ReleaseGameLocks();
+}
+
 TEST_F(ScriptLoaderTest, UnderTheGamesLockTheTemporaryFoldersOfItsKilledRunsGo)
 {
   WriteSignedScript("A:Dunmere: Gold\r\nL:1000\r\nU:D:UnInstall.exe:Dunmere Key:Dunmere\r\n");

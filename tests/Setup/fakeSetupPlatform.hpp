@@ -168,6 +168,9 @@ public:
   {
     appends.push_back({path, durable});
     if (appendError) return appendError;
+    // As the system's body: it appends only to a file the program made (durableFile.hpp).
+    std::error_code missing;
+    if (!openAppends.count(path.Str()) && !std::filesystem::is_regular_file(LocalPath(path), missing)) return ENOENT;
     openAppends.insert(path.Str());
     std::ofstream out(LocalPath(path), std::ios::binary | std::ios::app);
     out.write(static_cast<const char *>(data), static_cast<std::streamsize>(size));

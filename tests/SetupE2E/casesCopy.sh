@@ -266,7 +266,7 @@ case_copy_volume_one_missing() {
   use_package separate --appended 0 || return
   rm pkg/Data01.bin
   install_package_wizard
-  expect_count 1 '^text "The data files of the installation are missing\."$'
+  expect_count 1 "^text \"The data files of the installation are missing\.\\\\nFile not found: $(regex "$(winpath "$CASE_DIR/pkg/Data01.bin")")\.\"\$"
   expect_no_line '^button "&Retry"$'
   expect_line '^text "The installation failed\."$'
   expect_exit 1
@@ -274,28 +274,22 @@ case_copy_volume_one_missing() {
   expect_no_installer_folder
 }
 
-# A full disc: the destinations of a plain file and of a volume item lead to /dev/full, which
-# takes no byte. Each write error names the file and, on a line of its own, the system's reason;
-# Ignore goes on to the next, Abort ends the installation and the rollback removes what was
-# installed (the folders made beforehand stay, and so do the links: Wine deletes no link to a
-# device).
-case_copy_disc_full() {
-  new_case copy_disc_full
+# What lies at a temporary name before the copy (here one more name of a file of the player's,
+# which anyone who may write the folder can make) is never written through: the copy makes its
+# file new, and the other file keeps its bytes. (A full disc's write errors, which a link to
+# /dev/full at these names once gave here, are shown in CopyWorkerTest over a seam of the
+# destination file: the copy no longer follows such a link.)
+case_copy_planted_temp_name() {
+  new_case copy_planted_temp_name
   use_package sample || return
   mkdir -p "$INSTALL_DIR/data"
-  # The copies are written under their temporary names.
-  ln -s /dev/full "$INSTALL_DIR/readme.txt.gs~n"
-  ln -s /dev/full "$INSTALL_DIR/data/textures.pak.gs~n"
-  install_package_wizard --press-once "Cannot write=Ignore" --press "Cannot write=Abort"
-  local module
-  module=$(winpath "$CASE_DIR/pkg/Data.dll")
-  expect_count 1 "^text \"Cannot write $(regex "$INSTALL\\readme.txt.")\\\\n(Disk full|There is not enough space on the disk)\\.\"$"
-  expect_count 1 "^text \"Cannot write $(regex "$INSTALL\\data\\textures.pak ($module).")\\\\n(Disk full|There is not enough space on the disk)\\.\"$"
-  expect_line '^text "The installation failed\."$'
-  expect_exit 1
-  local left
-  left=$(find "$INSTALL_DIR" -mindepth 1 ! -type d ! -type l)
-  [ -z "$left" ] || fail "the rollback left $left"
-  [ -c /dev/full ] || fail "/dev/full is gone"
+  printf 'the player\n' >own.txt
+  ln own.txt "$INSTALL_DIR/readme.txt.gs~n"
+  ln own.txt "$INSTALL_DIR/data/textures.pak.gs~n"
+  install_package_wizard
+  expect_exit 0
+  expect_installed
+  [ "$(cat own.txt)" = "the player" ] || fail "the copy wrote through a name planted at its temporary name: $(head -c 80 own.txt)"
+  [ -z "$(find "$INSTALL_DIR" -name '*.gs~*')" ] || fail "temporary names left: $(find "$INSTALL_DIR" -name '*.gs~*')"
   rm -rf "$INSTALL_DIR"
 }

@@ -1,15 +1,16 @@
 # shellcheck shell=bash
 # Cases of the setup program.
 
-# Without a script: the read-error box naming the script path, then the result box, and the end.
+# Without a script: the box of a file not found naming the script path, then the result box (a
+# missing file is no internal error), and the end.
 case_setup_no_script() {
   new_case setup_no_script
   cp "$SOURCE_DIR/tests/SetupE2E/setup.csv" .
   drive --class "Vedro Setup" -- "$SETUP"
   expect_exit 1
   expect_count 2 '^window #32770 "Test Setup"$'
-  expect_line "^text \"Cannot read $(winpath "$CASE_DIR" | sed 's/\\/\\\\\\\\/g')\\\\\\\\setup.dat\\.\"$"
-  expect_line '^text "The installation failed: internal error\."$'
+  expect_line "^text \"File not found: $(regex "$(winpath "$CASE_DIR")")\\\\\\\\setup\\.dat\\.\"$"
+  expect_line '^text "The installation failed\."$'
   expect_line '^exit 1$'
 }
 
@@ -31,7 +32,7 @@ case_setup_french() {
   cp "$SOURCE_DIR/tests/SetupE2E/setup.csv" .
   LC_ALL=fr_FR.UTF-8 drive --class "Vedro Setup" -- "$SETUP"
   expect_count 2 '^window #32770 "Installation de test"$'
-  expect_line '^text "Lecture impossible : .*setup\.dat\."$'
+  expect_line '^text "Fichier introuvable : .*setup\.dat\."$'
 }
 
 # Without setup.csv every text is the built-in English one, never the missing-string text.
@@ -41,6 +42,6 @@ case_setup_no_stringtable() {
   expect_exit 1
   expect_no_line 'MISSING STRING'
   expect_count 2 '^window #32770 "Application Setup"$'
-  expect_line "^text \"Cannot read $(regex "$(winpath "$CASE_DIR")")\\\\\\\\setup\\.dat\\.\"$"
-  expect_line '^text "The installation failed: internal error\."$'
+  expect_line "^text \"File not found: $(regex "$(winpath "$CASE_DIR")")\\\\\\\\setup\\.dat\\.\"$"
+  expect_line '^text "The installation failed\."$'
 }

@@ -21,6 +21,13 @@ void CSetupObject::RecordInstallerRun(const CStringW *file)
   if (lines.empty()) return;
   // A file the record misses stays after a kill; the run itself deletes its folder whole.
   CStringW record = root + L"\\" + InstallerRunRecordName;
+  // Appends go only to a file the run made itself: its first lines make it.
+  if (!_platform.PathExists(record))
+  {
+    if (!_platform.WriteWholeFile(record, lines.data(), static_cast<int>(lines.size())))
+      FrameLogError("Cannot write %s", WideToUtf8(record).Data());
+    return;
+  }
   if (unsigned long error = _platform.AppendBytes(record, lines.data(), lines.size(), false))
     FrameLogError("Cannot write %s: %s", WideToUtf8(record).Data(), WideToUtf8(SystemErrorText(error)).Data());
 }

@@ -53,10 +53,13 @@ void CSetupObject::AddToRunLog(const CStringW &line)
 {
   if (_runLogPath.IsEmpty()) return;
   RString bytes = WideToUtf8(line + L"\r\n");
-  unsigned long error = _platform.AppendBytes(_runLogPath, bytes.Data(), bytes.GetLength(), false);
+  // Appends go only to a file that is there (durableFile.hpp): the first line makes it.
+  bool made = _platform.PathExists(_runLogPath);
+  unsigned long error = !made ? (_platform.WriteWholeFile(_runLogPath, bytes.Data(), bytes.GetLength()) ? 0 : 1)
+                              : _platform.AppendBytes(_runLogPath, bytes.Data(), bytes.GetLength(), false);
   // Closed again at once: the elevated copy that a setup program without rights waits for
   // writes to the same log.
-  _platform.CloseAppendedFile(_runLogPath);
+  if (made) _platform.CloseAppendedFile(_runLogPath);
   if (error)
   {
     FrameLogError("Cannot write the run log %s (error %lu)", WideToUtf8(_runLogPath).Data(), error);
