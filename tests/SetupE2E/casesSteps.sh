@@ -52,15 +52,16 @@ drive_installed() {
 # backslash doubled), quoted for grep -E.
 transcript_path() { winpath "$1" | sed 's/\\/\\\\\\\\/g; s/\./\\./g'; }
 
-# A script file without its signature file: the read error names the signature file.
+# A script file without its signature file: the box of a file not found names the signature
+# file, and the run fails (a missing file is no internal error).
 case_steps_script_without_signature() {
   new_case steps_script_without_signature
   cp "$SOURCE_DIR/tests/SetupE2E/setup.csv" .
   write_script setup.dat "A:E2E Game" "L:1000"
   drive --class "Vedro Setup" -- "$SETUP"
   expect_count 2 '^window #32770 "Test Setup"$'
-  expect_line "^text \"Cannot read $(transcript_path "$CASE_DIR")\\\\\\\\setup\\.dat\\.vxsign\\.\"$"
-  expect_line '^text "The installation failed: internal error\."$'
+  expect_line "^text \"File not found: $(transcript_path "$CASE_DIR")\\\\\\\\setup\\.dat\\.vxsign\\.\"$"
+  expect_line '^text "The installation failed\."$'
   expect_exit 1
   expect_line '^exit 1$'
 }

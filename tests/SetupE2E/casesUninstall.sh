@@ -162,19 +162,18 @@ case_uninstall_log_kinds() {
 }
 
 # Upgrade mode, as the setup program starts it from the install folder: no question, the
-# registry is left alone (file types still go), files go; No keeps the data folders.
+# registry is left alone (file types still go), files go; no end box, and the data folders stay
+# (the game is installed again over them).
 case_uninstall_upgrade() {
   new_case uninstall_upgrade
   kinds_setup
   cd "$GAME" || { fail "no game folder"; return; }
-  with_records drive --press "own data=No" -- "$GAME/UnInstall.exe" '#@#UnInstall.log' -upgrade
+  with_records drive -- "$GAME/UnInstall.exe" '#@#UnInstall.log' -upgrade
   mv transcript.txt driver.log "$CASE_DIR/"
   cd "$CASE_DIR" || return
   expect_exit 0
   expect_no_line '^text "Remove '
-  expect_count 1 '^window #32770 "Test Game Uninstall"$'
-  expect_line "$(final_box_pattern)"
-  expect_line '^press "No"$'
+  expect_count 0 '^window '
 
   kinds_files_removed
   expect_file "$DOCS/UnInstallE2E Saves/a.sav"
@@ -306,8 +305,8 @@ expect_log_undone() {
 
 # The setup program's upgrade hand-over: over an earlier installation with the old version's
 # marker, Yes to the upgrade starts that installation's UnInstall.exe in upgrade mode from its
-# folder; it removes the old files without asking and leaves the registry, and the setup program
-# goes on to the wizard, which the user cancels on its first page.
+# folder; it removes the old files without asking or telling and leaves the registry, and the
+# setup program goes on to the wizard, which the user cancels on its first page.
 case_uninstall_upgrade_handover() {
   new_case uninstall_upgrade_handover
   local install=$CASE_DIR/install I
@@ -325,8 +324,7 @@ case_uninstall_upgrade_handover() {
   app_key delete
   expect_exit 2
   expect_line '^text "Upgrade E2E Game\?"$'
-  expect_line '^window #32770 "E2E Game Uninstall"$'
-  expect_line '^text "E2E Game was removed\."$'
+  expect_no_line '^window #32770 "E2E Game Uninstall"$'
   expect_no_line '^text "Remove E2E Game'
   expect_line '^text "The installation was cancelled\."$'
   expect_no_file "$install/old.marker"
