@@ -54,15 +54,22 @@ void CSetupObject::AddToRunLog(const CStringW &line)
   if (_runLogPath.IsEmpty()) return;
   RString bytes = WideToUtf8(line + L"\r\n");
   // Appends go only to a file that is there (durableFile.hpp): the first line makes it.
-  bool made = _platform.PathExists(_runLogPath);
-  unsigned long error = !made ? (_platform.WriteWholeFile(_runLogPath, bytes.Data(), bytes.GetLength()) ? 0 : 1)
-                              : _platform.AppendBytes(_runLogPath, bytes.Data(), bytes.GetLength(), false);
-  // Closed again at once: the elevated copy that a setup program without rights waits for
-  // writes to the same log.
-  if (made) _platform.CloseAppendedFile(_runLogPath);
-  if (error)
+  unsigned long error = 0;
+  bool written = true;
+  if (!_platform.PathExists(_runLogPath))
+    written = _platform.WriteWholeFile(_runLogPath, bytes.Data(), bytes.GetLength());
+  else
   {
-    FrameLogError("Cannot write the run log %s (error %lu)", WideToUtf8(_runLogPath).Data(), error);
+    error = _platform.AppendBytes(_runLogPath, bytes.Data(), bytes.GetLength(), false);
+    written = error == 0;
+    // Closed again at once: the elevated copy that a setup program without rights waits for
+    // writes to the same log.
+    _platform.CloseAppendedFile(_runLogPath);
+  }
+  if (!written)
+  {
+    if (error) FrameLogError("Cannot write the run log %s (error %lu)", WideToUtf8(_runLogPath).Data(), error);
+    else FrameLogError("Cannot make the run log %s", WideToUtf8(_runLogPath).Data());
     _runLogPath.Empty(); // said once; the run goes on without it
   }
 }
