@@ -44,9 +44,9 @@ RunRecord ParseRunRecord(const std::string &bytes)
 /// True when `path` lies below `folder` with no link between them.
 bool BelowWithoutLinks(IRemovalPlatform &removal, const CStringW &path, const CStringW &folder)
 {
-  if (!IsPathBelow(path, folder)) return false;
+  if (!IsPathBelow(path, folder, PathBelow::Strictly)) return false;
   for (CStringW part = FolderOfPath(path); !SamePath(part, folder); part = FolderOfPath(part))
-    if (!IsPathBelow(part, folder) || removal.IsLink(part)) return false;
+    if (!IsPathBelow(part, folder, PathBelow::Strictly) || removal.IsLink(part)) return false;
   return true;
 }
 

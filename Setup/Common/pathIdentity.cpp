@@ -83,10 +83,14 @@ std::wstring WindowsPathKey(const std::wstring &path)
 
 bool SamePath(const CStringW &a, const CStringW &b) { return WindowsPathKey(a.Str()) == WindowsPathKey(b.Str()); }
 
-bool IsPathBelow(const CStringW &path, const CStringW &folder)
+bool IsPathBelow(const CStringW &path, const CStringW &folder, PathBelow how)
 {
   if (folder.IsEmpty()) return false;
   std::wstring base = WindowsPathKey(folder.Str()), key = WindowsPathKey(path.Str());
+  // Both end with one separator: "C:\Games" and "C:\Games\" are one folder, and a root ("C:\")
+  // has its own.
   if (base.back() != Separator) base += Separator;
-  return key.size() > base.size() && key.compare(0, base.size(), base) == 0;
+  if (key.empty() || key.back() != Separator) key += Separator;
+  size_t shortest = how == PathBelow::OrSame ? base.size() : base.size() + 1;
+  return key.size() >= shortest && key.compare(0, base.size(), base) == 0;
 }

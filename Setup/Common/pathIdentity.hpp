@@ -25,9 +25,18 @@ std::wstring FoldPathCase(std::wstring text);
 
 /// True when `a` and `b` have one WindowsPathKey.
 bool SamePath(const CStringW &a, const CStringW &b);
-/// True when `path` lies below `folder` (at any depth), by their WindowsPathKeys; `folder` may
-/// end with a separator or not. False for an empty `folder`.
-bool IsPathBelow(const CStringW &path, const CStringW &folder);
+/// Whether IsPathBelow counts the folder itself.
+enum class PathBelow
+{
+  Strictly, ///< only what lies in the folder
+  OrSame,   ///< the folder itself too
+};
+
+/// True when `path` lies below `folder` (at any depth), or is that folder when `how` is OrSame,
+/// by their WindowsPathKeys: other letters, "." and ".." and trailing separators are read as
+/// Windows reads them, so a path that leaves the folder by ".." is not below it. False for an
+/// empty `folder`. The one test of "inside that folder" for both programs.
+bool IsPathBelow(const CStringW &path, const CStringW &folder, PathBelow how);
 
 /// A path as the program spelled it, compared and hashed by its WindowsPathKey: a set of them
 /// (PathSet) holds each file once, under the spelling it was first added with.

@@ -3,48 +3,13 @@
 
 #include <windows.h>
 
-#include <cwctype>
+#include "Setup/Common/longPathWin32.hpp"
+#include "Setup/Common/pathIdentity.hpp"
 
 namespace
 {
-/// Paths from this length on get the "\\?\" form, which lifts the MAX_PATH limit (a folder
-/// path must leave room for an 8.3 name below it).
-constexpr size_t LongPathFrom = MAX_PATH - 12;
-
-/// `path` with every "/" made "\".
-std::wstring BackslashPath(const wchar_t *path)
-{
-  std::wstring text = path ? path : L"";
-  for (wchar_t &c : text)
-    if (c == L'/') c = L'\\';
-  return text;
-}
-
-/// `path` in the form the wide calls take: "/" made "\", and a long full path given the
-/// "\\?\" (or "\\?\UNC\") prefix. Short and relative paths stay as they are.
-std::wstring SystemPath(const wchar_t *path)
-{
-  std::wstring text = BackslashPath(path);
-  if (text.size() < LongPathFrom) return text;
-  if (text.size() >= 3 && iswalpha(text[0]) && text[1] == L':' && text[2] == L'\\') return L"\\\\?\\" + text;
-  if (text.compare(0, 2, L"\\\\") == 0 && text.compare(0, 4, L"\\\\?\\") != 0) return L"\\\\?\\UNC\\" + text.substr(2);
-  return text;
-}
-
 /// The attributes of what lies at `path` itself; INVALID_FILE_ATTRIBUTES when nothing does.
-DWORD AttributesOf(const wchar_t *path) { return GetFileAttributesW(SystemPath(path).c_str()); }
-
-/// True when `inner` is `outer` or lies below it (letters compared without regard to case).
-bool IsSameOrInside(const std::wstring &inner, const std::wstring &outer)
-{
-  std::wstring a = inner, b = outer;
-  while (b.size() > 3 && b.back() == L'\\') b.pop_back();
-  while (a.size() > 3 && a.back() == L'\\') a.pop_back();
-  if (a.size() < b.size()) return false;
-  for (size_t i = 0; i < b.size(); ++i)
-    if (towlower(a[i]) != towlower(b[i])) return false;
-  return a.size() == b.size() || a[b.size()] == L'\\' || b.back() == L'\\';
-}
+DWORD AttributesOf(const wchar_t *path) { return GetFileAttributesW(LongPathForm(path).c_str()); }
 
 /// An opened registry key, closed when the holder goes.
 class OpenedKey
@@ -92,26 +57,26 @@ public:
     DWORD attributes = AttributesOf(path);
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
   }
-  bool RemoveFile(const wchar_t *path) override { return DeleteFileW(SystemPath(path).c_str()) != 0; }
+  bool RemoveFile(const wchar_t *path) override { return DeleteFileW(LongPathForm(path).c_str()) != 0; }
   bool MakeWritable(const wchar_t *path) override
   {
     DWORD attributes = AttributesOf(path);
     if (attributes == INVALID_FILE_ATTRIBUTES) return false;
     if (!(attributes & FILE_ATTRIBUTE_READONLY)) return true;
-    return SetFileAttributesW(SystemPath(path).c_str(), attributes & ~FILE_ATTRIBUTE_READONLY) != 0;
+    return SetFileAttributesW(LongPathForm(path).c_str(), attributes & ~FILE_ATTRIBUTE_READONLY) != 0;
   }
-  bool RemoveFolder(const wchar_t *path) override { return RemoveDirectoryW(SystemPath(path).c_str()) != 0; }
+  bool RemoveFolder(const wchar_t *path) override { return RemoveDirectoryW(LongPathForm(path).c_str()) != 0; }
   bool RemoveLink(const wchar_t *path, bool isFolder) override
   {
     // Both calls remove a reparse point itself and leave its target alone.
-    std::wstring local = SystemPath(path);
+    std::wstring local = LongPathForm(path);
     return (isFolder ? RemoveDirectoryW(local.c_str()) : DeleteFileW(local.c_str())) != 0;
   }
   bool ListFolder(const wchar_t *folder, std::vector<RemovalFolderEntry> &entries) override
   {
     entries.clear();
-    std::wstring pattern = SystemPath(folder);
-    if (!pattern.empty() && pattern.back() != L'\\') pattern += L'\\';
+    std::wstring pattern = LongPathForm(folder);
+    if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/') pattern += L'\\';
     pattern += L"*";
     WIN32_FIND_DATAW found;
     HANDLE search = FindFirstFileW(pattern.c_str(), &found);
@@ -130,7 +95,7 @@ public:
     wchar_t current[MAX_PATH + 1];
     DWORD length = GetCurrentDirectoryW(MAX_PATH + 1, current);
     // A current folder too long for the buffer is moved off as well, to be safe.
-    bool inside = length == 0 || length > MAX_PATH || IsSameOrInside(current, BackslashPath(folder));
+    bool inside = length == 0 || length > MAX_PATH || IsPathBelow(current, folder, PathBelow::OrSame);
     if (!inside) return;
     if (!SetCurrentDirectoryW(L"C:\\")) SetCurrentDirectoryW(L"\\");
   }
@@ -211,7 +176,7 @@ public:
   bool CallGameExplorerRemoval(const wchar_t *libraryPath, const RemovalGuid *guid) override
   {
     typedef HRESULT(WINAPI * GuidCall)(GUID *);
-    HMODULE library = LoadLibraryW(SystemPath(libraryPath).c_str());
+    HMODULE library = LoadLibraryW(LongPathForm(libraryPath).c_str());
     if (!library) return false;
     bool removed = false;
     if (guid)

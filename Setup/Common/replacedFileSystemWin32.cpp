@@ -12,12 +12,6 @@
 
 namespace
 {
-/// Paths from this length on get the "\\?\" form: a folder's path must leave room for an 8.3
-/// name below it.
-constexpr size_t LongPathFrom = MAX_PATH - 12;
-/// The most chars of a path in the "\\?\" form.
-constexpr DWORD LongestPath = 32768;
-
 std::wstring LastErrorText() { return SystemErrorText(GetLastError()).Str(); }
 
 const CopyWholeFileCalls SystemCopyCalls = {CopyFileW, SetFileAttributesW, CreateFileW, FlushFileBuffers, CloseHandle,
@@ -26,18 +20,6 @@ const CopyWholeFileCalls *CopyCalls = &SystemCopyCalls;
 } // namespace
 
 void UseCopyWholeFileCalls(const CopyWholeFileCalls *calls) { CopyCalls = calls ? calls : &SystemCopyCalls; }
-
-std::wstring LongPathForm(const wchar_t *path)
-{
-  std::wstring text = path;
-  if (text.size() < LongPathFrom || text.compare(0, 4, L"\\\\?\\") == 0) return text;
-  std::vector<wchar_t> full(LongestPath);
-  DWORD length = GetFullPathNameW(path, LongestPath, full.data(), nullptr);
-  if (length == 0 || length >= LongestPath) return text;
-  text.assign(full.data(), length);
-  if (text.compare(0, 2, L"\\\\") == 0) return L"\\\\?\\UNC\\" + text.substr(2);
-  return L"\\\\?\\" + text;
-}
 
 bool OpensForReplacing(const wchar_t *path, std::wstring &reason)
 {

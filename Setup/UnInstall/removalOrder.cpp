@@ -49,7 +49,8 @@ RemovalOrder OrderForRemoval(std::vector<std::wstring> entries, const CStringW &
     std::vector<std::wstring> *group = nullptr;
     if (parsed && line.kind == LogKindProfile)
       group = &order.profile;
-    else if (parsed && !logPath.IsEmpty() && line.kind == LogKindFolder && IsPathBelow(logPath, payload))
+    else if (parsed && !logPath.IsEmpty() && line.kind == LogKindFolder &&
+             IsPathBelow(logPath, payload, PathBelow::Strictly))
       group = &order.holding;
     else if (parsed && !logPath.IsEmpty() && line.kind == LogKindFile &&
              WindowsPathKey(WithoutExtension(payload).Str()) == ownKey)

@@ -65,21 +65,29 @@ TEST(PathIdentityTest, PathsCompareAndNestByTheirKeys)
   struct BelowCase
   {
     const wchar_t *path, *folder;
-    bool below;
+    bool below, belowOrSame;
   };
   const BelowCase cases[] = {
-    {L"C:\\Games\\Dunmere\\UnInstall.log", L"C:\\Games", true},
-    {L"C:\\Games\\Dunmere\\UnInstall.log", L"c:\\games\\", true},
-    {L"C:\\Games\\x\\..\\Dunmere\\UnInstall.log", L"C:\\Games\\.\\Dunmere", true},
-    {L"C:\\Games\\Dunmere\\UnInstall.log", L"C:\\", true},
-    {L"C:\\Games", L"C:\\Games", false},
-    {L"C:\\Games\\", L"C:\\Games", false},
-    {L"C:\\GamesX\\a", L"C:\\Games", false},
-    {L"C:\\Games\\..\\a", L"C:\\Games", false},
-    {L"C:\\Games\\a", L"", false},
+    {L"C:\\Games\\Dunmere\\UnInstall.log", L"C:\\Games", true, true},
+    {L"C:\\Games\\Dunmere\\UnInstall.log", L"c:\\games\\", true, true},
+    {L"C:\\Games\\x\\..\\Dunmere\\UnInstall.log", L"C:\\Games\\.\\Dunmere", true, true},
+    {L"C:\\Games\\Dunmere\\UnInstall.log", L"C:\\", true, true},
+    {L"C:\\Games", L"C:\\Games", false, true},
+    {L"C:\\Games\\", L"C:\\Games", false, true},
+    {L"c:/games/.", L"C:\\Games\\", false, true},
+    {L"C:\\", L"C:\\", false, true},
+    {L"C:\\GamesX\\a", L"C:\\Games", false, false},
+    {L"C:\\Games\\..\\a", L"C:\\Games", false, false},
+    {L"C:\\Games\\Dunmere\\..\\..\\Windows\\x.dll", L"C:\\Games\\Dunmere", false, false},
+    {L"C:\\Games", L"C:\\Games\\Dunmere", false, false},
+    {L"C:\\Games\\a", L"", false, false},
   };
   for (const BelowCase &c : cases)
-    EXPECT_EQ(c.below, IsPathBelow(c.path, c.folder)) << WideToUtf8(c.path).Data() << " below " << WideToUtf8(c.folder).Data();
+  {
+    std::string what = WideToUtf8(c.path).Data() + std::string(" below ") + WideToUtf8(c.folder).Data();
+    EXPECT_EQ(c.below, IsPathBelow(c.path, c.folder, PathBelow::Strictly)) << what;
+    EXPECT_EQ(c.belowOrSame, IsPathBelow(c.path, c.folder, PathBelow::OrSame)) << what << " or the same";
+  }
 }
 
 TEST(PathIdentityTest, APathSetHoldsEachFileOnceUnderItsFirstSpelling)

@@ -8,9 +8,7 @@
 #include "Setup/Common/fileCompanions.hpp"
 #include "Setup/Common/replacedFile.hpp"
 #include "tests/SetupCommon/removalTestSupport.hpp"
-#ifdef _WIN32
-#include "Setup/Common/longPathWin32.hpp"
-#else
+#ifndef _WIN32
 #include "Setup/Common/replacedFileTesting.hpp"
 #endif
 
@@ -97,26 +95,6 @@ TEST(ReplacedFileTest, KeepingAsideReplacesAStaleKeptFileAndRefusesFolders)
   EXPECT_FALSE(Exists(KeptAsidePath((dir / L"folder").c_str())));
 }
 
-#ifdef _WIN32
-TEST(ReplacedFileTest, LongPathsTakeTheExtendedForm)
-{
-  // Wine takes paths past MAX_PATH without the form too: the form itself is what is tested.
-  std::wstring deep = L"C:\\Games\\" + std::wstring(240, L'd') + L"\\a.txt.gs~n";
-  std::wstring share = L"\\\\server\\share\\" + std::wstring(240, L'd') + L"\\a.txt";
-  struct Case
-  {
-    const wchar_t *what;
-    std::wstring path, expected;
-  } cases[] = {
-    {L"short: as it stands", L"C:\\Games\\a.txt", L"C:\\Games\\a.txt"},
-    {L"past the limit", deep, L"\\\\?\\" + deep},
-    {L"dots resolved first", L"C:\\Games\\x\\..\\" + deep.substr(9), L"\\\\?\\" + deep},
-    {L"a network path", share, L"\\\\?\\UNC\\server\\share\\" + std::wstring(240, L'd') + L"\\a.txt"},
-    {L"already in the form", L"\\\\?\\" + deep, L"\\\\?\\" + deep},
-  };
-  for (const Case &c : cases) EXPECT_EQ(c.expected, LongPathForm(c.path.c_str())) << c.what;
-}
-#endif
 
 #ifndef _WIN32
 // A program runs from a file: Windows renames it and gives it a second name, but deletes none of

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "Es/Framework/appFrame.hpp"
+#include "Setup/Common/pathIdentity.hpp"
 #include "Setup/Common/systemErrorText.hpp"
 #include "Setup/Common/textConvert.hpp"
 #include "Setup/Common/textFormat.hpp"
@@ -30,15 +31,6 @@
 #include "Setup/Setup/State/setupObject.hpp"
 #include "Setup/Setup/State/systemIntegration.hpp"
 #include "Setup/WinApp/pathText.hpp"
-
-namespace
-{
-/// True when `path` lies inside `folder` (which ends with a separator), regardless of case.
-bool IsInside(const CStringW &path, const CStringW &folder)
-{
-  return path.GetLength() > folder.GetLength() && path.Left(folder.GetLength()).CompareNoCase(folder) == 0;
-}
-} // namespace
 
 void CSetupObject::BeginLogJournal()
 {
@@ -83,8 +75,7 @@ void CSetupObject::ForgetInstallerTemp()
       changed = _logs[i]->DropEarlierEntries([&](const std::wstring &entry) {
         UninstallLine line;
         if (!ParseUninstallLine(entry.c_str(), line)) return false;
-        CStringW payload(line.payload.c_str());
-        return payload.CompareNoCase(root) == 0 || IsInside(payload, root + L"\\");
+        return IsPathBelow(CStringW(line.payload.c_str()), root, PathBelow::OrSame);
       }) != 0 || changed;
   if (changed && _logsWritten) WriteUninstallLogs();
 }
@@ -148,15 +139,13 @@ void CSetupObject::ReportLogJournalFailure(const LogJournalFailure &failure)
 
 bool CSetupObject::IsDurableEntry(wchar_t kind, const CStringW &text) const
 {
-  CStringW folder;
-  EnsureTrailingBackslash(folder, _installFolder);
   // A folder inside it is no different from a file there: a flush for each would cost more than
   // the copy of a folder of small files.
-  if (kind == LogKindFile || kind == LogKindFolder) return !IsInside(text, folder);
+  if (kind == LogKindFile || kind == LogKindFolder) return !IsPathBelow(text, _installFolder, PathBelow::Strictly);
   if (kind == LogKindConditionalFile)
   {
     int colon = text.Find(L':');
-    return colon < 0 || !IsInside(text.Mid(colon + 1), folder);
+    return colon < 0 || !IsPathBelow(text.Mid(colon + 1), _installFolder, PathBelow::Strictly);
   }
   return true;
 }

@@ -100,6 +100,14 @@ bool CopyTransaction::PutBack(const UninstallLine &line)
   return true;
 }
 
+bool CopyTransaction::KeptFor(const UninstallLine &line)
+{
+  std::wstring path = FileOfUninstallLine(line);
+  if (path.empty()) return false;
+  std::lock_guard<SetupLock> guard(_lock);
+  return _keptAside.count(path) != 0;
+}
+
 void CopyTransaction::EndRollback()
 {
   std::lock_guard<SetupLock> guard(_lock);

@@ -4,7 +4,7 @@
 //   Target(destination)         steps' thread, once the item's F or E line is in the log
 //   Written(copy)               worker, the copy written whole under its temporary name
 //   TakeWritten, PlaceWritten   steps' thread, the copy in place (RecordKept, RecordPlaced)
-//   then, when the run fails:   DropAll, PutBack of each F or E line, EndRollback
+//   then, when the run fails:   DropAll, PutBack of each F or E line, EndRollback (runRollback.hpp)
 //   and at the end of the run:  DiscardKept
 //
 // The file-level steps (keep aside, put back, discard) are those of Setup/Common/replacedFile.hpp.
@@ -94,6 +94,9 @@ public:
   /// listed in NotPutBack and kept for the next run to put back (KeepForPutBack): the line is
   /// done all the same, as undoing it would delete what is left of the file.
   bool PutBack(const UninstallLine &line);
+  /// True when PutBack takes `line`: the copy kept the file it names aside (and it may be back
+  /// already, met in a second log or spelled another way).
+  bool KeptFor(const UninstallLine &line);
   /// The files that the rollback could not put back, as their lines name them.
   const std::vector<CStringW> &NotPutBack() const { return _notPutBack; }
   /// The rollback has put back what it could; DiscardKept no longer deletes anything.
