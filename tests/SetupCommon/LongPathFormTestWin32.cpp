@@ -5,6 +5,8 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Setup/Common/removalPlatform.hpp"
 #include "tests/SetupCommon/removalTestSupport.hpp"
@@ -31,12 +33,36 @@ TEST(LongPathFormTest, LongPathsTakeTheExtendedForm)
   for (const Case &c : cases) EXPECT_EQ(c.expected, LongPathForm(c.path.c_str())) << c.what;
 }
 
+namespace
+{
+/// Deletes a file and the folders above it, deepest first, through the long form: the scratch
+/// folder's own clean-up does not reach past MAX_PATH under Wine.
+class LongTree
+{
+public:
+  explicit LongTree(std::vector<std::wstring> paths) : _paths(std::move(paths)) { Clear(); }
+  ~LongTree() { Clear(); }
+  LongTree(const LongTree &) = delete;
+  LongTree &operator=(const LongTree &) = delete;
+
+private:
+  void Clear()
+  {
+    DeleteFileW(LongPathForm(_paths.back().c_str()).c_str());
+    for (size_t i = _paths.size() - 1; i-- > 0;) RemoveDirectoryW(LongPathForm(_paths[i].c_str()).c_str());
+  }
+
+  std::vector<std::wstring> _paths; ///< the folders, outermost first, then the file
+};
+} // namespace
+
 TEST(LongPathFormTest, TheRemovalReachesALongPathAsWindowsReadsIt)
 {
   ScratchFolder dir(L"long-removal");
-  std::wstring outer = dir / std::wstring(120, L'd'), deep = outer + L"\\" + std::wstring(120, L'e');
-  std::wstring file = deep + L"\\a.txt";
-  ASSERT_GT(file.size(), static_cast<size_t>(MAX_PATH));
+  std::wstring outer = dir / L"d";
+  ASSERT_LT(outer.size(), static_cast<size_t>(MAX_PATH - 12)) << "the scratch folder itself takes the short form";
+  std::wstring deep = outer + L"\\" + std::wstring(MAX_PATH - outer.size(), L'e'), file = deep + L"\\a.txt";
+  LongTree tree({outer, deep, file});
   ASSERT_TRUE(CreateDirectoryW(LongPathForm(outer.c_str()).c_str(), nullptr));
   ASSERT_TRUE(CreateDirectoryW(LongPathForm(deep.c_str()).c_str(), nullptr));
   HANDLE made = CreateFileW(LongPathForm(file.c_str()).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
