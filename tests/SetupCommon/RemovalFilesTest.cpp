@@ -154,6 +154,15 @@ TEST(RemovalFilesTest, TheCurrentFolderIsLeftBeforeItIsRemoved)
   fs::current_path(Local(dir / L"tree\\inner"));
   DeleteDirectoryTree(Platform(), (dir / L"tree").c_str(), true);
   EXPECT_FALSE(Exists(dir / L"tree"));
+
+#ifdef _WIN32
+  // The log spells the folder otherwise than the current folder is: other letters (of another
+  // script than ASCII too), a way through another folder and back.
+  MakeFolder(dir / L"\u00e4rger\\inner");
+  fs::current_path(Local(dir / L"\u00e4rger\\inner"));
+  RemoveEmptyDirectory(Platform(), (dir / L"x\\..\\\u00c4RGER\\INNER").c_str());
+  EXPECT_FALSE(Exists(dir / L"\u00e4rger\\inner"));
+#endif
   fs::current_path(home);
 }
 
