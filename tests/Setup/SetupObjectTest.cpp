@@ -29,7 +29,7 @@ TEST(SetupObjectTest, WorkersThatNeverStartedAreJoinedAtOnce)
   EXPECT_EQ(0, setup.Copier()._stop);
 }
 
-TEST(SetupObjectTest, StopCopyThreadAsksTheWorkerToStopAndWaits)
+TEST(SetupObjectTest, StoppingTheCopyWorkerAsksItToStopAndWaits)
 {
   FakeSetupPlatform platform;
   std::atomic<bool> ended{false};
