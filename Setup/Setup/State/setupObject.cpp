@@ -1,6 +1,8 @@
 // CSetupObject: construction and destruction, and the joins of the run-after worker.
 #include "Setup/Setup/State/setupObject.hpp"
 
+#include <mutex>
+
 #include "Setup/Setup/Formats/scriptText.hpp"
 
 CSetupObject::CSetupObject(ISetupPlatform &platform) : _platform(platform) {}
