@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <mutex>
 #include <sstream>
 #include <system_error>
 #include <thread>
@@ -30,6 +31,7 @@
 #include "Setup/Common/textConvert.hpp"
 #include "Setup/Common/uninstallLog.hpp"
 #include "Setup/Common/systemErrorText.hpp"
+#include "Setup/Setup/Copy/copyWorker.hpp"
 #include "Setup/Setup/Copy/writtenCopy.hpp"
 #include "Setup/Setup/Formats/crc32.hpp"
 #include "Setup/Setup/State/setupGlobals.hpp"
@@ -50,7 +52,7 @@ const CStringW LogName = L"game.log";
 /// Waits until `run`'s worker has ended every item handed to it.
 void WaitForWorker(CSetupObject &run)
 {
-  while (run.IsCopyRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  while (run.Copier().IsRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 class CopyWorkerTest : public testing::Test
@@ -84,7 +86,7 @@ protected:
 
   void TearDown() override
   {
-    setup.StopCopyThread();
+    setup.Copier().Stop();
     // Folder creation leaves the current folder inside the install folder.
     fs::current_path(home);
     fs::remove_all(root);
@@ -169,9 +171,9 @@ protected:
       return failure;
     }
     CStringW error;
-    setup.GetCopyError(error);
-    std::lock_guard<SetupLock> guard(setup._copyLock);
-    setup._copyError.Empty();
+    setup.Copier().Error(error);
+    std::lock_guard<SetupLock> guard(setup.Copier()._lock);
+    setup.Copier()._error.Empty();
     return error.Str();
   }
 
@@ -249,7 +251,7 @@ TEST_F(CopyWorkerTest, APlainFileIsCopiedAndRecorded)
   ExpectCrc(L"data\\a.bin", bytes);
   EXPECT_EQ(L"", Copy(L"data\\a.bin", L"data\\a.bin"));
   EXPECT_TRUE(bytes == Installed("data/a.bin")) << "data/a.bin";
-  EXPECT_EQ(600000, setup._copiedBytes);
+  EXPECT_EQ(600000, setup.Copier()._copiedBytes);
   EXPECT_EQ(CStringWArray{InstalledPath(L"data\\a.bin") + L"?600000"}, setup._checkFileEntries);
 
   // Every folder level the installation made gets its D line, then the file its F line.
@@ -271,7 +273,7 @@ TEST_F(CopyWorkerTest, PlainFilesThroughZlibAndXz)
   EXPECT_EQ(L"", Copy(L"big.pak.xz", L"big.pak"));
   EXPECT_TRUE(text == Installed("packed.txt")) << "packed.txt";
   EXPECT_TRUE(text == Installed("big.pak")) << "big.pak";
-  EXPECT_EQ(2 * 300000, setup._copiedBytes);
+  EXPECT_EQ(2 * 300000, setup.Copier()._copiedBytes);
 }
 
 TEST_F(CopyWorkerTest, TheInstallerFolderHidesTheSetupFolder)
@@ -288,18 +290,18 @@ TEST_F(CopyWorkerTest, APlainFileWhoseCrcNeverMatches)
   WriteFile(root / "setup" / "a.txt", "content");
   ExpectCrc(L"a.txt", "content", 1);
   EXPECT_EQ((L"Bad CRC of " + InstalledPath(L"a.txt") + L".").Str(), Copy(L"a.txt", L"a.txt"));
-  EXPECT_EQ(1, setup._retryAllowed);
+  EXPECT_EQ(1, setup.Copier()._retryAllowed);
   int copies = 0;
   for (const std::string &text : frame.Texts()) copies += text.find("CRC-32 of ") == 0;
   EXPECT_EQ(10, copies);
   // Each copy's bytes were taken back; the last copy took the file's name (the user may
   // ignore the error), and no temporary file stays.
-  EXPECT_EQ(0, setup._copiedBytes);
+  EXPECT_EQ(0, setup.Copier()._copiedBytes);
   EXPECT_TRUE(setup._checkFileEntries.empty());
   EXPECT_EQ("content", Installed("a.txt"));
   EXPECT_EQ(std::vector<std::string>{"a.txt"}, InstallFolderNames());
   // A retry replaces that copy without keeping it aside: it is no file from before the run.
-  setup._copyError.Empty();
+  setup.Copier()._error.Empty();
   setup.StartCopyThread();
   EXPECT_EQ((L"Bad CRC of " + InstalledPath(L"a.txt") + L".").Str(), Wait());
   EXPECT_EQ(std::vector<std::string>{"a.txt"}, InstallFolderNames());
@@ -330,7 +332,7 @@ TEST_F(CopyWorkerTest, APlainFileWhoseCrcMatchesOnTheSecondCopy)
   writer.join();
   EXPECT_TRUE(right == Installed("flaky.bin"));
   // The first copy's bytes were taken back: the counter and the entry hold the size once.
-  EXPECT_EQ(300000, setup._copiedBytes);
+  EXPECT_EQ(300000, setup.Copier()._copiedBytes);
   EXPECT_EQ(CStringWArray{InstalledPath(L"flaky.bin") + L"?300000"}, setup._checkFileEntries);
 }
 #endif
@@ -369,9 +371,9 @@ TEST_F(CopyWorkerTest, PlainFileErrors)
 {
   // A missing source is the worker's read error, naming it; the user may retry.
   EXPECT_EQ((L"Cannot read " + setup._setupFolder + L"missing.txt.").Str(), Copy(L"missing.txt", L"missing.txt"));
-  EXPECT_EQ(1, setup._retryAllowed);
+  EXPECT_EQ(1, setup.Copier()._retryAllowed);
   EXPECT_EQ((L"Cannot read " + setup._setupFolder + L"missing.xz.").Str(), Copy(L"missing.xz", L"missing"));
-  EXPECT_EQ(1, setup._retryAllowed);
+  EXPECT_EQ(1, setup.Copier()._retryAllowed);
 
   // Damaged packed data are a read error, never a short file that counts as copied.
   std::string gzip = GzipOf(NoisyBytes(100000));
@@ -423,12 +425,12 @@ TEST_F(CopyWorkerTest, AFullDiscIsNamedInTheWriteError)
     EXPECT_EQ((L"Cannot write " + InstalledPath(L"full.bin") + c.suffix + L".\n" + reason).Str(),
       Copy(c.source, L"full.bin", c.volume))
       << WideToUtf8(c.source).Data();
-    EXPECT_EQ(1, setup._retryAllowed);
+    EXPECT_EQ(1, setup.Copier()._retryAllowed);
     EXPECT_FALSE(fs::exists(root / "install" / TempName("full.bin")));
   }
   WriteDestinationTo(Wide(root / "install" / TempName("full.bin")), nullptr);
   // Nothing was written: no byte counts, no check-file entry.
-  EXPECT_EQ(0, setup._copiedBytes);
+  EXPECT_EQ(0, setup.Copier()._copiedBytes);
   EXPECT_TRUE(setup._checkFileEntries.empty());
 }
 
@@ -503,7 +505,7 @@ TEST_F(CopyWorkerTest, VolumesAppendedToTheModule)
   EXPECT_TRUE(text == Installed("packed.txt")) << "packed.txt";
   EXPECT_TRUE(big == Installed("other")) << "other";
   EXPECT_EQ(2, setup._volumes.entries.Size());
-  EXPECT_EQ(static_cast<int64_t>(2 * big.size() + 2 * text.size()), setup._copiedBytes);
+  EXPECT_EQ(static_cast<int64_t>(2 * big.size() + 2 * text.size()), setup.Copier()._copiedBytes);
   EXPECT_EQ(4u, setup._checkFileEntries.size());
 }
 
@@ -519,10 +521,10 @@ TEST_F(CopyWorkerTest, VolumeFilesBesideAModuleWithoutTrailer)
   // A volume file that is missing, or an entry the bank does not have, cannot be retried.
   CStringW suffix = L" (" + Wide(root / "setup" / "data03.bin") + L").";
   EXPECT_EQ((L"Cannot read " + setup._setupFolder + L"a.txt" + suffix).Str(), Copy(L"a.txt", L"a.txt", 3));
-  EXPECT_EQ(0, setup._retryAllowed);
+  EXPECT_EQ(0, setup.Copier()._retryAllowed);
   suffix = L" (" + Wide(root / "setup" / "data02.bin") + L").";
   EXPECT_EQ((L"Cannot read " + setup._setupFolder + L"b.txt" + suffix).Str(), Copy(L"b.txt", L"b.txt", 2));
-  EXPECT_EQ(0, setup._retryAllowed);
+  EXPECT_EQ(0, setup.Copier()._retryAllowed);
   EXPECT_EQ(1u, setup._checkFileEntries.size());
 }
 
@@ -537,7 +539,7 @@ TEST_F(CopyWorkerTest, AVolumeThatFailedIsReadAfreshOnRetry)
 
   // The user mends the volume, then retries: the worker reads the new volume, not the old one.
   WriteFile(root / "setup" / "data02.bin", BankWriter().Stored("a.txt", first).Stored("b.txt", second).Build());
-  setup._copyError.Empty();
+  setup.Copier()._error.Empty();
   setup.StartCopyThread();
   EXPECT_EQ(L"", Wait());
   EXPECT_TRUE(second == Installed("b.txt")) << "b.txt";
@@ -551,15 +553,15 @@ TEST_F(CopyWorkerTest, OneWorkerThreadCopiesItemAfterItemUntilStopped)
   WriteFile(root / "setup" / "b.txt", "b");
   ASSERT_TRUE(Begin(L"a.txt", L"a.txt"));
   WaitForWorker(setup);
-  EXPECT_FALSE(setup.IsCopyRunning());
-  std::thread::id worker = setup._copyThread.get_id();
+  EXPECT_FALSE(setup.Copier().IsRunning());
+  std::thread::id worker = setup.Copier()._thread.get_id();
   EXPECT_EQ(L"", Copy(L"b.txt", L"b.txt"));
-  EXPECT_EQ(worker, setup._copyThread.get_id());
+  EXPECT_EQ(worker, setup.Copier()._thread.get_id());
 
   // Stopping an idle worker ends its thread without a stop request for the next item.
-  setup.StopCopyThread();
-  EXPECT_FALSE(setup._copyThread.joinable());
-  EXPECT_EQ(0, setup._copyStop);
+  setup.Copier().Stop();
+  EXPECT_FALSE(setup.Copier()._thread.joinable());
+  EXPECT_EQ(0, setup.Copier()._stop);
   EXPECT_EQ(L"", Copy(L"a.txt", L"c.txt"));
   EXPECT_EQ("a", Installed("a.txt"));
   EXPECT_EQ("b", Installed("b.txt"));
@@ -587,7 +589,7 @@ TEST_F(CopyWorkerTest, BankVolumesExpectedButVolumeOneMissing)
   SetFileList({{"a.txt", 255}, {"b.txt", 1}});
   // Named with the folder the first volume was looked for in.
   EXPECT_EQ(L"The data files are missing.\nFile not found: " + Wide(root / "setup" / "data01.bin") + L".", Copy(L"a.txt", L"a.txt"));
-  EXPECT_EQ(0, setup._retryAllowed);
+  EXPECT_EQ(0, setup.Copier()._retryAllowed);
   EXPECT_EQ("(missing)", Installed("a.txt"));
 }
 
@@ -598,12 +600,12 @@ TEST_F(CopyWorkerTest, DamagedOrWrongVolumeItems)
   WriteModule("program", {BankWriter().Stored("cut.gz", gzip.substr(0, gzip.size() - 20)).Stored("a.txt", text).Build()});
   CStringW suffix = L" (" + setup._dataModulePath + L").";
   EXPECT_EQ((L"Cannot read " + setup._setupFolder + L"cut.gz" + suffix).Str(), Copy(L"cut.gz", L"cut", 1));
-  EXPECT_EQ(1, setup._retryAllowed);
+  EXPECT_EQ(1, setup.Copier()._retryAllowed);
 
   ExpectCrc(L"a.txt", text, 1);
   EXPECT_EQ((L"Bad CRC of " + InstalledPath(L"a.txt") + suffix).Str(), Copy(L"a.txt", L"a.txt", 1));
-  EXPECT_EQ(1, setup._retryAllowed);
-  EXPECT_EQ(0, setup._copiedBytes);
+  EXPECT_EQ(1, setup.Copier()._retryAllowed);
+  EXPECT_EQ(0, setup.Copier()._copiedBytes);
   EXPECT_TRUE(setup._checkFileEntries.empty());
 }
 
@@ -645,7 +647,7 @@ TEST_F(CopyWorkerTest, PackedVolumeEntriesAfterDamagedOnes)
       EXPECT_TRUE(*item.data == Installed(WideToUtf8(item.destination).Data())) << item.source;
     }
   }
-  EXPECT_EQ(static_cast<int64_t>(2 * big.size() + text.size()), setup._copiedBytes);
+  EXPECT_EQ(static_cast<int64_t>(2 * big.size() + text.size()), setup.Copier()._copiedBytes);
   EXPECT_EQ(3u, setup._checkFileEntries.size());
 }
 
@@ -660,7 +662,7 @@ TEST_F(CopyWorkerTest, Resources)
   EXPECT_TRUE(text == Installed("license.txt")) << "license.txt";
   CStringW suffix = L" (" + setup._dataModulePath + L").";
   EXPECT_EQ((L"Cannot read " + setup._setupFolder + L"MISSING.TXT" + suffix).Str(), Copy(L"MISSING.TXT", L"m", VolumeResource));
-  EXPECT_EQ(0, setup._retryAllowed);
+  EXPECT_EQ(0, setup.Copier()._retryAllowed);
 }
 
 TEST_F(CopyWorkerTest, AStopEndsTheItemAfterTheBlockInProgress)
@@ -669,34 +671,34 @@ TEST_F(CopyWorkerTest, AStopEndsTheItemAfterTheBlockInProgress)
   WriteFile(root / "setup" / "big.bin", bytes);
   {
     // The worker waits for the lock before it reads its inputs: the stop comes first.
-    std::lock_guard<SetupLock> guard(setup._copyLock);
+    std::lock_guard<SetupLock> guard(setup.Copier()._lock);
     ASSERT_TRUE(Begin(L"big.bin", L"big.bin"));
-    setup._copyStop = 1;
+    setup.Copier()._stop = 1;
     // An item handed over meanwhile waits behind it; no outcome while it runs.
     EXPECT_TRUE(Begin(L"big.bin", L"other.bin"));
     CStringW error = L"unchanged";
-    EXPECT_FALSE(setup.GetCopyError(error));
+    EXPECT_FALSE(setup.Copier().Error(error));
     EXPECT_EQ(L"unchanged", error.Str());
   }
   EXPECT_EQ(L"", Wait());
-  EXPECT_EQ(262144, setup._copiedBytes);
+  EXPECT_EQ(262144, setup.Copier()._copiedBytes);
   // A stopped copy never takes the file's name, its temporary file goes, and the worker does
   // not go on to the item behind it.
   EXPECT_TRUE(InstallFolderNames().empty());
-  EXPECT_TRUE(setup._copyNext.has_value());
-  setup.StopCopyThread();
-  EXPECT_FALSE(setup._copyNext.has_value()) << "the end of the copy drops it";
+  EXPECT_TRUE(setup.Copier()._next.has_value());
+  setup.Copier().Stop();
+  EXPECT_FALSE(setup.Copier()._next.has_value()) << "the end of the copy drops it";
   EXPECT_TRUE(setup._checkFileEntries.empty());
 }
 
 TEST_F(CopyWorkerTest, AWorkerThreadThatCannotBeMadeIsACopyErrorToRetry)
 {
   WriteFile(root / "setup" / "a.txt", "a");
-  setup._beforeThreadStart = [] { throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again)); };
+  setup.Copier()._beforeThreadStart = [] { throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again)); };
   EXPECT_TRUE(Begin(L"a.txt", L"a.txt"));
   EXPECT_EQ(L"Cannot create Thread.", Wait());
-  EXPECT_TRUE(setup._retryAllowed);
-  setup._beforeThreadStart = nullptr;
+  EXPECT_TRUE(setup.Copier()._retryAllowed);
+  setup.Copier()._beforeThreadStart = nullptr;
   EXPECT_EQ(L"", Copy(L"a.txt", L"a.txt"));
   EXPECT_EQ("a", Installed("a.txt"));
 }
@@ -705,7 +707,7 @@ TEST_F(CopyWorkerTest, ARetryCopiesTheSameItemAgain)
 {
   EXPECT_EQ((L"Cannot read " + setup._setupFolder + L"late.txt.").Str(), Copy(L"late.txt", L"late.txt"));
   WriteFile(root / "setup" / "late.txt", "late");
-  setup._copyError.Empty();
+  setup.Copier()._error.Empty();
   setup.StartCopyThread();
   EXPECT_EQ(L"", Wait());
   EXPECT_EQ("late", Installed("late.txt"));
@@ -736,7 +738,7 @@ TEST_F(CopyWorkerTest, AReplacedFileIsKeptAsideOnceUntilTheRunEnds)
   PathSet kept = setup._transaction.KeptAside();
   ASSERT_EQ(1u, kept.size());
   EXPECT_EQ(InstalledPath(L"a.txt").Str(), kept.begin()->spelling);
-  EXPECT_EQ(3 + 5 + 5, setup._copiedBytes);
+  EXPECT_EQ(3 + 5 + 5, setup.Copier()._copiedBytes);
   setup._transaction.DiscardKept();
   EXPECT_EQ((std::vector<std::string>{"a.txt", "b.txt"}), InstallFolderNames());
   EXPECT_TRUE(setup._transaction.KeptAside().empty());
@@ -962,7 +964,7 @@ TEST_F(CopyWorkerTest, AFileInUseStaysAsItWas)
   EXPECT_EQ(0u, error.find((L"Cannot create " + InstalledPath(L"a.txt") + L".\n").Str())) << WideToUtf8(error.c_str()).Data();
   EXPECT_EQ("old", Installed("a.txt"));
   EXPECT_EQ((std::vector<std::string>{"a.txt"}), InstallFolderNames());
-  EXPECT_EQ(0, setup._copiedBytes);
+  EXPECT_EQ(0, setup.Copier()._copiedBytes);
   EXPECT_TRUE(setup._transaction.KeptAside().empty());
 }
 #endif
@@ -1001,13 +1003,13 @@ TEST_F(CopyWorkerTest, AFolderThatCannotBeCreatedStopsBeforeTheWorker)
   // Longer than the folder creation accepts: the message says that the path is too long.
   CStringW deep(L'd', 300);
   EXPECT_FALSE(Begin(L"a.txt", deep + L"\\a.txt"));
-  EXPECT_FALSE(setup.IsCopyRunning());
+  EXPECT_FALSE(setup.Copier().IsRunning());
   ASSERT_EQ(1u, platform.boxes.size());
   EXPECT_EQ(L"The path is too long (more than 259 characters): " + InstalledPath(deep) + L"\\a.txt",
     platform.boxes[0].text);
   EXPECT_EQ(unsigned(MbIconError), platform.boxes[0].type);
   CStringW error;
-  EXPECT_FALSE(setup.GetCopyError(error));
+  EXPECT_FALSE(setup.Copier().Error(error));
 }
 
 TEST_F(CopyWorkerTest, CreatePathRecordsTheLevelsItMakes)
@@ -1068,7 +1070,7 @@ int RunCopySteps(CSetupObject &setup)
   for (int calls = 0; step == StepCopy && calls < 1000; ++calls)
   {
     step = RunCopyStep(setup);
-    if (setup.CopyStepWaits()) setup.WaitForCopyStep();
+    if (setup.Copier().StepWaits()) setup.Copier().WaitForStep();
   }
   return step;
 }
@@ -1078,7 +1080,7 @@ int RunCopySteps(CSetupObject &setup)
 /// it or waits. `whileHeld` looks at the steps' state before the worker has moved.
 void StepTwiceWithTheWorkerHeld(CSetupObject &run, const std::function<void()> &whileHeld = {})
 {
-  std::lock_guard<SetupLock> guard(run._copyLock);
+  std::lock_guard<SetupLock> guard(run.Copier()._lock);
   EXPECT_EQ(StepCopy, RunCopyStep(run));
   EXPECT_EQ(StepCopy, RunCopyStep(run));
   if (whileHeld) whileHeld();
@@ -1156,8 +1158,8 @@ TEST_F(CopyWorkerTest, TheWorkerGoesOnToTheItemHandedOverBehindTheOneItCopies)
   for (const char *name : {"a.txt", "b.txt", "c.txt"}) WriteFile(root / "setup" / name, name);
   for (const wchar_t *name : {L"a.txt", L"b.txt", L"c.txt"}) AddItem(setup, name, name);
   StepTwiceWithTheWorkerHeld(setup, [this] {
-    EXPECT_TRUE(setup._copyNext.has_value()) << "b waits behind a";
-    EXPECT_TRUE(setup.CopyStepWaits());
+    EXPECT_TRUE(setup.Copier()._next.has_value()) << "b waits behind a";
+    EXPECT_TRUE(setup.Copier().StepWaits());
     EXPECT_EQ(StepCopy, RunCopyStep(setup));
     EXPECT_EQ(1, setup._fileItems.GetSize()) << "c waits in the list until b goes to the worker";
   });
@@ -1205,16 +1207,16 @@ TEST_F(CopyWorkerTest, AnItemThatLooksAtTheCopyInProgressWaitsForItsEnd)
     AddItem(run, L"b.txt", c.destination, c.condition);
     if (c.otherDisc) run._fileItems[1]->_disc = run._discs[0];
     StepTwiceWithTheWorkerHeld(run, [&run] {
-      EXPECT_FALSE(run._copyNext.has_value()) << "not handed over behind the copy of a.txt";
+      EXPECT_FALSE(run.Copier()._next.has_value()) << "not handed over behind the copy of a.txt";
       EXPECT_EQ(1, run._fileItems.GetSize());
       EXPECT_EQ(nullptr, run._currentDisc) << "the disc in use stays while the worker reads it";
-      EXPECT_TRUE(run.CopyStepWaits());
+      EXPECT_TRUE(run.Copier().StepWaits());
     });
     EXPECT_EQ(StepCopyEnd, RunCopySteps(run));
     EXPECT_EQ(c.installed, Installed(c.file));
     EXPECT_TRUE(platform.discDialogs.empty());
     EXPECT_TRUE(platform.boxes.empty());
-    run.StopCopyThread();
+    run.Copier().Stop();
   }
 }
 
@@ -1227,9 +1229,9 @@ TEST_F(CopyWorkerTest, AnItemBehindACopyThatFailedWaitsForThePlayersAnswer)
     std::unique_ptr<CSetupObject> run = RunOverPlayersFile(false);
     AddItem(*run, L"missing.txt", L"missing.txt");
     AddItem(*run, L"b.txt", L"a.txt");
-    StepTwiceWithTheWorkerHeld(*run, [&run] { EXPECT_TRUE(run->_copyNext.has_value()); });
+    StepTwiceWithTheWorkerHeld(*run, [&run] { EXPECT_TRUE(run->Copier()._next.has_value()); });
     WaitForWorker(*run);
-    EXPECT_TRUE(run->_copyNext.has_value()) << "the worker did not go on past the failure";
+    EXPECT_TRUE(run->Copier()._next.has_value()) << "the worker did not go on past the failure";
     EXPECT_FALSE(run->_transaction.WaitsForPlace(InstalledPath(L"a.txt")));
     EXPECT_EQ((std::vector<std::string>{"a.txt"}), InstallFolderNames());
 
@@ -1247,12 +1249,12 @@ TEST_F(CopyWorkerTest, AnItemBehindACopyThatFailedWaitsForThePlayersAnswer)
     else
     {
       EXPECT_EQ(StepResult, end);
-      run->StopCopyThread();
+      run->Copier().Stop();
       run->ReplayUninstallLog();
       EXPECT_EQ("mine", Installed("a.txt")) << "the item behind was never copied";
       EXPECT_EQ(ResultError, run->_result);
     }
-    run->StopCopyThread();
+    run->Copier().Stop();
   }
 }
 
@@ -1273,18 +1275,18 @@ TEST_F(CopyWorkerTest, TheFilesWrittenBeforeAFailureAreInPlaceWhenItsBoxShows)
   EXPECT_EQ("b", atBox);
   run->ReplayUninstallLog();
   EXPECT_EQ("mine", Installed("a.txt")) << "the rollback puts the player's file back";
-  run->StopCopyThread();
+  run->Copier().Stop();
 }
 
 TEST_F(CopyWorkerTest, AnItemHandedOverAfterAFailureNotYetAnsweredWaitsBehindIt)
 {
   // The worker ended with a failure between the step's look at it and the next item.
   WriteFile(root / "setup" / "a.txt", "a");
-  setup._copyError = L"Cannot read missing.txt.";
+  setup.Copier()._error = L"Cannot read missing.txt.";
   ASSERT_TRUE(Begin(L"a.txt", L"a.txt"));
-  EXPECT_FALSE(setup.IsCopyRunning());
-  EXPECT_TRUE(setup._copyNext.has_value());
-  EXPECT_EQ(L"Cannot read missing.txt.", setup._copyError.Str()) << "kept for the player's answer";
+  EXPECT_FALSE(setup.Copier().IsRunning());
+  EXPECT_TRUE(setup.Copier()._next.has_value());
+  EXPECT_EQ(L"Cannot read missing.txt.", setup.Copier()._error.Str()) << "kept for the player's answer";
   EXPECT_TRUE(InstallFolderNames().empty());
 }
 
@@ -1296,8 +1298,8 @@ TEST_F(CopyWorkerTest, AnItemThatFailsBehindACopyInProgressStopsItBeforeTheStepE
     for (;;)
     {
       {
-        std::lock_guard<SetupLock> guard(setup._copyLock);
-        if (setup._copyStop) return;
+        std::lock_guard<SetupLock> guard(setup.Copier()._lock);
+        if (setup.Copier()._stop) return;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -1307,8 +1309,8 @@ TEST_F(CopyWorkerTest, AnItemThatFailsBehindACopyInProgressStopsItBeforeTheStepE
   AddItem(setup, L"a.txt", (deep + L"\\a.txt").Str().c_str());
   EXPECT_EQ(StepCopy, RunCopyStep(setup));
   EXPECT_EQ(StepResult, RunCopyStep(setup));
-  EXPECT_FALSE(setup.IsCopyRunning()) << "the rollback that follows finds no copy going on";
-  EXPECT_FALSE(setup._copyThread.joinable());
+  EXPECT_FALSE(setup.Copier().IsRunning()) << "the rollback that follows finds no copy going on";
+  EXPECT_FALSE(setup.Copier()._thread.joinable());
   ASSERT_EQ(1u, platform.boxes.size());
   EXPECT_EQ(0, platform.boxes[0].text.Find(L"The path is too long")) << platform.boxes[0].text.Str();
   EXPECT_TRUE(InstallFolderNames().empty());
@@ -1391,7 +1393,7 @@ TEST_F(CopyWorkerTest, TwoSpellingsOfOneFileKeepThePlayersFileForTheRollback)
     run.ReplayUninstallLog();
     EXPECT_EQ("old", ReadFile(root / "install" / fs::path(c.players))) << "the player's file is back";
     EXPECT_TRUE(run._transaction.KeptAside().empty());
-    run.StopCopyThread();
+    run.Copier().Stop();
   }
   EXPECT_EQ(static_cast<std::ptrdiff_t>(std::size(cases)),
     std::distance(fs::directory_iterator(root / "install"), fs::directory_iterator()))
@@ -1477,7 +1479,7 @@ TEST_F(CopyWorkerTest, TheRollbackLeavesAFileAtADestinationThatNoCopyOfTheRunToo
     EXPECT_TRUE(std::any_of(entries.begin(), entries.end(),
       [&](const CStringW &entry) { return entry.Right(6) == L"\\a.txt"; })) << "the item's line is in the log";
     run.ReplayUninstallLog();
-    run.StopCopyThread();
+    run.Copier().Stop();
     EXPECT_EQ("mine", Installed("a.txt"));
     EXPECT_EQ(std::vector<std::string>{"a.txt"}, InstallFolderNames()) << "this run's own files went";
   }
@@ -1532,7 +1534,7 @@ TEST_F(CopyWorkerTest, TheFinishedLogLeavesOutAnIgnoredCopyThatNeverTookThePlaye
     EXPECT_EQ(ResultErrorIgnored, run._result);
     EXPECT_TRUE(platform.answers.empty()) << "the failure was asked about";
     run.WriteUninstallLogs();
-    run.StopCopyThread();
+    run.Copier().Stop();
     std::string log = ReadFile(root / "install" / WideToUtf8(LogName).Data());
     EXPECT_EQ(road.listed, log.find(named) != std::string::npos) << log;
     EXPECT_NE(std::string::npos, log.find(":" + std::string(WideToUtf8(InstalledPath(L"b.txt")).Data()) + "\r\n"))

@@ -6,8 +6,10 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <mutex>
 #include <thread>
 
+#include "Setup/Setup/Copy/copyWorker.hpp"
 #include "tests/Setup/fakeSetupPlatform.hpp"
 
 TEST(SetupObjectTest, AppendFolderNameAddsTheJText)
@@ -22,33 +24,33 @@ TEST(SetupObjectTest, WorkersThatNeverStartedAreJoinedAtOnce)
 {
   FakeSetupPlatform platform;
   CSetupObject setup(platform);
-  EXPECT_FALSE(setup.IsCopyRunning());
-  setup.StopCopyThread();
+  EXPECT_FALSE(setup.Copier().IsRunning());
+  setup.Copier().Stop();
   setup.JoinRunAppThread();
-  EXPECT_EQ(0, setup._copyStop);
+  EXPECT_EQ(0, setup.Copier()._stop);
 }
 
-TEST(SetupObjectTest, StopCopyThreadAsksTheWorkerToStopAndWaits)
+TEST(SetupObjectTest, StoppingTheCopyWorkerAsksItToStopAndWaits)
 {
   FakeSetupPlatform platform;
   std::atomic<bool> ended{false};
   {
     CSetupObject setup(platform);
-    setup._copyRunning = 1;
-    setup._copyThread = std::thread([&setup, &ended] {
+    setup.Copier()._running = 1;
+    setup.Copier()._thread = std::thread([&setup, &ended] {
       for (;;)
       {
-        std::lock_guard<SetupLock> guard(setup._copyLock);
-        if (setup._copyStop) break;
+        std::lock_guard<SetupLock> guard(setup.Copier()._lock);
+        if (setup.Copier()._stop) break;
       }
-      std::lock_guard<SetupLock> guard(setup._copyLock);
-      setup._copyRunning = 0;
+      std::lock_guard<SetupLock> guard(setup.Copier()._lock);
+      setup.Copier()._running = 0;
       ended = true;
     });
-    setup.StopCopyThread();
+    setup.Copier().Stop();
     EXPECT_TRUE(ended);
-    EXPECT_FALSE(setup._copyThread.joinable());
-    EXPECT_FALSE(setup.IsCopyRunning());
+    EXPECT_FALSE(setup.Copier()._thread.joinable());
+    EXPECT_FALSE(setup.Copier().IsRunning());
 
     // The destructor waits for a run-after worker still running.
     setup._runAppRunning = true;

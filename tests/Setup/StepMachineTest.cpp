@@ -17,6 +17,7 @@
 #include "El/Stringtable/stringtable.hpp"
 #include "El/Stringtable/stringtableLoad.hpp"
 #include "Setup/Common/exitCodes.hpp"
+#include "Setup/Setup/Copy/copyWorker.hpp"
 #include "Setup/Setup/State/setupGlobals.hpp"
 #include "Setup/Setup/Steps/setupStartUp.hpp"
 #include "Setup/Setup/Steps/setupStepParts.hpp"
@@ -131,13 +132,13 @@ TEST_F(StepMachineTest, StepsGoWhereTheyMust)
       ResultOK, {}},
     {"the wizard's window not made", StepWizard, [](CSetupObject &, FakeSetupPlatform &p) { p.wizardCreated = false; },
       StepResult, ResultInternalError, {}},
-    {"copy begin", StepCopyBegin, [](CSetupObject &s, FakeSetupPlatform &) { s._copiedBytes = 5; }, StepCopy,
+    {"copy begin", StepCopyBegin, [](CSetupObject &s, FakeSetupPlatform &) { s.Copier()._copiedBytes = 5; }, StepCopy,
       ResultOK, {}},
     {"nothing to copy", StepCopy, Nothing, StepCopyEnd, ResultOK, {}},
     {"copy worker still running", StepCopy,
       [](CSetupObject &s, FakeSetupPlatform &) {
-        s._copyRunning = 1;
-        s._copyError = L"not yet";
+        s.Copier()._running = 1;
+        s.Copier()._error = L"not yet";
       },
       StepCopy, ResultOK, {}},
     {"copy end", StepCopyEnd, Nothing, StepDirectX, ResultOK, {}},
@@ -323,8 +324,8 @@ TEST_F(StepMachineTest, ASilentRunShowsNoBoxAndGivesTheAnswerThatChangesNothing)
   }
 
   // A copy error is aborted: the installation fails and is rolled back, without a box.
-  setup._retryAllowed = 1;
-  setup._copyError = L"Cannot read a.bin.";
+  setup.Copier()._retryAllowed = 1;
+  setup.Copier()._error = L"Cannot read a.bin.";
   EXPECT_EQ(StepResult, setup.RunStep(StepCopy));
   EXPECT_EQ(ResultError, setup._result);
 
@@ -568,8 +569,8 @@ TEST_F(StepMachineTest, CopyErrorsAreRetriedIgnoredOrEndTheInstallation)
     SCOPED_TRACE(c.name);
     FakeSetupPlatform fake;
     CSetupObject object(fake);
-    object._copyError = L"Cannot read a.bin.";
-    object._retryAllowed = c.retryAllowed;
+    object.Copier()._error = L"Cannot read a.bin.";
+    object.Copier()._retryAllowed = c.retryAllowed;
     fake.answers = {c.answer};
     EXPECT_EQ(c.next, object.RunStep(StepCopy));
     EXPECT_EQ(c.result, object._result);
@@ -579,8 +580,8 @@ TEST_F(StepMachineTest, CopyErrorsAreRetriedIgnoredOrEndTheInstallation)
     // A retry starts the worker again, which may already have set an error of its own.
     CStringW left;
     {
-      std::lock_guard<SetupLock> guard(object._copyLock);
-      left = object._copyError;
+      std::lock_guard<SetupLock> guard(object.Copier()._lock);
+      left = object.Copier()._error;
     }
     if (c.next == StepCopy)
       EXPECT_NE(CStringW(L"Cannot read a.bin."), left) << "a retried or ignored error is cleared";
@@ -591,11 +592,11 @@ TEST_F(StepMachineTest, CopyErrorsAreRetriedIgnoredOrEndTheInstallation)
 
 TEST_F(StepMachineTest, AnIgnoredErrorFollowedByAnAbortedOneEndsAsAnError)
 {
-  setup._retryAllowed = 1;
-  setup._copyError = L"first";
+  setup.Copier()._retryAllowed = 1;
+  setup.Copier()._error = L"first";
   platform.answers = {IdIgnore, IdAbort};
   EXPECT_EQ(StepCopy, setup.RunStep(StepCopy));
-  setup._copyError = L"second";
+  setup.Copier()._error = L"second";
   EXPECT_EQ(StepResult, setup.RunStep(StepCopy));
   EXPECT_EQ(ResultError, setup._result);
 }
@@ -630,8 +631,8 @@ TEST_F(StepMachineTest, AResultOnlyGetsWorse)
 
 TEST_F(StepMachineTest, FilesSkippedAfterErrorsThenDirectXMissingEndAsAFailure)
 {
-  setup._retryAllowed = 1;
-  setup._copyError = L"Cannot read a.bin.";
+  setup.Copier()._retryAllowed = 1;
+  setup.Copier()._error = L"Cannot read a.bin.";
   setup._directXMode = 1;
   setup._finishActions.push_back(L"E:+:D:game.exe|Play");
   setup._showResultOk = false;
@@ -724,7 +725,7 @@ TEST_F(StepMachineTest, AnExceptionOnTheCopyThreadIsShownAndRolledBack)
   for (int calls = 0; calls < 1000 && setup._step == StepCopy; ++calls)
   {
     setup.Step();
-    if (setup.CopyStepWaits()) setup.WaitForCopyStep();
+    if (setup.Copier().StepWaits()) setup.Copier().WaitForStep();
   }
   EXPECT_EQ(StepResult, setup._step);
   EXPECT_EQ(ResultInternalError, setup._result);

@@ -7,7 +7,7 @@
 
 void CSetupObject::AddCheckFileEntry(const CStringW &destination, int64_t size)
 {
-  std::lock_guard<SetupLock> guard(_copyLock);
+  std::lock_guard<SetupLock> guard(_transaction.Lock());
   _checkFileEntries.push_back(MakeCheckFileLine(destination, size));
 }
 
@@ -15,7 +15,7 @@ void CSetupObject::WriteCheckFileList()
 {
   std::string bytes;
   {
-    std::lock_guard<SetupLock> guard(_copyLock);
+    std::lock_guard<SetupLock> guard(_transaction.Lock());
     bytes = ::WriteCheckFileList(_checkFileEntries);
   }
   CStringW folder;

@@ -1,16 +1,11 @@
 // Starting the copy of one file item: its copy state, its destination folders with their D
-// lines, the worker thread, and its F or E lines.
+// lines and its F or E lines, then the hand-over to the worker.
 #include <cerrno>
-#include <exception>
-#include <memory>
 #include <string>
-#include <mutex>
-#include <system_error>
-#include <utility>
 
 #include "Es/Strings/pathSeparator.hpp"
 #include "Setup/Setup/Copy/copyFiles.hpp"
-#include "Setup/Setup/Copy/openVolumeBank.hpp"
+#include "Setup/Setup/Copy/copyWorker.hpp"
 #include "Setup/Setup/Texts/localize.hpp"
 #include "Setup/Setup/State/setupGlobals.hpp"
 #include "Setup/Setup/State/setupObject.hpp"
@@ -33,23 +28,6 @@ std::wstring FileLogEntry(const CSetupFileItem &item, const CStringW &destinatio
 {
   if (item._condition.IsEmpty()) return MakeUninstallLine(LogKindFile, destination);
   return MakeUninstallLine(LogKindConditionalFile, item._condition + L":" + destination);
-}
-
-/// The worker thread's entry. An exception ends the worker: the copy step rethrows it on the
-/// steps' thread, which shows it and rolls back.
-void CopyThreadProc(CSetupObject *setup)
-{
-  try
-  {
-    setup->RunCopyThread();
-  }
-  catch (...)
-  {
-    std::lock_guard<SetupLock> guard(setup->_copyLock);
-    setup->_copyException = std::current_exception();
-    setup->_copyRunning = 0;
-    setup->_copyEndWakeUp.Notify();
-  }
 }
 } // namespace
 
@@ -98,103 +76,25 @@ bool CSetupObject::BeginCopyItem(const CStringW &destination, const CStringW &so
       AddLogEntry(log, LogKindConditionalFile, item._condition + L":" + destination);
   }
   _transaction.Target(destination);
-  CopyItemState state{destination, sourcePath, source, expectedCrc, hasExpectedCrc, item._volume, heldEarlier,
-    IsUninstallProgramFile(destination)};
-  {
-    std::lock_guard<SetupLock> guard(_copyLock);
-    // Behind a copy in progress, or one whose failure the steps have not yet answered, the item
-    // waits: the worker goes on to it when the one before has ended well.
-    if (_copyRunning || !_copyError.IsEmpty() || _copyException)
-    {
-      _copyNext = std::move(state);
-      return true;
-    }
-    _copyItem = std::move(state);
-    _copyStop = 0;
-    _retryAllowed = 0;
-  }
   // The folders were made just now: the worker starts without making them again.
-  HandItemToWorker();
+  Copier().Post(CopyItemState{destination, sourcePath, source, expectedCrc, hasExpectedCrc, item._volume, heldEarlier,
+    IsUninstallProgramFile(destination)});
   return true;
 }
 
 void CSetupObject::StartCopyThread()
 {
-  CStringW destination;
-  {
-    std::lock_guard<SetupLock> guard(_copyLock);
-    destination = _copyItem.destination;
-  }
-  CreatePath(CStringW(), destination, true);
-  HandItemToWorker();
+  CreatePath(CStringW(), Copier().Destination(), true);
+  Copier().CopyAgain();
 }
 
 bool CSetupObject::StartNextCopy()
 {
-  {
-    std::lock_guard<SetupLock> guard(_copyLock);
-    if (!_copyNext) return false;
-    _copyItem = std::move(*_copyNext);
-    _copyNext.reset();
-  }
+  if (!Copier().TakeNext()) return false;
   // Its folders were made when it was handed over; they may have gone while the player
   // answered the failure before it.
   StartCopyThread();
   return true;
-}
-
-void CSetupObject::HandItemToWorker()
-{
-  {
-    std::lock_guard<SetupLock> guard(_copyLock);
-    _copyRunning = 1;
-    _copyPosted = true;
-    _copyPostedWakeUp.Notify();
-  }
-  // One thread copies the items one after the other: a thread started and ended for each item
-  // costs more than the copy of a small file (under Wine, milliseconds).
-  if (_copyThread.joinable()) return;
-  try
-  {
-    if (_beforeThreadStart) _beforeThreadStart();
-    _copyThread = std::thread(CopyThreadProc, this);
-  }
-  catch (const std::system_error &)
-  {
-    // No worker will clear the flag: the step machine takes this as a failed copy.
-    std::lock_guard<SetupLock> guard(_copyLock);
-    _copyPosted = false;
-    _copyRunning = 0;
-    _copyError = L"Cannot create Thread.";
-    _retryAllowed = 1;
-  }
-}
-
-void CSetupObject::RunCopyThread()
-{
-  // The volume read last stays open for the next item in it; it closes when the worker ends.
-  COpenVolumeBank volumeBank;
-  // One block for all items: a fresh one for each would be memory mapped and unmapped again.
-  std::unique_ptr<char[]> block(new char[CopyBlockBytes]);
-  std::unique_lock<SetupLock> lock(_copyLock);
-  for (;;)
-  {
-    WaitUntil(_copyLock, _copyPostedWakeUp, [this] { return _copyPosted || _copyQuit; });
-    // An item handed over before the end is still copied (it sees the stop request, if any).
-    if (!_copyPosted) return;
-    _copyPosted = false;
-    lock.unlock();
-    CopyWorker(volumeBank, block.get());
-    lock.lock();
-  }
-}
-
-bool CSetupObject::GetCopyError(CStringW &out)
-{
-  std::lock_guard<SetupLock> guard(_copyLock);
-  if (_copyRunning) return false;
-  out = _copyError;
-  return !out.IsEmpty();
 }
 
 bool CSetupObject::CreatePath(const CStringW &logName, const CStringW &path, bool endsWithFileName)

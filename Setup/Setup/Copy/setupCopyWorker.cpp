@@ -1,13 +1,13 @@
-// The copy worker: one file item per thread, from a plain file, a bank volume entry or a
-// resource to its destination, in blocks of 256 KB with the CRC-32 and the progress counter.
+// The copy worker's work: one file item, from a plain file, a bank volume entry or a resource to
+// its destination, in blocks of 256 KB with the CRC-32 and the progress counter.
 #include <cstdio>
 #include <memory>
-#include <mutex>
 #include <utility>
 
 #include "El/QStream/qFStreamB.hpp"
 #include "Es/Framework/appFrame.hpp"
 #include "Setup/Setup/Copy/copySource.hpp"
+#include "Setup/Setup/Copy/copyWorker.hpp"
 #include "Setup/Setup/Copy/openVolumeBank.hpp"
 #include "Setup/Setup/Copy/writtenCopy.hpp"
 #include "Setup/Setup/Formats/crc32.hpp"
@@ -22,10 +22,17 @@ namespace
 /// Copies of a plain file made while its CRC differs from the CRC list's.
 constexpr int PlainFileAttempts = 10;
 
-/// The item the worker takes from the setup object when it starts it.
+/// The item the worker copies, and its own temporary file.
 struct CopyJob : CopyItemState
 {
   CStringW temp; ///< the file the copy writes, put in place of `destination` when whole
+};
+
+/// Where the copy of one item reports to, and what it reads of the setup.
+struct ItemCopy
+{
+  CSetupObject &setup; ///< the transaction, the module, the volume table, the silent flag
+  CopyWorker &worker;  ///< progress, the stop request, the failure
 };
 
 /// How a run of blocks ended.
@@ -39,20 +46,18 @@ enum class BlocksResult
 
 /// The worker's error text: the localized text of `key` with "%1" := `argument`, followed on
 /// a line of its own by the system's `reason` when there is one.
-void SetCopyError(CSetupObject &setup, const wchar_t *key, const CStringW &argument, bool retryAllowed,
+void SetCopyError(CopyWorker &worker, const wchar_t *key, const CStringW &argument, bool retryAllowed,
   const CStringW &reason = CStringW())
 {
   CStringW text;
   FormatMessage1(text, Localize(key), argument);
   if (!reason.IsEmpty()) text += L"\n" + reason;
-  std::lock_guard<SetupLock> guard(setup._copyLock);
-  setup._copyError = text;
-  setup._retryAllowed = retryAllowed ? 1 : 0;
+  worker.Fail(text, retryAllowed);
 }
 
 /// Copies `input` to `output` block by block, feeding `crc` and counting the bytes in
-/// `fileBytes` and, under the lock, in the setup object's counter.
-BlocksResult CopyBlocks(CSetupObject &setup, ICopyInput &input, DestinationFile &output, CCrc32 &crc, char *block,
+/// `fileBytes` and in the worker's counter.
+BlocksResult CopyBlocks(CopyWorker &worker, ICopyInput &input, DestinationFile &output, CCrc32 &crc, char *block,
   int64_t &fileBytes)
 {
   for (;;)
@@ -65,13 +70,7 @@ BlocksResult CopyBlocks(CSetupObject &setup, ICopyInput &input, DestinationFile 
     // taken back from the counter as the file's count.
     if (!output.Write(block, static_cast<size_t>(read))) return BlocksResult::WriteFailed;
     fileBytes += read;
-    bool stop;
-    {
-      std::lock_guard<SetupLock> guard(setup._copyLock);
-      setup._copiedBytes += read;
-      stop = setup._copyStop != 0;
-    }
-    if (stop) return BlocksResult::Stopped;
+    if (worker.AddBytes(read)) return BlocksResult::Stopped;
   }
 }
 
@@ -84,27 +83,26 @@ void LeaveToPlace(CSetupObject &setup, std::shared_ptr<WrittenCopy> copy, int64_
 
 /// Puts a damaged copy in place at once: its error follows, and the user may ignore it. False,
 /// with the copy error set and the copy deleted, when the file there cannot be moved (in use).
-bool PutDamagedInPlace(CSetupObject &setup, WrittenCopy &copy)
+bool PutDamagedInPlace(ItemCopy &at, WrittenCopy &copy)
 {
   CStringW reason;
-  if (PutInPlace(setup._transaction, copy, setup._silent, reason) == RenameResult::Done) return true;
+  if (PutInPlace(at.setup._transaction, copy, at.setup._silent, reason) == RenameResult::Done) return true;
   copy.output.Close();
   DeleteCopyFile(copy.temp);
-  SetCopyError(setup, L"SETUP_STR_ERR_CREATE_FILE", copy.destination + copy.suffix, true, reason);
+  SetCopyError(at.worker, L"SETUP_STR_ERR_CREATE_FILE", copy.destination + copy.suffix, true, reason);
   return false;
 }
 
 /// Takes the bytes of a copy that did not count back from the progress counter.
-void TakeBack(CSetupObject &setup, int64_t &fileBytes)
+void TakeBack(CopyWorker &worker, int64_t &fileBytes)
 {
-  std::lock_guard<SetupLock> guard(setup._copyLock);
-  setup._copiedBytes -= fileBytes;
+  worker.TakeBackBytes(fileBytes);
   fileBytes = 0;
 }
 
 /// A plain source file, copied again while its CRC differs from the list's (at most
 /// PlainFileAttempts copies).
-void CopyPlainFile(CSetupObject &setup, const CopyJob &job, char *block, int64_t &fileBytes)
+void CopyPlainFile(ItemCopy &at, const CopyJob &job, char *block, int64_t &fileBytes)
 {
   RString source = WideToUtf8(job.source);
   CCrc32 crc;
@@ -114,50 +112,50 @@ void CopyPlainFile(CSetupObject &setup, const CopyJob &job, char *block, int64_t
     SourceFileReader input;
     if (!input.Open(source))
     {
-      SetCopyError(setup, L"SETUP_STR_ERR_FILE_READ", job.source, true);
+      SetCopyError(at.worker, L"SETUP_STR_ERR_FILE_READ", job.source, true);
       return;
     }
     auto copy = std::make_shared<WrittenCopy>(job.destination, job.temp, CStringW(), job.heldEarlier);
     DestinationFile &output = copy->output;
     if (!output.Open(job.temp, job.administratorsOnly))
     {
-      SetCopyError(setup, L"SETUP_STR_ERR_CREATE_FILE", job.destination, true, output.Reason());
+      SetCopyError(at.worker, L"SETUP_STR_ERR_CREATE_FILE", job.destination, true, output.Reason());
       return;
     }
-    BlocksResult result = CopyBlocks(setup, input, output, crc, block, fileBytes);
+    BlocksResult result = CopyBlocks(at.worker, input, output, crc, block, fileBytes);
     input.Close();
     bool crcMatches = !job.hasExpectedCrc || crc.GetValue() == job.expectedCrc;
     if (result == BlocksResult::End && crcMatches)
     {
-      LeaveToPlace(setup, std::move(copy), fileBytes);
+      LeaveToPlace(at.setup, std::move(copy), fileBytes);
       return;
     }
     // The last copy takes the file's place even when damaged: the user may ignore the error.
-    if (result == BlocksResult::End && attempt == PlainFileAttempts && !PutDamagedInPlace(setup, *copy))
+    if (result == BlocksResult::End && attempt == PlainFileAttempts && !PutDamagedInPlace(at, *copy))
     {
-      TakeBack(setup, fileBytes);
+      TakeBack(at.worker, fileBytes);
       return;
     }
     bool closed = output.Close();
     // A copy that failed does not count: a retry counts its bytes again.
-    if (result == BlocksResult::ReadFailed || result == BlocksResult::WriteFailed || !closed) TakeBack(setup, fileBytes);
+    if (result == BlocksResult::ReadFailed || result == BlocksResult::WriteFailed || !closed) TakeBack(at.worker, fileBytes);
     if (result != BlocksResult::End || !closed) DeleteCopyFile(job.temp);
     if (result == BlocksResult::ReadFailed)
     {
-      SetCopyError(setup, L"SETUP_STR_ERR_FILE_READ", job.source, true);
+      SetCopyError(at.worker, L"SETUP_STR_ERR_FILE_READ", job.source, true);
       return;
     }
     if (result == BlocksResult::WriteFailed || !closed)
     {
-      SetCopyError(setup, L"SETUP_STR_ERR_FILE_WRITE", job.destination, true, output.Reason());
+      SetCopyError(at.worker, L"SETUP_STR_ERR_FILE_WRITE", job.destination, true, output.Reason());
       return;
     }
     if (result == BlocksResult::Stopped) return;
     FrameLogText("CRC-32 of %s is %08X, expected %08X (copy %d of %d)", source.Data(), crc.GetValue(),
       job.expectedCrc, attempt, PlainFileAttempts);
-    TakeBack(setup, fileBytes);
+    TakeBack(at.worker, fileBytes);
   }
-  SetCopyError(setup, L"SETUP_STR_ERR_FILE_CRC", job.destination, true);
+  SetCopyError(at.worker, L"SETUP_STR_ERR_FILE_CRC", job.destination, true);
 }
 
 /// The file of a bank volume that lies beside the module: the module path without its
@@ -191,7 +189,7 @@ std::unique_ptr<ICopyInput> OpenVolumeEntry(COpenVolumeBank &banks, CVolumeTable
 }
 
 /// A bank entry or a resource, decoded when its name ends in ".gz" or ".xz".
-void CopyVolumeItem(CSetupObject &setup, COpenVolumeBank &volumeBank, const CopyJob &job, const RString &modulePath, CVolumeTable &volumes,
+void CopyVolumeItem(ItemCopy &at, COpenVolumeBank &volumeBank, const CopyJob &job, const RString &modulePath, CVolumeTable &volumes,
   char *block, int64_t &fileBytes)
 {
   RString name = WideToAnsi(job.sourceName);
@@ -203,78 +201,89 @@ void CopyVolumeItem(CSetupObject &setup, COpenVolumeBank &volumeBank, const Copy
   else if (volume == 0)
   {
     int size = 0;
-    if (const void *bytes = setup._platform.LoadSetupResource(setup._dataModulePath, name, size))
+    if (const void *bytes = at.setup._platform.LoadSetupResource(at.setup._dataModulePath, name, size))
       input = std::make_unique<StreamCopyInput>(std::make_unique<QIStrStream>(bytes, size), name);
   }
   CStringW suffix = L" (" + Utf8ToWide(bankName) + L")";
   if (!input)
   {
     volumeBank.Close();
-    SetCopyError(setup, L"SETUP_STR_ERR_FILE_READ", job.source + suffix, false);
+    SetCopyError(at.worker, L"SETUP_STR_ERR_FILE_READ", job.source + suffix, false);
     return;
   }
   auto copy = std::make_shared<WrittenCopy>(job.destination, job.temp, suffix, job.heldEarlier);
   DestinationFile &output = copy->output;
   if (!output.Open(job.temp, job.administratorsOnly))
   {
-    SetCopyError(setup, L"SETUP_STR_ERR_CREATE_FILE", job.destination + suffix, true, output.Reason());
+    SetCopyError(at.worker, L"SETUP_STR_ERR_CREATE_FILE", job.destination + suffix, true, output.Reason());
     return;
   }
   CCrc32 crc;
-  BlocksResult result = CopyBlocks(setup, *input, output, crc, block, fileBytes);
+  BlocksResult result = CopyBlocks(at.worker, *input, output, crc, block, fileBytes);
   input.reset();
   bool crcMatches = !job.hasExpectedCrc || crc.GetValue() == job.expectedCrc;
   if (result == BlocksResult::End && crcMatches)
   {
-    LeaveToPlace(setup, std::move(copy), fileBytes);
+    LeaveToPlace(at.setup, std::move(copy), fileBytes);
     return;
   }
   // A volume that failed is opened afresh for the next item or a retry: the user may have
   // mended it in between.
   volumeBank.Close();
   // A damaged item takes the file's place too: the user may ignore the error.
-  if (result == BlocksResult::End && !PutDamagedInPlace(setup, *copy))
+  if (result == BlocksResult::End && !PutDamagedInPlace(at, *copy))
   {
-    TakeBack(setup, fileBytes);
+    TakeBack(at.worker, fileBytes);
     return;
   }
   bool closed = output.Close();
-  if (result == BlocksResult::ReadFailed || result == BlocksResult::WriteFailed || !closed) TakeBack(setup, fileBytes);
+  if (result == BlocksResult::ReadFailed || result == BlocksResult::WriteFailed || !closed) TakeBack(at.worker, fileBytes);
   if (result != BlocksResult::End) DeleteCopyFile(job.temp);
   if (result == BlocksResult::ReadFailed)
-    SetCopyError(setup, L"SETUP_STR_ERR_FILE_READ", job.source + suffix, true);
+    SetCopyError(at.worker, L"SETUP_STR_ERR_FILE_READ", job.source + suffix, true);
   else if (result == BlocksResult::WriteFailed || !closed)
-    SetCopyError(setup, L"SETUP_STR_ERR_FILE_WRITE", job.destination + suffix, true, output.Reason());
+    SetCopyError(at.worker, L"SETUP_STR_ERR_FILE_WRITE", job.destination + suffix, true, output.Reason());
   else if (result == BlocksResult::End)
   {
     FrameLogText("CRC-32 of %s is %08X, expected %08X", name.Data(), crc.GetValue(), job.expectedCrc);
-    TakeBack(setup, fileBytes);
-    SetCopyError(setup, L"SETUP_STR_ERR_FILE_CRC", job.destination + suffix, true);
+    TakeBack(at.worker, fileBytes);
+    SetCopyError(at.worker, L"SETUP_STR_ERR_FILE_CRC", job.destination + suffix, true);
   }
 }
 } // namespace
 
-void CSetupObject::CopyWorker(COpenVolumeBank &volumeBank, char *block)
+namespace
 {
-  CopyJob job;
-  {
-    std::lock_guard<SetupLock> guard(_copyLock);
-    job = CopyJob{_copyItem, CStringW(CopyTempPath(_copyItem.destination).c_str())};
-  }
-  if (_beforeCopy) _beforeCopy();
-  RString modulePath = WideToUtf8(_dataModulePath.IsEmpty() ? _platform.ModuleFileName() : _dataModulePath);
+/// The setup as the copy worker's host.
+class SetupCopyHost final : public ICopyHost
+{
+public:
+  explicit SetupCopyHost(CSetupObject &setup) : _setup(setup) {}
+  void CopyItem(CopyWorker &worker, const CopyItemState &item, COpenVolumeBank &volumeBank, char *block) override;
+
+private:
+  CSetupObject &_setup;
+};
+
+void SetupCopyHost::CopyItem(CopyWorker &worker, const CopyItemState &item, COpenVolumeBank &volumeBank, char *block)
+{
+  CSetupObject &setup = _setup;
+  CopyJob job{item, CStringW(CopyTempPath(item.destination).c_str())};
+  if (setup._beforeCopy) setup._beforeCopy();
+  RString modulePath = WideToUtf8(setup._dataModulePath.IsEmpty() ? setup._platform.ModuleFileName() : setup._dataModulePath);
 
   // Only one worker runs at a time, and only workers use the volume table: it is read on the
   // first copy without holding the lock over the file's input.
   bool volumesMissing = false;
-  if (!_volumes.loaded)
+  if (!setup._volumes.loaded)
   {
-    _volumes.Load(modulePath);
-    volumesMissing = _volumes.entries.Size() == 0 && FileListHasVolumes() &&
+    setup._volumes.Load(modulePath);
+    volumesMissing = setup._volumes.entries.Size() == 0 && setup.FileListHasVolumes() &&
       !FileOpensForRead(Utf8ToWide(VolumeFileName(modulePath, 1)));
   }
-  CVolumeTable volumes = _volumes;
+  CVolumeTable volumes = setup._volumes;
 
+  ItemCopy at{setup, worker};
   int64_t fileBytes = 0;
   if (volumesMissing)
   {
@@ -284,28 +293,19 @@ void CSetupObject::CopyWorker(COpenVolumeBank &volumeBank, char *block)
     FrameLogError("File not found: %s (no volumes appended to %s)", WideToUtf8(firstVolume).Data(), modulePath.Data());
     CStringW missing;
     FormatMessage1(missing, Localize(L"SETUP_STR_ERR_FILE_NOT_FOUND"), firstVolume);
-    std::lock_guard<SetupLock> guard(_copyLock);
-    _copyError = Localize(L"SETUP_STR_BIN_FILE_NOT_FOUND") + L"\n" + missing;
-    _retryAllowed = 0;
+    worker.Fail(Localize(L"SETUP_STR_BIN_FILE_NOT_FOUND") + L"\n" + missing, false);
   }
+  else if (job.volume == VolumePlainFile)
+    CopyPlainFile(at, job, block, fileBytes);
   else
-  {
-    if (job.volume == VolumePlainFile)
-      CopyPlainFile(*this, job, block, fileBytes);
-    else
-      CopyVolumeItem(*this, volumeBank, job, modulePath, volumes, block, fileBytes);
-  }
+    CopyVolumeItem(at, volumeBank, job, modulePath, volumes, block, fileBytes);
+}
+} // namespace
 
-  std::lock_guard<SetupLock> guard(_copyLock);
-  // The item handed over behind this one follows at once, without a trip through the steps'
-  // thread; after a failure, a stop or an exception it waits for the steps to answer.
-  if (_copyNext && _copyError.IsEmpty() && !_copyStop && !_copyQuit)
-  {
-    _copyItem = std::move(*_copyNext);
-    _copyNext.reset();
-    _copyPosted = true;
-  }
-  else
-    _copyRunning = 0;
-  _copyEndWakeUp.Notify();
+CopyWorker &CSetupObject::Copier()
+{
+  if (!_copier)
+    _copier = CopierOwner(new CopyWorker(std::make_unique<SetupCopyHost>(*this), _transaction.Lock()),
+      [](CopyWorker *worker) { delete worker; });
+  return *_copier;
 }

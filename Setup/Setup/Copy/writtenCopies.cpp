@@ -8,6 +8,7 @@
 #include "Setup/Common/pathIdentity.hpp"
 #include "Setup/Common/replacedFile.hpp"
 #include "Setup/Common/textFormat.hpp"
+#include "Setup/Setup/Copy/copyWorker.hpp"
 #include "Setup/Setup/Copy/writtenCopy.hpp"
 #include "Setup/Setup/State/copyTransaction.hpp"
 #include "Setup/Setup/State/setupObject.hpp"
@@ -177,6 +178,5 @@ void CSetupObject::DropFailedCopy()
   std::shared_ptr<WrittenCopy> failed = _transaction.TakeFailed();
   if (!failed) return;
   // Its bytes count nowhere, as those of a copy that failed.
-  std::lock_guard<SetupLock> guard(_copyLock);
-  _copiedBytes -= failed->bytes;
+  Copier().TakeBackBytes(failed->bytes);
 }

@@ -27,8 +27,8 @@ struct UninstallLine;
 struct WrittenCopy;
 
 /// The copies of one run and what they replaced. What both threads touch (the copies the worker
-/// leaves, the files kept aside and put in place) is under the transaction's own lock; the rest
-/// belongs to the steps' thread. Every path is compared however it is spelled (PathSet).
+/// leaves, the files kept aside and put in place) is under the copy's one lock, which the copy
+/// worker's hand-over shares (Lock); the rest belongs to the steps' thread. Every path is compared however it is spelled (PathSet).
 class CopyTransaction
 {
 public:
@@ -36,6 +36,9 @@ public:
   CopyTransaction() = default;
   CopyTransaction(const CopyTransaction &) = delete;
   CopyTransaction &operator=(const CopyTransaction &) = delete;
+
+  /// The copy's one lock, which guards the copy worker's hand-over too.
+  SetupLock &Lock() { return _lock; }
 
   /// @name The copy of one item
   /// @{
@@ -110,7 +113,7 @@ public:
   /// @}
 
 private:
-  SetupLock _lock; ///< guards _written, _keptAside and _placed
+  SetupLock _lock; ///< guards _written, _keptAside and _placed, and the copy worker's hand-over
   /// Installed files whose earlier file this run keeps aside, and where: the rollback puts them
   /// back, a successful run deletes them.
   std::unordered_map<PathIdentity, KeptFile> _keptAside;

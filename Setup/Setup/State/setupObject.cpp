@@ -1,14 +1,17 @@
-// CSetupObject: construction and destruction, and the locks and joins of its two workers.
+// CSetupObject: construction and destruction, and the joins of the run-after worker.
 #include "Setup/Setup/State/setupObject.hpp"
 
-#include "Setup/Common/pathIdentity.hpp"
+#include <mutex>
+
 #include "Setup/Setup/Formats/scriptText.hpp"
 
 CSetupObject::CSetupObject(ISetupPlatform &platform) : _platform(platform) {}
 
 CSetupObject::~CSetupObject()
 {
-  StopCopyThread();
+  // The copy worker's thread ends before anything it reads goes (the transaction, whose lock it
+  // shares).
+  _copier.reset();
   StopRunAppThread();
   // The items go before the members that they point at (discs).
   _fileItems.RemoveAll();
@@ -22,48 +25,6 @@ CSetupObject::~CSetupObject()
   _discs.RemoveAll();
   _crcList.RemoveAll();
   _crcIndex.Clear();
-}
-
-bool CSetupObject::IsCopyRunning()
-{
-  std::lock_guard<SetupLock> guard(_copyLock);
-  return _copyRunning != 0;
-}
-
-bool CSetupObject::CopyStepWaits()
-{
-  std::lock_guard<SetupLock> guard(_copyLock);
-  return _copyRunning && (_copyNext || _copyWaitsForEnd);
-}
-
-void CSetupObject::WaitForCopyStep()
-{
-  std::lock_guard<SetupLock> guard(_copyLock);
-  WaitUntil(_copyLock, _copyEndWakeUp, [this] { return !(_copyRunning && (_copyNext || _copyWaitsForEnd)); });
-}
-
-bool CSetupObject::CopiesTo(const CStringW &destination)
-{
-  std::lock_guard<SetupLock> guard(_copyLock);
-  return _copyRunning && SamePath(_copyItem.destination, destination);
-}
-
-void CSetupObject::StopCopyThread()
-{
-  {
-    std::lock_guard<SetupLock> guard(_copyLock);
-    if (_copyRunning) _copyStop = 1;
-    _copyQuit = true;
-    _copyPostedWakeUp.Notify();
-  }
-  // Never under the lock: the worker takes it to publish its progress.
-  if (_copyThread.joinable()) _copyThread.join();
-  std::lock_guard<SetupLock> guard(_copyLock);
-  _copyQuit = false;
-  // An item handed over behind the last is never copied: its line names a file this run did
-  // not put in place, which the rollback leaves as it is.
-  _copyNext.reset();
-  _copyWaitsForEnd = false;
 }
 
 void CSetupObject::JoinRunAppThread()

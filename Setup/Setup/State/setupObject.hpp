@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -15,7 +15,6 @@
 #include "Setup/Setup/Formats/crcList.hpp"
 #include "Setup/Setup/Formats/crcListIndex.hpp"
 #include "Setup/Setup/Formats/fileList.hpp"
-#include "Setup/Setup/State/copyItemState.hpp"
 #include "Setup/Setup/State/copyTransaction.hpp"
 #include "Setup/Setup/State/folderPresence.hpp"
 #include "Setup/Setup/State/installationRecord.hpp"
@@ -83,7 +82,7 @@ struct LogJournalFailure
   unsigned long error; ///< the system's error code
 };
 
-class COpenVolumeBank;
+class CopyWorker;
 
 /// Everything the installation knows, and the steps that act on it. Built with the
 /// application object; the operating system is reached through `_platform` only.
@@ -197,21 +196,11 @@ public:
 
   /// @name Copying (the copy worker)
   /// @{
-  /// Enter and leave _copyLock.
-  void Lock() { _copyLock.lock(); }
-  void Unlock() { _copyLock.unlock(); }
-  /// _copyRunning, read under _copyLock: the worker copies an item (and then the next one, when
-  /// one is handed over behind it).
-  bool IsCopyRunning();
-  /// True when the copy step has nothing to do until the worker has moved on: it runs with an
-  /// item handed over behind it, or the next item waits for its end (_copyWaitsForEnd).
-  bool CopyStepWaits();
-  /// Waits while CopyStepWaits, without asking the copy to stop.
-  void WaitForCopyStep();
-  /// True when the worker copies an item to `destination`, however spelled.
-  bool CopiesTo(const CStringW &destination);
-  /// Asks a running copy to stop, waits for it, ends the worker thread and forgets it.
-  void StopCopyThread();
+  /// The copy worker (Copy/copyWorker.hpp), made on the first call: the steps hand it the items
+  /// and ask it how they went.
+  CopyWorker &Copier();
+  /// Holds the copy worker; its deleter comes from the Copy stage, which alone knows the type.
+  using CopierOwner = std::unique_ptr<CopyWorker, void (*)(CopyWorker *)>;
   /// Waits for the run-after worker when it runs, then forgets its thread.
   void JoinRunAppThread();
   /// Tells the run-after worker to start no further program, then waits for the one it runs
@@ -221,22 +210,12 @@ public:
   /// Creates the destination folders of `item`, records its lines and hands it to the worker:
   /// at once when the worker is free, else as the item after the one it copies.
   bool BeginCopyItem(const CStringW &destination, const CStringW &source, CSetupFileItem &item);
-  /// Creates the destination's folders once more (no log lines) and starts the copy of
-  /// _copyItem again (a retry).
+  /// Creates the destination's folders once more (no log lines) and starts the copy of the
+  /// worker's current item again (a retry).
   void StartCopyThread();
   /// Hands the item waiting behind one that failed to the worker, once the failure is answered;
   /// false when none waits.
   bool StartNextCopy();
-  /// Marks the copy as running and hands the published copy state to the worker thread,
-  /// starting it for the first item.
-  void HandItemToWorker();
-  /// The copy of one item, on the worker thread, through the worker's `block` of
-  /// CopyBlockBytes bytes.
-  void CopyWorker(COpenVolumeBank &volumeBank, char *block);
-  /// The worker thread: copies each item handed to it, until StopCopyThread ends it.
-  void RunCopyThread();
-  /// False while the worker runs; else out := _copyError and whether it is not empty.
-  bool GetCopyError(CStringW &out);
   /// Creates the folders of `path` (without its file name when `endsWithFileName`), recording
   /// as a D line of log `logName` (none when empty) each level that the installation made: now,
   /// or by an earlier installation whose log _installationRecord read. Levels that were there
@@ -416,8 +395,8 @@ public:
   /// Called on the steps' thread after each item of the copy step, before the copies written
   /// earlier are put in place: tests hold the steps there to choose which thread goes first.
   std::function<void()> _beforePlacing;
-  /// Called on the steps' thread before it makes a worker thread: tests throw std::system_error
-  /// there, as a system that has no thread to give does.
+  /// Called on the steps' thread before it makes the run-after worker's thread: tests throw
+  /// std::system_error there, as a system that has no thread to give does.
   std::function<void()> _beforeThreadStart;
   /// Called on the worker's thread when it has taken an item, before it copies it: tests hold
   /// the worker there, so that the steps go on while it runs.
@@ -471,37 +450,19 @@ public:
   bool _licenceNotAccepted = false; ///< the licence page's agreement is not given
   int32_t _licencePageIndex = -1; ///< the licence page's index in the wizard, -1 none
   COwnedArray<CSetupFileItem> _runApps; ///< run-after items of the "runapp" settings
-  SetupLock _copyLock;            ///< guards the copy worker's shared members
   SetupLock _runAppLock;          ///< guards _runAppRunning, _runAppStop, _runAppNotStarted, _runAppException
-  std::thread _copyThread;        ///< copy worker thread, kept from the first item to the last
-  SetupWakeUp _copyPostedWakeUp;  ///< notified with _copyPosted or _copyQuit, for the worker thread
-  SetupWakeUp _copyEndWakeUp;     ///< notified when the worker has ended a copy, for WaitForCopyStep
-  bool _copyPosted = false;       ///< an item waits for the worker thread
-  bool _copyQuit = false;         ///< the worker thread is to end
   std::thread _runAppThread;      ///< run-after worker
-  int32_t _copyRunning = 0;       ///< the copy worker runs
-  int32_t _copyStop = 0;          ///< stop request to the copy worker
   bool _runAppRunning = false;    ///< the run-after worker runs
   bool _runAppStop = false;       ///< the run-after worker starts no further program
   CStringWArray _runAppNotStarted; ///< run-after programs that did not start, warned once joined
   std::exception_ptr _runAppException; ///< what ended the run-after worker, for the steps' thread
-  std::exception_ptr _copyException;   ///< what ended the copy worker, for the steps' thread
   CStringW _failureReason;        ///< the internal error's text, shown with its result message
-  int64_t _copiedBytes = 0;       ///< bytes written so far
-  /// The item the worker copies, or copied last (the one a retry copies again).
-  CopyItemState _copyItem;
-  /// The item handed over while the worker copied the one before: the worker goes on to it
-  /// without waiting for the steps' thread, unless the one before failed or the copy stops.
-  std::optional<CopyItemState> _copyNext;
-  /// The next item waits until the worker has ended (steps' thread): it reads or changes what
-  /// the copy in progress may touch.
-  bool _copyWaitsForEnd = false;
-  CopyTransaction _transaction;   ///< what this run's copy changed and can undo
+  CopyTransaction _transaction;   ///< what this run's copy changed and can undo; its lock is the copy's
+  /// The copy worker (Copier), deleted by the stage that made it.
+  CopierOwner _copier{nullptr, nullptr};
   int32_t _allUsers = 0;          ///< all-users choice of the welcome page
   AutoArray<FileListEntry> _fileList; ///< the "SETUP_FILE_LIST" resource
   bool _fileListLoaded = false;   ///< the file list was read
-  CStringW _copyError;            ///< error text of the last copy; empty = no error
-  int32_t _retryAllowed = 0;      ///< the last copy error may be retried
   uint32_t _directXVersion = 0;   ///< DirectX version from the probe
   uint32_t _directXRevision = 0;  ///< DirectX revision from the probe
   int32_t _installDirectX = 1;    ///< the DirectX page's check box

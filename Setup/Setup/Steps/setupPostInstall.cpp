@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <mutex>
 #include <system_error>
 
 #include "Setup/Common/removalActions.hpp"

@@ -6,6 +6,7 @@
 #include "El/Stringtable/stringtable.hpp"
 #include "Es/Framework/appFrame.hpp"
 #include "El/Stringtable/stringtableLoad.hpp"
+#include "Setup/Setup/Copy/copyWorker.hpp"
 #include "Setup/Setup/State/setupGlobals.hpp"
 #include "Setup/Setup/Texts/localize.hpp"
 #include "Setup/Common/exitCodes.hpp"
@@ -81,7 +82,7 @@ int RunSetupSteps(CSetupObject &setup)
   // while it has nothing to do (and taking the copy lock from the worker each time), wait for
   // the worker.
   while (setup.Step())
-    if (setup.CopyStepWaits()) setup.WaitForCopyStep();
+    if (setup.Copier().StepWaits()) setup.Copier().WaitForStep();
   if (setup._updater && setup._runAfterUpdate && setup._result == ResultOK && !setup._afterUpdateProgram.IsEmpty() &&
     !setup._platform.StartProcess(setup._installFolder, setup._afterUpdateProgram))
     setup.Warn(L"after-update program not started:", setup._afterUpdateProgram);

@@ -1,14 +1,13 @@
 // The copy step: one item of the script per call, on the disc that holds it, in the user's
 // language, to its destination, when its condition holds.
-#include <exception>
 #include <memory>
-#include <mutex>
 #include <utility>
 
 #include "El/Stringtable/stringtable.hpp"
 #include "Es/Strings/pathSeparator.hpp"
 #include "Setup/Setup/State/setupGlobals.hpp"
 #include "Setup/Setup/Steps/setupStepParts.hpp"
+#include "Setup/Setup/Copy/copyWorker.hpp"
 #include "Setup/Setup/Copy/sourceDisc.hpp"
 #include "Setup/Common/textConvert.hpp"
 
@@ -19,16 +18,13 @@ namespace
 int AfterCopyError(CSetupObject &setup, CStringW &error)
 {
   int answer = IdAbort;
-  if (setup._retryAllowed)
+  if (setup.Copier().RetryAllowed())
     answer = setup.ShowMessage(error, MbAbortRetryIgnore | MbIconError);
   else
     setup.ShowMessage(error, MbIconError);
   if (answer == IdRetry || answer == IdIgnore)
   {
-    {
-      std::lock_guard<SetupLock> guard(setup._copyLock);
-      setup._copyError.Empty();
-    }
+    setup.Copier().ClearError();
     if (answer == IdRetry)
       setup.StartCopyThread();
     else
@@ -147,7 +143,7 @@ namespace
 int WaitForCopyEnd(CSetupObject &setup, std::unique_ptr<CSetupFileItem> item)
 {
   if (item) setup._fileItems.InsertAt(0, std::move(item));
-  setup._copyWaitsForEnd = true;
+  setup.Copier().SetWaitsForEnd(true);
   return StepCopy;
 }
 
@@ -185,7 +181,7 @@ int CopyNextItem(CSetupObject &setup, bool running)
   CStringW source = item->_source, destination = item->_destination;
   if (!ChooseLanguageVariant(setup, source, destination)) return StepCopy;
   CStringW path = CopyDestination(setup, *item, destination);
-  if (running && (!item->_condition.IsEmpty() || setup.CopiesTo(path))) return WaitForCopyEnd(setup, std::move(item));
+  if (running && (!item->_condition.IsEmpty() || setup.Copier().CopiesTo(path))) return WaitForCopyEnd(setup, std::move(item));
   if ((!item->_condition.IsEmpty() || setup._transaction.WaitsForPlace(path)) && !setup.PlaceWrittenCopies())
   {
     setup._fileItems.InsertAt(0, std::move(item));
@@ -203,19 +199,17 @@ int CopyNextItem(CSetupObject &setup, bool running)
 
 int RunCopyStep(CSetupObject &setup)
 {
-  if (setup.CopyStepWaits()) return StepCopy;
-  bool running = setup.IsCopyRunning();
+  CopyWorker &worker = setup.Copier();
+  if (worker.StepWaits()) return StepCopy;
+  bool running = worker.IsRunning();
   if (!running)
   {
-    setup._copyWaitsForEnd = false;
-    {
-      std::lock_guard<SetupLock> guard(setup._copyLock);
-      if (setup._copyException) std::rethrow_exception(std::exchange(setup._copyException, nullptr));
-    }
+    worker.SetWaitsForEnd(false);
+    worker.RethrowEnd();
   }
   setup._transaction.TakeWritten();
   CStringW error;
-  bool failed = !running && setup.GetCopyError(error);
+  bool failed = !running && worker.Error(error);
   // Before the box of a copy that failed, what the worker wrote whole takes its place: the
   // player's answer concerns the file that failed, after them. Otherwise the next item goes to
   // the worker first, and the copies are put in place while it writes.
@@ -228,7 +222,7 @@ int RunCopyStep(CSetupObject &setup)
   int next = CopyNextItem(setup, running);
   // A failure ends the copy step while the worker may still write the item before: it stops
   // before the rollback begins.
-  if (next != StepCopy && running) setup.StopCopyThread();
+  if (next != StepCopy && running) worker.Stop();
   // While the worker writes the next item, the one before takes its place.
   if (next != StepCopy) return next;
   if (setup._beforePlacing) setup._beforePlacing();

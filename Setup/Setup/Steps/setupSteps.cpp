@@ -31,7 +31,6 @@
 #include "Setup/Setup/Steps/setupStepParts.hpp"
 
 #include <exception>
-#include <mutex>
 #include <string>
 #include <utility>
 
@@ -39,6 +38,7 @@
 #include "Setup/Common/programFailure.hpp"
 #include "Setup/Common/textConvert.hpp"
 #include "Setup/Common/uninstallLog.hpp"
+#include "Setup/Setup/Copy/copyWorker.hpp"
 #include "Setup/Setup/Texts/localize.hpp"
 
 namespace
@@ -71,7 +71,7 @@ bool CSetupObject::Step()
   catch (const LogJournalFailure &failure)
   {
     // Thrown before the change whose line could not be written: the run is rolled back.
-    StopCopyThread();
+    Copier().Stop();
     ReportLogJournalFailure(failure);
     _step = StepResult;
   }
@@ -79,7 +79,7 @@ bool CSetupObject::Step()
   {
     std::string text = CurrentExceptionText();
     FrameLogError("Internal error in step %d: %s", _step, text.c_str());
-    StopCopyThread();
+    Copier().Stop();
     if (_resultDecided)
     {
       // The result is shown and nothing is rolled back any more: what stopped is a part
@@ -124,13 +124,12 @@ int CSetupObject::RunStep(int step)
     // its log still in place; from here on every log is kept on the disc as it grows.
     ReadEarlierLogs();
     BeginLogJournal();
-    std::lock_guard<SetupLock> guard(_copyLock);
-    _copiedBytes = 0;
+    Copier().ResetBytes();
     return StepCopy;
   }
   case StepCopy: return RunCopyStep(*this);
   case StepCopyEnd:
-    StopCopyThread();
+    Copier().Stop();
     return StepDirectX;
   case StepDirectX:
     if (_directXMode == DirectXSilent || (_directXMode == DirectXDialog && _installDirectX)) RunDirectXSetup();

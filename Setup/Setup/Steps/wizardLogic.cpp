@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "El/Stringtable/stringtable.hpp"
+#include "Setup/Setup/Copy/copyWorker.hpp"
 #include "Setup/Setup/Texts/localize.hpp"
 #include "Setup/Setup/State/setupGlobals.hpp"
 #include "Setup/Common/textConvert.hpp"
@@ -244,7 +245,7 @@ bool RunCopySlice(CSetupObject &setup, int sliceMs, const std::function<void()> 
     // and the step would then take the next item (and perhaps hold a disc box) before the page
     // was shown the finished one. Between two files the worker needs the processor more than
     // the loop does.
-    if (setup._step == StepCopy && setup.CopyStepWaits())
+    if (setup._step == StepCopy && setup.Copier().StepWaits())
     {
       std::this_thread::yield();
       continue;

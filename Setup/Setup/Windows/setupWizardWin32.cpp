@@ -4,6 +4,7 @@
 #include "Es/Framework/appFrame.hpp"
 #include "Setup/Common/systemErrorText.hpp"
 #include "Setup/Common/textConvert.hpp"
+#include "Setup/Setup/Copy/copyWorker.hpp"
 #include "Setup/Setup/Texts/dialogTexts.hpp"
 #include "Setup/Setup/Windows/setupWizardDlg.hpp"
 #include "Setup/Setup/Steps/wizardLogic.hpp"
@@ -52,7 +53,7 @@ void CSetupWizardDlg::OnCancelCommand(WPARAM wParam, LPARAM lParam)
   }
   if (OnCopyPage() && !_cancelConfirmed && !AskToCancel()) return;
   _cancelConfirmed = false;
-  _setup.StopCopyThread();
+  _setup.Copier().Stop();
   Default(WM_COMMAND, wParam, lParam);
 }
 
@@ -74,7 +75,7 @@ LRESULT CSetupWizardDlg::OnSysCommand(WPARAM wParam, LPARAM lParam)
   if (!AskToCancel()) return 0;
   // The Cancel command that closing produces does not ask again.
   _cancelConfirmed = true;
-  _setup.StopCopyThread();
+  _setup.Copier().Stop();
   LRESULT result = Default(WM_SYSCOMMAND, wParam, lParam);
   _cancelConfirmed = false;
   return result;
@@ -108,7 +109,7 @@ WizardEnd RunSetupWizard(CSetupObject &setup)
   INT_PTR result = wizard.DoModal();
   // Whatever ended the wizard, no copy and no post-install program may go on behind the
   // steps that follow (a cancel's rollback among them).
-  setup.StopCopyThread();
+  setup.Copier().Stop();
   if (result != ID_WIZFINISH) setup.StopRunAppThread();
   if (result == ID_WIZFINISH) return WizardEnd::Finished;
   if (result != -1) return WizardEnd::Cancelled;

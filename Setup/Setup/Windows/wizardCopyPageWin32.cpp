@@ -4,8 +4,7 @@
 #include <commctrl.h>
 #include <mmsystem.h>
 
-#include <mutex>
-
+#include "Setup/Setup/Copy/copyWorker.hpp"
 #include "Setup/Setup/Texts/dialogTexts.hpp"
 #include "Setup/Setup/State/setupGlobals.hpp"
 #include "Setup/Setup/Windows/setupWizardDlg.hpp"
@@ -77,13 +76,9 @@ void CWizardPageSetup::ShowCopyState(bool now)
   int64_t copied;
   if (_setup._step == StepCopy)
   {
-    CStringW source, destination;
-    {
-      std::lock_guard<SetupLock> guard(_setup._copyLock);
-      copied = _setup._copiedBytes;
-      source = _setup._copyItem.source;
-      destination = _setup._copyItem.destination;
-    }
+    CopyProgress progress = _setup.Copier().Progress();
+    copied = progress.bytes;
+    const CStringW &source = progress.source, &destination = progress.destination;
     int percent = CopyProgressPercent(copied, _setup._totalSize);
     if (percent != _percentShown)
     {
@@ -110,10 +105,7 @@ void CWizardPageSetup::ShowCopyState(bool now)
     }
   }
   else
-  {
-    std::lock_guard<SetupLock> guard(_setup._copyLock);
-    copied = _setup._copiedBytes;
-  }
+    copied = _setup.Copier().CopiedBytes();
   // At most one picture per tick, however many times the tick shows the state.
   if (_pictureChanged) return;
   CPictureItem *picture = NextSlidePicture(_setup, _pictureIndex, copied);
@@ -135,7 +127,7 @@ void CWizardPageSetup::FinishCopyPage(INT_PTR result)
   if (_timerRunning) KillTimer(GetHwnd(), StepTimer);
   _timerRunning = false;
   _setup._beforeBox = nullptr;
-  _setup.StopCopyThread();
+  _setup.Copier().Stop();
   _setup.JoinRunAppThread();
   GetSheet()->EndDialog(result);
 }
