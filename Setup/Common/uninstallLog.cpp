@@ -94,6 +94,16 @@ bool ParseClosingRecord(const char *begin, const char *end, ClosingRecord &out)
   return *p++ == ':' && ParseCount(p, end, out.rest) && p == end;
 }
 
+/// The lines from `begin` to `end` that end with LF and hold anything before it (a CR alone
+/// does not count).
+size_t FilledLines(const char *begin, const char *end)
+{
+  size_t lines = 0;
+  for (const char *p = begin, *lf; (lf = static_cast<const char *>(std::memchr(p, '\n', static_cast<size_t>(end - p)))); p = lf + 1)
+    if (EndWithoutCr(p, lf) != p) ++lines;
+  return lines;
+}
+
 /// True when the name line from `begin` to `end` is a sound line without control chars.
 bool IsNameText(const char *begin, const char *end)
 {
@@ -174,24 +184,28 @@ void ClosingRecordWriter::Append(std::string &bytes)
   Count(bytes);
 }
 
-void AppendClosingRecord(std::string &bytes) { ClosingRecordWriter().Append(bytes); }
-
-UninstallLogText SplitUninstallLog(const char *bytes, size_t size)
+size_t ClosingRecordWriter::RecordSize(size_t lines)
 {
-  std::vector<std::string> entries;
-  UninstallLogText log = SplitUninstallLog(bytes, size, [&](const char *begin, const char *end) { entries.emplace_back(begin, end); });
-  log.entries = std::move(entries);
-  return log;
+  // "Z:LINES:HASH" and CR LF.
+  return std::strlen("Z::") + std::to_string(lines).size() + HashDigits + std::strlen(LogLineEnd);
 }
 
-UninstallLogText SplitUninstallLog(const char *bytes, size_t size, const std::function<void(const char *, const char *)> &entry)
+void AppendClosingRecord(std::string &bytes) { ClosingRecordWriter().Append(bytes); }
+
+uint64_t Fnv1aHash(const void *bytes, size_t size) { return HashBytes(FnvOffset, static_cast<const char *>(bytes), size); }
+
+UninstallLogText SplitUninstallLog(std::string text)
 {
   UninstallLogText log;
-  if (!bytes) return log;
-  log.tooLarge = size > MaxLogFileBytes;
+  log.tooLarge = text.size() > MaxLogFileBytes;
   if (log.tooLarge) return log;
+  const char *bytes = text.data();
+  size_t size = text.size();
   const char *p = bytes + GetBOMLength(bytes, size);
   const char *end = bytes + size;
+  // Room for every line that holds anything, at once: growing by doubling could hold twice as
+  // many offsets as there are entries.
+  log.entries.refs.reserve(FilledLines(p, end));
   // The hash and count of the lines before `p`, and where the last Z line stood.
   uint64_t hash = FnvOffset;
   size_t lines = 0;
@@ -237,7 +251,7 @@ UninstallLogText SplitUninstallLog(const char *bytes, size_t size, const std::fu
       if (sound && p == stop)
         ++log.emptyLines;
       else if (sound && !IsRecordLine(p, stop))
-        entry(p, stop);
+        log.entries.refs.push_back(static_cast<LogLines::Ref>(p - bytes));
       else
         ++log.droppedLines;
     }
@@ -258,6 +272,7 @@ UninstallLogText SplitUninstallLog(const char *bytes, size_t size, const std::fu
     bool whole = covered && (record.removal ? linesAfter <= record.rest : linesAfter == 0);
     if (!stale) log.record = whole ? LogRecord::Whole : LogRecord::Mismatch;
   }
+  log.entries.lines = LogLines(std::move(text));
   return log;
 }
 

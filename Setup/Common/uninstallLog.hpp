@@ -31,10 +31,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "Setup/Common/logLines.hpp"
 #include "Setup/Common/removalPlatform.hpp"
 
 /// @name Byte layout
@@ -96,6 +96,9 @@ void AppendUtf8Line(std::string &bytes, const wchar_t *text);
 /// Appends the closing record of `bytes` (a log's bytes so far, from its start) to them.
 void AppendClosingRecord(std::string &bytes);
 
+/// The 64-bit FNV-1a hash of the `size` bytes at `bytes`: the closing record's.
+uint64_t Fnv1aHash(const void *bytes, size_t size);
+
 /// The closing records of a log written from its start, line by line: each Append records every
 /// line before it, hashing only what was added since the last one.
 class ClosingRecordWriter
@@ -104,6 +107,8 @@ public:
   ClosingRecordWriter();
   /// Appends to `bytes` (the same text at every call, only grown since) the record of them.
   void Append(std::string &bytes);
+  /// The bytes of a record of `lines` lines, its line end included.
+  static size_t RecordSize(size_t lines);
 
 private:
   /// Counts the bytes of `bytes` added since the last count.
@@ -128,7 +133,7 @@ struct UninstallLogText
 {
   bool hasAppName = false;          ///< the file has a line end, so its first line is the name
   std::string appName;              ///< the first line
-  std::vector<std::string> entries; ///< the other lines in file order, empty ones left out
+  LogEntries entries;               ///< the other lines in file order, in the file's bytes, empty ones left out
   size_t emptyLines = 0;            ///< empty lines among them: no entry, which no log holds
   bool nameDamaged = false;         ///< the first line is no name: not sound, or a control char in it (appName empty)
   bool cutLine = false;             ///< text after the last LF: a line cut short, not an entry
@@ -137,10 +142,11 @@ struct UninstallLogText
   LogRecord record = LogRecord::None; ///< what the closing record says
 };
 
-/// Splits the bytes of a log file: a file larger than MaxLogFileBytes gives nothing but
-/// tooLarge; a byte-order mark is skipped; lines end at LF, with a CR before it dropped; an
-/// empty line is counted, not kept (it would cost many times its bytes); the first line is the
-/// application name, unless the text has no LF at all (then the whole text is one entry); the text after the last LF is no entry: the writer ends
+/// Splits the bytes of a log file (moved in: the entries keep them, LogLines): a file larger
+/// than MaxLogFileBytes gives nothing but tooLarge; a byte-order mark is skipped; lines end at
+/// LF, with a CR before it dropped; an empty line is counted, not kept (it would cost many
+/// times its bytes); the first line is the application name, unless the text has no LF at all
+/// (then the whole text is one entry); the text after the last LF is no entry: the writer ends
 /// every line, so that text is a line cut short. A line holding a NUL byte (what a crash leaves
 /// in a file whose size was written before its bytes) or longer than MaxLogLineBytes is no
 /// line the setup program wrote: it is left out and counted. So is a line that is not UTF-8
@@ -152,11 +158,7 @@ struct UninstallLogText
 /// version took the log over, or a removal wrote it after a line) and leaves the log without a
 /// record when it still covers the lines before it whole, else it was moved there and is a
 /// mismatch; one that does not parse is left out and counted.
-UninstallLogText SplitUninstallLog(const char *bytes, size_t size);
-
-/// The same, with each entry given to `entry` (its bytes from the first to the one past the
-/// last) rather than kept: a reader that decodes them holds no undecoded copy.
-UninstallLogText SplitUninstallLog(const char *bytes, size_t size, const std::function<void(const char *, const char *)> &entry);
+UninstallLogText SplitUninstallLog(std::string bytes);
 
 /// One log line taken apart.
 struct UninstallLine

@@ -1,6 +1,7 @@
 // The order in which a removal takes a log's lines, and the log rewritten in that order.
 #include "Setup/UnInstall/removalOrder.hpp"
 
+#include <array>
 #include <cstring>
 #include <iterator>
 #include <utility>
@@ -29,24 +30,33 @@ int OwnFileRank(const std::wstring &line, const CStringW &logPath)
 }
 } // namespace
 
-RemovalOrder OrderForRemoval(std::vector<std::wstring> entries, const CStringW &logPath, const CStringW &appName)
+std::vector<std::wstring> RemovalOrder::Texts(const Lines &group) const
+{
+  std::vector<std::wstring> texts;
+  for (LogLines::Ref line : group) texts.push_back(Text(line));
+  return texts;
+}
+
+RemovalOrder OrderForRemoval(LogEntries entries, const CStringW &logPath, const CStringW &appName)
 {
   RemovalOrder order;
+  order.lines = std::move(entries.lines);
   CStringW entryKey = CStringW(AddRemoveProgramsKeys) + appName;
   // Once, not again for each F line (SamePath).
   std::wstring ownKey = WindowsPathKey(WithoutExtension(logPath).Str());
   // The other lines stay in the vector they came in, moved up over those taken out: a large log
   // is not held in two vectors.
-  order.rest = std::move(entries);
-  std::vector<std::wstring> explorer;
+  order.rest = std::move(entries.refs);
+  RemovalOrder::Lines explorer;
   size_t kept = 0;
-  for (std::wstring &text : order.rest)
+  for (LogLines::Ref ref : order.rest)
   {
+    std::wstring text = order.Text(ref);
     if (text.empty()) continue;
     UninstallLine line;
     bool parsed = ParseUninstallLine(text.c_str(), line);
     CStringW payload(parsed ? line.payload.c_str() : L"");
-    std::vector<std::wstring> *group = nullptr;
+    RemovalOrder::Lines *group = nullptr;
     if (parsed && line.kind == LogKindProfile)
       group = &order.profile;
     else if (parsed && !logPath.IsEmpty() && line.kind == LogKindFolder &&
@@ -64,68 +74,82 @@ RemovalOrder OrderForRemoval(std::vector<std::wstring> entries, const CStringW &
       group = &explorer;
     if (group)
     {
-      group->push_back(std::move(text));
+      group->push_back(ref);
       continue;
     }
-    std::wstring &slot = order.rest[kept++];
-    if (&slot != &text) slot = std::move(text);
+    order.rest[kept++] = ref;
   }
   order.rest.resize(kept);
-  for (std::wstring &text : explorer) order.rest.push_back(std::move(text));
+  order.rest.insert(order.rest.end(), explorer.begin(), explorer.end());
   // The log goes first: without it the program finishes from its entry. The program goes last:
   // until then the entry starts it.
-  std::stable_sort(order.ownFiles.begin(), order.ownFiles.end(),
-    [&](const std::wstring &a, const std::wstring &b) { return OwnFileRank(a, logPath) < OwnFileRank(b, logPath); });
+  std::stable_sort(order.ownFiles.begin(), order.ownFiles.end(), [&](LogLines::Ref a, LogLines::Ref b) {
+    return OwnFileRank(order.Text(a), logPath) < OwnFileRank(order.Text(b), logPath);
+  });
   return order;
 }
 
 namespace
 {
-/// The bytes of `line` in UTF-8, as AppendUtf8Line writes it (a surrogate pair's two units take
-/// four).
-size_t Utf8Bytes(const std::wstring &line)
+/// The groups written before `rest`, in the order of the file.
+std::array<const RemovalOrder::Lines *, 4> HeadGroups(const RemovalOrder &order)
 {
-  size_t bytes = 0;
-  for (wchar_t c : line)
+  return {&order.profile, &order.holding, &order.ownFiles, &order.entry};
+}
+
+/// The size of the bytes RemovalLogBytes writes for `order` after the name line and its mark
+/// (`headBytes`), line by line as the writer goes: each record counts the lines before it.
+size_t RemovalLogSize(size_t headBytes, const RemovalOrder &order, bool closed)
+{
+  size_t size = headBytes, lines = 1;
+  auto line = [&](LogLines::Ref ref) {
+    size += order.lines.Utf8Size(ref) + std::strlen(LogLineEnd);
+    ++lines;
+  };
+  auto record = [&] {
+    if (!closed) return;
+    size += ClosingRecordWriter::RecordSize(lines);
+    ++lines;
+  };
+  for (const RemovalOrder::Lines *group : HeadGroups(order))
+    for (LogLines::Ref ref : *group) line(ref);
+  record();
+  for (LogLines::Ref ref : order.rest)
   {
-    unsigned code = static_cast<unsigned>(c);
-    bytes += code < 0x80 ? 1 : code < 0x800 || (code >= 0xD800 && code <= 0xDFFF) ? 2 : code < 0x10000 ? 3 : 4;
+    line(ref);
+    record();
   }
-  return bytes;
+  return size;
 }
 } // namespace
 
 std::string RemovalLogBytes(const std::string &nameLine, const RemovalOrder &order, bool closed,
-  std::vector<uint64_t> &restStarts)
+  std::vector<uint32_t> &restStarts)
 {
+  restStarts.clear();
   // A name that begins with the mark's bytes keeps them behind a mark of its own: the reader
   // skips one.
-  std::string bytes = GetBOMLength(nameLine.data(), nameLine.size()) ? std::string(std::begin(Utf8Bom), std::end(Utf8Bom)) : std::string();
+  size_t mark = GetBOMLength(nameLine.data(), nameLine.size()) ? sizeof(Utf8Bom) : 0;
+  size_t size = RemovalLogSize(mark + nameLine.size() + std::strlen(LogLineEnd), order, closed);
+  // A log the next removal would refuse is not written.
+  if (size > MaxLogFileBytes) return std::string();
+  std::string bytes;
+  bytes.reserve(size);
+  bytes.append(reinterpret_cast<const char *>(Utf8Bom), mark);
   bytes += nameLine + LogLineEnd;
-  for (const std::vector<std::wstring> *group : {&order.profile, &order.holding, &order.ownFiles, &order.entry})
-    for (const std::wstring &line : *group) AppendUtf8Line(bytes, line.c_str());
-  // Room for it all at once: growing by doubling would hold the bytes twice over at the end.
-  size_t lines = order.profile.size() + order.holding.size() + order.ownFiles.size() + order.entry.size() + order.rest.size();
-  size_t recordBytes = closed ? std::strlen("Z::\r\n") + std::to_string(2 * lines + 1).size() + 16 : 0;
-  size_t size = bytes.size() + recordBytes;
-  for (const std::wstring &line : order.rest) size += Utf8Bytes(line) + 2 + recordBytes;
-  bytes.reserve(std::min(size, MaxLogFileBytes));
+  for (const RemovalOrder::Lines *group : HeadGroups(order))
+    for (LogLines::Ref ref : *group) order.lines.AppendTo(bytes, ref);
   ClosingRecordWriter records;
   if (closed) records.Append(bytes);
-  restStarts.clear();
   restStarts.reserve(order.rest.size());
-  for (const std::wstring &line : order.rest)
+  for (LogLines::Ref ref : order.rest)
   {
-    // A log the next removal would refuse is not written.
-    if (bytes.size() > MaxLogFileBytes) break;
-    restStarts.push_back(bytes.size());
-    AppendUtf8Line(bytes, line.c_str());
+    restStarts.push_back(static_cast<uint32_t>(bytes.size()));
+    order.lines.AppendTo(bytes, ref);
     // Cut before this line, the log ends with the record before it.
     if (closed) records.Append(bytes);
   }
-  if (bytes.size() <= MaxLogFileBytes) return bytes;
-  restStarts.clear();
-  return std::string();
+  return bytes;
 }
 
 namespace
@@ -147,6 +171,9 @@ bool NamesInside(const std::wstring &line, const std::wstring &folderKey)
     return false;
   return ReadRemovalPath(path, folderKey).place == RemovalPath::Inside;
 }
+
+/// The hash of a WindowsPathKey.
+uint64_t KeyHash(const std::wstring &key) { return Fnv1aHash(key.data(), key.size() * sizeof(wchar_t)); }
 } // namespace
 
 void KeepInsideFolder(RemovalOrder &order, const CStringW &folder)
@@ -154,28 +181,50 @@ void KeepInsideFolder(RemovalOrder &order, const CStringW &folder)
   std::wstring folderKey = WindowsPathKey(folder.Str());
   order.profile.clear();
   order.entry.clear();
-  for (std::vector<std::wstring> *group : {&order.holding, &order.ownFiles, &order.rest})
+  for (RemovalOrder::Lines *group : {&order.holding, &order.ownFiles, &order.rest})
     group->erase(std::remove_if(group->begin(), group->end(),
-                   [&](const std::wstring &line) { return !NamesInside(line, folderKey); }),
+                   [&](LogLines::Ref line) { return !NamesInside(order.Text(line), folderKey); }),
       group->end());
+}
+
+std::vector<uint64_t> NamedPathHashes(const RemovalOrder &order)
+{
+  std::vector<uint64_t> hashes;
+  for (const RemovalOrder::Lines *group : {&order.holding, &order.ownFiles, &order.rest})
+    for (LogLines::Ref ref : *group)
+    {
+      UninstallLine line;
+      if (!ParseUninstallLine(order.Text(ref).c_str(), line)) continue;
+      if (line.kind == LogKindConditionalFile) line.payload.erase(0, line.payload.find(L':') + 1);
+      else if (line.kind != LogKindFile && line.kind != LogKindFolder) continue;
+      hashes.push_back(KeyHash(WindowsPathKey(line.payload)));
+    }
+  std::sort(hashes.begin(), hashes.end());
+  hashes.erase(std::unique(hashes.begin(), hashes.end()), hashes.end());
+  return hashes;
+}
+
+bool NamesPath(const std::vector<uint64_t> &hashes, const CStringW &path)
+{
+  return std::binary_search(hashes.begin(), hashes.end(), KeyHash(WindowsPathKey(path.Str())));
 }
 
 CStringW RemovalMarkPath(const CStringW &logPath) { return logPath + L".gone"; }
 
-void AppendRemovalMark(std::vector<std::wstring> &ownFiles, const CStringW &logPath)
+void AppendRemovalMark(RemovalOrder &order, const CStringW &logPath)
 {
   CStringW mark = RemovalMarkPath(logPath);
   for (const CStringW &file : {CStringW(ReplacementPath(mark).c_str()), mark})
-    ownFiles.push_back(MakeUninstallLine(LogKindFile, file));
+    order.ownFiles.push_back(order.lines.Add(MakeUninstallLine(LogKindFile, file)));
 }
 
 RemovalOrder OrderWithoutLog(const CStringW &logPath, const CStringW &program, const CStringW &appName)
 {
   RemovalOrder order;
   for (const CStringW &file : {logPath + L".new", ReplaceExtension(program, L"csv"), program})
-    order.ownFiles.push_back(MakeUninstallLine(LogKindFile, file));
-  AppendRemovalMark(order.ownFiles, logPath);
-  order.holding.push_back(MakeUninstallLine(LogKindFolder, FolderOfPath(logPath)));
-  order.entry.push_back(MakeUninstallLine(LogKindMachineKey, CStringW(AddRemoveProgramsKeys) + appName));
+    order.ownFiles.push_back(order.lines.Add(MakeUninstallLine(LogKindFile, file)));
+  AppendRemovalMark(order, logPath);
+  order.holding.push_back(order.lines.Add(MakeUninstallLine(LogKindFolder, FolderOfPath(logPath))));
+  order.entry.push_back(order.lines.Add(MakeUninstallLine(LogKindMachineKey, CStringW(AddRemoveProgramsKeys) + appName)));
   return order;
 }

@@ -32,16 +32,27 @@
 #include <string>
 #include <vector>
 
+#include "Setup/Common/logLines.hpp"
 #include "Setup/WinApp/cStringW.hpp"
 
-/// A log's entries sorted for a removal; each group keeps the order of the file.
+/// A log's entries sorted for a removal; each group keeps the order of the file. The groups
+/// name their lines in `lines` (the log's bytes and the lines the removal adds), each decoded
+/// when it is taken.
 struct RemovalOrder
 {
-  std::vector<std::wstring> profile;  ///< P lines
-  std::vector<std::wstring> holding;  ///< D lines of the folders that hold the log
-  std::vector<std::wstring> ownFiles; ///< F lines of the log's own files, in removal order
-  std::vector<std::wstring> entry;    ///< K lines of the Add/Remove Programs entry named after the log
-  std::vector<std::wstring> rest;     ///< every other entry (empty lines left out)
+  using Lines = std::vector<LogLines::Ref>;
+
+  LogLines lines;
+  Lines profile;  ///< P lines
+  Lines holding;  ///< D lines of the folders that hold the log
+  Lines ownFiles; ///< F lines of the log's own files, in removal order
+  Lines entry;    ///< K lines of the Add/Remove Programs entry named after the log
+  Lines rest;     ///< every other entry (empty lines left out)
+
+  /// The text of a line.
+  std::wstring Text(LogLines::Ref line) const { return lines.Text(line); }
+  /// The texts of `group`'s lines, in its order.
+  std::vector<std::wstring> Texts(const Lines &group) const;
 };
 
 /// Sorts `entries` (file order; moved in: a large log is not held twice) of the log at
@@ -50,16 +61,18 @@ struct RemovalOrder
 /// first, the program (extension "exe") last, the others between in file order. Paths compare
 /// as SamePath does; the entry's key is AddRemoveProgramsKeys and the name. An empty `logPath`
 /// defers nothing.
-RemovalOrder OrderForRemoval(std::vector<std::wstring> entries, const CStringW &logPath, const CStringW &appName);
+RemovalOrder OrderForRemoval(LogEntries entries, const CStringW &logPath, const CStringW &appName);
 
 /// The bytes of the log rewritten in removal order (see the top of this file) with the name
 /// line `nameLine` (UTF-8 as read), with the closing records when `closed` (a log without one
 /// stays without: the next removal still tells it from a finished installation's);
 /// `restStarts` receives, for each line of `rest`, the offset at which it starts: cutting the
 /// file there leaves the lines before it, ending with a record of them all. Empty, with no
-/// offsets, when the bytes would be more than MaxLogFileBytes: a log that no reader takes.
+/// offsets, when the bytes would be more than MaxLogFileBytes: a log that no reader takes. The
+/// size is reckoned before anything is written: a log too large costs no memory, and the bytes
+/// of one that fits are made at once at their size.
 std::string RemovalLogBytes(const std::string &nameLine, const RemovalOrder &order, bool closed,
-  std::vector<uint64_t> &restStarts);
+  std::vector<uint32_t> &restStarts);
 
 /// The mark that a removal leaves beside the log at `logPath` before it deletes the log: `logPath`
 /// with ".gone" appended. Only its name counts: whoever can write the install folder can make
@@ -67,9 +80,10 @@ std::string RemovalLogBytes(const std::string &nameLine, const RemovalOrder &ord
 /// but the program's own files, their folder and the entry that starts the program.
 CStringW RemovalMarkPath(const CStringW &logPath);
 
-/// The mark's lines, in removal order: the file the mark is written through (ReplacementPath),
-/// then the mark. They go after the program: a removal killed before holds its mark still.
-void AppendRemovalMark(std::vector<std::wstring> &ownFiles, const CStringW &logPath);
+/// Adds the mark's lines to `order`'s own files, in removal order: the file the mark is written
+/// through (ReplacementPath), then the mark. They go after the program: a removal killed
+/// before holds its mark still.
+void AppendRemovalMark(RemovalOrder &order, const CStringW &logPath);
 
 /// What is left of a removal killed after its log at `logPath` (full) went, as the Add/Remove
 /// Programs entry `appName` that names `program` finds it: the log's ".new" file, the program's
@@ -82,3 +96,12 @@ RemovalOrder OrderWithoutLog(const CStringW &logPath, const CStringW &program, c
 /// someone else than an administrator may have written, or that does not verify: the install
 /// folder is theirs to change anyway. The replay still follows no link there (MayFollow).
 void KeepInsideFolder(RemovalOrder &order, const CStringW &folder);
+
+/// The hashes (64-bit, sorted) of the WindowsPathKeys of the files and folders that `order`
+/// names in its F and D lines, and of the files of its E lines: a look-up of whether the log
+/// names a path costs 8 bytes a line, not a wide string of each. Two keys of one hash are
+/// taken as one path: a chance of one in billions for any two paths.
+std::vector<uint64_t> NamedPathHashes(const RemovalOrder &order);
+
+/// True when `hashes` (NamedPathHashes) holds the hash of `path`'s WindowsPathKey.
+bool NamesPath(const std::vector<uint64_t> &hashes, const CStringW &path);

@@ -2,7 +2,7 @@
 #include "Setup/UnInstall/uninstallFlow.hpp"
 
 #include <string>
-#include <unordered_set>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -63,29 +63,12 @@ const wchar_t ParagraphBreak[] = L"\n\n";
 /// Folder levels below the install folder that KeptFolderNote looks into.
 constexpr int MaxKeptFolderDepth = 32;
 
-/// The keys (WindowsPathKey) of the files and folders that the log names: F and D lines, and
-/// the file of E lines.
-std::unordered_set<std::wstring> NamedPaths(const RemovalOrder &order)
-{
-  std::unordered_set<std::wstring> named;
-  for (const std::vector<std::wstring> *group : {&order.holding, &order.ownFiles, &order.rest})
-    for (const std::wstring &text : *group)
-    {
-      UninstallLine line;
-      if (!ParseUninstallLine(text.c_str(), line)) continue;
-      if (line.kind == LogKindConditionalFile) line.payload.erase(0, line.payload.find(L':') + 1);
-      else if (line.kind != LogKindFile && line.kind != LogKindFolder) continue;
-      named.insert(WindowsPathKey(line.payload));
-    }
-  return named;
-}
-
 /// True when the log names `path` and, for a folder, everything in it: what the installation
 /// made (a file its condition kept, a folder that held it), not the player's.
 bool MadeByInstallation(IRemovalPlatform &removal, const CStringW &path, bool isFolder,
-  const std::unordered_set<std::wstring> &named, int depth)
+  const std::vector<uint64_t> &named, int depth)
 {
-  if (!named.count(WindowsPathKey(path.Str()))) return false;
+  if (!NamesPath(named, path)) return false;
   if (!isFolder) return true;
   std::vector<RemovalFolderEntry> entries;
   if (depth == 0 || !removal.ListFolder(path, entries)) return false;
@@ -105,7 +88,7 @@ CStringW KeptFolderNote(UninstallProgram &program, const CStringW &installFolder
   std::vector<RemovalFolderEntry> entries;
   IRemovalPlatform &removal = program._platform.Removal();
   if (installFolder.IsEmpty() || !removal.ListFolder(installFolder, entries)) return CStringW();
-  std::unordered_set<std::wstring> named = NamedPaths(order);
+  std::vector<uint64_t> named = NamedPathHashes(order);
   for (const RemovalFolderEntry &entry : entries)
   {
     CStringW path = installFolder + L"\\" + entry.name.c_str();
@@ -211,7 +194,7 @@ void TrustOnlyInside(UninstallProgram &program, RemovalOrder &order, const CStri
   FrameLogError("Only what the log %s names inside %s is removed: %s", WideToUtf8(logPath).Data(),
     WideToUtf8(installFolder).Data(), reason);
   IRemovalPlatform &removal = program._platform.Removal();
-  std::vector<std::wstring> entry = order.entry;
+  RemovalOrder::Lines entry = order.entry;
   KeepInsideFolder(order, installFolder);
   CStringW entryName, entryProgram;
   if (FindOwnEntry(removal, logPath, entryName, entryProgram) && entryName.CompareNoCase(program._appName) == 0)
@@ -333,7 +316,7 @@ int RunUninstall(UninstallProgram &program)
   RemovalOrder order = withLog ? OrderForRemoval(std::move(file.entries), logPath, program._appName)
                                : OrderWithoutLog(logPath, entryProgram, program._appName);
   // A log that lost its end still goes when its lines are done.
-  if (file.damage.noOwnLine) order.ownFiles.insert(order.ownFiles.begin(), MakeUninstallLine(LogKindFile, logPath));
+  if (file.damage.noOwnLine) order.ownFiles.insert(order.ownFiles.begin(), order.lines.Add(MakeUninstallLine(LogKindFile, logPath)));
   // Its closing record is no seal (anyone who can write the log can compute it again), but a
   // log whose lines it does not match, or that has none, was not left as an installation ends.
   if (!guarded)
@@ -343,14 +326,14 @@ int RunUninstall(UninstallProgram &program)
       file.damage.recordMismatch ? "its closing record does not match its lines" : "it has no closing record");
   // Written in the order of the removal, each line is cut off the log once it is done: a
   // removal cut short leaves a log of what is still there, which the next one starts from.
-  std::vector<uint64_t> restStarts;
+  std::vector<uint32_t> restStarts;
   std::string rewritten = withLog ? RemovalLogBytes(file.nameLine, order, file.finished && !file.damage.Any() && guarded, restStarts)
                                   : std::string();
   bool recording = !rewritten.empty() && platform.ReplaceWholeFile(logPath, rewritten);
   rewritten = std::string();
   // The mark is no line of the log: it is written when the log goes, and goes after the program.
   CStringW mark = RemovalMarkPath(logPath);
-  if (withLog) AppendRemovalMark(order.ownFiles, logPath);
+  if (withLog) AppendRemovalMark(order, logPath);
   if (withLog && !recording)
     FrameLogError("Cannot rewrite %s: a removal cut short starts again from its first line", WideToUtf8(logPath).Data());
   CStringW freshLog = ReplacementPath(logPath).c_str();
@@ -360,7 +343,7 @@ int RunUninstall(UninstallProgram &program)
   UninstallReplay replay(platform, userDirs, installFolder, program._upgradeMode);
   replay.ReplayUninstallLog(order,
     [&](size_t done) {
-      if (recording && ChangesRegistry(order.rest[done])) platform.FlushRegistry();
+      if (recording && ChangesRegistry(order.Text(order.rest[done]))) platform.FlushRegistry();
       if (recording && !platform.CutFile(logPath, restStarts[done]))
       {
         FrameLogError("Cannot cut %s: a removal cut short starts again from its first line", WideToUtf8(logPath).Data());
@@ -376,6 +359,8 @@ int RunUninstall(UninstallProgram &program)
         FrameLogError("Cannot write %s: a removal killed from here on is not finished from its entry",
           WideToUtf8(mark).Data());
     });
+  // Done with: the note on a kept folder below takes room of its own for what the log names.
+  restStarts = std::vector<uint32_t>();
   // The temporary installer folders that killed setup programs of the game left: this removal
   // holds the game's lock, as they did. The upgrade's setup program, which holds it instead,
   // runs from one of them.

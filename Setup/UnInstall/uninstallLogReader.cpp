@@ -22,15 +22,6 @@ std::string CutUtf8(const std::string &text, size_t maxBytes)
   return text.substr(0, end);
 }
 
-/// The lines of `bytes` that hold anything but their end: room for the entries among them.
-size_t FilledLines(const std::string &bytes)
-{
-  size_t lines = 0;
-  for (size_t start = 0, end; (end = bytes.find('\n', start)) != std::string::npos; start = end + 1)
-    if (end - start > (end > start && bytes[end - 1] == '\r' ? 1u : 0u)) ++lines;
-  return lines;
-}
-
 /// The payload of an F line; empty for any other line.
 CStringW FilePayload(const std::wstring &line)
 {
@@ -39,16 +30,16 @@ CStringW FilePayload(const std::wstring &line)
 }
 
 /// The log's path as its own F line spells it (see ReadUninstallLogFile); empty without one.
-CStringW OwnPath(IUninstallPlatform &platform, const std::vector<std::wstring> &entries, const CStringW &path)
+CStringW OwnPath(IUninstallPlatform &platform, const LogEntries &entries, const CStringW &path)
 {
   // The keys of `path` once, not again for each line (SamePath).
   std::wstring pathKey = WindowsPathKey(path.Str());
-  for (const std::wstring &entry : entries)
-    if (WindowsPathKey(FilePayload(entry).Str()) == pathKey) return path;
+  for (size_t i = 0; i < entries.size(); ++i)
+    if (WindowsPathKey(FilePayload(entries.Text(i)).Str()) == pathKey) return path;
   std::wstring nameKey = WindowsPathKey(path.Mid(LastPathSeparator(path) + 1).Str());
-  for (const std::wstring &entry : entries)
+  for (size_t i = 0; i < entries.size(); ++i)
   {
-    CStringW payload = FilePayload(entry);
+    CStringW payload = FilePayload(entries.Text(i));
     if (!payload.IsEmpty() && WindowsPathKey(payload.Mid(LastPathSeparator(payload) + 1).Str()) == nameKey &&
         platform.SameFile(payload, path))
       return payload;
@@ -62,12 +53,9 @@ bool ReadUninstallLogFile(IUninstallPlatform &platform, const wchar_t *path, Uni
   std::string bytes;
   if (!platform.ReadWholeFile(path, bytes)) return false;
   UninstallLogFile file;
-  // Each entry is decoded as the split finds it: a log of many megabytes is not kept twice.
-  if (bytes.size() <= MaxLogFileBytes) file.entries.reserve(FilledLines(bytes));
-  UninstallLogText log = SplitUninstallLog(bytes.data(), bytes.size(), [&](const char *begin, const char *end) {
-    file.entries.push_back(Utf8ToWide(begin, static_cast<int>(end - begin)));
-  });
-  bytes = std::string();
+  // The entries keep the file's bytes and are decoded one at a time, when each is taken.
+  UninstallLogText log = SplitUninstallLog(std::move(bytes));
+  file.entries = std::move(log.entries);
   file.damage.tooLarge = log.tooLarge;
   file.damage.noName = !log.hasAppName || log.nameDamaged;
   file.damage.cutLine = log.cutLine;
@@ -85,10 +73,10 @@ bool ReadUninstallLogFile(IUninstallPlatform &platform, const wchar_t *path, Uni
   // An empty line is no entry either; the split has counted it.
   file.damage.unparsedLines = log.emptyLines;
   size_t meaningful = 0;
-  for (const std::wstring &entry : file.entries)
+  for (size_t i = 0; i < file.entries.size(); ++i)
   {
     UninstallLine line;
-    if (ParseUninstallLine(entry.c_str(), line)) ++meaningful;
+    if (ParseUninstallLine(file.entries.Text(i).c_str(), line)) ++meaningful;
     else ++file.damage.unparsedLines;
   }
   file.damage.noEntries = meaningful == 0;
@@ -103,6 +91,7 @@ bool ReadUninstallLog(IUninstallPlatform &platform, const wchar_t *path, CString
   if (!ReadUninstallLogFile(platform, path, file)) return false;
   if (!file.damage.noName) appName = file.appName;
   if (!lines) return true;
-  lines->assign(file.entries.rbegin(), file.entries.rend());
+  lines->clear();
+  for (size_t i = file.entries.size(); i-- > 0;) lines->push_back(file.entries.Text(i));
   return true;
 }

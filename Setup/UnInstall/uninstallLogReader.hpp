@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Setup/Common/logLines.hpp"
 #include "Setup/UnInstall/uninstallPlatform.hpp"
 #include "Setup/WinApp/cStringW.hpp"
 
@@ -43,7 +44,7 @@ struct UninstallLogFile
 {
   std::string nameLine;              ///< the first line as written (UTF-8); empty when noName
   CStringW appName;                  ///< nameLine decoded, cut to MaxAppNameBytes and MaxAppNameLength
-  std::vector<std::wstring> entries; ///< the entries in file order, decoded from UTF-8
+  LogEntries entries;                ///< the entries in file order, in the file's bytes (each decoded when taken)
   CStringW ownPath;                  ///< the log's path as its own F line spells it; empty without one
   bool finished = false;             ///< its closing record matches: the installation that wrote it ended
   UninstallLogDamage damage;

@@ -14,11 +14,13 @@
 void UninstallReplay::ReplayUninstallLog(const RemovalOrder &order, const std::function<void(size_t)> &restDone,
   const std::function<void()> &beforeLog)
 {
-  auto take = [this](const std::wstring &line) {
+  // Each line decoded as it is taken: the log's lines stay in its bytes.
+  auto take = [&](LogLines::Ref ref) {
+    std::wstring line = order.Text(ref);
     _platform.KillPoint(line.c_str());
     ProcessUninstallLine(line.c_str());
   };
-  auto newestFirst = [&](const std::vector<std::wstring> &lines) {
+  auto newestFirst = [&](const RemovalOrder::Lines &lines) {
     for (auto line = lines.rbegin(); line != lines.rend(); ++line) take(*line);
   };
   newestFirst(order.profile);
@@ -28,7 +30,7 @@ void UninstallReplay::ReplayUninstallLog(const RemovalOrder &order, const std::f
     if (restDone) restDone(i);
   }
   if (beforeLog) beforeLog();
-  for (const std::wstring &line : order.ownFiles) take(line);
+  for (LogLines::Ref line : order.ownFiles) take(line);
   newestFirst(order.holding);
   newestFirst(order.entry);
 }

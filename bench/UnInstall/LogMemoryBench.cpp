@@ -1,5 +1,6 @@
 // The memory the uninstall program's second stage takes for a log of the largest size: read,
-// split, decoded, sorted for the removal and written again, as RunUninstall does it. Every
+// split, sorted for the removal and written again, then what it names looked up for the note on
+// a kept folder, as RunUninstall does it. Every
 // allocation of the program goes through the counting operator new below; the benchmark
 // reports the most bytes held at once, beyond what was held before, against the file's size.
 #include <benchmark/benchmark.h>
@@ -63,15 +64,18 @@ std::string LogOfLines(const std::string &line)
   return bytes;
 }
 
-/// The second stage's handling of the log in `platform`: read and checked, sorted, written again.
+/// The second stage's handling of the log in `platform`: read and checked, sorted, written
+/// again (the bytes go once written, the offsets of its lines once the replay is done), then
+/// the paths it names for the note on a kept folder.
 size_t RemoveOnce(BenchPlatform &platform)
 {
   UninstallLogFile file;
   ReadUninstallLogFile(platform, LogPath, file);
   RemovalOrder order = OrderForRemoval(std::move(file.entries), CStringW(LogPath), file.appName);
-  std::vector<uint64_t> restStarts;
-  std::string rewritten = RemovalLogBytes(file.nameLine, order, file.finished, restStarts);
-  return rewritten.size() + order.rest.size();
+  std::vector<uint32_t> restStarts;
+  size_t written = RemovalLogBytes(file.nameLine, order, file.finished, restStarts).size();
+  restStarts = std::vector<uint32_t>();
+  return written + order.rest.size() + NamedPathHashes(order).size();
 }
 
 void BM_LogMemory(benchmark::State &state, const std::string &line)

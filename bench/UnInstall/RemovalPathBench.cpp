@@ -67,7 +67,8 @@ private:
 void BM_UntrustedDeepLine(benchmark::State &state)
 {
   const size_t bytes = static_cast<size_t>(state.range(0)) * 1024;
-  const std::vector<std::wstring> entries{DeepLine(bytes)};
+  LogEntries entries;
+  entries.Add(DeepLine(bytes));
   StubPlatform platform(false);
   for (auto _ : state)
   {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Setup/UnInstall/gameDirs.hpp"
@@ -22,7 +23,9 @@ namespace fs = std::filesystem;
 /// `lines` (newest first) sorted for the replay, with no log to keep for last.
 RemovalOrder NewestFirst(const std::vector<std::wstring> &lines)
 {
-  return OrderForRemoval(std::vector<std::wstring>(lines.rbegin(), lines.rend()), CStringW(), CStringW());
+  LogEntries entries;
+  for (auto line = lines.rbegin(); line != lines.rend(); ++line) entries.Add(*line);
+  return OrderForRemoval(std::move(entries), CStringW(), CStringW());
 }
 
 /// A folder of its own for one benchmark, removed with what is in it.

@@ -31,9 +31,8 @@ protected:
   void ReplayLogFile(const wchar_t *relative)
   {
     std::string bytes = ReadBytes(relative);
-    UninstallLogText log = SplitUninstallLog(bytes.data(), bytes.size());
-    for (auto it = log.entries.rbegin(); it != log.entries.rend(); ++it)
-      ProcessUninstallLine(platform.Removal(), Utf8ToWide(it->data(), static_cast<int>(it->size())).c_str());
+    UninstallLogText log = SplitUninstallLog(bytes);
+    for (size_t i = log.entries.size(); i-- > 0;) ProcessUninstallLine(platform.Removal(), log.entries.Text(i).c_str());
   }
 };
 } // namespace

@@ -11,6 +11,17 @@
 
 using namespace removaltest;
 
+namespace
+{
+/// The entries of `log` as their bytes in the file.
+std::vector<std::string> Utf8Entries(const UninstallLogText &log)
+{
+  std::vector<std::string> entries;
+  for (LogLines::Ref ref : log.entries.refs) entries.emplace_back(log.entries.lines.FileBytes(ref));
+  return entries;
+}
+} // namespace
+
 TEST(UninstallLogTest, ByteOrderMarks)
 {
   struct Case
@@ -54,12 +65,12 @@ TEST(UninstallLogTest, SplittingAFile)
   };
   for (const Case &c : cases)
   {
-    UninstallLogText log = SplitUninstallLog(c.bytes.data(), c.bytes.size());
+    UninstallLogText log = SplitUninstallLog(c.bytes);
     EXPECT_EQ(log.hasAppName, c.hasAppName) << c.name;
     EXPECT_EQ(log.appName, c.appName) << c.name;
-    EXPECT_EQ(log.entries, c.entries) << c.name;
+    EXPECT_EQ(Utf8Entries(log), c.entries) << c.name;
   }
-  EXPECT_EQ(2u, SplitUninstallLog("Game\r\n\r\nF:x\r\n\n", 15).emptyLines) << "counted, as no log holds one";
+  EXPECT_EQ(2u, SplitUninstallLog("Game\r\n\r\nF:x\r\n\n").emptyLines) << "counted, as no log holds one";
 }
 
 TEST(UninstallLogTest, ALogOfTheLargestSizeIsReadAndOneByteMoreIsRefused)
@@ -71,14 +82,14 @@ TEST(UninstallLogTest, ALogOfTheLargestSizeIsReadAndOneByteMoreIsRefused)
   for (; bytes.size() + 2 * line.size() <= MaxLogFileBytes; ++lines) bytes += line;
   bytes += "F:" + std::string(MaxLogFileBytes - bytes.size() - 4, 'b') + "\r\n";
   ASSERT_EQ(MaxLogFileBytes, bytes.size());
-  UninstallLogText whole = SplitUninstallLog(bytes.data(), bytes.size());
+  UninstallLogText whole = SplitUninstallLog(bytes);
   EXPECT_FALSE(whole.tooLarge);
   EXPECT_EQ(lines + 1, whole.entries.size());
   EXPECT_EQ(0u, whole.droppedLines);
   bytes.insert(bytes.size() - 2, "b");
-  UninstallLogText larger = SplitUninstallLog(bytes.data(), bytes.size());
+  UninstallLogText larger = SplitUninstallLog(bytes);
   EXPECT_TRUE(larger.tooLarge);
-  EXPECT_TRUE(larger.entries.empty());
+  EXPECT_EQ(0u, larger.entries.size());
   EXPECT_FALSE(larger.hasAppName) << "nothing else is read";
 }
 
@@ -113,11 +124,11 @@ TEST(UninstallLogTest, DamageFoundWhileSplitting)
   };
   for (const Case &c : cases)
   {
-    UninstallLogText log = SplitUninstallLog(c.bytes.data(), c.bytes.size());
+    UninstallLogText log = SplitUninstallLog(c.bytes);
     EXPECT_EQ(c.nameDamaged, log.nameDamaged) << c.name;
     EXPECT_EQ(c.cutLine, log.cutLine) << c.name;
     EXPECT_EQ(c.dropped, log.droppedLines) << c.name;
-    EXPECT_EQ(c.entries, log.entries) << c.name;
+    EXPECT_EQ(c.entries, Utf8Entries(log)) << c.name;
   }
 }
 
@@ -203,7 +214,7 @@ TEST(UninstallLogTest, TheClosingRecordVerifiesTheLogWhole)
   };
   for (const Case &c : cases)
   {
-    UninstallLogText log = SplitUninstallLog(c.bytes.data(), c.bytes.size());
+    UninstallLogText log = SplitUninstallLog(c.bytes);
     EXPECT_EQ(c.record, log.record) << c.name;
     EXPECT_EQ(c.entries, log.entries.size()) << c.name;
     EXPECT_EQ(c.dropped, log.droppedLines) << c.name;

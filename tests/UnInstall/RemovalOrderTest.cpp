@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "Setup/Common/pathIdentity.hpp"
+#include "Setup/Common/textConvert.hpp"
 #include "Setup/Common/uninstallLog.hpp"
 #include "Setup/Common/windowsValues.hpp"
 #include "Setup/WinApp/pathText.hpp"
@@ -19,6 +21,22 @@ using Lines = std::vector<std::wstring>;
 
 const CStringW LogPath = L"C:\\Games\\Dunmere\\UnInstall.log";
 const std::wstring Entry = std::wstring(L"K:") + AddRemoveProgramsKeys + L"Dunmere";
+
+/// `lines` as a log's entries, in their order.
+LogEntries Entries(const Lines &lines)
+{
+  LogEntries entries;
+  for (const std::wstring &line : lines) entries.Add(line);
+  return entries;
+}
+
+/// `lines` as a log's entries read from its file: the name, then each line with `lineEnd`.
+LogEntries ReadEntries(const Lines &lines, const char *lineEnd = "\r\n")
+{
+  std::string bytes = std::string("Dunmere") + lineEnd;
+  for (const std::wstring &line : lines) bytes += WideToUtf8(line.c_str()).Data() + std::string(lineEnd);
+  return SplitUninstallLog(bytes).entries;
+}
 } // namespace
 
 TEST(RemovalOrderTest, TheLogTheFoldersThatHoldItAndItsEntryGoLast)
@@ -60,22 +78,26 @@ TEST(RemovalOrderTest, TheLogTheFoldersThatHoldItAndItsEntryGoLast)
   };
   for (const Case &c : cases)
   {
-    RemovalOrder order = OrderForRemoval(c.entries, LogPath, CStringW(L"Dunmere"));
-    EXPECT_EQ(c.profile, order.profile) << c.name;
-    EXPECT_EQ(c.holding, order.holding) << c.name;
-    EXPECT_EQ(c.ownFiles, order.ownFiles) << c.name;
-    EXPECT_EQ(c.entry, order.entry) << c.name;
-    EXPECT_EQ(c.rest, order.rest) << c.name;
+    // The same whether the lines were made by the program or read from a file.
+    for (LogEntries entries : {Entries(c.entries), ReadEntries(c.entries), ReadEntries(c.entries, "\n")})
+    {
+      RemovalOrder order = OrderForRemoval(entries, LogPath, CStringW(L"Dunmere"));
+      EXPECT_EQ(c.profile, order.Texts(order.profile)) << c.name;
+      EXPECT_EQ(c.holding, order.Texts(order.holding)) << c.name;
+      EXPECT_EQ(c.ownFiles, order.Texts(order.ownFiles)) << c.name;
+      EXPECT_EQ(c.entry, order.Texts(order.entry)) << c.name;
+      EXPECT_EQ(c.rest, order.Texts(order.rest)) << c.name;
+    }
   }
-  RemovalOrder none = OrderForRemoval({L"F:C:\\Games\\Dunmere\\UnInstall.log", Entry}, CStringW(), CStringW(L"Dunmere"));
+  RemovalOrder none = OrderForRemoval(Entries({L"F:C:\\Games\\Dunmere\\UnInstall.log", Entry}), CStringW(), CStringW(L"Dunmere"));
   EXPECT_EQ(2u, none.rest.size()) << "without a log path nothing waits";
 }
 
 TEST(RemovalOrderTest, CuttingTheRewrittenLogAtALineLeavesTheLinesBeforeIt)
 {
-  RemovalOrder order = OrderForRemoval({L"D:C:\\Games\\Dunmere", L"F:C:\\Games\\Dunmere\\\u00E9.pak", L"P:M:x",
-    L"F:C:\\Games\\Dunmere\\b.pak", L"F:C:\\Games\\Dunmere\\UnInstall.log"}, LogPath, CStringW(L"Dunmere"));
-  std::vector<uint64_t> starts;
+  RemovalOrder order = OrderForRemoval(Entries({L"D:C:\\Games\\Dunmere", L"F:C:\\Games\\Dunmere\\\u00E9.pak", L"P:M:x",
+    L"F:C:\\Games\\Dunmere\\b.pak", L"F:C:\\Games\\Dunmere\\UnInstall.log"}), LogPath, CStringW(L"Dunmere"));
+  std::vector<uint32_t> starts;
   std::string bytes = RemovalLogBytes("Dunmere", order, false, starts);
   EXPECT_EQ("Dunmere\r\nP:M:x\r\nD:C:\\Games\\Dunmere\r\nF:C:\\Games\\Dunmere\\UnInstall.log\r\n"
             "F:C:\\Games\\Dunmere\\\xC3\xA9.pak\r\nF:C:\\Games\\Dunmere\\b.pak\r\n",
@@ -83,7 +105,7 @@ TEST(RemovalOrderTest, CuttingTheRewrittenLogAtALineLeavesTheLinesBeforeIt)
   ASSERT_EQ(2u, starts.size());
   for (size_t i = 0; i < starts.size(); ++i)
   {
-    UninstallLogText cut = SplitUninstallLog(bytes.data(), static_cast<size_t>(starts[i]));
+    UninstallLogText cut = SplitUninstallLog(bytes.substr(0, starts[i]));
     EXPECT_FALSE(cut.cutLine) << i;
     EXPECT_EQ(3 + i, cut.entries.size()) << "the P line, the folder and the log stay with the lines before " << i;
   }
@@ -91,10 +113,10 @@ TEST(RemovalOrderTest, CuttingTheRewrittenLogAtALineLeavesTheLinesBeforeIt)
 
 TEST(RemovalOrderTest, TheRewrittenLogVerifiesCutAtEachLineAndNotChanged)
 {
-  RemovalOrder order = OrderForRemoval({L"D:C:\\Games\\Dunmere", L"F:C:\\Games\\Dunmere\\a.pak",
-    L"F:C:\\Games\\Dunmere\\b.pak", L"K:Software\\Dunmere", L"F:C:\\Games\\Dunmere\\UnInstall.log"}, LogPath,
+  RemovalOrder order = OrderForRemoval(Entries({L"D:C:\\Games\\Dunmere", L"F:C:\\Games\\Dunmere\\a.pak",
+    L"F:C:\\Games\\Dunmere\\b.pak", L"K:Software\\Dunmere", L"F:C:\\Games\\Dunmere\\UnInstall.log"}), LogPath,
     CStringW(L"Dunmere"));
-  std::vector<uint64_t> starts;
+  std::vector<uint32_t> starts;
   const std::string bytes = RemovalLogBytes("Dunmere", order, true, starts);
   ASSERT_EQ(3u, starts.size());
   // The lines of the log as written, each with its line end; the rest's lines with the record
@@ -121,7 +143,7 @@ TEST(RemovalOrderTest, TheRewrittenLogVerifiesCutAtEachLineAndNotChanged)
   };
   std::vector<Case> cases{{"as written", bytes, LogRecord::Whole, 5}};
   for (size_t i = 0; i < starts.size(); ++i)
-    cases.push_back({"cut before rest line " + std::to_string(i), bytes.substr(0, static_cast<size_t>(starts[i])),
+    cases.push_back({"cut before rest line " + std::to_string(i), bytes.substr(0, starts[i]),
       LogRecord::Whole, 2 + i});
   std::vector<Case> damaged{
     {"a rest line changed", edit([](std::vector<std::string> &l) { l[6][3] = 'X'; }), LogRecord::Mismatch, 5},
@@ -143,7 +165,7 @@ TEST(RemovalOrderTest, TheRewrittenLogVerifiesCutAtEachLineAndNotChanged)
   cases.insert(cases.end(), damaged.begin(), damaged.end());
   for (const Case &c : cases)
   {
-    UninstallLogText read = SplitUninstallLog(c.bytes.data(), c.bytes.size());
+    UninstallLogText read = SplitUninstallLog(c.bytes);
     EXPECT_EQ(c.record, read.record) << c.name;
     EXPECT_EQ(c.entries, read.entries.size()) << c.name;
     EXPECT_EQ(0u, read.droppedLines) << c.name;
@@ -155,8 +177,8 @@ TEST(RemovalOrderTest, ARewrittenLogThatNoReaderWouldTakeIsNotWritten)
   // Lines of 1,000 bytes that fill the largest log nearly: their records take it past.
   RemovalOrder order;
   for (size_t i = 0; i < MaxLogFileBytes / 1000; ++i)
-    order.rest.push_back(L"F:C:\\Games\\" + std::to_wstring(100000000 + i) + std::wstring(977, L'a'));
-  std::vector<uint64_t> starts{1};
+    order.rest.push_back(order.lines.Add(L"F:C:\\Games\\" + std::to_wstring(100000000 + i) + std::wstring(977, L'a')));
+  std::vector<uint32_t> starts{1};
   EXPECT_TRUE(RemovalLogBytes("Dunmere", order, true, starts).empty());
   EXPECT_TRUE(starts.empty());
   std::string open = RemovalLogBytes("Dunmere", order, false, starts);
@@ -200,16 +222,16 @@ TEST(RemovalOrderTest, ALogTakenAtItsWordOnlyInsideItsFolderKeepsWhatItNamesTher
   };
   std::vector<std::wstring> entries{L"P:P:profile.cfg", L"F:C:\\Games\\Dunmere\\UnInstall.log", Entry};
   for (const Case &c : cases) entries.push_back(c.line);
-  RemovalOrder order = OrderForRemoval(entries, LogPath, CStringW(L"Dunmere"));
+  RemovalOrder order = OrderForRemoval(Entries(entries), LogPath, CStringW(L"Dunmere"));
   KeepInsideFolder(order, CStringW(L"C:\\Games\\Dunmere"));
   EXPECT_TRUE(order.profile.empty());
   EXPECT_TRUE(order.entry.empty());
-  EXPECT_EQ(Lines{L"F:C:\\Games\\Dunmere\\UnInstall.log"}, order.ownFiles);
-  EXPECT_EQ(Lines{L"D:C:\\Games\\Dunmere"}, order.holding);
+  EXPECT_EQ(Lines{L"F:C:\\Games\\Dunmere\\UnInstall.log"}, order.Texts(order.ownFiles));
+  EXPECT_EQ(Lines{L"D:C:\\Games\\Dunmere"}, order.Texts(order.holding));
   Lines kept;
   for (const Case &c : cases)
     if (c.kept && c.line != L"D:C:\\Games\\Dunmere") kept.push_back(c.line);
-  EXPECT_EQ(kept, order.rest);
+  EXPECT_EQ(kept, order.Texts(order.rest));
 }
 
 TEST(RemovalOrderTest, TheRewrittenLogKeepsItsNameAsRead)
@@ -217,11 +239,70 @@ TEST(RemovalOrderTest, TheRewrittenLogKeepsItsNameAsRead)
   // The reader skips one mark: a name that begins with the mark's bytes gets a mark before it.
   for (const std::string name : {"Dunmere", "\xEF\xBB\xBF" "Dunmere", "\xEF\xBB\xBF\xEF\xBB\xBF" "Dunmere"})
   {
-    std::vector<uint64_t> starts;
-    std::string bytes = RemovalLogBytes(name, OrderForRemoval({L"F:x"}, LogPath, CStringW(L"Dunmere")), true, starts);
-    UninstallLogText again = SplitUninstallLog(bytes.data(), bytes.size());
+    std::vector<uint32_t> starts;
+    std::string bytes = RemovalLogBytes(name, OrderForRemoval(Entries({L"F:x"}), LogPath, CStringW(L"Dunmere")), true, starts);
+    UninstallLogText again = SplitUninstallLog(bytes);
     EXPECT_EQ(name, again.appName);
     EXPECT_EQ(LogRecord::Whole, again.record);
     EXPECT_EQ(Lines{L"F:x"}.size(), again.entries.size());
   }
+}
+
+TEST(RemovalOrderTest, ARewriteOfTheLargestSizeIsWrittenAndOneByteMoreIsNot)
+{
+  for (bool closed : {false, true})
+  {
+    // Lines of about 4,000 bytes read from a log with LF line ends (smaller than the rewrite,
+    // which ends them with CR LF), then the last ones padded until the rewrite takes exactly
+    // the largest size: padding adds bytes, not lines, so the records keep their sizes.
+    std::vector<std::string> lines{"F:C:\\Games\\Dunmere\\UnInstall.log"};
+    for (size_t i = 0; i < MaxLogFileBytes / 4200; ++i)
+      lines.push_back("V:Software\\Dunmere:" + std::to_string(100000000 + i) + std::string(3977, 'a'));
+    std::vector<uint32_t> starts;
+    auto rewrite = [&] {
+      std::string log = "Dunmere\n";
+      for (const std::string &line : lines) log += line + "\n";
+      UninstallLogText read = SplitUninstallLog(std::move(log));
+      return RemovalLogBytes("Dunmere", OrderForRemoval(std::move(read.entries), LogPath, CStringW(L"Dunmere")), closed, starts);
+    };
+    std::string shorter = rewrite();
+    ASSERT_FALSE(shorter.empty()) << closed;
+    size_t missing = MaxLogFileBytes - shorter.size();
+    for (size_t i = lines.size(); missing != 0; missing -= std::min(missing, MaxLogLineBytes / 2))
+      lines[--i] += std::string(std::min(missing, MaxLogLineBytes / 2), 'b');
+    std::string largest = rewrite();
+    EXPECT_EQ(MaxLogFileBytes, largest.size()) << closed;
+    EXPECT_EQ(lines.size() - 1, starts.size()) << closed;
+    UninstallLogText read = SplitUninstallLog(largest);
+    EXPECT_FALSE(read.tooLarge) << closed;
+    EXPECT_EQ(lines.size(), read.entries.size()) << closed;
+    EXPECT_EQ(closed ? LogRecord::Whole : LogRecord::None, read.record) << closed;
+    lines.back() += "b";
+    EXPECT_TRUE(rewrite().empty()) << closed;
+    EXPECT_TRUE(starts.empty()) << closed;
+  }
+}
+
+TEST(RemovalOrderTest, WhatTheLogNamesIsFoundByThePathsKeyHowEverItIsSpelled)
+{
+  RemovalOrder order = OrderForRemoval(ReadEntries({L"D:C:\\Games\\Dunmere", L"F:C:\\Games\\Dunmere\\a.pak",
+    L"E:!a.pak:C:\\Games\\Dunmere\\b.pak", L"K:Software\\Dunmere", L"F:C:\\Games\\Dunmere\\UnInstall.log"}), LogPath,
+    CStringW(L"Dunmere"));
+  std::vector<uint64_t> named = NamedPathHashes(order);
+  struct Case
+  {
+    const wchar_t *path;
+    bool named;
+  } cases[] = {
+    {L"C:\\Games\\Dunmere", true},
+    {L"c:/games/dunmere", true},
+    {L"C:\\Games\\Dunmere\\A.PAK", true},
+    {L"C:\\Games\\Dunmere\\b.pak", true},
+    {L"C:\\Games\\Dunmere\\UnInstall.log", true},
+    {L"C:\\Games\\Dunmere\\c.pak", false},
+    {L"!a.pak:C:\\Games\\Dunmere\\b.pak", false},
+    {L"Software\\Dunmere", false},
+    {L"C:\\Games", false},
+  };
+  for (const Case &c : cases) EXPECT_EQ(c.named, NamesPath(named, CStringW(c.path))) << c.path;
 }

@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
   InstallQuietFrame();
   if (size > FuzzMaxInput) return 0;
-  std::vector<std::wstring> entries;
+  LogEntries entries;
   for (bool upgrade : {false, true})
   {
     MemoryUninstallPlatform platform;
@@ -41,13 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     RemovalOrder order = ReadOrder(platform, file);
     entries = file.entries;
     if (file.damage.noName) continue;
-    std::vector<uint64_t> restStarts;
+    std::vector<uint32_t> restStarts;
     bool closed = file.finished && !file.damage.Any();
     platform.log = RemovalLogBytes(file.nameLine, order, closed, restStarts);
     UninstallLogFile again;
     RemovalOrder reread = ReadOrder(platform, again);
-    bool same = again.nameLine == file.nameLine && reread.profile == order.profile && reread.holding == order.holding &&
-      reread.rest == order.rest && reread.ownFiles == order.ownFiles && reread.entry == order.entry;
+    bool same = again.nameLine == file.nameLine;
+    for (auto group : {&RemovalOrder::profile, &RemovalOrder::holding, &RemovalOrder::ownFiles, &RemovalOrder::entry, &RemovalOrder::rest})
+      same = same && reread.Texts(reread.*group) == order.Texts(order.*group);
     if (!same || again.damage.droppedLines != 0 || again.damage.recordMismatch || again.finished != closed) std::abort();
     UserDirsInfo userDirs(platform);
     UninstallReplay replay(platform, userDirs, CStringW(L"c:\\game"), upgrade);
@@ -62,6 +63,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (platform.removal.changedBehindLink) std::abort();
   }
   MemoryRemovalPlatform rollback;
-  for (auto line = entries.rbegin(); line != entries.rend(); ++line) ProcessUninstallLine(rollback, line->c_str());
+  for (size_t line = entries.size(); line-- > 0;) ProcessUninstallLine(rollback, entries.Text(line).c_str());
   return 0;
 }

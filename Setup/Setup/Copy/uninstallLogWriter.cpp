@@ -1,6 +1,7 @@
 // Recording the uninstall logs while installing, and writing them into the install folder.
 #include <string>
 #include <unordered_set>
+#include <utility>
 
 #include "Es/Framework/appFrame.hpp"
 #include "Es/Strings/pathSeparator.hpp"
@@ -65,13 +66,12 @@ void CSetupObject::ReadEarlierLogs()
     log._earlierBytes = bytes;
     // Its lines stay in this run's log: what an interrupted run (or an earlier version) made and
     // this run does not make again is still removed with the game. A line cut short by the end
-    // of the file is not one.
-    UninstallLogText earlier = SplitUninstallLog(bytes.data(), bytes.size());
+    // of the file is not one; nor is an empty line.
+    UninstallLogText earlier = SplitUninstallLog(std::move(bytes));
     if (earlier.tooLarge)
       FrameLogError("The earlier log %s is larger than any log: none of its lines is taken over",
         WideToUtf8(LogFilePath(log._fileName)).Data());
-    for (const std::string &entry : earlier.entries)
-      if (!entry.empty()) log.AddEarlierEntry(Utf8ToWide(entry.data(), static_cast<int>(entry.size())));
+    for (size_t entry = 0; entry < earlier.entries.size(); ++entry) log.AddEarlierEntry(earlier.entries.Text(entry));
   }
 }
 

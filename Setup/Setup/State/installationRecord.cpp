@@ -20,10 +20,10 @@ std::wstring ValueId(const CStringW &key, const CStringW &name) { return Folded(
 
 void CInstallationRecord::ReadEarlierLog(const std::string &bytes)
 {
-  UninstallLogText log = SplitUninstallLog(bytes.data(), bytes.size());
-  for (const std::string &entry : log.entries)
+  UninstallLogText log = SplitUninstallLog(bytes);
+  for (size_t i = 0; i < log.entries.size(); ++i)
   {
-    CStringW text = Utf8ToWide(entry.data(), static_cast<int>(entry.size()));
+    CStringW text = log.entries.Text(i).c_str();
     UninstallLine line;
     if (!ParseUninstallLine(text, line)) continue;
     CStringW payload = line.payload.c_str();
