@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -689,6 +690,29 @@ TEST_F(CopyWorkerTest, AStopEndsTheItemAfterTheBlockInProgress)
   setup.Copier().Stop();
   EXPECT_FALSE(setup.Copier()._next.has_value()) << "the end of the copy drops it";
   EXPECT_TRUE(setup._checkFileEntries.empty());
+}
+
+TEST_F(CopyWorkerTest, TheTransactionsLockHoldsTheWorker)
+{
+  // One lock for one copy: while the steps' thread holds the transaction's, the worker can
+  // neither count a block nor end its item.
+  WriteFile(root / "setup" / "a.bin", "abc");
+  std::atomic<bool> copying{false}, held{false};
+  setup._beforeCopy = [&copying, &held] {
+    copying = true;
+    while (!held) std::this_thread::yield();
+  };
+  ASSERT_TRUE(Begin(L"a.bin", L"a.bin"));
+  while (!copying) std::this_thread::yield();
+  {
+    std::lock_guard<SetupLock> guard(setup._transaction.Lock());
+    held = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(0, setup.Copier()._copiedBytes);
+    EXPECT_TRUE(setup.Copier()._running);
+  }
+  EXPECT_EQ(L"", Wait());
+  EXPECT_EQ(3, setup.Copier()._copiedBytes);
 }
 
 TEST_F(CopyWorkerTest, AWorkerThreadThatCannotBeMadeIsACopyErrorToRetry)
