@@ -303,7 +303,7 @@ TEST_F(CopyWorkerTest, APlainFileWhoseCrcNeverMatches)
   EXPECT_EQ(std::vector<std::string>{"a.txt"}, InstallFolderNames());
   // A retry replaces that copy without keeping it aside: it is no file from before the run.
   setup.Copier()._error.Empty();
-  setup.StartCopyThread();
+  setup.RetryCopy();
   EXPECT_EQ((L"Bad CRC of " + InstalledPath(L"a.txt") + L".").Str(), Wait());
   EXPECT_EQ(std::vector<std::string>{"a.txt"}, InstallFolderNames());
   EXPECT_TRUE(setup._transaction.KeptAside().empty());
@@ -541,7 +541,7 @@ TEST_F(CopyWorkerTest, AVolumeThatFailedIsReadAfreshOnRetry)
   // The user mends the volume, then retries: the worker reads the new volume, not the old one.
   WriteFile(root / "setup" / "data02.bin", BankWriter().Stored("a.txt", first).Stored("b.txt", second).Build());
   setup.Copier()._error.Empty();
-  setup.StartCopyThread();
+  setup.RetryCopy();
   EXPECT_EQ(L"", Wait());
   EXPECT_TRUE(second == Installed("b.txt")) << "b.txt";
   EXPECT_EQ(L"", Copy(L"a.txt", L"again.txt", 2));
@@ -732,7 +732,7 @@ TEST_F(CopyWorkerTest, ARetryCopiesTheSameItemAgain)
   EXPECT_EQ((L"Cannot read " + setup._setupFolder + L"late.txt.").Str(), Copy(L"late.txt", L"late.txt"));
   WriteFile(root / "setup" / "late.txt", "late");
   setup.Copier()._error.Empty();
-  setup.StartCopyThread();
+  setup.RetryCopy();
   EXPECT_EQ(L"", Wait());
   EXPECT_EQ("late", Installed("late.txt"));
 }
