@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -302,7 +303,7 @@ TEST_F(CopyWorkerTest, APlainFileWhoseCrcNeverMatches)
   EXPECT_EQ(std::vector<std::string>{"a.txt"}, InstallFolderNames());
   // A retry replaces that copy without keeping it aside: it is no file from before the run.
   setup.Copier()._error.Empty();
-  setup.StartCopyThread();
+  setup.RetryCopy();
   EXPECT_EQ((L"Bad CRC of " + InstalledPath(L"a.txt") + L".").Str(), Wait());
   EXPECT_EQ(std::vector<std::string>{"a.txt"}, InstallFolderNames());
   EXPECT_TRUE(setup._transaction.KeptAside().empty());
@@ -540,7 +541,7 @@ TEST_F(CopyWorkerTest, AVolumeThatFailedIsReadAfreshOnRetry)
   // The user mends the volume, then retries: the worker reads the new volume, not the old one.
   WriteFile(root / "setup" / "data02.bin", BankWriter().Stored("a.txt", first).Stored("b.txt", second).Build());
   setup.Copier()._error.Empty();
-  setup.StartCopyThread();
+  setup.RetryCopy();
   EXPECT_EQ(L"", Wait());
   EXPECT_TRUE(second == Installed("b.txt")) << "b.txt";
   EXPECT_EQ(L"", Copy(L"a.txt", L"again.txt", 2));
@@ -691,6 +692,29 @@ TEST_F(CopyWorkerTest, AStopEndsTheItemAfterTheBlockInProgress)
   EXPECT_TRUE(setup._checkFileEntries.empty());
 }
 
+TEST_F(CopyWorkerTest, TheTransactionsLockHoldsTheWorker)
+{
+  // One lock for one copy: while the steps' thread holds the transaction's, the worker can
+  // neither count a block nor end its item.
+  WriteFile(root / "setup" / "a.bin", "abc");
+  std::atomic<bool> copying{false}, held{false};
+  setup._beforeCopy = [&copying, &held] {
+    copying = true;
+    while (!held) std::this_thread::yield();
+  };
+  ASSERT_TRUE(Begin(L"a.bin", L"a.bin"));
+  while (!copying) std::this_thread::yield();
+  {
+    std::lock_guard<SetupLock> guard(setup._transaction.Lock());
+    held = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(0, setup.Copier()._copiedBytes);
+    EXPECT_TRUE(setup.Copier()._running);
+  }
+  EXPECT_EQ(L"", Wait());
+  EXPECT_EQ(3, setup.Copier()._copiedBytes);
+}
+
 TEST_F(CopyWorkerTest, AWorkerThreadThatCannotBeMadeIsACopyErrorToRetry)
 {
   WriteFile(root / "setup" / "a.txt", "a");
@@ -708,7 +732,7 @@ TEST_F(CopyWorkerTest, ARetryCopiesTheSameItemAgain)
   EXPECT_EQ((L"Cannot read " + setup._setupFolder + L"late.txt.").Str(), Copy(L"late.txt", L"late.txt"));
   WriteFile(root / "setup" / "late.txt", "late");
   setup.Copier()._error.Empty();
-  setup.StartCopyThread();
+  setup.RetryCopy();
   EXPECT_EQ(L"", Wait());
   EXPECT_EQ("late", Installed("late.txt"));
 }

@@ -82,7 +82,7 @@ bool CSetupObject::BeginCopyItem(const CStringW &destination, const CStringW &so
   return true;
 }
 
-void CSetupObject::StartCopyThread()
+void CSetupObject::RetryCopy()
 {
   CreatePath(CStringW(), Copier().Destination(), true);
   Copier().CopyAgain();
@@ -93,7 +93,7 @@ bool CSetupObject::StartNextCopy()
   if (!Copier().TakeNext()) return false;
   // Its folders were made when it was handed over; they may have gone while the player
   // answered the failure before it.
-  StartCopyThread();
+  RetryCopy();
   return true;
 }
 

@@ -210,9 +210,9 @@ public:
   /// Creates the destination folders of `item`, records its lines and hands it to the worker:
   /// at once when the worker is free, else as the item after the one it copies.
   bool BeginCopyItem(const CStringW &destination, const CStringW &source, CSetupFileItem &item);
-  /// Creates the destination's folders once more (no log lines) and starts the copy of the
-  /// worker's current item again (a retry).
-  void StartCopyThread();
+  /// Creates the destination's folders of the worker's current item once more (no log lines)
+  /// and copies it again: a retry, or the item StartNextCopy took.
+  void RetryCopy();
   /// Hands the item waiting behind one that failed to the worker, once the failure is answered;
   /// false when none waits.
   bool StartNextCopy();
@@ -228,7 +228,7 @@ public:
   /// Deletes the first waiting copy, which could not be put in place (the user ignored it), and
   /// takes its bytes back from the progress counter.
   void DropFailedCopy();
-  /// Appends the check-file entry of a finished file (under the lock).
+  /// Appends the check-file entry of a finished file (under the copy's lock).
   void AddCheckFileEntry(const CStringW &destination, int64_t size);
   /// Writes the check-file list (_checkFileListName) into the setup folder.
   void WriteCheckFileList();

@@ -26,7 +26,7 @@ int AfterCopyError(CSetupObject &setup, CStringW &error)
   {
     setup.Copier().ClearError();
     if (answer == IdRetry)
-      setup.StartCopyThread();
+      setup.RetryCopy();
     else
       setup.WorsenResult(ResultErrorIgnored);
     return StepCopy;
