@@ -83,10 +83,17 @@ std::wstring WindowsPathKey(const std::wstring &path)
 
 bool SamePath(const CStringW &a, const CStringW &b) { return WindowsPathKey(a.Str()) == WindowsPathKey(b.Str()); }
 
+std::wstring FolderKeyPrefix(const CStringW &folder)
+{
+  if (folder.IsEmpty()) return std::wstring();
+  std::wstring base = WindowsPathKey(folder.Str());
+  if (base.back() != Separator) base += Separator;
+  return base;
+}
+
 bool IsPathBelow(const CStringW &path, const CStringW &folder)
 {
   if (folder.IsEmpty()) return false;
-  std::wstring base = WindowsPathKey(folder.Str()), key = WindowsPathKey(path.Str());
-  if (base.back() != Separator) base += Separator;
+  std::wstring base = FolderKeyPrefix(folder), key = WindowsPathKey(path.Str());
   return key.size() > base.size() && key.compare(0, base.size(), base) == 0;
 }

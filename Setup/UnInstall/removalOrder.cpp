@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <utility>
 
@@ -186,18 +187,28 @@ void KeepInsideFolder(RemovalOrder &order, const CStringW &folder)
       group->end());
 }
 
-std::vector<uint64_t> NamedPathHashes(const RemovalOrder &order)
+std::vector<uint64_t> NamedPathHashes(const RemovalOrder &order, const CStringW &folder)
 {
+  std::wstring base = FolderKeyPrefix(folder);
+  // Gives `named` the key of each path below the folder that a line names.
+  auto forEachKey = [&](const std::function<void(const std::wstring &)> &named) {
+    for (const RemovalOrder::Lines *group : {&order.holding, &order.ownFiles, &order.rest})
+      for (LogLines::Ref ref : *group)
+      {
+        UninstallLine line;
+        if (!ParseUninstallLine(order.Text(ref).c_str(), line)) continue;
+        if (line.kind == LogKindConditionalFile) line.payload.erase(0, line.payload.find(L':') + 1);
+        else if (line.kind != LogKindFile && line.kind != LogKindFolder) continue;
+        std::wstring key = WindowsPathKey(line.payload);
+        if (key.size() > base.size() && key.compare(0, base.size(), base) == 0) named(key);
+      }
+  };
+  // Counted first, then made at their number: growing by doubling could take twice the room.
+  size_t count = 0;
+  forEachKey([&](const std::wstring &) { ++count; });
   std::vector<uint64_t> hashes;
-  for (const RemovalOrder::Lines *group : {&order.holding, &order.ownFiles, &order.rest})
-    for (LogLines::Ref ref : *group)
-    {
-      UninstallLine line;
-      if (!ParseUninstallLine(order.Text(ref).c_str(), line)) continue;
-      if (line.kind == LogKindConditionalFile) line.payload.erase(0, line.payload.find(L':') + 1);
-      else if (line.kind != LogKindFile && line.kind != LogKindFolder) continue;
-      hashes.push_back(KeyHash(WindowsPathKey(line.payload)));
-    }
+  hashes.reserve(count);
+  forEachKey([&](const std::wstring &key) { hashes.push_back(KeyHash(key)); });
   std::sort(hashes.begin(), hashes.end());
   hashes.erase(std::unique(hashes.begin(), hashes.end()), hashes.end());
   return hashes;

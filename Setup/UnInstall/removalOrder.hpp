@@ -97,11 +97,13 @@ RemovalOrder OrderWithoutLog(const CStringW &logPath, const CStringW &program, c
 /// folder is theirs to change anyway. The replay still follows no link there (MayFollow).
 void KeepInsideFolder(RemovalOrder &order, const CStringW &folder);
 
-/// The hashes (64-bit, sorted) of the WindowsPathKeys of the files and folders that `order`
-/// names in its F and D lines, and of the files of its E lines: a look-up of whether the log
-/// names a path costs 8 bytes a line, not a wide string of each. Two keys of one hash are
-/// taken as one path: a chance of one in billions for any two paths.
-std::vector<uint64_t> NamedPathHashes(const RemovalOrder &order);
+/// The hashes (64-bit, sorted) of the WindowsPathKeys of the files and folders below `folder`
+/// that `order` names in its F and D lines, and of the files of its E lines there: whether
+/// the log names a path below the folder is looked up in 8 bytes for each such line, not in a
+/// wide string of each, and lines elsewhere take nothing. Two keys of one hash are taken as one
+/// path: a chance of one in 2^64 for any two paths.
+std::vector<uint64_t> NamedPathHashes(const RemovalOrder &order, const CStringW &folder);
 
-/// True when `hashes` (NamedPathHashes) holds the hash of `path`'s WindowsPathKey.
+/// True when `hashes` (NamedPathHashes of a folder above `path`) holds the hash of `path`'s
+/// WindowsPathKey.
 bool NamesPath(const std::vector<uint64_t> &hashes, const CStringW &path);

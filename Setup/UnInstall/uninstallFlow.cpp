@@ -88,7 +88,7 @@ CStringW KeptFolderNote(UninstallProgram &program, const CStringW &installFolder
   std::vector<RemovalFolderEntry> entries;
   IRemovalPlatform &removal = program._platform.Removal();
   if (installFolder.IsEmpty() || !removal.ListFolder(installFolder, entries)) return CStringW();
-  std::vector<uint64_t> named = NamedPathHashes(order);
+  std::vector<uint64_t> named = NamedPathHashes(order, installFolder);
   for (const RemovalFolderEntry &entry : entries)
   {
     CStringW path = installFolder + L"\\" + entry.name.c_str();

@@ -17,6 +17,7 @@
 #include "Setup/Common/uninstallLog.hpp"
 #include "Setup/UnInstall/removalOrder.hpp"
 #include "Setup/UnInstall/uninstallLogReader.hpp"
+#include "Setup/WinApp/pathText.hpp"
 #include "bench/UnInstall/benchPlatform.hpp"
 
 namespace
@@ -75,7 +76,7 @@ size_t RemoveOnce(BenchPlatform &platform)
   std::vector<uint32_t> restStarts;
   size_t written = RemovalLogBytes(file.nameLine, order, file.finished, restStarts).size();
   restStarts = std::vector<uint32_t>();
-  return written + order.rest.size() + NamedPathHashes(order).size();
+  return written + order.rest.size() + NamedPathHashes(order, FolderOfPath(CStringW(LogPath))).size();
 }
 
 void BM_LogMemory(benchmark::State &state, const std::string &line)

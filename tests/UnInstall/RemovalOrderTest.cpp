@@ -283,12 +283,12 @@ TEST(RemovalOrderTest, ARewriteOfTheLargestSizeIsWrittenAndOneByteMoreIsNot)
   }
 }
 
-TEST(RemovalOrderTest, WhatTheLogNamesIsFoundByThePathsKeyHowEverItIsSpelled)
+TEST(RemovalOrderTest, WhatTheLogNamesBelowAFolderIsFoundByThePathsKeyHowEverItIsSpelled)
 {
   RemovalOrder order = OrderForRemoval(ReadEntries({L"D:C:\\Games\\Dunmere", L"F:C:\\Games\\Dunmere\\a.pak",
-    L"E:!a.pak:C:\\Games\\Dunmere\\b.pak", L"K:Software\\Dunmere", L"F:C:\\Games\\Dunmere\\UnInstall.log"}), LogPath,
-    CStringW(L"Dunmere"));
-  std::vector<uint64_t> named = NamedPathHashes(order);
+    L"E:!a.pak:C:\\Games\\Dunmere\\b.pak", L"K:Software\\Dunmere", L"F:C:\\Games\\Dunmere\\UnInstall.log",
+    L"F:C:\\Program Files\\x.dll", L"D:C:\\Games"}), LogPath, CStringW(L"Dunmere"));
+  std::vector<uint64_t> named = NamedPathHashes(order, CStringW(L"C:\\Games"));
   struct Case
   {
     const wchar_t *path;
@@ -302,7 +302,9 @@ TEST(RemovalOrderTest, WhatTheLogNamesIsFoundByThePathsKeyHowEverItIsSpelled)
     {L"C:\\Games\\Dunmere\\c.pak", false},
     {L"!a.pak:C:\\Games\\Dunmere\\b.pak", false},
     {L"Software\\Dunmere", false},
+    // Named, but not below the folder: the note on a kept folder never asks about them.
     {L"C:\\Games", false},
+    {L"C:\\Program Files\\x.dll", false},
   };
   for (const Case &c : cases) EXPECT_EQ(c.named, NamesPath(named, CStringW(c.path))) << c.path;
 }
