@@ -97,6 +97,9 @@ void BM_LogMemory(benchmark::State &state, const std::string &line)
 BENCHMARK_CAPTURE(BM_LogMemory, empty_lines, std::string("\r\n"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LogMemory, shortest_entries, std::string("F:x\r\n"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LogMemory, shortest_entries_lf, std::string("F:x\n"))->Unit(benchmark::kMillisecond);
+// Lines of one char are no entry the removal can take, but a log's lines all the same: kept,
+// written again and replayed (as nothing).
+BENCHMARK_CAPTURE(BM_LogMemory, one_char_lines, std::string("x\r\n"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LogMemory, ordinary_files,
   std::string("F:C:\\Games\\Dunmere\\Data\\Textures\\ground_sand_0042.paa\r\n"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LogMemory, longest_lines, "F:" + std::string(MaxLogLineBytes - 2, 'a') + "\r\n")
