@@ -66,16 +66,14 @@ std::string LogOfLines(const std::string &line)
 }
 
 /// The second stage's handling of the log in `platform`: read and checked, sorted, written
-/// again (the bytes go once written, the offsets of its lines once the replay is done), then
-/// the paths it names for the note on a kept folder.
+/// again (the bytes go once written), then the paths it names for the note on a kept folder.
 size_t RemoveOnce(BenchPlatform &platform)
 {
   UninstallLogFile file;
   ReadUninstallLogFile(platform, LogPath, file);
   RemovalOrder order = OrderForRemoval(std::move(file.entries), CStringW(LogPath), file.appName);
-  std::vector<uint32_t> restStarts;
-  size_t written = RemovalLogBytes(file.nameLine, order, file.finished, restStarts).size();
-  restStarts = std::vector<uint32_t>();
+  RemovalLogCuts cuts;
+  size_t written = RemovalLogBytes(file.nameLine, order, file.finished, cuts).size();
   return written + order.rest.size() + NamedPathHashes(order, FolderOfPath(CStringW(LogPath))).size();
 }
 
