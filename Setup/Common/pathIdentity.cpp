@@ -83,13 +83,20 @@ std::wstring WindowsPathKey(const std::wstring &path)
 
 bool SamePath(const CStringW &a, const CStringW &b) { return WindowsPathKey(a.Str()) == WindowsPathKey(b.Str()); }
 
+std::wstring FolderKeyPrefix(const CStringW &folder)
+{
+  if (folder.IsEmpty()) return std::wstring();
+  // Ends with one separator: "C:\Games" and "C:\Games\" are one folder, and a root ("C:\")
+  // has its own.
+  std::wstring base = WindowsPathKey(folder.Str());
+  if (base.back() != Separator) base += Separator;
+  return base;
+}
+
 bool IsPathBelow(const CStringW &path, const CStringW &folder, PathBelow how)
 {
   if (folder.IsEmpty()) return false;
-  std::wstring base = WindowsPathKey(folder.Str()), key = WindowsPathKey(path.Str());
-  // Both end with one separator: "C:\Games" and "C:\Games\" are one folder, and a root ("C:\")
-  // has its own.
-  if (base.back() != Separator) base += Separator;
+  std::wstring base = FolderKeyPrefix(folder), key = WindowsPathKey(path.Str());
   if (key.empty() || key.back() != Separator) key += Separator;
   size_t shortest = how == PathBelow::OrSame ? base.size() : base.size() + 1;
   return key.size() >= shortest && key.compare(0, base.size(), base) == 0;

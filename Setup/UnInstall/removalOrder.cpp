@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <utility>
 
@@ -97,41 +98,42 @@ std::array<const RemovalOrder::Lines *, 4> HeadGroups(const RemovalOrder &order)
   return {&order.profile, &order.holding, &order.ownFiles, &order.entry};
 }
 
-/// The size of the bytes RemovalLogBytes writes for `order` after the name line and its mark
-/// (`headBytes`), line by line as the writer goes: each record counts the lines before it.
-size_t RemovalLogSize(size_t headBytes, const RemovalOrder &order, bool closed)
+/// The lines before `rest`, the name included.
+size_t HeadLines(const RemovalOrder &order)
 {
-  size_t size = headBytes, lines = 1;
-  auto line = [&](LogLines::Ref ref) {
-    size += order.lines.Utf8Size(ref) + std::strlen(LogLineEnd);
-    ++lines;
-  };
-  auto record = [&] {
-    if (!closed) return;
-    size += ClosingRecordWriter::RecordSize(lines);
-    ++lines;
-  };
-  for (const RemovalOrder::Lines *group : HeadGroups(order))
-    for (LogLines::Ref ref : *group) line(ref);
-  record();
-  for (LogLines::Ref ref : order.rest)
-  {
-    line(ref);
-    record();
-  }
-  return size;
+  size_t lines = 1;
+  for (const RemovalOrder::Lines *group : HeadGroups(order)) lines += group->size();
+  return lines;
+}
+
+/// The bytes that rest line `i` takes in the rewrite after `headLines` lines, with the record
+/// after it when `closed`: that record counts the lines before it, the first record included.
+size_t RestLineSize(const RemovalOrder &order, size_t i, size_t headLines, bool closed)
+{
+  size_t bytes = order.lines.Utf8Size(order.rest[i]) + std::strlen(LogLineEnd);
+  return closed ? bytes + ClosingRecordWriter::RecordSize(headLines + 2 * i + 2) : bytes;
 }
 } // namespace
 
-std::string RemovalLogBytes(const std::string &nameLine, const RemovalOrder &order, bool closed,
-  std::vector<uint32_t> &restStarts)
+uint64_t RemovalLogCuts::Before(const RemovalOrder &order, size_t i)
 {
-  restStarts.clear();
+  _end -= RestLineSize(order, i, _headLines, _closed);
+  return _end;
+}
+
+std::string RemovalLogBytes(const std::string &nameLine, const RemovalOrder &order, bool closed, RemovalLogCuts &cuts)
+{
   // A name that begins with the mark's bytes keeps them behind a mark of its own: the reader
   // skips one.
   size_t mark = GetBOMLength(nameLine.data(), nameLine.size()) ? sizeof(Utf8Bom) : 0;
-  size_t size = RemovalLogSize(mark + nameLine.size() + std::strlen(LogLineEnd), order, closed);
+  size_t headLines = HeadLines(order);
+  size_t size = mark + nameLine.size() + std::strlen(LogLineEnd);
+  for (const RemovalOrder::Lines *group : HeadGroups(order))
+    for (LogLines::Ref ref : *group) size += order.lines.Utf8Size(ref) + std::strlen(LogLineEnd);
+  if (closed) size += ClosingRecordWriter::RecordSize(headLines);
+  for (size_t i = 0; i < order.rest.size(); ++i) size += RestLineSize(order, i, headLines, closed);
   // A log the next removal would refuse is not written.
+  cuts = RemovalLogCuts();
   if (size > MaxLogFileBytes) return std::string();
   std::string bytes;
   bytes.reserve(size);
@@ -141,14 +143,13 @@ std::string RemovalLogBytes(const std::string &nameLine, const RemovalOrder &ord
     for (LogLines::Ref ref : *group) order.lines.AppendTo(bytes, ref);
   ClosingRecordWriter records;
   if (closed) records.Append(bytes);
-  restStarts.reserve(order.rest.size());
   for (LogLines::Ref ref : order.rest)
   {
-    restStarts.push_back(static_cast<uint32_t>(bytes.size()));
     order.lines.AppendTo(bytes, ref);
     // Cut before this line, the log ends with the record before it.
     if (closed) records.Append(bytes);
   }
+  cuts = RemovalLogCuts(bytes.size(), headLines, closed);
   return bytes;
 }
 
@@ -187,18 +188,28 @@ void KeepInsideFolder(RemovalOrder &order, const CStringW &folder)
       group->end());
 }
 
-std::vector<uint64_t> NamedPathHashes(const RemovalOrder &order)
+std::vector<uint64_t> NamedPathHashes(const RemovalOrder &order, const CStringW &folder)
 {
+  std::wstring base = FolderKeyPrefix(folder);
+  // Gives `named` the key of each path below the folder that a line names.
+  auto forEachKey = [&](const std::function<void(const std::wstring &)> &named) {
+    for (const RemovalOrder::Lines *group : {&order.holding, &order.ownFiles, &order.rest})
+      for (LogLines::Ref ref : *group)
+      {
+        UninstallLine line;
+        if (!ParseUninstallLine(order.Text(ref).c_str(), line)) continue;
+        if (line.kind == LogKindConditionalFile) line.payload.erase(0, line.payload.find(L':') + 1);
+        else if (line.kind != LogKindFile && line.kind != LogKindFolder) continue;
+        std::wstring key = WindowsPathKey(line.payload);
+        if (key.size() > base.size() && key.compare(0, base.size(), base) == 0) named(key);
+      }
+  };
+  // Counted first, then made at their number: growing by doubling could take twice the room.
+  size_t count = 0;
+  forEachKey([&](const std::wstring &) { ++count; });
   std::vector<uint64_t> hashes;
-  for (const RemovalOrder::Lines *group : {&order.holding, &order.ownFiles, &order.rest})
-    for (LogLines::Ref ref : *group)
-    {
-      UninstallLine line;
-      if (!ParseUninstallLine(order.Text(ref).c_str(), line)) continue;
-      if (line.kind == LogKindConditionalFile) line.payload.erase(0, line.payload.find(L':') + 1);
-      else if (line.kind != LogKindFile && line.kind != LogKindFolder) continue;
-      hashes.push_back(KeyHash(WindowsPathKey(line.payload)));
-    }
+  hashes.reserve(count);
+  forEachKey([&](const std::wstring &key) { hashes.push_back(KeyHash(key)); });
   std::sort(hashes.begin(), hashes.end());
   hashes.erase(std::unique(hashes.begin(), hashes.end()), hashes.end());
   return hashes;

@@ -63,16 +63,35 @@ struct RemovalOrder
 /// defers nothing.
 RemovalOrder OrderForRemoval(LogEntries entries, const CStringW &logPath, const CStringW &appName);
 
+/// Where the lines of `rest` start in the log that RemovalLogBytes wrote, reckoned from their
+/// sizes from the end back rather than kept: an offset for each line of a large log would be
+/// held through the whole replay.
+class RemovalLogCuts
+{
+public:
+  RemovalLogCuts() = default;
+  /// For a log of `size` bytes whose `rest` follows `headLines` lines (the name and the groups
+  /// before it), with the closing records when `closed`.
+  RemovalLogCuts(uint64_t size, size_t headLines, bool closed) : _end(size), _headLines(headLines), _closed(closed) {}
+  /// The offset at which `order`'s rest line `i` starts: cutting the file there leaves the
+  /// lines before it, ending with a record of them all. Asked for each line once, from the last
+  /// back, as the replay takes them.
+  uint64_t Before(const RemovalOrder &order, size_t i);
+
+private:
+  uint64_t _end = 0;     ///< where the line asked for next ends
+  size_t _headLines = 0;
+  bool _closed = false;
+};
+
 /// The bytes of the log rewritten in removal order (see the top of this file) with the name
 /// line `nameLine` (UTF-8 as read), with the closing records when `closed` (a log without one
-/// stays without: the next removal still tells it from a finished installation's);
-/// `restStarts` receives, for each line of `rest`, the offset at which it starts: cutting the
-/// file there leaves the lines before it, ending with a record of them all. Empty, with no
-/// offsets, when the bytes would be more than MaxLogFileBytes: a log that no reader takes. The
-/// size is reckoned before anything is written: a log too large costs no memory, and the bytes
-/// of one that fits are made at once at their size.
-std::string RemovalLogBytes(const std::string &nameLine, const RemovalOrder &order, bool closed,
-  std::vector<uint32_t> &restStarts);
+/// stays without: the next removal still tells it from a finished installation's); `cuts`
+/// receives where its lines of `rest` start. Empty when the bytes would be more than
+/// MaxLogFileBytes: a log that no reader takes. The size is reckoned before anything is
+/// written: a log too large costs no memory, and the bytes of one that fits are made at once
+/// at their size.
+std::string RemovalLogBytes(const std::string &nameLine, const RemovalOrder &order, bool closed, RemovalLogCuts &cuts);
 
 /// The mark that a removal leaves beside the log at `logPath` before it deletes the log: `logPath`
 /// with ".gone" appended. Only its name counts: whoever can write the install folder can make
@@ -97,11 +116,13 @@ RemovalOrder OrderWithoutLog(const CStringW &logPath, const CStringW &program, c
 /// folder is theirs to change anyway. The replay still follows no link there (MayFollow).
 void KeepInsideFolder(RemovalOrder &order, const CStringW &folder);
 
-/// The hashes (64-bit, sorted) of the WindowsPathKeys of the files and folders that `order`
-/// names in its F and D lines, and of the files of its E lines: a look-up of whether the log
-/// names a path costs 8 bytes a line, not a wide string of each. Two keys of one hash are
-/// taken as one path: a chance of one in billions for any two paths.
-std::vector<uint64_t> NamedPathHashes(const RemovalOrder &order);
+/// The hashes (64-bit, sorted) of the WindowsPathKeys of the files and folders below `folder`
+/// that `order` names in its F and D lines, and of the files of its E lines there: whether
+/// the log names a path below the folder is looked up in 8 bytes for each such line, not in a
+/// wide string of each, and lines elsewhere take nothing. Two keys of one hash are taken as one
+/// path: a chance of one in 2^64 for any two paths.
+std::vector<uint64_t> NamedPathHashes(const RemovalOrder &order, const CStringW &folder);
 
-/// True when `hashes` (NamedPathHashes) holds the hash of `path`'s WindowsPathKey.
+/// True when `hashes` (NamedPathHashes of a folder above `path`) holds the hash of `path`'s
+/// WindowsPathKey.
 bool NamesPath(const std::vector<uint64_t> &hashes, const CStringW &path);

@@ -88,7 +88,7 @@ CStringW KeptFolderNote(UninstallProgram &program, const CStringW &installFolder
   std::vector<RemovalFolderEntry> entries;
   IRemovalPlatform &removal = program._platform.Removal();
   if (installFolder.IsEmpty() || !removal.ListFolder(installFolder, entries)) return CStringW();
-  std::vector<uint64_t> named = NamedPathHashes(order);
+  std::vector<uint64_t> named = NamedPathHashes(order, installFolder);
   for (const RemovalFolderEntry &entry : entries)
   {
     CStringW path = installFolder + L"\\" + entry.name.c_str();
@@ -326,8 +326,8 @@ int RunUninstall(UninstallProgram &program)
       file.damage.recordMismatch ? "its closing record does not match its lines" : "it has no closing record");
   // Written in the order of the removal, each line is cut off the log once it is done: a
   // removal cut short leaves a log of what is still there, which the next one starts from.
-  std::vector<uint32_t> restStarts;
-  std::string rewritten = withLog ? RemovalLogBytes(file.nameLine, order, file.finished && !file.damage.Any() && guarded, restStarts)
+  RemovalLogCuts cuts;
+  std::string rewritten = withLog ? RemovalLogBytes(file.nameLine, order, file.finished && !file.damage.Any() && guarded, cuts)
                                   : std::string();
   bool recording = !rewritten.empty() && platform.ReplaceWholeFile(logPath, rewritten);
   rewritten = std::string();
@@ -344,7 +344,7 @@ int RunUninstall(UninstallProgram &program)
   replay.ReplayUninstallLog(order,
     [&](size_t done) {
       if (recording && ChangesRegistry(order.Text(order.rest[done]))) platform.FlushRegistry();
-      if (recording && !platform.CutFile(logPath, restStarts[done]))
+      if (recording && !platform.CutFile(logPath, cuts.Before(order, done)))
       {
         FrameLogError("Cannot cut %s: a removal cut short starts again from its first line", WideToUtf8(logPath).Data());
         recording = false;
@@ -359,8 +359,6 @@ int RunUninstall(UninstallProgram &program)
         FrameLogError("Cannot write %s: a removal killed from here on is not finished from its entry",
           WideToUtf8(mark).Data());
     });
-  // Done with: the note on a kept folder below takes room of its own for what the log names.
-  restStarts = std::vector<uint32_t>();
   // The temporary installer folders that killed setup programs of the game left: this removal
   // holds the game's lock, as they did. The upgrade's setup program, which holds it instead,
   // runs from one of them.

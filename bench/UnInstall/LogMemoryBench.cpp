@@ -17,6 +17,7 @@
 #include "Setup/Common/uninstallLog.hpp"
 #include "Setup/UnInstall/removalOrder.hpp"
 #include "Setup/UnInstall/uninstallLogReader.hpp"
+#include "Setup/WinApp/pathText.hpp"
 #include "bench/UnInstall/benchPlatform.hpp"
 
 namespace
@@ -65,17 +66,15 @@ std::string LogOfLines(const std::string &line)
 }
 
 /// The second stage's handling of the log in `platform`: read and checked, sorted, written
-/// again (the bytes go once written, the offsets of its lines once the replay is done), then
-/// the paths it names for the note on a kept folder.
+/// again (the bytes go once written), then the paths it names for the note on a kept folder.
 size_t RemoveOnce(BenchPlatform &platform)
 {
   UninstallLogFile file;
   ReadUninstallLogFile(platform, LogPath, file);
   RemovalOrder order = OrderForRemoval(std::move(file.entries), CStringW(LogPath), file.appName);
-  std::vector<uint32_t> restStarts;
-  size_t written = RemovalLogBytes(file.nameLine, order, file.finished, restStarts).size();
-  restStarts = std::vector<uint32_t>();
-  return written + order.rest.size() + NamedPathHashes(order).size();
+  RemovalLogCuts cuts;
+  size_t written = RemovalLogBytes(file.nameLine, order, file.finished, cuts).size();
+  return written + order.rest.size() + NamedPathHashes(order, FolderOfPath(CStringW(LogPath))).size();
 }
 
 void BM_LogMemory(benchmark::State &state, const std::string &line)
@@ -96,6 +95,9 @@ void BM_LogMemory(benchmark::State &state, const std::string &line)
 BENCHMARK_CAPTURE(BM_LogMemory, empty_lines, std::string("\r\n"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LogMemory, shortest_entries, std::string("F:x\r\n"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LogMemory, shortest_entries_lf, std::string("F:x\n"))->Unit(benchmark::kMillisecond);
+// Lines of one char are no entry the removal can take, but a log's lines all the same: kept,
+// written again and replayed (as nothing).
+BENCHMARK_CAPTURE(BM_LogMemory, one_char_lines, std::string("x\r\n"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LogMemory, ordinary_files,
   std::string("F:C:\\Games\\Dunmere\\Data\\Textures\\ground_sand_0042.paa\r\n"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LogMemory, longest_lines, "F:" + std::string(MaxLogLineBytes - 2, 'a') + "\r\n")

@@ -75,13 +75,15 @@ TEST(UninstallLogTest, SplittingAFile)
 
 TEST(UninstallLogTest, ALogOfTheLargestSizeIsReadAndOneByteMoreIsRefused)
 {
-  // Lines of 100 bytes after the name, the last one as long as the rest of the size needs.
+  // The size as the README gives it, not as the code does: a cap raised or lowered by a byte
+  // fails here. Lines of 100 bytes after the name, the last one as long as the rest needs.
+  const size_t largest = 8388608;
   std::string bytes = "Game\r\n";
   const std::string line = "F:C:\\Games\\" + std::string(86, 'a') + "\r\n";
   size_t lines = 0;
-  for (; bytes.size() + 2 * line.size() <= MaxLogFileBytes; ++lines) bytes += line;
-  bytes += "F:" + std::string(MaxLogFileBytes - bytes.size() - 4, 'b') + "\r\n";
-  ASSERT_EQ(MaxLogFileBytes, bytes.size());
+  for (; bytes.size() + 2 * line.size() <= largest; ++lines) bytes += line;
+  bytes += "F:" + std::string(largest - bytes.size() - 4, 'b') + "\r\n";
+  ASSERT_EQ(largest, bytes.size());
   UninstallLogText whole = SplitUninstallLog(bytes);
   EXPECT_FALSE(whole.tooLarge);
   EXPECT_EQ(lines + 1, whole.entries.size());

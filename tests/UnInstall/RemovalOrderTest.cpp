@@ -30,6 +30,14 @@ LogEntries Entries(const Lines &lines)
   return entries;
 }
 
+/// Where each line of `order.rest` starts in its rewrite that gave `cuts`, first to last.
+std::vector<uint64_t> Starts(const RemovalOrder &order, RemovalLogCuts cuts)
+{
+  std::vector<uint64_t> starts(order.rest.size());
+  for (size_t i = starts.size(); i-- > 0;) starts[i] = cuts.Before(order, i);
+  return starts;
+}
+
 /// `lines` as a log's entries read from its file: the name, then each line with `lineEnd`.
 LogEntries ReadEntries(const Lines &lines, const char *lineEnd = "\r\n")
 {
@@ -97,8 +105,9 @@ TEST(RemovalOrderTest, CuttingTheRewrittenLogAtALineLeavesTheLinesBeforeIt)
 {
   RemovalOrder order = OrderForRemoval(Entries({L"D:C:\\Games\\Dunmere", L"F:C:\\Games\\Dunmere\\\u00E9.pak", L"P:M:x",
     L"F:C:\\Games\\Dunmere\\b.pak", L"F:C:\\Games\\Dunmere\\UnInstall.log"}), LogPath, CStringW(L"Dunmere"));
-  std::vector<uint32_t> starts;
-  std::string bytes = RemovalLogBytes("Dunmere", order, false, starts);
+  RemovalLogCuts cuts;
+  std::string bytes = RemovalLogBytes("Dunmere", order, false, cuts);
+  std::vector<uint64_t> starts = Starts(order, cuts);
   EXPECT_EQ("Dunmere\r\nP:M:x\r\nD:C:\\Games\\Dunmere\r\nF:C:\\Games\\Dunmere\\UnInstall.log\r\n"
             "F:C:\\Games\\Dunmere\\\xC3\xA9.pak\r\nF:C:\\Games\\Dunmere\\b.pak\r\n",
     bytes);
@@ -116,8 +125,9 @@ TEST(RemovalOrderTest, TheRewrittenLogVerifiesCutAtEachLineAndNotChanged)
   RemovalOrder order = OrderForRemoval(Entries({L"D:C:\\Games\\Dunmere", L"F:C:\\Games\\Dunmere\\a.pak",
     L"F:C:\\Games\\Dunmere\\b.pak", L"K:Software\\Dunmere", L"F:C:\\Games\\Dunmere\\UnInstall.log"}), LogPath,
     CStringW(L"Dunmere"));
-  std::vector<uint32_t> starts;
-  const std::string bytes = RemovalLogBytes("Dunmere", order, true, starts);
+  RemovalLogCuts cuts;
+  const std::string bytes = RemovalLogBytes("Dunmere", order, true, cuts);
+  std::vector<uint64_t> starts = Starts(order, cuts);
   ASSERT_EQ(3u, starts.size());
   // The lines of the log as written, each with its line end; the rest's lines with the record
   // that follows each.
@@ -178,12 +188,11 @@ TEST(RemovalOrderTest, ARewrittenLogThatNoReaderWouldTakeIsNotWritten)
   RemovalOrder order;
   for (size_t i = 0; i < MaxLogFileBytes / 1000; ++i)
     order.rest.push_back(order.lines.Add(L"F:C:\\Games\\" + std::to_wstring(100000000 + i) + std::wstring(977, L'a')));
-  std::vector<uint32_t> starts{1};
-  EXPECT_TRUE(RemovalLogBytes("Dunmere", order, true, starts).empty());
-  EXPECT_TRUE(starts.empty());
-  std::string open = RemovalLogBytes("Dunmere", order, false, starts);
+  RemovalLogCuts cuts;
+  EXPECT_TRUE(RemovalLogBytes("Dunmere", order, true, cuts).empty());
+  std::string open = RemovalLogBytes("Dunmere", order, false, cuts);
   EXPECT_GE(MaxLogFileBytes, open.size()) << "without records the same lines fit";
-  EXPECT_EQ(order.rest.size(), starts.size());
+  EXPECT_EQ(open.find("F:C:\\Games\\100000000"), Starts(order, cuts).front()) << "the first line of rest starts after the name";
 }
 
 TEST(RemovalOrderTest, ALogTakenAtItsWordOnlyInsideItsFolderKeepsWhatItNamesThere)
@@ -239,8 +248,8 @@ TEST(RemovalOrderTest, TheRewrittenLogKeepsItsNameAsRead)
   // The reader skips one mark: a name that begins with the mark's bytes gets a mark before it.
   for (const std::string name : {"Dunmere", "\xEF\xBB\xBF" "Dunmere", "\xEF\xBB\xBF\xEF\xBB\xBF" "Dunmere"})
   {
-    std::vector<uint32_t> starts;
-    std::string bytes = RemovalLogBytes(name, OrderForRemoval(Entries({L"F:x"}), LogPath, CStringW(L"Dunmere")), true, starts);
+    RemovalLogCuts cuts;
+    std::string bytes = RemovalLogBytes(name, OrderForRemoval(Entries({L"F:x"}), LogPath, CStringW(L"Dunmere")), true, cuts);
     UninstallLogText again = SplitUninstallLog(bytes);
     EXPECT_EQ(name, again.appName);
     EXPECT_EQ(LogRecord::Whole, again.record);
@@ -258,12 +267,14 @@ TEST(RemovalOrderTest, ARewriteOfTheLargestSizeIsWrittenAndOneByteMoreIsNot)
     std::vector<std::string> lines{"F:C:\\Games\\Dunmere\\UnInstall.log"};
     for (size_t i = 0; i < MaxLogFileBytes / 4200; ++i)
       lines.push_back("V:Software\\Dunmere:" + std::to_string(100000000 + i) + std::string(3977, 'a'));
-    std::vector<uint32_t> starts;
+    RemovalOrder order;
+    RemovalLogCuts cuts;
     auto rewrite = [&] {
       std::string log = "Dunmere\n";
       for (const std::string &line : lines) log += line + "\n";
       UninstallLogText read = SplitUninstallLog(std::move(log));
-      return RemovalLogBytes("Dunmere", OrderForRemoval(std::move(read.entries), LogPath, CStringW(L"Dunmere")), closed, starts);
+      order = OrderForRemoval(std::move(read.entries), LogPath, CStringW(L"Dunmere"));
+      return RemovalLogBytes("Dunmere", order, closed, cuts);
     };
     std::string shorter = rewrite();
     ASSERT_FALSE(shorter.empty()) << closed;
@@ -272,23 +283,28 @@ TEST(RemovalOrderTest, ARewriteOfTheLargestSizeIsWrittenAndOneByteMoreIsNot)
       lines[--i] += std::string(std::min(missing, MaxLogLineBytes / 2), 'b');
     std::string largest = rewrite();
     EXPECT_EQ(MaxLogFileBytes, largest.size()) << closed;
-    EXPECT_EQ(lines.size() - 1, starts.size()) << closed;
+    // Cut before its last line, it ends with the record of all before: the records' sizes,
+    // reckoned from the end back, hold to the first line of the rest.
+    std::vector<uint64_t> starts = Starts(order, cuts);
+    EXPECT_EQ(largest.find("V:"), starts.front()) << closed;
+    UninstallLogText cut = SplitUninstallLog(largest.substr(0, starts.back()));
+    EXPECT_EQ(lines.size() - 1, cut.entries.size()) << closed;
+    EXPECT_EQ(closed ? LogRecord::Whole : LogRecord::None, cut.record) << closed;
     UninstallLogText read = SplitUninstallLog(largest);
     EXPECT_FALSE(read.tooLarge) << closed;
     EXPECT_EQ(lines.size(), read.entries.size()) << closed;
     EXPECT_EQ(closed ? LogRecord::Whole : LogRecord::None, read.record) << closed;
     lines.back() += "b";
     EXPECT_TRUE(rewrite().empty()) << closed;
-    EXPECT_TRUE(starts.empty()) << closed;
   }
 }
 
-TEST(RemovalOrderTest, WhatTheLogNamesIsFoundByThePathsKeyHowEverItIsSpelled)
+TEST(RemovalOrderTest, WhatTheLogNamesBelowAFolderIsFoundByThePathsKeyHowEverItIsSpelled)
 {
   RemovalOrder order = OrderForRemoval(ReadEntries({L"D:C:\\Games\\Dunmere", L"F:C:\\Games\\Dunmere\\a.pak",
-    L"E:!a.pak:C:\\Games\\Dunmere\\b.pak", L"K:Software\\Dunmere", L"F:C:\\Games\\Dunmere\\UnInstall.log"}), LogPath,
-    CStringW(L"Dunmere"));
-  std::vector<uint64_t> named = NamedPathHashes(order);
+    L"E:!a.pak:C:\\Games\\Dunmere\\b.pak", L"K:Software\\Dunmere", L"F:C:\\Games\\Dunmere\\UnInstall.log",
+    L"F:C:\\Program Files\\x.dll", L"D:C:\\Games"}), LogPath, CStringW(L"Dunmere"));
+  std::vector<uint64_t> named = NamedPathHashes(order, CStringW(L"C:\\Games"));
   struct Case
   {
     const wchar_t *path;
@@ -302,7 +318,9 @@ TEST(RemovalOrderTest, WhatTheLogNamesIsFoundByThePathsKeyHowEverItIsSpelled)
     {L"C:\\Games\\Dunmere\\c.pak", false},
     {L"!a.pak:C:\\Games\\Dunmere\\b.pak", false},
     {L"Software\\Dunmere", false},
+    // Named, but not below the folder: the note on a kept folder never asks about them.
     {L"C:\\Games", false},
+    {L"C:\\Program Files\\x.dll", false},
   };
   for (const Case &c : cases) EXPECT_EQ(c.named, NamesPath(named, CStringW(c.path))) << c.path;
 }

@@ -41,9 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     RemovalOrder order = ReadOrder(platform, file);
     entries = file.entries;
     if (file.damage.noName) continue;
-    std::vector<uint32_t> restStarts;
+    RemovalLogCuts cuts;
     bool closed = file.finished && !file.damage.Any();
-    platform.log = RemovalLogBytes(file.nameLine, order, closed, restStarts);
+    platform.log = RemovalLogBytes(file.nameLine, order, closed, cuts);
     UninstallLogFile again;
     RemovalOrder reread = ReadOrder(platform, again);
     bool same = again.nameLine == file.nameLine;
@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     UserDirsInfo userDirs(platform);
     UninstallReplay replay(platform, userDirs, CStringW(L"c:\\game"), upgrade);
     replay.ReplayUninstallLog(order, [&](size_t i) {
-      platform.CutFile(LogPath, restStarts[i]);
+      platform.CutFile(LogPath, cuts.Before(order, i));
       // What a removal killed now leaves for the next one: the lines not done yet.
       if (i == order.rest.size() / 2 && (ReadOrder(platform, again).rest.size() != i || again.damage.droppedLines != 0 ||
                                           again.damage.recordMismatch || again.finished != closed))
