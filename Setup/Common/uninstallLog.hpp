@@ -51,8 +51,8 @@ constexpr size_t LogPayloadPosition = 2;
 /// damage, not an entry.
 constexpr size_t MaxLogLineBytes = 65536;
 /// The largest log file either program reads, in bytes. A larger file is refused whole: no
-/// installation writes one (it holds over 80,000 lines of 100 bytes), and its lines would cost
-/// several times its size in memory (decoded, sorted and written back).
+/// installation writes one (it holds over 80,000 lines of 100 bytes), and the memory a log
+/// costs (its bytes kept, its entries' offsets, sorted and written back) grows with its size.
 constexpr size_t MaxLogFileBytes = size_t(8) << 20;
 /// Byte-order marks a reader skips: UTF-8 (3 bytes), UTF-16 either order (2 bytes).
 constexpr unsigned char Utf8Bom[] = {0xEF, 0xBB, 0xBF};
