@@ -93,11 +93,17 @@ std::wstring FolderKeyPrefix(const CStringW &folder)
   return base;
 }
 
+bool IsKeyBelow(const std::wstring &key, const std::wstring &folderPrefix, PathBelow how)
+{
+  if (folderPrefix.empty()) return false;
+  if (key.compare(0, folderPrefix.size(), folderPrefix) == 0)
+    return key.size() > folderPrefix.size() || how == PathBelow::OrSame;
+  // The folder itself, spelled without its last separator.
+  return how == PathBelow::OrSame && key.size() + 1 == folderPrefix.size() &&
+         folderPrefix.compare(0, key.size(), key) == 0;
+}
+
 bool IsPathBelow(const CStringW &path, const CStringW &folder, PathBelow how)
 {
-  if (folder.IsEmpty()) return false;
-  std::wstring base = FolderKeyPrefix(folder), key = WindowsPathKey(path.Str());
-  if (key.empty() || key.back() != Separator) key += Separator;
-  size_t shortest = how == PathBelow::OrSame ? base.size() : base.size() + 1;
-  return key.size() >= shortest && key.compare(0, base.size(), base) == 0;
+  return IsKeyBelow(WindowsPathKey(path.Str()), FolderKeyPrefix(folder), how);
 }

@@ -38,9 +38,13 @@ enum class PathBelow
 /// empty `folder`. The one test of "inside that folder" for both programs.
 bool IsPathBelow(const CStringW &path, const CStringW &folder, PathBelow how);
 
-/// The WindowsPathKey of `folder` ending with a separator: a key that begins with it lies
-/// below the folder (IsPathBelow). Empty for an empty `folder`.
+/// The WindowsPathKey of `folder` ending with a separator (IsKeyBelow's `folderPrefix`). Empty
+/// for an empty `folder`.
 std::wstring FolderKeyPrefix(const CStringW &folder);
+
+/// IsPathBelow for a path's WindowsPathKey `key` and its folder's FolderKeyPrefix, for callers
+/// that test many keys against one folder. False for an empty prefix.
+bool IsKeyBelow(const std::wstring &key, const std::wstring &folderPrefix, PathBelow how);
 
 /// A path as the program spelled it, compared and hashed by its WindowsPathKey: a set of them
 /// (PathSet) holds each file once, under the spelling it was first added with.

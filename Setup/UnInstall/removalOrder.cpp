@@ -201,7 +201,7 @@ std::vector<uint64_t> NamedPathHashes(const RemovalOrder &order, const CStringW 
         if (line.kind == LogKindConditionalFile) line.payload.erase(0, line.payload.find(L':') + 1);
         else if (line.kind != LogKindFile && line.kind != LogKindFolder) continue;
         std::wstring key = WindowsPathKey(line.payload);
-        if (key.size() > base.size() && key.compare(0, base.size(), base) == 0) named(key);
+        if (IsKeyBelow(key, base, PathBelow::Strictly)) named(key);
       }
   };
   // Counted first, then made at their number: growing by doubling could take twice the room.
